@@ -1,0 +1,36 @@
+# Shared build rules: warnings, sanitizers and the two helpers every folder uses.
+
+add_library(pomrith_options INTERFACE)
+target_compile_options(pomrith_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(pomrith_options INTERFACE
+    POMRITH_LONG_VERSION="${POMRITH_LONG_VERSION}")
+if(POMRITH_WERROR)
+    target_compile_options(pomrith_options INTERFACE -Werror)
+endif()
+if(POMRITH_SANITIZE)
+    target_compile_options(pomrith_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(pomrith_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# pomrith_add_library(<name> SOURCES ... LINKS ...)
+# Makes the static library pomrith_<name> from one src/ folder; its headers are included as
+# "folder/Header.h" from src/.
+function(pomrith_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(pomrith_${name} STATIC ${ARG_SOURCES})
+    target_include_directories(pomrith_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(pomrith_${name} PUBLIC pomrith_options ${ARG_LINKS})
+endfunction()
+
+# pomrith_add_test(<name> SOURCES ... LINKS ...)
+# One Qt Test executable, registered with CTest; every test runs with its own temporary home.
+function(pomrith_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(test_${name} ${ARG_SOURCES})
+    target_link_libraries(test_${name} PRIVATE pomrith_testsupport Qt6::Test ${ARG_LINKS})
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT 300)
+endfunction()

@@ -1,0 +1,33 @@
+#pragma once
+// Small file helpers: usable-file test, extension, file-size text, reveal in the file manager and
+// the user texts of file-system error codes. A file reference is a path; empty means none.
+
+#include <QString>
+
+namespace FileCommands {
+
+// True when a path is given and the item exists on disk.
+bool FileIsOK(const QString& path);
+
+// The extension without its dot (at most 9 characters), or "".
+QString ExtractExtension(const QString& fileName);
+// The same for an existing file's name; "" when the file fails FileIsOK.
+QString Extension(const QString& path);
+
+QString FormatFileSize(double bytes);
+QString Trunc(double number, int places);
+
+// Asks the desktop's file manager to show the file; does nothing for a missing file.
+void RevealInFinder(const QString& path);
+
+QString GetFileSystemError(int code);
+void DisplayError(int code, const QString& context);
+
+QString kFileError_DestDoesNotExist();
+QString kFileError_FileNotFound();
+QString kFileError_AccessDenied();
+QString kFileError_NotEnoughMemory();
+QString kFileError_FileInUse();
+QString kFileError_InvalidName();
+
+} // namespace FileCommands

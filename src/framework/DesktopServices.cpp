@@ -1,0 +1,93 @@
+#include "framework/DesktopServices.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMetaObject>
+
+namespace fw {
+
+namespace {
+struct Handlers {
+    std::function<void()> beep;
+    std::function<void()> quit;
+    std::function<bool(const QUrl&)> openUrl;
+    std::function<void(const QString&)> reveal;
+    bool quitRequested = false;
+};
+
+Handlers& handlers()
+{
+    static Handlers h;
+    return h;
+}
+} // namespace
+
+void DesktopServices::beep()
+{
+    if (handlers().beep)
+        handlers().beep();
+}
+
+void DesktopServices::setBeepHandler(std::function<void()> handler)
+{
+    handlers().beep = std::move(handler);
+}
+
+void DesktopServices::requestQuit()
+{
+    handlers().quitRequested = true;
+    if (handlers().quit) {
+        handlers().quit();
+        return;
+    }
+    // Queued, so that a request made before the event loop starts is delivered once it runs.
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool DesktopServices::quitRequested()
+{
+    return handlers().quitRequested;
+}
+
+void DesktopServices::setQuitHandler(std::function<void()> handler)
+{
+    handlers().quit = std::move(handler);
+}
+
+void DesktopServices::clearQuitRequest()
+{
+    handlers().quitRequested = false;
+}
+
+bool DesktopServices::openUrl(const QUrl& url)
+{
+    if (handlers().openUrl)
+        return handlers().openUrl(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void DesktopServices::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    handlers().openUrl = std::move(opener);
+}
+
+void DesktopServices::revealFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    if (handlers().reveal) {
+        handlers().reveal(path);
+        return;
+    }
+    // The file manager shows the folder that holds the file.
+    openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void DesktopServices::setFileRevealer(std::function<void(const QString&)> revealer)
+{
+    handlers().reveal = std::move(revealer);
+}
+
+} // namespace fw

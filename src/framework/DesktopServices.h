@@ -1,0 +1,33 @@
+#pragma once
+// Beep, quit request, opening URLs and showing files in the desktop's file manager. Each goes
+// through a replaceable handler so tests can record instead of acting.
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace fw {
+
+class DesktopServices {
+public:
+    // The system alert sound; an action with nothing to act on only beeps.
+    static void beep();
+    static void setBeepHandler(std::function<void()> handler);
+
+    // Asks the application to quit. Works before the event loop has started too: the request is
+    // remembered and delivered once the loop runs.
+    static void requestQuit();
+    static bool quitRequested();
+    static void setQuitHandler(std::function<void()> handler);
+    static void clearQuitRequest();
+
+    // Opens a URL (web page, mail message, file) with the system's default handler.
+    static bool openUrl(const QUrl& url);
+    static void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
+    // Asks the desktop's file manager to show the file. Never runs a shell command line.
+    static void revealFile(const QString& path);
+    static void setFileRevealer(std::function<void(const QString&)> revealer);
+};
+
+} // namespace fw

@@ -1,0 +1,32 @@
+#pragma once
+// The pop-up menu chooser: shows a contextual menu at a point and answers the chosen row.
+// The widgets layer shows a real menu; tests preset the choice.
+
+#include <QObject>
+#include <QPoint>
+#include <QStringList>
+#include <functional>
+
+namespace fw {
+
+struct MenuRequest {
+    // Row texts in order; "-" is a separator.
+    QStringList items;
+    // Screen position of the menu's top-left corner (usually the mouse).
+    QPoint globalPos;
+    QObject* parent = nullptr;
+};
+
+class MenuChooser {
+public:
+    using Presenter = std::function<int(const MenuRequest&)>;
+
+    // Shows the menu modally; answers the chosen row's index, or -1 when nothing was chosen.
+    static int choose(const MenuRequest& request);
+    // The same, answering the chosen row's text, or empty text.
+    static QString chooseText(const MenuRequest& request);
+
+    static void setPresenter(Presenter presenter);
+};
+
+} // namespace fw

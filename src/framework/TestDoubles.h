@@ -1,0 +1,42 @@
+#pragma once
+// Test doubles for every framework service. Installing them replaces the real dialogs, menus,
+// beeps, quits and URL openers with recorders that answer from preset queues, so no test blocks.
+
+#include "framework/FileDialogs.h"
+#include "framework/MenuChooser.h"
+#include "framework/MessageBox.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <QUrl>
+
+namespace fw::test {
+
+class TestDoubles {
+public:
+    // Installs every double and clears what they recorded. The test main calls it before each
+    // test executable runs; tests may call reset() between cases.
+    static void install();
+    static void reset();
+
+    // Message boxes: each shown dialog is recorded; the answer is the next preset one, or Action.
+    static QList<MessageDialog>& messages();
+    static void setNextAnswer(MessageButton answer);
+
+    // Menus: the answer is the next preset row index (or row text), or -1 (nothing chosen).
+    static QList<MenuRequest>& menus();
+    static void setNextMenuChoice(int index);
+    static void setNextMenuChoice(const QString& text);
+
+    // File dialogs: the answer is the next preset path, or empty (cancelled).
+    static QList<FileDialogRequest>& fileDialogs();
+    static void setNextFilePath(const QString& path);
+
+    static int beeps();
+    static int quitRequests();
+    static QList<QUrl>& openedUrls();
+    static QStringList& revealedFiles();
+};
+
+} // namespace fw::test

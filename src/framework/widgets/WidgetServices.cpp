@@ -1,0 +1,103 @@
+#include "framework/widgets/WidgetServices.h"
+
+#include "framework/DesktopServices.h"
+#include "framework/FileDialogs.h"
+#include "framework/MenuChooser.h"
+#include "framework/MessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace fw {
+
+namespace {
+QWidget* parentWidget(QObject* parent)
+{
+    auto* widget = qobject_cast<QWidget*>(parent);
+    return widget ? widget->window() : QApplication::activeWindow();
+}
+
+MessageButton showMessage(const MessageDialog& dialog)
+{
+    QMessageBox box(parentWidget(dialog.parent));
+    if (!dialog.title.isEmpty())
+        box.setWindowTitle(dialog.title);
+    if (dialog.plain) {
+        box.setIcon(QMessageBox::NoIcon);
+        box.setText(QString(dialog.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        box.addButton(QMessageBox::Ok);
+        box.exec();
+        return MessageButton::Action;
+    }
+    switch (dialog.icon) {
+    case MessageIcon::Note:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Caution:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    box.setText(dialog.message);
+    box.setInformativeText(dialog.explanation);
+    QAbstractButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* alternate = nullptr;
+    if (dialog.cancelVisible)
+        cancel = box.addButton(dialog.cancelCaption, QMessageBox::RejectRole);
+    if (dialog.alternateVisible)
+        alternate = box.addButton(dialog.alternateCaption, QMessageBox::DestructiveRole);
+    box.setDefaultButton(qobject_cast<QPushButton*>(action));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == action)
+        return MessageButton::Action;
+    if (cancel && clicked == cancel)
+        return MessageButton::Cancel;
+    if (alternate && clicked == alternate)
+        return MessageButton::Alternate;
+    return MessageButton::None;
+}
+
+int showMenu(const MenuRequest& request)
+{
+    QMenu menu(parentWidget(request.parent));
+    QList<QAction*> actions;
+    for (const QString& item : request.items) {
+        if (item == QLatin1String("-"))
+            actions.append(menu.addSeparator());
+        else
+            actions.append(menu.addAction(item));
+    }
+    QAction* chosen = menu.exec(request.globalPos);
+    return chosen ? static_cast<int>(actions.indexOf(chosen)) : -1;
+}
+
+QString showFileDialog(const FileDialogRequest& request)
+{
+    const QString filter = request.filters.join(QStringLiteral(";;"));
+    QWidget* parent = parentWidget(request.parent);
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        QString start = request.directory;
+        if (!request.suggestedName.isEmpty())
+            start = start.isEmpty() ? request.suggestedName : start + QLatin1Char('/') + request.suggestedName;
+        return QFileDialog::getSaveFileName(parent, request.prompt, start, filter);
+    }
+    return QFileDialog::getOpenFileName(parent, request.prompt, request.directory, filter);
+}
+} // namespace
+
+void installWidgetServices()
+{
+    MessageBox::setPresenter(showMessage);
+    MenuChooser::setPresenter(showMenu);
+    FileDialogs::setPresenter(showFileDialog);
+    DesktopServices::setBeepHandler([] { QApplication::beep(); });
+}
+
+} // namespace fw

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and the address and undefined-behaviour
+# sanitizers, and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/deps.sh
+pomrith_install_missing
+
+BUILD_DIR="${BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DPOMRITH_WERROR=ON \
+    -DPOMRITH_SANITIZE=ON \
+    -DPOMRITH_TESTS=ON
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+
+cd "$BUILD_DIR"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/../scripts/lsan.supp:print_suppressions=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --output-on-failure -j"$(nproc)"

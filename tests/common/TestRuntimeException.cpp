@@ -1,0 +1,93 @@
+#include "common/RuntimeException.h"
+#include "support/TestMain.h"
+
+class TestRuntimeException : public QObject {
+    Q_OBJECT
+private slots:
+    void cascadeAppendsAndRethrowsTheSameObject()
+    {
+        NilObjectException original(QStringLiteral("nil"));
+        const RuntimeException* seen = nullptr;
+        try {
+            try {
+                try {
+                    throw NilObjectException(QStringLiteral("nil"));
+                } catch (RuntimeException& e) {
+                    RuntimeExceptionPlus::Cascade(e, QStringLiteral("A"));
+                }
+            } catch (RuntimeException& e) {
+                seen = &e;
+                RuntimeExceptionPlus::Cascade(e, QStringLiteral("B"));
+            }
+        } catch (NilObjectException& e) {
+            QCOMPARE(&e, seen);
+            QCOMPARE(e.message(), QStringLiteral("nil"));
+            QCOMPARE(RuntimeExceptionPlus::stackTrace(e), QStringLiteral("\nA\nB"));
+            return;
+        }
+        QFAIL("not rethrown");
+    }
+
+    void cascadeOutsideAHandlerKeepsTheType()
+    {
+        XmlDomException e(QStringLiteral("dom"));
+        try {
+            RuntimeExceptionPlus::Cascade(e, QStringLiteral("here"));
+        } catch (XmlDomException& caught) {
+            QCOMPARE(caught.stackTrace(), QStringLiteral("\nhere"));
+            return;
+        }
+        QFAIL("wrong type");
+    }
+
+    void tracesAreKeptPerObject()
+    {
+        RuntimeException a(QStringLiteral("same")), b(QStringLiteral("same"));
+        QCOMPARE(RuntimeExceptionPlus::stackTrace(a), QString());
+        RuntimeExceptionPlus::setStackTrace(a, QStringLiteral("x"));
+        QCOMPARE(RuntimeExceptionPlus::stackTrace(b), QString());
+        RuntimeExceptionPlus::setStackTrace(a, QString());
+        QCOMPARE(RuntimeExceptionPlus::stackTrace(a), QString());
+    }
+
+    void typeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("regex pattern") << "RegExSearchPatternException" << "RegExSearchPatternException";
+        QTest::newRow("regex") << "RegExException" << "RegExException";
+        QTest::newRow("dom") << "XmlDomException" << "XMLDOMException";
+        QTest::newRow("reader") << "XmlReaderException" << "XMLReaderException";
+        QTest::newRow("xml") << "XmlException" << "XMLException";
+        QTest::newRow("nil") << "NilObjectException" << "NilObjectException";
+        QTest::newRow("plain") << "RuntimeException" << "Unknown exception type (possibly from a plugin)";
+        QTest::newRow("io") << "IOException" << "Unknown exception type (possibly from a plugin)";
+    }
+
+    void typeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        std::unique_ptr<RuntimeException> e;
+        if (name == QLatin1String("RegExSearchPatternException"))
+            e = std::make_unique<RegExSearchPatternException>();
+        else if (name == QLatin1String("RegExException"))
+            e = std::make_unique<RegExException>();
+        else if (name == QLatin1String("XmlDomException"))
+            e = std::make_unique<XmlDomException>();
+        else if (name == QLatin1String("XmlReaderException"))
+            e = std::make_unique<XmlReaderException>();
+        else if (name == QLatin1String("XmlException"))
+            e = std::make_unique<XmlException>();
+        else if (name == QLatin1String("NilObjectException"))
+            e = std::make_unique<NilObjectException>();
+        else if (name == QLatin1String("IOException"))
+            e = std::make_unique<IOException>();
+        else
+            e = std::make_unique<RuntimeException>();
+        QCOMPARE(RuntimeExceptionPlus::type(*e), expected);
+    }
+};
+
+POMRITH_TEST_MAIN_CORE(TestRuntimeException)
+#include "TestRuntimeException.moc"

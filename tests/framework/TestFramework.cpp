@@ -1,0 +1,109 @@
+#include "framework/DesktopServices.h"
+#include "framework/Localization.h"
+#include "framework/MenuChooser.h"
+#include "framework/MessageBox.h"
+#include "framework/SpecialFolders.h"
+#include "framework/TickClock.h"
+#include "support/FixtureDb.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestMain.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+
+using fw::test::TestDoubles;
+
+class TestFramework : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestDoubles::reset(); }
+
+    void homeIsTemporary()
+    {
+        const QString home = qEnvironmentVariable("HOME");
+        QVERIFY(home.contains(QLatin1String("pomrith-test-")));
+        QVERIFY(fw::SpecialFolders::applicationSupport().startsWith(home));
+        QVERIFY(fw::SpecialFolders::preferences().startsWith(home));
+    }
+
+    void doublesRecordAndAnswer()
+    {
+        TestDoubles::setNextAnswer(fw::MessageButton::Cancel);
+        fw::MessageDialog dialog;
+        dialog.message = QStringLiteral("m");
+        QCOMPARE(fw::MessageBox::showDialog(dialog), fw::MessageButton::Cancel);
+        QCOMPARE(fw::MessageBox::showDialog(dialog), fw::MessageButton::Action);
+        QCOMPARE(TestDoubles::messages().size(), 2);
+
+        fw::MenuRequest menu;
+        menu.items = {QStringLiteral("One"), QStringLiteral("-"), QStringLiteral("Two")};
+        TestDoubles::setNextMenuChoice(QStringLiteral("Two"));
+        QCOMPARE(fw::MenuChooser::chooseText(menu), QStringLiteral("Two"));
+        TestDoubles::setNextMenuChoice(1); // a separator is never a choice
+        QCOMPARE(fw::MenuChooser::choose(menu), -1);
+        QCOMPARE(fw::MenuChooser::choose(menu), -1); // nothing preset
+
+        fw::DesktopServices::beep();
+        fw::DesktopServices::requestQuit();
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+        QVERIFY(fw::DesktopServices::quitRequested());
+    }
+
+    void revealIgnoresMissingFiles()
+    {
+        fw::DesktopServices::revealFile(QStringLiteral("/no/such/file"));
+        QVERIFY(TestDoubles::revealedFiles().isEmpty());
+    }
+
+    void tickClockIsSettable()
+    {
+        fw::TickClock::useManual(100);
+        QCOMPARE(fw::TickClock::ticks(), 100);
+        fw::TickClock::advance(29);
+        QCOMPARE(fw::TickClock::ticks(), 129);
+        fw::TickClock::useReal();
+    }
+
+    void placeholdersReplaceFirstOnly()
+    {
+        QCOMPARE(fw::Localization::fill(QStringLiteral("^0 and ^0"), QStringLiteral("x")),
+                 QStringLiteral("x and ^0"));
+        QCOMPARE(fw::Localization::fill(QStringLiteral("^1-^0"), QStringLiteral("a"), QStringLiteral("b")),
+                 QStringLiteral("b-a"));
+        fw::Localization::setTable({{QStringLiteral("k"), QStringLiteral("translated")}});
+        QCOMPARE(fw::Localization::lookup(QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("translated"));
+        QCOMPARE(fw::Localization::lookup(QStringLiteral("other"), QStringLiteral("d")), QStringLiteral("d"));
+        fw::Localization::setTable({});
+    }
+
+    void localServerServesAndRecords()
+    {
+        testsupport::LocalHttpServer server;
+        QVERIFY(server.start());
+        server.setReply("/page", 200, "<html>hi</html>");
+        QNetworkAccessManager manager;
+        QNetworkReply* reply = manager.get(QNetworkRequest(server.url(QStringLiteral("/page?q=1"))));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->readAll(), QByteArray("<html>hi</html>"));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().path(), QByteArray("/page"));
+        QCOMPARE(server.requests().first().query(), QByteArray("q=1"));
+        reply->deleteLater();
+    }
+
+    void fixtureDbRoundTrip()
+    {
+        const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/fixture.db");
+        QVERIFY(testsupport::FixtureDb::create(path, {QStringLiteral("CREATE TABLE t (a text)"),
+                                                      QStringLiteral("INSERT INTO t VALUES ('x')")}));
+        const auto rows = testsupport::FixtureDb::query(path, QStringLiteral("SELECT a FROM t"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().first(), QStringLiteral("x"));
+    }
+};
+
+POMRITH_TEST_MAIN(TestFramework)
+#include "TestFramework.moc"

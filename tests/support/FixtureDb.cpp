@@ -1,0 +1,67 @@
+#include "support/FixtureDb.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace testsupport {
+
+namespace {
+struct Connection {
+    sqlite3* db = nullptr;
+    ~Connection() { sqlite3_close(db); }
+};
+
+bool openFile(Connection& c, const QString& path, QString* error)
+{
+    if (sqlite3_open(QFile::encodeName(path).constData(), &c.db) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(c.db));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool FixtureDb::create(const QString& path, const QStringList& statements, QString* error)
+{
+    Connection c;
+    if (!openFile(c, path, error))
+        return false;
+    for (const QString& statement : statements) {
+        char* message = nullptr;
+        if (sqlite3_exec(c.db, statement.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            if (error)
+                *error = QString::fromUtf8(message);
+            sqlite3_free(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+QList<QStringList> FixtureDb::query(const QString& path, const QString& sql, QString* error)
+{
+    QList<QStringList> rows;
+    Connection c;
+    if (!openFile(c, path, error))
+        return rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(c.db));
+        return rows;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            row.append(text ? QString::fromUtf8(text) : QString());
+        }
+        rows.append(row);
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+} // namespace testsupport

@@ -1,0 +1,75 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for network tests: serves canned replies by path and records
+// every request it receives. Runs on the test's event loop.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace testsupport {
+
+struct CannedReply {
+    int status = 200;
+    QByteArray reason = "OK";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Wait this long after the request arrived before answering.
+    int delayMs = 0;
+    // Close the connection without answering.
+    bool closeWithoutReply = false;
+    // Sent as is instead of a built reply, when not empty.
+    QByteArray raw;
+};
+
+struct RecordedRequest {
+    QByteArray method;
+    // Path and query as sent on the request line.
+    QByteArray target;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+
+    QByteArray path() const;
+    QByteArray query() const;
+};
+
+class LocalHttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
+
+    // Listens on 127.0.0.1 at a free port; false when it can't.
+    bool start();
+    quint16 port() const;
+    // http://127.0.0.1:<port><path>
+    QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
+
+    // The reply for a path (query ignored). Unknown paths get 404.
+    void setReply(const QByteArray& path, const CannedReply& reply);
+    void setReply(const QByteArray& path, int status, const QByteArray& body,
+                  const QByteArray& contentType = "text/html");
+
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    // Waits on the event loop until count requests have arrived or the time is up.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+
+signals:
+    void requestReceived(const testsupport::RecordedRequest& request);
+
+private:
+    void onNewConnection();
+    void onReadyRead(class QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const RecordedRequest& request);
+
+    QTcpServer m_server;
+    QHash<QByteArray, CannedReply> m_replies;
+    QList<RecordedRequest> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+} // namespace testsupport
