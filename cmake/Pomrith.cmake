@@ -13,21 +13,24 @@ if(POMRITH_SANITIZE)
     target_link_options(pomrith_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# pomrith_add_library(<name> SOURCES ... LINKS ...)
-# Makes the static library pomrith_<name> from one src/ folder; its headers are included as
-# "folder/Header.h" from src/.
+# pomrith_add_library(<name> LINKS ... [SOURCES ...])
+# Makes the static library pomrith_<name> from every .cpp of one src/ folder (plus SOURCES); its
+# headers are included as "folder/Header.h" from src/.
 function(pomrith_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_library(pomrith_${name} STATIC ${ARG_SOURCES})
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    add_library(pomrith_${name} STATIC ${folder_sources} ${ARG_SOURCES})
     target_include_directories(pomrith_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(pomrith_${name} PUBLIC pomrith_options ${ARG_LINKS})
 endfunction()
 
-# pomrith_add_test(<name> SOURCES ... LINKS ...)
-# One Qt Test executable, registered with CTest; every test runs with its own temporary home.
+# pomrith_add_test(<name> LINKS ...)
+# One Qt Test executable per test folder, made of every Test*.cpp there (each registers its class
+# with POMRITH_TEST), registered with CTest; it runs with its own temporary home.
 function(pomrith_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-    add_executable(test_${name} ${ARG_SOURCES})
+    file(GLOB folder_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
+    add_executable(test_${name} ${folder_tests} ${ARG_SOURCES})
     target_link_libraries(test_${name} PRIVATE pomrith_testsupport Qt6::Test ${ARG_LINKS})
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES

@@ -89,5 +89,5 @@ private slots:
     }
 };
 
-POMRITH_TEST_MAIN_CORE(TestRuntimeException)
+POMRITH_TEST(TestRuntimeException)
 #include "TestRuntimeException.moc"

@@ -105,5 +105,5 @@ private slots:
     }
 };
 
-POMRITH_TEST_MAIN(TestFramework)
+POMRITH_TEST(TestFramework)
 #include "TestFramework.moc"

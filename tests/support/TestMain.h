@@ -1,28 +1,29 @@
 #pragma once
-// The main function of every test executable: a temporary home first, then the application
-// object, then the framework's test doubles, then the test class.
+// Every test folder builds one executable that runs all the test classes registered in it.
+// The shared main (TestRunner.cpp) gives the executable a temporary home first, then makes the
+// application object (offscreen), installs the framework's test doubles and runs each class.
 //
-//   POMRITH_TEST_MAIN(TestFoo)       QApplication (widgets, offscreen)
-//   POMRITH_TEST_MAIN_CORE(TestFoo)  QCoreApplication
+// At the end of a test file:
+//   POMRITH_TEST(TestFoo)
+//   #include "TestFoo.moc"
 
 #include "framework/TestDoubles.h"
-#include "support/TemporaryHome.h"
 
-#include <QApplication>
-#include <QCoreApplication>
+#include <QObject>
 #include <QTest>
 
-#define POMRITH_TEST_MAIN_WITH(AppType, TestClass)                                                 \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
-        testsupport::TemporaryHome home;                                                           \
-        AppType app(argc, argv);                                                                   \
-        app.setApplicationName(QStringLiteral("PomrithTests"));                                    \
-        fw::test::TestDoubles::install();                                                          \
-        TestClass tc;                                                                              \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
-    }
+#include <functional>
+#include <memory>
 
-#define POMRITH_TEST_MAIN(TestClass) POMRITH_TEST_MAIN_WITH(QApplication, TestClass)
-#define POMRITH_TEST_MAIN_CORE(TestClass) POMRITH_TEST_MAIN_WITH(QCoreApplication, TestClass)
+namespace testsupport {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+
+// Registers a test class; answers true so it can initialise a static.
+bool registerTest(const char* name, TestFactory factory);
+
+} // namespace testsupport
+
+#define POMRITH_TEST(TestClass)                                                                    \
+    static const bool pomrithRegistered_##TestClass = testsupport::registerTest(                   \
+        #TestClass, [] { return std::unique_ptr<QObject>(new TestClass()); });
