@@ -1,0 +1,13 @@
+#pragma once
+// Facts about the running application that layers below the shell need.
+
+#include <QString>
+
+namespace AppInfo {
+
+// The application's long version text, stamped into the files it writes ("version" option).
+QString longVersion();
+// Tests may pretend to be another version.
+void setLongVersion(const QString& version);
+
+} // namespace AppInfo
