@@ -1,5 +1,6 @@
 #include "ui/controls/ActionBar.h"
 
+#include "app/Resources.h"
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
 
@@ -12,13 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The bar's pictures come from the application's resources.
-QImage loadResourcePicture(const QString& name)
-{
-    Q_UNUSED(name);
-    return QImage();
-}
 
 constexpr int kGripWidth = 16;
 // A release nearer than this to its press, on both axes, is a click.
@@ -43,7 +37,7 @@ ActionBar::ActionBar(QWidget* parent)
 
 void ActionBar::Open()
 {
-    ActionBarBackground = loadResourcePicture(QStringLiteral("ActionBar.tiff"));
+    ActionBarBackground = Resources::GetPicture(QStringLiteral("ActionBar.tiff"), QString());
     DoubleBufferCanvas::Open();
     if (IncludeResizer && ResizerImage.isNull()) {
         const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

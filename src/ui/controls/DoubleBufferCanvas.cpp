@@ -1,23 +1,12 @@
 #include "ui/controls/DoubleBufferCanvas.h"
 
-#include <QPainter>
+#include "host/Gestalt.h"
 
-namespace {
-DoubleBufferCanvas::SystemVersionQuery& systemVersionQuery()
-{
-    static DoubleBufferCanvas::SystemVersionQuery query;
-    return query;
-}
-} // namespace
+#include <QPainter>
 
 DoubleBufferCanvas::DoubleBufferCanvas(QWidget* parent)
     : Canvas(parent)
 {
-}
-
-void DoubleBufferCanvas::setSystemVersionQuery(SystemVersionQuery query)
-{
-    systemVersionQuery() = std::move(query);
 }
 
 void DoubleBufferCanvas::Redraw()
@@ -28,7 +17,7 @@ void DoubleBufferCanvas::Redraw()
 void DoubleBufferCanvas::canvasOpen()
 {
     qint32 version = 0;
-    if (systemVersionQuery() && systemVersionQuery()(version))
+    if (Gestalt::query(Gestalt::gestaltSystemVersion, version))
         mDoubleBuffer = version < 0x1000;
     // The buffer copy covers the whole control, so nothing needs painting under it.
     if (mDoubleBuffer)

@@ -16,11 +16,6 @@ class DoubleBufferCanvas : public Canvas {
 public:
     explicit DoubleBufferCanvas(QWidget* parent = nullptr);
 
-    // The system's Gestalt answer for "sysv": true and the version when the query succeeds. No
-    // query is installed by default: this platform has no Gestalt, so the query fails.
-    using SystemVersionQuery = std::function<bool(qint32& value)>;
-    static void setSystemVersionQuery(SystemVersionQuery query);
-
     std::function<void()> onAboutToUpdateBufferSize;
     std::function<void()> onBufferSizeChanged;
 

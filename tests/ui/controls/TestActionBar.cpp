@@ -1,6 +1,9 @@
 #include "ControlsFixtures.h"
+#include "app/ResourceBundle.h"
 #include "support/TestMain.h"
 #include "ui/controls/ActionBar.h"
+
+#include <QTemporaryDir>
 
 using fixtures::solid;
 using fw::test::TestDoubles;
@@ -35,14 +38,15 @@ struct Bar {
         bar->setGeometry(0, 300, 229, 23);
         bar->IncludeResizer = includeResizer;
         bar->onOpen = [this] {
+            backgroundAtOpen = bar->ActionBarBackground;
             if (bar->IncludeResizer)
                 bar->SetResizerPic(solid(16, kGrip));
         };
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("window not exposed");
-        bar->ActionBarBackground = solid(10, kTile);
     }
+    QImage backgroundAtOpen;
 
     QImage grab() const { return bar->grab().toImage(); }
 
@@ -67,8 +71,29 @@ QString hex(QRgb colour)
 
 class TestActionBar : public QObject {
     Q_OBJECT
+    QTemporaryDir resources;
 private slots:
+    void initTestCase()
+    {
+        // The bar's background comes from the resources: here a plain tile 7 pixels wide, which
+        // does not divide the bar's width.
+        QVERIFY(resources.isValid());
+        QVERIFY(solid(7, kTile).save(resources.filePath(QStringLiteral("ActionBar.tiff")), "PNG"));
+        ResourceBundle::setResourceFolder(resources.path());
+    }
+    void cleanupTestCase() { ResourceBundle::setResourceFolder(QString()); }
     void init() { TestDoubles::reset(); }
+
+    void backgroundIsLoadedBeforeOpenAndTiled()
+    {
+        Bar b;
+        b.bar->DontDrawRightBorder = true;
+        QCOMPARE(b.backgroundAtOpen.size(), QSize(7, 23));
+        const QImage image = b.grab();
+        for (int x : {0, 6, 7, 224, 228})
+            QCOMPARE(hex(image.pixel(x, 22)), hex(kTile));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
 
     void leftButtonsShareAColumn()
     {

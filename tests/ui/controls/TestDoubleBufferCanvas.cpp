@@ -1,3 +1,4 @@
+#include "host/Gestalt.h"
 #include "support/TestMain.h"
 #include "ui/controls/DoubleBufferCanvas.h"
 
@@ -47,14 +48,15 @@ const QStringList kNewBufferThenPaint{QStringLiteral("AboutToUpdateBufferSize"),
 class TestDoubleBufferCanvas : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { DoubleBufferCanvas::setSystemVersionQuery({}); }
+    void cleanup() { Gestalt::resetSystemVersion(); }
 
     void modeFollowsSystemVersion_data()
     {
         QTest::addColumn<bool>("queryWorks");
         QTest::addColumn<int>("version");
         QTest::addColumn<bool>("buffered");
-        QTest::newRow("no version query") << false << 0 << false;
+        QTest::newRow("query fails") << false << 0 << false;
+        QTest::newRow("current system") << true << int(Gestalt::kCurrentSystemVersion) << false;
         QTest::newRow("10.5") << true << 0x1050 << false;
         QTest::newRow("10.0") << true << 0x1000 << false;
         QTest::newRow("9.2.2") << true << 0x0922 << true;
@@ -66,10 +68,7 @@ private slots:
         QFETCH(bool, queryWorks);
         QFETCH(int, version);
         QFETCH(bool, buffered);
-        DoubleBufferCanvas::setSystemVersionQuery([&](qint32& value) {
-            value = version;
-            return queryWorks;
-        });
+        Gestalt::setSystemVersion(queryWorks ? std::optional<qint32>(version) : std::nullopt);
 
         RecordedCanvas c(QSize(229, 23));
         QCOMPARE(c.events, QStringList{QStringLiteral("Open")});
