@@ -2,6 +2,6 @@
 
 namespace DBGlobals {
 
-std::unique_ptr<cDB> MyDB;
+std::unique_ptr<DBKeyword> MyDB;
 
 } // namespace DBGlobals

@@ -3,12 +3,12 @@
 // reaches the project database through it. Resetting it at program end, after the windows are
 // gone, releases it: its options are written and the file is closed.
 
-#include "db/cDB.h"
+#include "db/DBKeyword.h"
 
 #include <memory>
 
 namespace DBGlobals {
 
-extern std::unique_ptr<cDB> MyDB;
+extern std::unique_ptr<DBKeyword> MyDB;
 
 } // namespace DBGlobals

@@ -1,14 +1,21 @@
 #include "db/VelmoraDB.h"
 
+bool VelmoraDB::appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField,
+                                  QStringList& texts, QList<qint64>& ids)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
+    if (!rows)
+        return false;
+    for (; !rows->atEnd(); rows->moveNext()) {
+        texts.append(rows->text(textField));
+        ids.append(rows->int64(idField));
+    }
+    return true;
+}
+
 void VelmoraDB::GetURLS(QStringList& urls, QList<qint64>& ids)
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT * FROM urls"));
-    if (!rows)
-        return;
-    for (; !rows->atEnd(); rows->moveNext()) {
-        urls.append(rows->text(2));
-        ids.append(rows->int64(1));
-    }
+    appendTextsAndIds(QStringLiteral("SELECT * FROM urls"), {}, 2, 1, urls, ids);
 }
 
 qint64 VelmoraDB::insertOrRollBack(const QString& sql, const SqlParams& params)
@@ -41,13 +48,7 @@ void VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
         sql += QStringLiteral(" AND keyword LIKE ?");
         params.append(QLatin1Char('%') + filter + QLatin1Char('%'));
     }
-    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
-    if (!rows)
-        return;
-    for (; !rows->atEnd(); rows->moveNext()) {
-        keywords.append(rows->text(2));
-        ids.append(rows->int64(1));
-    }
+    appendTextsAndIds(sql, params, 2, 1, keywords, ids);
 }
 
 bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)

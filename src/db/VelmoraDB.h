@@ -21,6 +21,10 @@ public:
     virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
 
 protected:
+    // Selects and appends each row's text and id (fields counted from 1); false when the read
+    // failed, which appends nothing.
+    bool appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField,
+                           QStringList& texts, QList<qint64>& ids);
     // Runs one insert; its new row id, or -1 after rolling back.
     qint64 insertOrRollBack(const QString& sql, const SqlParams& params);
 };
