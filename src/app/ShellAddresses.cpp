@@ -1,5 +1,7 @@
 #include "app/ShellAddresses.h"
 
+#include "app/Preferences.h"
+
 namespace ShellAddresses {
 
 QString key(Page page)
@@ -38,7 +40,7 @@ QString defaultValue(Page page)
 
 QString get(Page page)
 {
-    return defaultValue(page);
+    return Preferences::StringValue(key(page), defaultValue(page));
 }
 
 } // namespace ShellAddresses

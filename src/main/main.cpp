@@ -1,16 +1,24 @@
-#include "framework/widgets/WidgetServices.h"
+// Process entry: the Qt application object, the real dialogs and menus, the start-up chain, the
+// event loop, and the end of the run.
 
-#include <QApplication>
-#include <QMainWindow>
+#include "StandIns.h"
+
+#include "app/App.h"
+#include "app/PomrithApplication.h"
+#include "framework/DesktopServices.h"
+#include "framework/widgets/WidgetServices.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Pomrith"));
+    PomrithApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Pomrith"));
     fw::installWidgetServices();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Keyword Organizer"));
-    window.resize(800, 500);
-    window.show();
-    return app.exec();
+    installStandIns();
+
+    App::_Startup();
+    // A quit asked for during start-up (a folder or database that can't be had, a missing
+    // resource) ends the program without entering the loop.
+    const int code = fw::DesktopServices::quitRequested() ? 0 : application.exec();
+    App::_Finish();
+    return code;
 }

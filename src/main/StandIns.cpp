@@ -1,0 +1,176 @@
+#include "StandIns.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/Preferences.h"
+#include "app/ShellAddresses.h"
+#include "app/ShellServices.h"
+#include "app/TBMain.h"
+#include "app/WindowList.h"
+#include "common/AppInfo.h"
+#include "common/RuntimeException.h"
+#include "framework/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Documents {
+FileType TEXT;
+FileType IMAGE;
+FileType CSV;
+
+void _Initialize()
+{
+    TEXT = {QStringLiteral("TEXT"), {QStringLiteral("txt")}, QStringLiteral("TEXT")};
+    IMAGE = {QStringLiteral("IMAGE"),
+             {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png")},
+             QStringLiteral("????")};
+    CSV = {QStringLiteral("CSV"), {QStringLiteral("csv")}, QStringLiteral("????")};
+}
+} // namespace Documents
+
+namespace Cocoa {
+void Initialize()
+{
+}
+} // namespace Cocoa
+
+namespace CocoaSpellChecker {
+void CocoaSpellCheckerInitialize()
+{
+}
+} // namespace CocoaSpellChecker
+
+void OnOpenVersionCheck::CheckVersion(const QString&, const QString&)
+{
+    QTimer::singleShot(0, this, [this] {
+        emit Finished();
+        deleteLater();
+    });
+}
+
+MICheckForUpdate::MICheckForUpdate()
+    : MenuItem(QStringLiteral("HelpCheckForUpdates"), QStringLiteral("Check For Updates"))
+{
+}
+
+void MICheckForUpdate::EnableMenu()
+{
+    setText(QStringLiteral("Check For Update..."));
+}
+
+bool MICheckForUpdate::Action()
+{
+    auto* check = new OnOpenVersionCheck;
+    check->setParent(App::instance());
+    check->SurpressMessages = false;
+    check->AlwaysCheckForNewVersion = true;
+    check->CheckVersion(ShellAddresses::get(ShellAddresses::Page::VersionFile), AppInfo::longVersion());
+    return true;
+}
+
+WNDMain* WNDMain::instance()
+{
+    static QPointer<WNDMain> window;
+    if (!window) {
+        window = new WNDMain;
+        WindowList::Show(window);
+    }
+    return window;
+}
+
+WNDMain::WNDMain()
+{
+    setWindowTitle(QStringLiteral("Keyword Organizer"));
+    MenuBar1::instance()->AttachTo(this);
+    TBMain1 = new TBMain(this);
+    addToolBar(TBMain1);
+    setCentralWidget(new QWidget(this));
+    resize(720, 480);
+    AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
+    AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
+}
+
+WNDFirstLaunch* WNDFirstLaunch::instance()
+{
+    static WNDFirstLaunch window;
+    return &window;
+}
+
+void WNDFirstLaunch::ShowModal()
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Welcome to Pomrith"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Welcome to Pomrith.")));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    // The window's Open records that it has been shown.
+    Preferences::BooleanValue(QStringLiteral("Asked_For_Email")) = true;
+    dialog.exec();
+}
+
+void WNDReportIssue::askToSend(RuntimeException& e, const QString& location)
+{
+    fw::MessageBox::showPlain(QStringLiteral("An unexpected error occurred.\r\r") + e.message()
+                              + QStringLiteral("\r") + location + e.stackTrace());
+}
+
+AboutWindow* AboutWindow::instance()
+{
+    static AboutWindow window;
+    return &window;
+}
+
+void AboutWindow::Show(bool)
+{
+    fw::MessageBox::showPlain(QStringLiteral("Corvane Pomrith ") + AppInfo::longVersion());
+}
+
+WNDBrellis* WNDBrellis::instance()
+{
+    static QPointer<WNDBrellis> window;
+    if (!window)
+        window = new WNDBrellis;
+    return window;
+}
+
+WNDBrellis::WNDBrellis()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Brellis"));
+    resize(510, 235);
+}
+
+void WNDBrellis::Show()
+{
+    WindowList::Show(this);
+}
+
+void installStandIns()
+{
+    ShellServices& services = Services();
+    services.initFileTypes = &Documents::_Initialize;
+    services.cocoaInitialize = &Cocoa::Initialize;
+    services.spellCheckerInitialize = &CocoaSpellChecker::CocoaSpellCheckerInitialize;
+    services.startVersionCheck = [](const QString& url, const QString& version) -> QObject* {
+        auto* check = new OnOpenVersionCheck;
+        check->SurpressMessages = true;
+        check->CheckVersion(url, version);
+        return check;
+    };
+    services.showFirstLaunch = [] { WNDFirstLaunch::instance()->ShowModal(); };
+    services.openMainWindow = [] { WNDMain::instance(); };
+    services.reportIssue = [](RuntimeException& e, const QString& location) {
+        WNDReportIssue report;
+        report.askToSend(e, location);
+    };
+    services.showAbout = [](bool useCredits) { AboutWindow::instance()->Show(useCredits); };
+    services.showBrellis = [] { WNDBrellis::instance()->Show(); };
+    MenuBar1::SetCheckForUpdatesItemClass([] { return new MICheckForUpdate; });
+}

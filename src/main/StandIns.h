@@ -1,0 +1,99 @@
+#pragma once
+// Stand-ins for the windows and services of later subsystems that start-up and the application
+// object reach: each has the name and the calls the shell uses and does as little as it can. The
+// real classes replace them one by one.
+
+#include "app/MenuItem.h"
+#include "app/WindowMenuWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class RuntimeException;
+class TBMain;
+
+namespace Documents {
+struct FileType {
+    QString name;
+    QStringList extensions;
+    QString macType;
+};
+extern FileType TEXT;
+extern FileType IMAGE;
+extern FileType CSV;
+void _Initialize();
+} // namespace Documents
+
+namespace Cocoa {
+void Initialize();
+} // namespace Cocoa
+
+namespace CocoaSpellChecker {
+void CocoaSpellCheckerInitialize();
+} // namespace CocoaSpellChecker
+
+// The version check: this stand-in contacts nothing and finishes on the next turn of the event
+// loop, then deletes itself.
+class OnOpenVersionCheck : public QObject {
+    Q_OBJECT
+public:
+    bool SurpressMessages = false;
+    bool AlwaysCheckForNewVersion = false;
+    void CheckVersion(const QString& url, const QString& currentVersion);
+signals:
+    void Finished();
+};
+
+class MICheckForUpdate : public MenuItem {
+    Q_OBJECT
+public:
+    MICheckForUpdate();
+
+protected:
+    void EnableMenu() override;
+    bool Action() override;
+};
+
+// The main window: titled "Keyword Organizer", with the shared menu bar and the main toolbar.
+class WNDMain : public WindowMenuWindow {
+    Q_OBJECT
+public:
+    static WNDMain* instance();
+    TBMain* TBMain1 = nullptr;
+
+private:
+    WNDMain();
+};
+
+// The first-launch window: opening it records that it has been shown.
+class WNDFirstLaunch {
+public:
+    static WNDFirstLaunch* instance();
+    void ShowModal();
+};
+
+class WNDReportIssue {
+public:
+    void askToSend(RuntimeException& e, const QString& location);
+};
+
+class AboutWindow {
+public:
+    static AboutWindow* instance();
+    void Show(bool useCredits);
+};
+
+class WNDBrellis : public QWidget {
+    Q_OBJECT
+public:
+    static WNDBrellis* instance();
+    void Show();
+
+private:
+    WNDBrellis();
+};
+
+// Installs the stand-ins as the shell's services.
+void installStandIns();

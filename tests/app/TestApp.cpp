@@ -1,0 +1,374 @@
+#include "app/App.h"
+#include "app/FrameworkDate.h"
+#include "app/MenuBar1.h"
+#include "app/MenuCommands.h"
+#include "app/Preferences.h"
+#include "app/ResourceBundle.h"
+#include "app/ShellServices.h"
+#include "app/WindowList.h"
+#include "app/WindowMenuWindow.h"
+#include "common/RuntimeException.h"
+#include "db/DBGlobals.h"
+#include "framework/DesktopServices.h"
+#include "framework/SpecialFolders.h"
+#include "support/FixtureDb.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using fw::SpecialFolders;
+using fw::test::TestDoubles;
+using testsupport::FixtureDb;
+
+namespace {
+
+QAction* item(const char* name)
+{
+    return MenuBar1::instance()->Child(QString::fromLatin1(name));
+}
+
+// An object whose every event raises, as a slot with a fault would.
+class Faulty : public QObject {
+public:
+    int raised = 0;
+    bool event(QEvent*) override
+    {
+        ++raised;
+        throw OutOfBoundsException(QStringLiteral("index 3 of 2"));
+    }
+};
+
+// A version check that stays open until told to finish, then deletes itself.
+class PendingCheck : public QObject {
+public:
+    void finish() { deleteLater(); }
+};
+
+const QString kNotDatabase = QStringLiteral("The Project File Could not be opened because it is not the correct format");
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_config;
+    QStringList m_calls;
+    QList<QPair<QString, QString>> m_checks;
+    QPointer<PendingCheck> m_check;
+    QStringList m_reports;
+    QPointer<WindowMenuWindow> m_main;
+    bool m_databaseOpenForMainWindow = false;
+
+    QString projectFile() const { return m_data->filePath("Pomriths/Pomriths"); }
+    QString preferencesFile() const { return Preferences::GetPreferencesFile(); }
+
+    // One run of the program up to its event loop.
+    void start()
+    {
+        TestDoubles::reset();
+        m_calls.clear();
+        App::_Startup();
+    }
+    // The end of the run, and everything a new process would not have.
+    void finish()
+    {
+        App::_Finish();
+        Preferences::MyDict.reset();
+        delete m_main.data();
+    }
+
+    void writePreferences(const QString& xml)
+    {
+        QFile file(preferencesFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xml.toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_config = std::make_unique<QTemporaryDir>();
+        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport, m_data->path());
+        SpecialFolders::setOverride(SpecialFolders::Folder::Preferences, m_config->path());
+        m_checks.clear();
+        m_reports.clear();
+
+        ShellServices& services = Services();
+        services = ShellServices();
+        services.initFileTypes = [this] { m_calls << "file types"; };
+        services.cocoaInitialize = [this] { m_calls << "cocoa"; };
+        services.spellCheckerInitialize = [this] { m_calls << "spelling"; };
+        services.startVersionCheck = [this](const QString& url, const QString& version) -> QObject* {
+            m_calls << "version check";
+            m_checks.append({url, version});
+            m_check = new PendingCheck;
+            return m_check;
+        };
+        services.showFirstLaunch = [this] {
+            m_calls << "first launch";
+            Preferences::BooleanValue(QStringLiteral("Asked_For_Email")) = true; // its Open does so
+        };
+        services.openMainWindow = [this] {
+            m_calls << "main window";
+            m_databaseOpenForMainWindow = DBGlobals::MyDB && DBGlobals::MyDB->LastErrorCode == 0
+                && QFile::exists(projectFile());
+            m_main = new WindowMenuWindow;
+            m_main->setWindowTitle("Keyword Organizer");
+            MenuBar1::instance()->AttachTo(m_main);
+            WindowList::Show(m_main);
+        };
+        services.reportIssue = [this](RuntimeException& e, const QString& location) {
+            m_calls << "report";
+            m_reports << e.message() + " @ " + location;
+        };
+        services.showAbout = [this](bool credits) { m_calls << QString("about %1").arg(credits); };
+        services.showBrellis = [this] { m_calls << "brellis"; };
+    }
+    void cleanup()
+    {
+        if (App::instance())
+            finish();
+        MenuCommands::UpdateMenus(); // Window-menu entries of the closed windows go
+        Services() = ShellServices();
+        SpecialFolders::clearOverrides();
+        ResourceBundle::setResourceFolder(QString());
+        TestDoubles::reset();
+    }
+
+    void firstRunThenNextRun()
+    {
+        start();
+        QCOMPARE(m_calls, QStringList({"file types", "cocoa", "spelling", "first launch", "main window"}));
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(m_databaseOpenForMainWindow); // Open has finished before the main window opens
+        QStringList tables;
+        for (const QStringList& row : FixtureDb::query(projectFile(), "SELECT name FROM sqlite_master WHERE type='table'"))
+            tables << row.value(0);
+        for (const char* table : {"urls", "suggested", "checked", "options"})
+            QVERIFY2(tables.contains(table), table);
+        QVERIFY(!QFile::exists(preferencesFile()));
+        finish();
+        QVERIFY(QFile::exists(preferencesFile())); // written at quit
+
+        // The next start reads it: no first-launch window, and now a (silent) version check.
+        start();
+        QCOMPARE(m_calls, QStringList({"file types", "cocoa", "spelling", "version check", "main window"}));
+        QCOMPARE(m_checks.size(), 1);
+        QCOMPARE(m_checks.first().first, QStringLiteral("http://www.corvane.example/pomrith/version.xml"));
+        QCOMPARE(m_checks.first().second, App::instance()->LongVersion());
+        // The application object keeps the check alive until it ends itself.
+        QVERIFY(m_check);
+        QCOMPARE(m_check->parent(), App::instance());
+        m_check->finish();
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!m_check);
+    }
+
+    void versionCheckWhenDue_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("check");
+        const double now = FrameworkDate::TotalSeconds(QDateTime::currentDateTime());
+        const auto lastCheck = [](double seconds) {
+            return QString("<item><key>Last_Update_Check</key><double>%1</double></item>").arg(seconds, 0, 'f', 0);
+        };
+        QTest::newRow("never checked") << QString() << true;
+        QTest::newRow("checked just within the interval") << lastCheck(now - App::kUpdateInterval + 120) << false;
+        QTest::newRow("checked longer ago") << lastCheck(now - App::kUpdateInterval - 120) << true;
+        QTest::newRow("checks turned off")
+            << QString("<item><key>Check_Version</key><boolean>0</boolean></item>") << false;
+    }
+    void versionCheckWhenDue()
+    {
+        QFETCH(QString, values);
+        QFETCH(bool, check);
+        writePreferences("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
+                         "<item><key>Asked_For_Email</key><boolean>1</boolean></item>"
+                         + values + "</dictionary></TransportableItem>");
+        start();
+        QCOMPARE(m_calls.contains("version check"), check);
+        QVERIFY(!m_calls.contains("first launch"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void unusableSupportFolderQuits()
+    {
+        // A file stands where the data folder's parent should be, so the folder can't be made.
+        QFile blocker(m_data->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport, m_data->filePath("blocker/data"));
+        start();
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().message.startsWith("Unable To Create Database\r\rCould not create"));
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+        // Nothing after the quit: no database, no first-launch window, no main window.
+        QVERIFY(!m_calls.contains("first launch"));
+        QVERIFY(!m_calls.contains("main window"));
+        QVERIFY(!DBGlobals::MyDB || !DBGlobals::MyDB->LinksDb);
+    }
+
+    void projectFolderThatCantBeMadeQuits()
+    {
+        // A link to nowhere where the project folder should go: it isn't there, and can't be made.
+        QVERIFY(QFile::link(m_data->filePath("nowhere/at/all"), m_data->filePath("Pomriths")));
+        start();
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        const QString message = TestDoubles::messages().first().message;
+        QVERIFY(message.startsWith("Unable To Create Database\r\rCould not create the database"));
+        QCOMPARE(message.count("\r\r"), 2); // ends with the file-system error's text
+        QVERIFY(!message.endsWith("\r\r"));
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+        QVERIFY(!m_calls.contains("first launch"));
+        QVERIFY(!m_calls.contains("main window"));
+    }
+
+    // A database that can't be opened is not left to the windows that need it.
+    void databaseThatCantBeOpenedQuits()
+    {
+        QVERIFY(QDir(m_data->path()).mkdir("Pomriths"));
+        QFile garbage(projectFile());
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+        garbage.close();
+        start();
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().message.contains(kNotDatabase));
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+        QVERIFY(!m_calls.contains("first launch"));
+        QVERIFY(!m_calls.contains("main window"));
+    }
+
+    // A preferences file that can't be read: kept aside, reported, and start-up goes on.
+    void unreadablePreferencesDontStopStartUp()
+    {
+        writePreferences("this is not XML <<<");
+        start();
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports.first().endsWith(" @ Unknown Source"));
+        QVERIFY(QFile::exists(preferencesFile() + ".bad"));
+        QVERIFY(!m_calls.contains("version check")); // the file is gone from its place
+        QVERIFY(m_calls.contains("first launch"));
+        QVERIFY(m_calls.contains("main window"));
+        QVERIFY(QFile::exists(projectFile()));
+        finish();
+        QFile kept(preferencesFile() + ".bad");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("this is not XML <<<"));
+        QVERIFY(QFile::exists(preferencesFile()));
+    }
+
+    // An error that leaves Open before the database exists is reported, and no window opens on
+    // a missing database.
+    void errorInOpenBeforeTheDatabase()
+    {
+        Services().spellCheckerInitialize = [] { throw NilObjectException(QStringLiteral("no checker")); };
+        start();
+        QCOMPARE(m_reports, QStringList{"no checker @ Unknown Source"});
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+        QVERIFY(!m_calls.contains("main window"));
+    }
+
+    void exceptionsEscapingEventsAreReported()
+    {
+        start();
+        Faulty faulty;
+        for (int round = 1; round <= 2; ++round) {
+            QEvent event(QEvent::User);
+            QVERIFY(App::Guard([&] { return QCoreApplication::sendEvent(&faulty, &event); }));
+            QCOMPARE(m_reports.size(), round); // a new report each time; the program goes on
+        }
+        QCOMPARE(m_reports.first(), QStringLiteral("index 3 of 2 @ Unknown Source"));
+        QVERIFY(App::Guard([] { throw std::runtime_error("plain"); return false; }));
+        QCOMPARE(m_reports.last(), QStringLiteral("plain @ Unknown Source"));
+    }
+
+    void applicationMenuItems()
+    {
+        start();
+        MenuCommands::UpdateMenus();
+        QVERIFY(!item("EditPreferences")->isEnabled()); // on every update
+        emit MenuBar1::instance()->Menu("EditMenu")->aboutToShow();
+        QVERIFY(!item("EditPreferences")->isEnabled());
+
+        m_calls.clear();
+        item("HelpAbout")->trigger();
+        item("WindowBrellis")->trigger();
+        QCOMPARE(m_calls, QStringList({"about 0", "brellis"}));
+
+        // The three product pages, each offered through ShowInWeb.
+        TestDoubles::setNextAnswer(fw::MessageButton::Action);
+        item("HelpSubmitYourWebSiteToSearchEngines")->trigger();
+        TestDoubles::setNextAnswer(fw::MessageButton::Cancel);
+        item("HelpDetermineYourWebSitesPopularity")->trigger();
+        TestDoubles::setNextAnswer(fw::MessageButton::Action);
+        item("HelpCheckYourSearchEngineRanking")->trigger();
+        QCOMPARE(TestDoubles::messages().size(), 3);
+        QCOMPARE(TestDoubles::messages().at(1).explanation,
+                 QStringLiteral("Would you like to open, http://www.corvane.example/products/brellis/ in your web browser?"));
+        QCOMPARE(TestDoubles::openedUrls(),
+                 QList<QUrl>({QUrl("http://www.corvane.example/products/sitemap/"),
+                              QUrl("http://www.corvane.example/products/velmora/")}));
+    }
+
+    void showInWeb()
+    {
+        start();
+        App::instance()->ShowInWeb("http://a.example/", "Open ^0 now? (^0)");
+        const fw::MessageDialog& asked = TestDoubles::messages().first();
+        QCOMPARE(asked.message, QStringLiteral("Would You Like to Open the following URL in your Web browser?"));
+        QCOMPARE(asked.explanation, QStringLiteral("Open http://a.example/ now? (^0)")); // the first "^0" only
+        QVERIFY(asked.cancelVisible);
+        QCOMPARE(asked.actionCaption, QStringLiteral("Yes"));
+        QCOMPARE(asked.cancelCaption, QStringLiteral("No"));
+        QVERIFY(asked.title.isEmpty());
+        QCOMPARE(TestDoubles::openedUrls(), QList<QUrl>{QUrl("http://a.example/")});
+
+        // Only web pages are handed to the browser.
+        App::instance()->ShowInWeb("file:///etc/passwd", QString());
+        QCOMPARE(TestDoubles::openedUrls().size(), 1);
+    }
+
+    void userGuide()
+    {
+        start();
+        item("HelpPomrithHelp")->trigger();
+        QCOMPARE(TestDoubles::openedUrls().size(), 1);
+        QVERIFY(TestDoubles::openedUrls().first().toLocalFile().endsWith("/Corvane Pomrith User Guide.pdf"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+
+        QTemporaryDir empty;
+        ResourceBundle::setResourceFolder(empty.path());
+        item("HelpPomrithHelp")->trigger();
+        QCOMPARE(TestDoubles::openedUrls().size(), 1);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QCOMPARE(TestDoubles::messages().first().message,
+                 "The Manual Could Not Be Found\r\rThe manual is included in the " + executable
+                     + " folder. If you do not have it, you can go to http://www.corvane.example and download it again.");
+        QVERIFY(TestDoubles::messages().first().plain);
+    }
+
+    void fixedAnswers()
+    {
+        QCOMPARE(App::BuildDate(), QDateTime(QDate(2010, 7, 30), QTime(12, 25, 42)));
+        QCOMPARE(FrameworkDate::TotalSeconds(App::BuildDate()), 3363337542.0);
+        start();
+        QVERIFY(App::instance()->OKToDownloadUpdate(QString()));
+        QVERIFY(App::instance()->OKToDownloadUpdate("2.0"));
+        QCOMPARE(App::instance()->ApplicationIdentifier(), QStringLiteral("example.corvane.pomrith"));
+        QCOMPARE(Preferences::FileName(), QStringLiteral("example.corvane.pomrith.xml"));
+    }
+};
+
+POMRITH_TEST(TestApp)
+#include "TestApp.moc"
