@@ -1,8 +1,12 @@
 #include "research/net/HTMLParse.h"
 
 #include "framework/MessageBox.h"
+#include "research/net/TextSearch.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -12,11 +16,27 @@ bool isPatternSpace(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-// The tag with a leading "<", every line end (CR, LF or both) turned into one space, every tab
-// deleted and the white space around every "=" removed together with it, in one pass.
-QString normalise(const QString& tag)
+// Makes target hold text, reusing its storage when nothing else shares it.
+void assign(QString& target, QStringView text)
 {
-    QString out(tag.size() + 1, Qt::Uninitialized);
+    if (target.isDetached() && target.capacity() >= text.size()) {
+        target.resize(text.size());
+        std::copy(text.begin(), text.end(), target.begin());
+    } else {
+        target = text.toString();
+    }
+}
+
+// Writes into out the tag with a leading "<", every line end (CR, LF or both) turned into one
+// space, every tab deleted and the white space around every "=" removed together with it, in
+// one pass.
+void normalise(QStringView tag, QString& out)
+{
+    const qsizetype room = tag.size() + 1;
+    if (out.isDetached() && out.capacity() >= room)
+        out.resize(room);
+    else
+        out = QString(room, Qt::Uninitialized);
     QChar* const begin = out.data();
     QChar* o = begin;
     if (!tag.startsWith(u'<'))
@@ -48,7 +68,6 @@ QString normalise(const QString& tag)
         *o++ = QChar(c);
     }
     out.truncate(o - begin);
-    return out;
 }
 
 // The next occurrence of a needle at or after a position that only ever moves forward. The
@@ -66,7 +85,7 @@ public:
     qsizetype atOrAfter(qsizetype from)
     {
         if (m_found == kUnknown || (m_found >= 0 && m_found < from))
-            m_found = m_text.indexOf(m_needle, from, m_cs);
+            m_found = findText(m_text, m_needle, from, m_cs);
         return m_found;
     }
 
@@ -110,10 +129,10 @@ private:
 qsizetype HTMLParse::FindEither(qsizetype start, QStringView text, QStringView a, QStringView b)
 {
     const qsizetype from = qMax<qsizetype>(start, 1) - 1;
-    const qsizetype atA = text.indexOf(a, from, Qt::CaseInsensitive);
+    const qsizetype atA = findText(text, a, from, Qt::CaseInsensitive);
     // b only matters before a.
     const QStringView window = atA < 0 ? text : text.left(atA + b.size());
-    const qsizetype atB = window.indexOf(b, from, Qt::CaseInsensitive);
+    const qsizetype atB = findText(window, b, from, Qt::CaseInsensitive);
     if (atA < 0 && atB < 0)
         return 0;
     if (atA < 0 || (atB >= 0 && atB < atA))
@@ -133,10 +152,12 @@ qsizetype HTMLParse::FindCharInSet(qsizetype start, QStringView text, QStringVie
     return 0;
 }
 
-TagAttributes HTMLParse::ParseTag(const QString& tag)
+TagAttributes HTMLParse::ParseTag(QStringView tag)
 {
-    const QString normalised = normalise(tag);
-    const QStringView t(normalised);
+    tag = tag.left(std::numeric_limits<qint32>::max() - 1);
+    m_work.restart();
+    normalise(tag, m_work.m_text);
+    const QStringView t(m_work.m_text);
     const qsizetype length = t.size();
 
     // Indices below count from 0.
@@ -144,27 +165,27 @@ TagAttributes HTMLParse::ParseTag(const QString& tag)
         const qsizetype at = FindEither(1, t, u" ", u">");
         return at == 0 ? length : at - 1;
     }();
-    TagName = t.mid(1, nameEnd - 1).toString();
-    if (TagName.endsWith(u'/'))
-        TagName.chop(1);
+    QStringView name = t.mid(1, nameEnd - 1);
+    if (name.endsWith(u'/'))
+        name.chop(1);
+    assign(TagName, name);
 
-    if (TagName.startsWith(u'/')) {
+    if (name.startsWith(u'/')) {
         IsEndingTag = true;
-        ActualTagName = TagName.mid(1);
-    } else if (TagName.startsWith(u'!')) {
+        assign(ActualTagName, name.sliced(1));
+    } else if (name.startsWith(u'!')) {
         // Comments and declarations: their text is never read as attributes.
-        ActualTagName = t.mid(1, length - 2).toString();
+        assign(ActualTagName, t.mid(1, length - 2));
         IsComment = true;
         return TagAttributes();
     } else {
-        ActualTagName = TagName;
+        assign(ActualTagName, name);
     }
     if (t.endsWith(u'/') || t.endsWith(u"/>"))
         IsXHTMLTag = true;
     if (t.startsWith(u"<?xml", Qt::CaseInsensitive))
         IsXMLDeclarationTag = true;
 
-    TagAttributes table(normalised);
     NextMatch nextSpace(t, u" ");
     NextMatch nextEquals(t, u"=");
     NextMatch nextDoubleQuote(t, u"\"");
@@ -183,7 +204,7 @@ TagAttributes HTMLParse::ParseTag(const QString& tag)
             // A bare attribute; one after the last "=" of the tag is never stored. A run of
             // spaces (an indented line break) names nothing and stores nothing.
             if (space > i + 1)
-                table.addRange(i + 1, space - i - 1, 0, 0);
+                m_work.addRange(i + 1, space - i - 1, 0, 0);
             i = space;
             continue;
         }
@@ -224,12 +245,12 @@ TagAttributes HTMLParse::ParseTag(const QString& tag)
             }
         }
 
-        table.addRange(nameAt, nameStop - nameAt, valueAt, close - valueAt);
+        m_work.addRange(nameAt, nameStop - nameAt, valueAt, close - valueAt);
         i = quoted ? close + 1 : close;
         if (i < length && t[i] != u' ')
             i = nextSpace.atOrAfter(i);
     }
-    return table;
+    return m_work;
 }
 
 QString HTMLParse::DictVal(const TagAttributes& table, QStringView key, const QString& defaultValue)

@@ -19,7 +19,7 @@ public:
     // The attributes of tag. Line ends become spaces, tabs are deleted and white space around
     // every "=" is removed before reading, values included. A comment or declaration ("<!...")
     // gives an empty table.
-    TagAttributes ParseTag(const QString& tag);
+    TagAttributes ParseTag(QStringView tag);
 
     // The table's value for key, else defaultValue.
     static QString DictVal(const TagAttributes& table, QStringView key, const QString& defaultValue);
@@ -48,4 +48,9 @@ protected:
     static qsizetype FindEither(qsizetype start, QStringView text, QStringView a, QStringView b);
     // The first position at or after start holding any character of set; 0 for an empty set.
     static qsizetype FindCharInSet(qsizetype start, QStringView text, QStringView set);
+
+private:
+    // The table being read, kept from tag to tag: the table handed out shares its storage, so
+    // reading many tags allocates nothing once their tables have been let go.
+    TagAttributes m_work;
 };

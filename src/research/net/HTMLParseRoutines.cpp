@@ -1,6 +1,7 @@
 #include "research/net/HTMLParseRoutines.h"
 
 #include "research/net/HTMLParse.h"
+#include "research/net/TextSearch.h"
 
 #include <QStringView>
 
@@ -26,7 +27,7 @@ std::optional<QString> firstMetaContent(const QString& html, QStringView key, QS
     HTMLParse parser;
     qsizetype from = 0;
     while (true) {
-        const qsizetype open = page.indexOf(u"<meta", from, Qt::CaseInsensitive);
+        const qsizetype open = findText(page, u"<meta", from, Qt::CaseInsensitive);
         if (open < 0)
             return std::nullopt;
         const qsizetype afterName = open + 5;
@@ -39,7 +40,7 @@ std::optional<QString> firstMetaContent(const QString& html, QStringView key, QS
             return std::nullopt; // no later "<meta" can close either
         from = close + 1;
 
-        const TagAttributes attributes = parser.ParseTag(page.mid(open, close + 1 - open).toString());
+        const TagAttributes attributes = parser.ParseTag(page.mid(open, close + 1 - open));
         if (HTMLParse::DictVal(attributes, key, QString()).compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         QString content = HTMLParse::DictVal(attributes, u"content", QString());

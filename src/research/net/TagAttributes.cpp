@@ -2,14 +2,18 @@
 
 #include <QHash>
 
-TagAttributes::TagAttributes(const QString& text)
-    : m_text(text)
+void TagAttributes::restart()
 {
+    if (m_entries.isDetached())
+        m_entries.clear();
+    else
+        m_entries = QList<Entry>();
+    // The text is rewritten by the parser, which reuses it in the same way.
 }
 
 void TagAttributes::addRange(qsizetype nameAt, qsizetype nameLength, qsizetype valueAt, qsizetype valueLength)
 {
-    m_entries.append({nameAt, nameLength, valueAt, qMax<qsizetype>(valueLength, 0)});
+    m_entries.append({qint32(nameAt), qint32(nameLength), qint32(valueAt), qint32(qMax<qsizetype>(valueLength, 0))});
 }
 
 void TagAttributes::insert(const QString& name, const QString& value)

@@ -33,15 +33,17 @@ public:
 private:
     friend class HTMLParse;
 
+    // Ranges of m_text. 32 bits keep the table small for a tag as long as a whole page; the
+    // parser reads at most 2^31 - 1 characters of a tag.
     struct Entry {
-        qsizetype nameAt;
-        qsizetype nameLength;
-        qsizetype valueAt;
-        qsizetype valueLength;
+        qint32 nameAt;
+        qint32 nameLength;
+        qint32 valueAt;
+        qint32 valueLength;
     };
 
-    // A table over a tag text whose ranges are added with addRange.
-    explicit TagAttributes(const QString& text);
+    // Empties the table, keeping its storage when no other table shares it.
+    void restart();
     void addRange(qsizetype nameAt, qsizetype nameLength, qsizetype valueAt, qsizetype valueLength);
 
     QStringView nameOf(const Entry& entry) const;

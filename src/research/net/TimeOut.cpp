@@ -7,6 +7,8 @@ TimeOut::TimeOut(TimeOutSocket* sock, int periodMs)
     , MySock(sock)
 {
     connect(this, &QTimer::timeout, this, &TimeOut::Event_Action);
+    // Never early: a coarse timer may fire up to 5% before its period.
+    setTimerType(Qt::PreciseTimer);
     setInterval(periodMs);
     setSingleShot(true);
     start();

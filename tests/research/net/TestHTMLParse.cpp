@@ -112,6 +112,19 @@ private slots:
         QCOMPARE(table.value(u"CLASS"), QStringLiteral("x"));
     }
 
+    // The parser reuses its storage from tag to tag; a table still held keeps its own contents.
+    void tablesOutliveTheNextTag()
+    {
+        HTMLParse parser;
+        TagAttributes first = parser.ParseTag(QStringLiteral(R"(<a href="one.html" title="first">)"));
+        const TagAttributes second = parser.ParseTag(QStringLiteral(R"(<img src="two.png">)"));
+        first.insert(QStringLiteral("id"), QStringLiteral("x"));
+        const TagAttributes third = parser.ParseTag(QStringLiteral(R"(<p class="three">)"));
+        QCOMPARE(first.items(), (Items{{"href", "one.html"}, {"title", "first"}, {"id", "x"}}));
+        QCOMPARE(second.items(), (Items{{"src", "two.png"}}));
+        QCOMPARE(third.items(), (Items{{"class", "three"}}));
+    }
+
     void lookupsAndRebuilding()
     {
         HTMLParse parser;

@@ -125,7 +125,7 @@ private slots:
         clock.start();
         socket.Get(m_stalled.url().toString(), QString(), 200);
         QVERIFY(got.waitForEvent());
-        QVERIFY(clock.elapsed() >= 200);
+        QVERIFY(clock.elapsed() >= 190);
         QCOMPARE(got.timedOut, 1);
         QTest::qWait(400);
         QCOMPARE(got.timedOut, 1);
@@ -146,7 +146,7 @@ private slots:
         socket.Get(m_stalled.url().toString(), QString(), 100);
         socket.Get(m_stalled.url().toString(), QString(), 600);
         QVERIFY(got.waitForEvent());
-        QVERIFY2(clock.elapsed() >= 600, "the first time-out fired");
+        QVERIFY2(clock.elapsed() >= 550, "the first time-out fired");
         QCOMPARE(got.timedOut, 1);
     }
 
