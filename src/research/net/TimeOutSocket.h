@@ -83,7 +83,9 @@ protected:
     virtual void TimedOut();
     // The connection opened; the time-out is already disarmed.
     virtual void Connected();
-    // The request failed; the time-out is already disarmed. Codes are those of mServer.
+    // The request failed; the time-out is already disarmed. The socket layer's codes of mServer
+    // (101 refused or not an http/https address, 103 name not found, 102 any other failure); for
+    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access).
     virtual void Error(int code);
     virtual void PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                               const QByteArray& content);
