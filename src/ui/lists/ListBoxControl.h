@@ -1,0 +1,323 @@
+#pragma once
+// The framework's list box: rows of cells on a tree widget. Each cell has a text, a tag of any
+// type, a type (0 default: the column's, 1 plain, 2 check box, 3 editable), a check state and a
+// horizontal alignment offset; each column a type, actual, minimum and maximum widths, a sort
+// direction and a heading. Rows are 0-based in display order, -1 meaning none; in a hierarchical
+// list a folder's children are rows only while it is expanded (collapsing removes them, and each
+// expansion asks for them again with ExpandRow). Coordinates are pixels from the list's top-left
+// corner, heading included.
+//
+// The list paints every cell in two steps, background then text, and the subclass decides each
+// through Event_CellBackgroundPaint and Event_CellTextPaint; the empty rows below the last row get
+// the background step too. The other Event_ methods are the control's events for its subclass;
+// ExpandRow, DragRow, MouseDrag and the contextual-menu events reach the window through handlers.
+
+#include "ui/lists/CellGraphics.h"
+#include "ui/lists/DragItem.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QVariant>
+
+#include <functional>
+
+class ListHeaderView;
+class ListCellDelegate;
+
+class ListBoxControl : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum CellTypes { TypeDefault = 0, TypeNormal = 1, TypeCheckbox = 2, TypeEditable = 3 };
+    enum SortDirections { SortDescending = -1, SortAscending = 1 };
+
+    explicit ListBoxControl(QWidget* parent = nullptr);
+    ~ListBoxControl() override;
+
+    // Raises Event_Open once; the first show does it when the window has not.
+    void ensureOpened();
+
+    // --- columns and heading
+    int ColumnCount() const { return columnCount(); }
+    void setColumnCount(int count);
+    QString Heading(int column) const;
+    void setHeading(int column, const QString& text);
+    bool HasHeading() const;
+    void setHasHeading(bool shown);
+    // The height of the heading shown; 0 without one.
+    int HeaderHeight() const;
+    void setHeaderHeight(int height);
+    int ColumnWidthActual(int column) const;
+    void setColumnWidthActual(int column, int width);
+    int ColumnMinWidth(int column) const;
+    void setColumnMinWidth(int column, int width);
+    // Without a maximum a column may be widened freely.
+    int ColumnMaxWidth(int column) const;
+    void setColumnMaxWidth(int column, int width);
+    int ColumnType(int column) const;
+    void setColumnType(int column, int type);
+    int ColumnSortDirection(int column) const;
+    void setColumnSortDirection(int column, int direction);
+    int ColumnAlignmentOffset(int column) const;
+    void setColumnAlignmentOffset(int column, int offset);
+    // Widths separated by commas: pixels, a percentage of the list's width, or "*" for an equal
+    // share of what is left; missing entries share what is left.
+    QString ColumnWidths() const { return m_columnWidths; }
+    void setColumnWidths(const QString& widths);
+    // The column the list is sorted by (shown in the heading); -1 for none. Setting it does not sort.
+    int SortedColumn() const { return m_sortedColumn; }
+    void setSortedColumn(int column);
+    void Sort();
+    // Sorts by the column in its current direction and makes it the sorted column, as a click on
+    // its heading does (a click on the sorted column's heading reverses the direction first).
+    void PressHeader(int column);
+
+    // --- rows and cells
+    int RowCount() const;
+    void AddRow(const QString& text);
+    void AddRow(const QStringList& cells);
+    void AddFolder(const QString& text);
+    // Inserts before the row; appends when row is the row count or beyond.
+    void InsertRow(int row, const QString& text);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    // The row added or inserted last; -1 before any.
+    int LastIndex() const { return m_lastIndex; }
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QVariant CellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant& tag);
+    QVariant RowTag(int row) const;
+    void setRowTag(int row, const QVariant& tag);
+    int CellType(int row, int column) const;
+    void setCellType(int row, int column, int type);
+    // The cell's own type, or its column's when it has none.
+    int EffectiveCellType(int row, int column) const;
+    bool CellCheck(int row, int column) const;
+    void setCellCheck(int row, int column, bool checked);
+    int CellAlignmentOffset(int row, int column) const;
+    void setCellAlignmentOffset(int row, int column, int offset);
+    // Every row's cells joined by tabs, rows joined by line feeds.
+    QString AllCellsText() const;
+
+    // --- hierarchy
+    bool Hierarchical() const { return m_hierarchical; }
+    void setHierarchical(bool hierarchical);
+    bool RowIsFolder(int row) const;
+    bool Expanded(int row) const;
+    void setExpanded(int row, bool expanded);
+    int RowDepth(int row) const;
+
+    // --- selection
+    // The first selected row, -1 when none. Setting it selects that row alone (-1: none).
+    int ListIndex() const;
+    void setListIndex(int row);
+    int SelCount() const;
+    bool Selected(int row) const;
+    void setSelected(int row, bool selected);
+    // 0: one row at a time; 1: several rows.
+    int SelectionType() const { return m_selectionType; }
+    void setSelectionType(int type);
+
+    // --- geometry
+    // -1: measured from the font.
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(int height);
+    // The height every row is drawn with.
+    int RowHeight() const;
+    QString TextFont() const { return m_textFont; }
+    void setTextFont(const QString& name);
+    int TextSize() const { return m_textSize; }
+    void setTextSize(int size);
+    // The index of the top visible row.
+    int ScrollPosition() const;
+    void setScrollPosition(int row);
+    // Pixels scrolled to the right.
+    int ScrollPositionX() const;
+    void setScrollPositionX(int pixels);
+    bool ScrollBarVertical() const { return m_scrollBarVertical; }
+    void setScrollBarVertical(bool shown);
+    bool ScrollBarHorizontal() const { return m_scrollBarHorizontal; }
+    void setScrollBarHorizontal(bool shown);
+    int RowFromXY(int x, int y) const;
+    int ColumnFromXY(int x, int y) const;
+    // Redraws one cell; -1 for the row or the column means all of them.
+    void InvalidateCell(int row, int column);
+    void Refresh();
+    bool WindowActive() const;
+    QPoint PositionInWindow() const;
+    // The screen position of the window's content area.
+    QPoint WindowPosition() const;
+
+    // --- cell editor
+    // Opens the editor on any cell, ending an edit in progress first.
+    void EditCell(int row, int column);
+    QLineEdit* ActiveCell() const { return m_editor; }
+    int EditRow() const { return m_editRow; }
+    int EditColumn() const { return m_editColumn; }
+
+    // --- drag and drop
+    bool EnableDrag() const { return dragEnabled(); }
+    void setEnableDrag(bool enabled) { setDragEnabled(enabled); }
+    // Lets texts and files be dropped on the list.
+    void AcceptTextDrop();
+
+    // The modifier keys of the event being handled (the live state outside events).
+    Qt::KeyboardModifiers EventModifiers() const;
+    bool ShiftKeyDown() const { return EventModifiers().testFlag(Qt::ShiftModifier); }
+
+    // A menu item of the window's menus by name; none when there is no such item.
+    QAction* findMenuItem(const QString& name) const;
+    // Lets the list set the menu items it is responsible for (raises Event_EnableMenuItems); the
+    // list does it itself when it gets the focus.
+    void refreshMenuItems() { Event_EnableMenuItems(); }
+
+    // Handlers of the events the list passes on unchanged.
+    std::function<void(int row)> onExpandRow;
+    std::function<bool(DragItem& drag, int row)> onDragRow;
+    std::function<void(int x, int y)> onMouseDrag;
+    std::function<bool(QStringList& base, int x, int y)> onConstructContextualMenu;
+    std::function<bool(const QString& hitItem)> onContextualMenuAction;
+
+protected:
+    // The control's events for its subclass; the defaults do nothing and answer false. A true
+    // answer means the subclass dealt with it and the control does nothing of its own.
+    virtual void Event_Open() {}
+    virtual void Event_Change() {}
+    virtual void Event_MouseEnter() {}
+    virtual void Event_MouseExit() {}
+    virtual void Event_MouseMove(int x, int y);
+    // x and y are relative to the cell.
+    virtual bool Event_CellClick(int row, int column, int x, int y);
+    virtual void Event_CellAction(int row, int column);
+    virtual void Event_EnableMenuItems() {}
+    virtual bool Event_DragOver(int x, int y, DragItem& item, int action);
+    virtual void Event_DragExit(DragItem& item, int action);
+    virtual void Event_DropObject(DragItem& item, int action);
+    virtual void Event_LostFocus() {}
+    virtual void Event_GotFocus() {}
+    // MouseDrag and MouseUp follow only a press that this answered true.
+    virtual bool Event_MouseDown(int x, int y);
+    virtual void Event_MouseUp(int x, int y);
+    // The key as one character: codes 28 to 31 are the arrow keys, 8 Backspace, 9 Tab.
+    virtual bool Event_KeyDown(const QString& key);
+    virtual void Event_DoubleClick() {}
+    virtual bool Event_CellKeyDown(int row, int column, const QString& key);
+    // x and y: where the control would draw the text (y is the baseline).
+    virtual bool Event_CellTextPaint(CellGraphics& g, int row, int column, int x, int y);
+    virtual bool Event_CellBackgroundPaint(CellGraphics& g, int row, int column);
+
+    // Events passed on to the window.
+    virtual void ExpandRow(int row);
+    virtual bool DragRow(DragItem& drag, int row);
+    virtual void MouseDrag(int x, int y);
+    virtual bool ConstructContextualMenu(QStringList& base, int x, int y);
+    virtual bool ContextualMenuAction(const QString& hitItem);
+
+    // Runs a drag the DragRow handler allowed; blocks until it ends.
+    virtual void performDrag(const DragItem& drag);
+
+    // Qt plumbing.
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void keyboardSearch(const QString& search) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected slots:
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class ListCellDelegate;
+
+    QTreeWidgetItem* itemAtRow(int row) const;
+    int rowOfItem(const QTreeWidgetItem* item) const;
+    QTreeWidgetItem* newItem(const QString& text) const;
+    void addItem(QTreeWidgetItem* item);
+    QPoint toList(const QPoint& viewportPos) const;
+    QRect cellRect(int row, int column) const;
+    int textLeft(int row, int column) const;
+    QRect checkBoxRect(int row, int column) const;
+    QRect disclosureRect(int row) const;
+    void paintCell(QPainter* painter, const QRect& rect, int row, int column, bool rowExists);
+    void drawCheckBox(QPainter* painter, const QRect& box, bool checked, bool enabled) const;
+    void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
+    bool handlePress(QMouseEvent* event);
+    bool deliverKey(QKeyEvent* event);
+    bool editorKey(QKeyEvent* event);
+    void endEdit(bool commit);
+    void applyColumnWidths();
+    void clampColumn(int column);
+    void applyFont();
+    void relayoutRows();
+    void headerPressed(int column);
+    bool isInside(const QWidget* widget) const;
+    QTreeWidgetItem* requireRow(int row) const;
+    static QString keyText(const QKeyEvent* event);
+
+    class ModifierScope {
+    public:
+        ModifierScope(ListBoxControl* list, Qt::KeyboardModifiers modifiers);
+        ~ModifierScope();
+        ModifierScope(const ModifierScope&) = delete;
+        ModifierScope& operator=(const ModifierScope&) = delete;
+
+    private:
+        ListBoxControl* m_list;
+        Qt::KeyboardModifiers m_saved;
+    };
+
+    ListHeaderView* m_header = nullptr;
+    ListCellDelegate* m_delegate = nullptr;
+    bool m_opened = false;
+    bool m_hierarchical = false;
+    int m_selectionType = 0;
+    int m_defaultRowHeight = -1;
+    QString m_textFont = QStringLiteral("System");
+    int m_textSize = 0;
+    int m_sortedColumn = -1;
+    int m_lastIndex = -1;
+    bool m_scrollBarVertical = true;
+    bool m_scrollBarHorizontal = false;
+    QString m_columnWidths;
+    bool m_widthsFromText = true;
+    bool m_applyingWidths = false;
+    struct ColumnInfo {
+        int type = TypeDefault;
+        int minWidth = 0;
+        int maxWidth = -1;
+        int sortDirection = SortAscending;
+        int alignmentOffset = 0;
+    };
+    QHash<int, ColumnInfo> m_columns;
+    QTreeWidgetItem* m_expandingItem = nullptr;
+    QPointer<QLineEdit> m_editor;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    bool m_editCommitted = false;
+    bool m_mouseTaken = false;
+    bool m_pressHandled = false;
+    int m_eventDepth = 0;
+    Qt::KeyboardModifiers m_eventModifiers;
+    bool m_keyDelivered = false;
+};

@@ -1,0 +1,34 @@
+#include "ui/lists/MegaListPopup.h"
+
+#include "common/RuntimeException.h"
+
+MegaListPopup::MegaListPopup(QObject* parent) : ContextualMenu(parent) {}
+
+int MegaListPopup::Show(const std::shared_ptr<MegaListOptions>& options)
+{
+    if (!options)
+        throw NilObjectException(QStringLiteral("MegaListPopup.Show was given no options"));
+    mSelection = -1;
+    mOptions = options;
+    DeleteAllRows();
+    if (options->Options) {
+        for (const QString& text : *options->Options)
+            AddRow(text);
+    }
+    Open();
+    return mSelection;
+}
+
+void MegaListPopup::Action(const QString& chosen)
+{
+    if (!mOptions || !mOptions->Options)
+        return;
+    // From the last text down, so of texts equal but for letter case the highest index answers.
+    const QStringList& texts = *mOptions->Options;
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        if (texts.at(i).compare(chosen, Qt::CaseInsensitive) == 0) {
+            mSelection = static_cast<int>(i);
+            return;
+        }
+    }
+}

@@ -1,0 +1,386 @@
+#include "ui/lists/MegaListbox.h"
+
+#include "framework/TickClock.h"
+
+#include <QAction>
+
+MegaListbox::MegaListbox(QWidget* parent) : ListBoxControl(parent) {}
+
+MegaListbox::~MegaListbox()
+{
+    QObject::disconnect(mSelectAllConnection);
+}
+
+// ---------------------------------------------------------------- events raised to the window
+
+void MegaListbox::EnableMenuItems()
+{
+    if (onEnableMenuItems)
+        onEnableMenuItems();
+}
+
+bool MegaListbox::CellClick(int row, int column, int x, int y)
+{
+    return onCellClick ? onCellClick(row, column, x, y) : false;
+}
+
+bool MegaListbox::CellDoubleClick(int row, int column)
+{
+    return onCellDoubleClick ? onCellDoubleClick(row, column) : false;
+}
+
+void MegaListbox::Open()
+{
+    if (onOpen)
+        onOpen();
+}
+
+bool MegaListbox::CellTextPaint(CellGraphics& g, int row, int column, int x, int y)
+{
+    return onCellTextPaint ? onCellTextPaint(g, row, column, x, y) : false;
+}
+
+bool MegaListbox::CellBackgroundPaint(CellGraphics& g, int row, int column)
+{
+    return onCellBackgroundPaint ? onCellBackgroundPaint(g, row, column) : false;
+}
+
+void MegaListbox::CellAction(int row, int column)
+{
+    if (onCellAction)
+        onCellAction(row, column);
+}
+
+void MegaListbox::CellOptionChange(int row, int column, const QString& text, int index)
+{
+    if (onCellOptionChange)
+        onCellOptionChange(row, column, text, index);
+}
+
+void MegaListbox::CellMouseOver(int row, int column)
+{
+    if (onCellMouseOver)
+        onCellMouseOver(row, column);
+}
+
+void MegaListbox::CellMouseOut()
+{
+    if (onCellMouseOut)
+        onCellMouseOut();
+}
+
+void MegaListbox::MouseMove(int x, int y)
+{
+    if (onMouseMove)
+        onMouseMove(x, y);
+}
+
+void MegaListbox::CellMouseEnter(int row, int column)
+{
+    if (onCellMouseEnter)
+        onCellMouseEnter(row, column);
+}
+
+void MegaListbox::CellMouseExit(int row, int column)
+{
+    if (onCellMouseExit)
+        onCellMouseExit(row, column);
+}
+
+bool MegaListbox::LastSelectedRow(int lastRow)
+{
+    return onLastSelectedRow ? onLastSelectedRow(lastRow) : false;
+}
+
+void MegaListbox::Change()
+{
+    if (onChange)
+        onChange();
+}
+
+bool MegaListbox::ShowMenuHere(int row, int column, int x, int y)
+{
+    return onShowMenuHere ? onShowMenuHere(row, column, x, y) : false;
+}
+
+void MegaListbox::DroppedOnRow(int row, DragItem& item)
+{
+    if (onDroppedOnRow)
+        onDroppedOnRow(row, item);
+}
+
+void MegaListbox::ListButtonAction(const std::shared_ptr<cListButton>& button, int row)
+{
+    if (onListButtonAction)
+        onListButtonAction(button, row);
+}
+
+bool MegaListbox::MouseDown(int x, int y)
+{
+    return onMouseDown ? onMouseDown(x, y) : false;
+}
+
+void MegaListbox::DraggingOverRow(int row)
+{
+    if (onDraggingOverRow)
+        onDraggingOverRow(row);
+}
+
+bool MegaListbox::PreventHighlightOnDragOver(int row, DragItem& item)
+{
+    return onPreventHighlightOnDragOver ? onPreventHighlightOnDragOver(row, item) : false;
+}
+
+void MegaListbox::PreBackGroundPaint(CellGraphics& g, int row, int column)
+{
+    if (onPreBackGroundPaint)
+        onPreBackGroundPaint(g, row, column);
+}
+
+QString MegaListbox::GetButtonCaption(int row)
+{
+    return onGetButtonCaption ? onGetButtonCaption(row) : QString();
+}
+
+void MegaListbox::MouseUp(int x, int y)
+{
+    if (onMouseUp)
+        onMouseUp(x, y);
+}
+
+bool MegaListbox::KeyDown(const QString& key)
+{
+    return onKeyDown ? onKeyDown(key) : false;
+}
+
+bool MegaListbox::AddRowToXML(int row, QDomElement& results, QDomDocument& document, QVariant& object)
+{
+    return onAddRowToXML ? onAddRowToXML(row, results, document, object) : false;
+}
+
+void MegaListbox::DoubleClick(int row)
+{
+    if (onDoubleClick)
+        onDoubleClick(row);
+}
+
+bool MegaListbox::DeleteKey()
+{
+    return onDeleteKey ? onDeleteKey() : false;
+}
+
+bool MegaListbox::CellKeyDown(int row, int column, const QString& key)
+{
+    return onCellKeyDown ? onCellKeyDown(row, column, key) : false;
+}
+
+void MegaListbox::SelectionChanged(int row)
+{
+    if (onSelectionChanged)
+        onSelectionChanged(row);
+}
+
+// ---------------------------------------------------------------- selection
+
+void MegaListbox::Event_Change()
+{
+    if (NoChange)
+        return;
+    if (LastSelectedRow(LastRow))
+        return;
+    const int selected = ListIndex();
+    const int count = SelCount();
+    if (selected != LastRow || count != OldSelCount) {
+        SelectionChanged(selected);
+        OldSelCount = SelCount();
+    }
+    if (!DontFireChange)
+        Change();
+    // After Change, so its handler still finds the previous row here.
+    LastRow = ListIndex();
+}
+
+void MegaListbox::Event_Open()
+{
+    mLastClickColumn = -1;
+    mLastClickRow = -1;
+    LastRow = -1;
+    Open();
+}
+
+// ---------------------------------------------------------------- clicks
+
+bool MegaListbox::Event_CellClick(int row, int column, int x, int y)
+{
+    if (hasOptions(column)) {
+        if (!ShowMenuHere(row, column, x, y)) {
+            DisplayOptionsMenu(row, column);
+            return true;
+        }
+    }
+    const qint64 now = fw::TickClock::ticks();
+    if (UseDoubleClick && now - mLastClickTicks <= DoubleClickTime() && row == mLastClickRow
+        && column == mLastClickColumn) {
+        // The record stays, so further quick clicks on the cell are double clicks too.
+        return CellDoubleClick(row, column);
+    }
+    mLastClickTicks = now;
+    mLastClickRow = row;
+    mLastClickColumn = column;
+    return CellClick(row, column, x, y);
+}
+
+void MegaListbox::Event_CellAction(int row, int column)
+{
+    CellAction(row, column);
+}
+
+bool MegaListbox::Event_MouseDown(int x, int y)
+{
+    if (disableHeaders && HasHeading() && y < 22)
+        return true;
+    if (Buts.empty())
+        return MouseDown(x, y);
+    if (InButton(x, y)) {
+        LastClickX = x;
+        LastClickY = y;
+        return true;
+    }
+    return MouseDown(x, y);
+}
+
+void MegaListbox::Event_MouseUp(int x, int y)
+{
+    const int row = GetRowFromY(y);
+    if (row < RowCount() && qAbs(x - LastClickX) < 6 && qAbs(y - LastClickY) < 6) {
+        if (const std::shared_ptr<cListButton> button = InButton(x, y))
+            ListButtonAction(button, row);
+    }
+    MouseUp(x, y);
+}
+
+void MegaListbox::Event_DoubleClick()
+{
+    const int selected = ListIndex();
+    if (Hierarchical() && !PreventExpandingOnDBClick && selected >= 0)
+        setExpanded(selected, !Expanded(selected));
+    DoubleClick(ListIndex());
+}
+
+// ---------------------------------------------------------------- keys
+
+bool MegaListbox::Event_KeyDown(const QString& key)
+{
+    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    const int selected = ListIndex();
+    if (Hierarchical() && selected >= 0 && (code == 28 || code == 29)) {
+        setExpanded(selected, code == 29);
+        return true;
+    }
+    if (code == 8 && DeleteKey())
+        return true;
+    if (EnableTabColumns && code == 9 && DoTabKey(-1, 0))
+        return true;
+    if (KeyDown(key))
+        return true;
+    if (EnableTypeSelection) {
+        const Qt::KeyboardModifiers held = EventModifiers();
+        const bool chord = held & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        if (code >= 32 && code <= 126 && !chord) {
+            typeKey(key);
+            return true;
+        }
+        resetTypeSelection(key);
+    }
+    return false;
+}
+
+void MegaListbox::resetTypeSelection(const QString& key)
+{
+    mTypeBuffer = key;
+    mLastTypeTime = fw::TickClock::ticks();
+    mCachedRows.clear();
+    mCachedRowIndices.clear();
+}
+
+void MegaListbox::typeKey(const QString& key)
+{
+    const qint64 now = fw::TickClock::ticks();
+    if (now < mLastTypeTime + 30) {
+        mTypeBuffer += key;
+    } else {
+        mTypeBuffer = key;
+        mCachedRows.clear();
+        mCachedRowIndices.clear();
+    }
+    mLastTypeTime = now;
+    const qsizetype n = mTypeBuffer.size();
+
+    const int rows = RowCount();
+    if (rows != mCachedRows.size()) {
+        mCachedRows.clear();
+        mCachedRowIndices.clear();
+        for (int i = 0; i < rows; ++i) {
+            const QString text = Cell(i, TypeSelectColumn);
+            // Binary search for the insertion place: before an equal entry, else at lo.
+            int hi = static_cast<int>(mCachedRows.size()) - 1;
+            int lo = 0;
+            int p = hi / 2;
+            while (lo <= hi) {
+                const int order = text.compare(mCachedRows.at(p), Qt::CaseInsensitive);
+                if (order < 0)
+                    hi = p - 1;
+                else if (order > 0)
+                    lo = p + 1;
+                else
+                    break;
+                p = lo + (hi - lo) / 2;
+            }
+            mCachedRows.insert(p, text);
+            mCachedRowIndices.insert(p, i);
+        }
+    }
+    for (qsizetype i = 0; i < mCachedRows.size(); ++i) {
+        if (mCachedRows.at(i).left(n).compare(mTypeBuffer, Qt::CaseInsensitive) >= 0) {
+            setListIndex(mCachedRowIndices.at(i));
+            return;
+        }
+    }
+}
+
+bool MegaListbox::Event_CellKeyDown(int row, int column, const QString& key)
+{
+    if (CellKeyDown(row, column, key))
+        return true;
+    if (EnableTabColumns && key == QLatin1String("\t"))
+        return DoTabKey(row, column);
+    return false;
+}
+
+// ---------------------------------------------------------------- focus and menus
+
+void MegaListbox::Event_GotFocus()
+{
+    HasFocus = true;
+    // Edit > Select All acts on the list while it has the focus.
+    if (!mSelectAllConnection) {
+        if (QAction* selectAll = findMenuItem(QStringLiteral("EditSelectAll")))
+            mSelectAllConnection = connect(selectAll, &QAction::triggered, this, [this] { _EditSelectAll_Action(); });
+    }
+    InvalidateCell(-1, -1);
+}
+
+void MegaListbox::Event_LostFocus()
+{
+    HasFocus = false;
+    QObject::disconnect(mSelectAllConnection);
+    mSelectAllConnection = QMetaObject::Connection();
+    InvalidateCell(-1, -1);
+}
+
+void MegaListbox::Event_EnableMenuItems()
+{
+    if (QAction* selectAll = findMenuItem(QStringLiteral("EditSelectAll")))
+        selectAll->setEnabled(SelectionType() == 1 || ActiveCell() != nullptr);
+    EnableMenuItems();
+}

@@ -1,0 +1,129 @@
+// Cell painting: the dragged column, alternating rows, the gradient selection bar, row buttons,
+// the drag ring, option arrows and the text colour of selected rows.
+
+#include "ui/lists/MegaListbox.h"
+
+namespace {
+const QColor kDraggedColumnFill(0xB0, 0xB0, 0xB0);
+const QColor kInactiveStart(0xA1, 0xB0, 0xCF);
+const QColor kInactiveEnd(0x71, 0x85, 0xAB);
+const QColor kInactiveTop(0x91, 0xA0, 0xC0);
+const QColor kButtonFillSelected(0xFF, 0xFF, 0xFF);
+const QColor kButtonFill(0x88, 0x99, 0xBC);
+const QColor kButtonCaptionSelected(0x88, 0xA0, 0xC6);
+const QColor kButtonCaption(0xFF, 0xFF, 0xFF);
+const QColor kRingSelected(0xFF, 0xFF, 0xFF);
+const QColor kRing(0x3E, 0x54, 0xDE);
+constexpr int kButtonHeight = 16;
+constexpr int kButtonPadding = 16;
+constexpr int kButtonGap = 5;
+const QString kButtonFont = QStringLiteral("smallSystem");
+const QString kNoButton = QStringLiteral("*nobutton*");
+
+int blend(int start, int end, int i, int h)
+{
+    return static_cast<int>(static_cast<double>(i) / h * end + static_cast<double>(h - i) / h * start);
+}
+} // namespace
+
+bool MegaListbox::windowLooksActive() const
+{
+    return WindowActive() && isEnabled() && HasFocus;
+}
+
+bool MegaListbox::Event_CellBackgroundPaint(CellGraphics& g, int row, int column)
+{
+    if (mDraggingcolumn >= 0 && mDraggingcolumn == column) {
+        g.setForeColor(kDraggedColumnFill);
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return true;
+    }
+    PreBackGroundPaint(g, row, column);
+    if (UseAlternateRows) {
+        g.setForeColor(row % 2 == 0 ? EvenColor : OddColor);
+        g.FillRect(0, 0, g.Width(), g.Height());
+    }
+    if (UseGradient) {
+        if (Selected(row))
+            drawSelectionBar(g);
+        if (column == ButtonColumn && row < RowCount())
+            drawRowButtons(g, row);
+        if (CellBackgroundPaint(g, row, column))
+            return true;
+        if (row == dragOverRow && column == 0)
+            drawDragRing(g, row);
+        return true;
+    }
+    if (row < RowCount() && !NoAutoDrawOptionsMenu && hasOptions(column))
+        DrawPopup(g, 0);
+    return CellBackgroundPaint(g, row, column);
+}
+
+void MegaListbox::drawSelectionBar(CellGraphics& g)
+{
+    const bool active = windowLooksActive();
+    const QColor start = active ? SelectionGradientStart : kInactiveStart;
+    const QColor end = active ? SelectionGradientEnd : kInactiveEnd;
+    const QColor top = active ? SelectionGradientTop : kInactiveTop;
+    const int h = qMax(1, GetRowHeight());
+    const int w = g.Width();
+    for (int i = 0; i <= h; ++i) {
+        g.setForeColor(QColor(blend(start.red(), end.red(), i, h), blend(start.green(), end.green(), i, h),
+                              blend(start.blue(), end.blue(), i, h)));
+        g.DrawLine(-1, i, w, i);
+    }
+    g.setForeColor(top);
+    g.DrawLine(0, 0, w, 0);
+}
+
+void MegaListbox::drawRowButtons(CellGraphics& g, int row)
+{
+    g.setTextSize(0);
+    g.setTextFont(kButtonFont);
+    g.setBold(true);
+    const int h = GetRowHeight();
+    const bool selected = Selected(row);
+    int s = 0;
+    for (const std::shared_ptr<cListButton>& button : Buts) {
+        QString caption = button->Caption;
+        if (caption.isEmpty())
+            caption = GetButtonCaption(row);
+        if (caption.compare(kNoButton, Qt::CaseInsensitive) == 0)
+            continue;
+        const int w = static_cast<int>(g.StringWidth(caption) + kButtonPadding);
+        CellPicture picture(w, kButtonHeight, kButtonFont, 0);
+        CellGraphics& pg = picture.graphics();
+        pg.setForeColor(selected ? kButtonFillSelected : kButtonFill);
+        pg.FillRoundRect(0, 0, w, kButtonHeight, 16, 16);
+        pg.setForeColor(selected ? kButtonCaptionSelected : kButtonCaption);
+        pg.setBold(true);
+        pg.setTextSize(0);
+        const int x = (w - static_cast<int>(pg.StringWidth(caption))) / 2 + 1;
+        const int y = (kButtonHeight - pg.TextHeight()) / 2 + pg.TextAscent();
+        pg.DrawString(caption, x, y);
+        s += w + kButtonGap;
+        g.DrawPicture(picture.image(), g.Width() - s, (h - kButtonHeight) / 2);
+    }
+}
+
+void MegaListbox::drawDragRing(CellGraphics& g, int row)
+{
+    const int h = GetRowHeight();
+    g.setPenWidth(2);
+    g.setPenHeight(2);
+    g.setForeColor(Selected(row) ? kRingSelected : kRing);
+    g.DrawRoundRect(0, 0, g.Width() - 3, h, h / 2, h / 2);
+    g.setPenWidth(1);
+    g.setPenHeight(1);
+}
+
+bool MegaListbox::Event_CellTextPaint(CellGraphics& g, int row, int column, int x, int y)
+{
+    if (mDraggingcolumn >= 0 && mDraggingcolumn == column)
+        return true;
+    if (UseGradient)
+        g.setForeColor(Selected(row) ? QColor(0xFF, 0xFF, 0xFF) : QColor(0, 0, 0));
+    if (!NoAutoDrawOptionsMenu && hasOptions(column))
+        DrawPopup(g, 0);
+    return CellTextPaint(g, row, column, x, y);
+}

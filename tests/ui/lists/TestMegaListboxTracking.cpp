@@ -1,0 +1,206 @@
+// Pointer tracking over the cells, help tags, and the feedback and reports of drags and drops.
+
+#include "ListTestSupport.h"
+#include "support/TestMain.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QToolTip>
+
+using fw::test::TestDoubles;
+using namespace listtest;
+
+namespace {
+std::unique_ptr<QMimeData> threeFiles()
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a")), QUrl::fromLocalFile(QStringLiteral("/tmp/b")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/c"))});
+    return data;
+}
+
+// The application delivers moves and drops to the widget that took the drag's entry.
+void dragOver(ListBoxControl& list, const QPoint& pos, const QMimeData* data)
+{
+    QDragEnterEvent enter(pos, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &move);
+}
+
+void drop(ListBoxControl& list, const QPoint& pos, const QMimeData* data)
+{
+    QDropEvent event(QPointF(pos), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(list.viewport(), &event);
+}
+} // namespace
+
+class TestMegaListboxTracking : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestDoubles::reset(); }
+
+    void enteringCells()
+    {
+        ListWindow w({"a", "b"});
+        w.list->setColumnCount(2);
+        w.list->setColumnWidths(QStringLiteral("100,100"));
+        w.show();
+        EventLog events(*w.list);
+
+        QTest::mouseMove(w.list->viewport(), QPoint(10, 5));
+        QTest::mouseMove(w.list->viewport(), QPoint(20, 8)); // same cell
+        QTest::mouseMove(w.list->viewport(), QPoint(120, 8)); // next cell of the row
+        QCOMPARE(events.only("CellMouseEnter"), (QStringList{"CellMouseEnter 0 0", "CellMouseEnter 0 1"}));
+
+        // Leaving the list and coming back into the same cell enters it again.
+        w.list->Event_MouseExit();
+        w.list->Event_MouseEnter();
+        QTest::mouseMove(w.list->viewport(), QPoint(121, 9));
+        QCOMPARE(events.only("CellMouseEnter").last(), QStringLiteral("CellMouseEnter 0 1"));
+        QCOMPARE(events.only("CellMouseEnter").size(), 3);
+
+        // Below the last row the row is -1.
+        QTest::mouseMove(w.list->viewport(), QPoint(121, 100));
+        QCOMPARE(events.only("CellMouseEnter").last(), QStringLiteral("CellMouseEnter -1 1"));
+    }
+
+    void offTheCells_data()
+    {
+        QTest::addColumn<bool>("heading");
+        QTest::addColumn<QPoint>("point");
+        QTest::newRow("vertical scroll bar strip") << false << QPoint(230, 5);
+        QTest::newRow("heading") << true << QPoint(20, 5);
+        QTest::newRow("right of the last column") << false << QPoint(150, 5);
+    }
+
+    void offTheCells()
+    {
+        QFETCH(bool, heading);
+        QFETCH(QPoint, point);
+
+        ListWindow w({"a", "b"});
+        w.list->setColumnWidths(QStringLiteral("120"));
+        w.list->setHasHeading(heading);
+        w.show();
+        EventLog events(*w.list);
+        QWidget* target = heading ? w.list->header()->viewport() : w.list->viewport();
+        QTest::mouseMove(target, target->mapFrom(w.list, point));
+        QCOMPARE(events.all(), QStringList{"MouseMove"});
+    }
+
+    void helpTagForClippedText()
+    {
+        ListWindow w({"short", "a text far too long to fit into this narrow column"});
+        w.list->setColumnWidths(QStringLiteral("60"));
+        w.list->ShowHelpTag = true;
+        w.show();
+        QToolTip::hideText();
+        QTest::mouseMove(w.list->viewport(), QPoint(10, 5));
+        QVERIFY(QToolTip::text().isEmpty());
+        QTest::mouseMove(w.list->viewport(), QPoint(10, 25));
+        QCOMPARE(QToolTip::text(), w.list->Cell(1, 0));
+        QToolTip::hideText();
+    }
+
+    void dropOfThreeItems_data()
+    {
+        QTest::addColumn<bool>("feedback");
+        QTest::addColumn<int>("row");
+        QTest::newRow("with drag feedback") << true << 1;
+        QTest::newRow("without drag feedback") << false << -1;
+    }
+
+    void dropOfThreeItems()
+    {
+        QFETCH(bool, feedback);
+        QFETCH(int, row);
+
+        ListWindow w({"a", "b", "c"});
+        w.list->EnableDragFeedback = feedback;
+        w.list->AcceptTextDrop();
+        w.show();
+        EventLog events(*w.list);
+        const auto data = threeFiles();
+        dragOver(*w.list, QPoint(20, 25), data.get());
+        QCOMPARE(w.list->dragOverRow, row);
+        drop(*w.list, QPoint(20, 25), data.get());
+        const QString r = QString::number(row);
+        QCOMPARE(events.only("DroppedOnRow"),
+                 (QStringList{"DroppedOnRow " + r + " /tmp/a", "DroppedOnRow " + r + " /tmp/b",
+                              "DroppedOnRow " + r + " /tmp/c"}));
+        QCOMPARE(w.list->droppedOnRow, -1);
+        QCOMPARE(w.list->dragOverRow, -1);
+    }
+
+    void dragFeedback()
+    {
+        ListWindow w({"a", "b", "c"});
+        w.list->EnableDragFeedback = true;
+        EventLog events(*w.list);
+        DragItem item;
+
+        QVERIFY(!w.list->Event_DragOver(20, 150, item, 0)); // below the last row
+        QCOMPARE(w.list->dragOverRow, -1);
+        QCOMPARE(events.only("DraggingOverRow"), QStringList{"DraggingOverRow -1"});
+
+        w.list->Event_DragOver(20, 45, item, 0);
+        QCOMPARE(w.list->dragOverRow, 2);
+        w.list->Event_DragExit(item, 0);
+        QCOMPARE(w.list->dragOverRow, -1);
+
+        // A handler that prevents the highlight removes the ring and the drop row.
+        w.list->Event_DragOver(20, 45, item, 0);
+        w.list->onPreventHighlightOnDragOver = [](int, DragItem&) { return true; };
+        QVERIFY(w.list->Event_DragOver(20, 25, item, 0));
+        QCOMPARE(w.list->dragOverRow, -1);
+        w.list->Event_DropObject(item, 0);
+        QCOMPARE(events.only("DroppedOnRow"), QStringList{"DroppedOnRow -1 "});
+    }
+
+    void draggingRowsOut()
+    {
+        ListWindow w({"a", "b", "c"});
+        w.list->setEnableDrag(true);
+        w.show();
+        int allowed = 0;
+        w.list->onDragRow = [&](DragItem& drag, int row) {
+            drag.setText(w.list->Cell(row, 0));
+            return ++allowed > 1; // the first drag is refused
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QPoint start = cellPoint(*w.list, 1, 0);
+            sendMouse(w.list->viewport(), QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            sendMouse(w.list->viewport(), QEvent::MouseMove, start + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+            sendMouse(w.list->viewport(), QEvent::MouseMove, start + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+            sendMouse(w.list->viewport(), QEvent::MouseButtonRelease, start + QPoint(30, 0), Qt::LeftButton,
+                      Qt::NoButton);
+        }
+        QCOMPARE(allowed, 2);
+        QCOMPARE(w.list->performedDrags, QStringList{"b"});
+    }
+
+    void dragScrollsNearTheEdges()
+    {
+        QStringList rows;
+        for (int i = 0; i < 60; ++i)
+            rows << QString::number(i);
+        ListWindow w(rows);
+        w.list->setHasHeading(true);
+        w.list->EnableDragFeedback = true;
+        w.show();
+        w.list->setScrollPosition(10);
+        DragItem item;
+        // 4 pixels into the bottom band one row high: 4 rows down.
+        w.list->Event_DragOver(20, w.list->height() - 20 + 4, item, 0);
+        QCOMPARE(w.list->ScrollPosition(), 14);
+        // 3 pixels above the heading's lower edge: 3 rows up.
+        w.list->Event_DragOver(20, w.list->HeaderHeight() - 3, item, 0);
+        QCOMPARE(w.list->ScrollPosition(), 11);
+    }
+};
+
+POMRITH_TEST(TestMegaListboxTracking)
+#include "TestMegaListboxTracking.moc"
