@@ -6,7 +6,6 @@
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
 #include "app/Resources.h"
-#include "app/ShellAddresses.h"
 #include "app/ShellServices.h"
 #include "app/WindowMenuManager.h"
 #include "common/AppInfo.h"
@@ -43,17 +42,12 @@ const QString kProjectName = QStringLiteral("Pomriths");
 const QString kUserGuide = QStringLiteral("Corvane Pomrith User Guide.pdf");
 const QString kUnknownSource = QStringLiteral("Unknown Source");
 
-// The maker's two addresses that the shared texts name are preferences too.
-const QString kWebSiteKey = QStringLiteral("Maker_Web_Site");
-const QString kSupportPageKey = QStringLiteral("Maker_Support_Page");
-
 void loadMakerAddresses()
 {
-    using MakerAddresses::Address;
-    MakerAddresses::set(Address::WebSite,
-                        Preferences::StringValue(kWebSiteKey, MakerAddresses::defaultValue(Address::WebSite)));
-    MakerAddresses::set(Address::SupportPage,
-                        Preferences::StringValue(kSupportPageKey, MakerAddresses::defaultValue(Address::SupportPage)));
+    for (const MakerAddresses::Address address : MakerAddresses::all()) {
+        MakerAddresses::set(address, Preferences::StringValue(MakerAddresses::key(address),
+                                                              MakerAddresses::defaultValue(address)));
+    }
 }
 
 bool quitting()
@@ -199,7 +193,7 @@ void App::startAutomaticVersionCheck()
         return;
     // The check runs on the event loop after this returns; the application object owns it until
     // it deletes itself at its end.
-    if (QObject* check = Services().startVersionCheck(ShellAddresses::get(ShellAddresses::Page::VersionFile),
+    if (QObject* check = Services().startVersionCheck(MakerAddresses::get(MakerAddresses::Address::VersionFile),
                                                       AppInfo::longVersion()))
         check->setParent(this);
 }
@@ -274,19 +268,19 @@ bool App::_WindowBrellis_Action()
 
 bool App::_HelpSubmitYourWebSiteToSearchEngines_Action()
 {
-    ShowInWeb(ShellAddresses::get(ShellAddresses::Page::SiteMapProduct), QString());
+    ShowInWeb(MakerAddresses::get(MakerAddresses::Address::SiteMapProduct), QString());
     return true;
 }
 
 bool App::_HelpDetermineYourWebSitesPopularity_Action()
 {
-    ShowInWeb(ShellAddresses::get(ShellAddresses::Page::DomainTrackerProduct), QString());
+    ShowInWeb(MakerAddresses::get(MakerAddresses::Address::DomainTrackerProduct), QString());
     return true;
 }
 
 bool App::_HelpCheckYourSearchEngineRanking_Action()
 {
-    ShowInWeb(ShellAddresses::get(ShellAddresses::Page::RankCheckerProduct), QString());
+    ShowInWeb(MakerAddresses::get(MakerAddresses::Address::RankCheckerProduct), QString());
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "app/Resources.h"
 
 #include "app/ResourceBundle.h"
-#include "app/ShellAddresses.h"
 #include "common/FileCommands.h"
 #include "common/MakerAddresses.h"
 #include "common/RuntimeException.h"
@@ -23,7 +22,7 @@ QString missingResourceMessage(const QString& name)
                          "changes to the application bundle or did not download from ")
         + MakerAddresses::get(MakerAddresses::Address::WebSite)
         + QStringLiteral(". Try downloading the application again from ")
-        + ShellAddresses::get(ShellAddresses::Page::ProductsPage)
+        + MakerAddresses::get(MakerAddresses::Address::ProductsPage)
         + QStringLiteral(". The application will now quit.");
 }
 

@@ -5,6 +5,31 @@
 namespace MakerAddresses {
 
 namespace {
+struct Entry {
+    Address address;
+    const char* key;
+    const char* defaultValue;
+};
+
+constexpr Entry kEntries[] = {
+    {Address::WebSite, "Maker_Web_Site", "http://www.corvane.example"},
+    {Address::SupportPage, "Maker_Support_Page", "http://www.corvane.example/support"},
+    {Address::ProductsPage, "Maker_Products_Page", "http://www.corvane.example/products/"},
+    {Address::VersionFile, "Version_File_URL", "http://www.corvane.example/pads/pomrithPAD.plist"},
+    {Address::SiteMapProduct, "SiteMap_Product_Page", "http://www.corvane.example/products/sitemap/"},
+    {Address::DomainTrackerProduct, "Brellis_Product_Page", "http://www.corvane.example/products/brellis/"},
+    {Address::RankCheckerProduct, "Velmora_Product_Page", "http://www.corvane.example/products/velmora/"},
+};
+
+const Entry& entry(Address address)
+{
+    for (const Entry& e : kEntries) {
+        if (e.address == address)
+            return e;
+    }
+    return kEntries[0];
+}
+
 QHash<int, QString>& values()
 {
     static QHash<int, QString> v;
@@ -12,15 +37,22 @@ QHash<int, QString>& values()
 }
 } // namespace
 
+QList<Address> all()
+{
+    QList<Address> result;
+    for (const Entry& e : kEntries)
+        result.append(e.address);
+    return result;
+}
+
+QString key(Address address)
+{
+    return QString::fromLatin1(entry(address).key);
+}
+
 QString defaultValue(Address address)
 {
-    switch (address) {
-    case Address::WebSite:
-        return QStringLiteral("http://www.corvane.example");
-    case Address::SupportPage:
-        return QStringLiteral("http://www.corvane.example/support");
-    }
-    return QString();
+    return QString::fromLatin1(entry(address).defaultValue);
 }
 
 QString get(Address address)

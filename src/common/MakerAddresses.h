@@ -1,15 +1,27 @@
 #pragma once
-// The maker's addresses that texts and windows use. Each has a default under the maker's
-// placeholder domain; start-up sets them from the preferences.
+// The maker's addresses the program names or talks to. Each is a preference with a default under
+// the maker's placeholder domain; start-up reads them from the preferences.
 
+#include <QList>
 #include <QString>
 
 namespace MakerAddresses {
 
-enum class Address { WebSite, SupportPage };
+enum class Address {
+    WebSite,
+    SupportPage,
+    ProductsPage,
+    VersionFile,
+    SiteMapProduct,
+    DomainTrackerProduct,
+    RankCheckerProduct,
+};
 
+QList<Address> all();
 QString get(Address address);
 void set(Address address, const QString& value);
+// The preference key that holds the address.
+QString key(Address address);
 QString defaultValue(Address address);
 
 } // namespace MakerAddresses

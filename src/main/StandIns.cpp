@@ -3,10 +3,10 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
-#include "app/ShellAddresses.h"
 #include "app/ShellServices.h"
 #include "app/TBMain.h"
 #include "app/WindowList.h"
+#include "common/MakerAddresses.h"
 #include "common/AppInfo.h"
 #include "common/RuntimeException.h"
 #include "framework/MessageBox.h"
@@ -69,7 +69,7 @@ bool MICheckForUpdate::Action()
     check->setParent(App::instance());
     check->SurpressMessages = false;
     check->AlwaysCheckForNewVersion = true;
-    check->CheckVersion(ShellAddresses::get(ShellAddresses::Page::VersionFile), AppInfo::longVersion());
+    check->CheckVersion(MakerAddresses::get(MakerAddresses::Address::VersionFile), AppInfo::longVersion());
     return true;
 }
 

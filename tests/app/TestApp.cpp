@@ -162,7 +162,7 @@ private slots:
         start();
         QCOMPARE(m_calls, QStringList({"file types", "cocoa", "spelling", "version check", "main window"}));
         QCOMPARE(m_checks.size(), 1);
-        QCOMPARE(m_checks.first().first, QStringLiteral("http://www.corvane.example/pomrith/version.xml"));
+        QCOMPARE(m_checks.first().first, QStringLiteral("http://www.corvane.example/pads/pomrithPAD.plist"));
         QCOMPARE(m_checks.first().second, App::instance()->LongVersion());
         // The application object keeps the check alive until it ends itself.
         QVERIFY(m_check);
