@@ -12,6 +12,7 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 status=0
 for bench in "$BUILD_DIR"/bench/*/bench_*; do
+    [ -f "$bench" ] || continue
     [ -x "$bench" ] || continue
     if [ $# -gt 0 ] && [[ "$(basename "$bench")" != *"$1"* ]]; then
         continue

@@ -13,6 +13,21 @@ if(POMRITH_SANITIZE)
     target_link_options(pomrith_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Sources are gathered per folder; when the list changes, moc must run again for the target even
+# though no file it already knew has changed.
+function(pomrith_rerun_moc_when_sources_change target sources)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+    set(previous "")
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" previous)
+    endif()
+    if(NOT previous STREQUAL sources)
+        file(WRITE "${stamp}" "${sources}")
+        # Without its timestamp the autogen step runs again and sees the new files.
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
+endfunction()
+
 # pomrith_add_library(<name> LINKS ... [SOURCES ...])
 # Makes the static library pomrith_<name> from every .cpp of one src/ folder (plus SOURCES); its
 # headers are included as "folder/Header.h" from src/.
@@ -20,6 +35,7 @@ function(pomrith_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_library(pomrith_${name} STATIC ${folder_sources} ${ARG_SOURCES})
+    pomrith_rerun_moc_when_sources_change(pomrith_${name} "${folder_sources}")
     target_include_directories(pomrith_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(pomrith_${name} PUBLIC pomrith_options ${ARG_LINKS})
 endfunction()
@@ -31,6 +47,7 @@ function(pomrith_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     file(GLOB folder_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
     add_executable(test_${name} ${folder_tests} ${ARG_SOURCES})
+    pomrith_rerun_moc_when_sources_change(test_${name} "${folder_tests}")
     target_link_libraries(test_${name} PRIVATE pomrith_testsupport Qt6::Test ${ARG_LINKS})
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES

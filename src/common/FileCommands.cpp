@@ -1,10 +1,34 @@
 #include "common/FileCommands.h"
 
+#include "framework/DesktopServices.h"
 #include "framework/Localization.h"
+#include "framework/MessageBox.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace FileCommands {
+
+namespace {
+// The default decimal text of a number: the shortest digits that read back as the same double,
+// without an exponent, so whole numbers have no point and fractions no trailing zeros.
+QString decimalText(double number)
+{
+    return QString::number(number, 'f', QLocale::FloatingPointShortest);
+}
+
+// Length in characters: a pair of surrogates is one character.
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = text.size();
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            --count;
+    }
+    return count;
+}
+} // namespace
 
 bool FileIsOK(const QString& path)
 {
@@ -76,6 +100,64 @@ QString kFileError_InvalidName()
                        "directory or contain invalid characters. Please specify a different name."));
 }
 
-// ExtractExtension, Extension, FormatFileSize, Trunc, RevealInFinder and DisplayError follow.
+QString ExtractExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString extension = fileName.mid(dot + 1);
+    return characterCount(extension) > 9 ? QString() : extension;
+}
+
+QString Extension(const QString& path)
+{
+    if (!FileIsOK(path))
+        return QString();
+    // cleanPath drops a trailing separator, so a folder's own name is taken.
+    return ExtractExtension(QFileInfo(QDir::cleanPath(path)).fileName());
+}
+
+QString FormatFileSize(double bytes)
+{
+    constexpr double kilo = 1024.0;
+    constexpr double mega = kilo * 1024.0;
+    constexpr double giga = mega * 1024.0;
+    if (bytes < kilo)
+        return decimalText(bytes) + QStringLiteral(" b");
+    if (bytes < mega)
+        return Trunc(bytes / kilo, 0) + QStringLiteral(" K");
+    if (bytes < giga)
+        return Trunc(bytes / mega, 2) + QStringLiteral(" MB");
+    return Trunc(bytes / giga, 2) + QStringLiteral(" GB");
+}
+
+QString Trunc(double number, int places)
+{
+    // Cutting the text, never rounding: 1.999 with two places is 1.99.
+    const QString text = decimalText(number);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return text;
+    if (places <= 0)
+        return text.left(dot);
+    return text.left(dot + 1 + places);
+}
+
+void RevealInFinder(const QString& path)
+{
+    if (!FileIsOK(path))
+        return;
+    fw::DesktopServices::revealFile(path);
+}
+
+void DisplayError(int code, const QString& context)
+{
+    QString text = GetFileSystemError(code);
+    if (text.isEmpty())
+        return;
+    if (!context.isEmpty())
+        text = context + QStringLiteral("\r\r") + text;
+    fw::MessageBox::showPlain(text);
+}
 
 } // namespace FileCommands

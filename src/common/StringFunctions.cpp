@@ -3,7 +3,175 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <cstring>
+#include <string_view>
+
 namespace StringFunctions {
+
+namespace {
+
+// The page is reduced by hand-made forward scans rather than regular expressions: a backtracking
+// engine needs quadratic time on a page with an unclosed script element, while every scan below
+// only moves forward. Each gives the text that replacing every match of these would give, case
+// ignored, "." matching line ends, lazy where marked:
+//   "<title.*?>(.*?)</title>"  "<script.*?>.*?</script>"  "&[a-z]{2,10};"  "<.*?>"
+
+// Letter case is ignored as the case-insensitive search and match do it: by simple case folding,
+// under which two characters outside ASCII fold to an ASCII letter.
+inline char16_t foldedAscii(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return c + (u'a' - u'A');
+    if (c == u'\u212A') // Kelvin sign
+        return u'k';
+    if (c == u'\u017F') // long s
+        return u's';
+    return c;
+}
+
+inline bool isLetter(char16_t c)
+{
+    const char16_t folded = foldedAscii(c);
+    return folded >= u'a' && folded <= u'z';
+}
+
+// True when the lower-case ASCII word stands at position at, case ignored.
+bool wordAt(QStringView text, qsizetype at, std::u16string_view word)
+{
+    if (at < 0 || text.size() - at < qsizetype(word.size()))
+        return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (foldedAscii(text[at + qsizetype(i)].unicode()) != word[i])
+            return false;
+    }
+    return true;
+}
+
+// The first occurrence from position from of a word that begins with "<", case ignored, or -1.
+qsizetype findWord(QStringView text, qsizetype from, std::u16string_view word)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0;
+         at = text.indexOf(QLatin1Char('<'), at + 1)) {
+        if (wordAt(text, at, word))
+            return at;
+    }
+    return -1;
+}
+
+// The element's content: the text between the end of the first opening tag at or after from and
+// the first closing tag after it; false when either is missing. Once the first opening tag finds
+// no closing tag, no later one can, so one forward scan decides.
+bool elementAt(QStringView text, qsizetype from, std::u16string_view open, std::u16string_view close,
+               qsizetype& start, qsizetype& contentStart, qsizetype& contentEnd)
+{
+    start = findWord(text, from, open);
+    if (start < 0)
+        return false;
+    const qsizetype openEnd = text.indexOf(QLatin1Char('>'), start + qsizetype(open.size()));
+    if (openEnd < 0)
+        return false;
+    contentStart = openEnd + 1;
+    contentEnd = findWord(text, contentStart, close);
+    return contentEnd >= 0;
+}
+
+// The length of the named entity ("&", 2 to 10 letters, ";") at position at, or 0.
+qsizetype entityLength(QStringView text, qsizetype at)
+{
+    const qsizetype limit = qMin(text.size(), at + 12);
+    qsizetype i = at + 1;
+    while (i < limit && isLetter(text[i].unicode()))
+        ++i;
+    const qsizetype letters = i - at - 1;
+    if (letters < 2 || letters > 10 || i >= text.size() || text[i] != QLatin1Char(';'))
+        return 0;
+    return letters + 2;
+}
+
+// Removes every script element, content included, in place: kept text only moves towards the
+// front, behind the scan.
+void removeScripts(QString& text)
+{
+    QChar* const data = text.data(); // detaches first, so the view below stays valid
+    const QStringView view(text);
+    qsizetype kept = 0;
+    qsizetype from = 0;
+    qsizetype start = 0, contentStart = 0, contentEnd = 0;
+    while (elementAt(view, from, u"<script", u"</script>", start, contentStart, contentEnd)) {
+        if (kept != from)
+            std::memmove(data + kept, data + from, size_t(start - from) * sizeof(QChar));
+        kept += start - from;
+        from = contentEnd + qsizetype(std::u16string_view(u"</script>").size());
+    }
+    if (kept == from)
+        return;
+    std::memmove(data + kept, data + from, size_t(view.size() - from) * sizeof(QChar));
+    text.truncate(kept + view.size() - from);
+}
+
+// Named entities become a space, tags a space, line ends a space, tabs go. One pass does all four
+// in their order: entities hold no "<" or ">", so they never change where a tag begins or ends,
+// and a tag's line ends vanish with it. It works in place: no input character gives more than one
+// output character, so the output never overtakes the scan.
+void removeMarkup(QString& text)
+{
+    QChar* const data = text.data(); // detaches first, so the view below stays valid
+    const QStringView view(text);
+    QChar* out = data;
+    const qsizetype n = view.size();
+    bool tagsLeft = true; // false once a "<" has no ">" after it: no later "<" has one either
+    bool afterCarriageReturn = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = view[i];
+        switch (c.unicode()) {
+        case u'<':
+            if (tagsLeft) {
+                const qsizetype end = view.indexOf(QLatin1Char('>'), i + 1);
+                if (end >= 0) {
+                    *out++ = QLatin1Char(' ');
+                    afterCarriageReturn = false;
+                    i = end + 1;
+                    continue;
+                }
+                tagsLeft = false;
+            }
+            *out++ = c;
+            break;
+        case u'&':
+            if (const qsizetype length = entityLength(view, i)) {
+                *out++ = QLatin1Char(' ');
+                afterCarriageReturn = false;
+                i += length;
+                continue;
+            }
+            *out++ = c;
+            break;
+        case u'\r':
+            *out++ = QLatin1Char(' ');
+            afterCarriageReturn = true;
+            ++i;
+            continue;
+        case u'\n':
+            // The line feed of a CR LF pair went with its carriage return.
+            if (!afterCarriageReturn)
+                *out++ = QLatin1Char(' ');
+            afterCarriageReturn = false;
+            ++i;
+            continue;
+        case u'\t':
+            break;
+        default:
+            *out++ = c;
+            break;
+        }
+        afterCarriageReturn = false;
+        ++i;
+    }
+    text.truncate(out - data);
+}
+
+} // namespace
 
 QFont fontFor(const QString& fontName, int size)
 {
@@ -46,6 +214,25 @@ QString TruncString(const QString& text, int maxWidth, bool middle, const QStrin
     return QString();
 }
 
-// StripHTMLTags follows.
+QString StripHTMLTags(const QString& page, bool keepTitle)
+{
+    // The answer is built in one buffer: every step after the first only shortens the text.
+    const QStringView view(page);
+    QString text;
+    if (keepTitle) {
+        QStringView title;
+        qsizetype start = 0, contentStart = 0, contentEnd = 0;
+        if (elementAt(view, 0, u"<title", u"</title>", start, contentStart, contentEnd))
+            title = view.sliced(contentStart, contentEnd - contentStart);
+        const qsizetype body = qMax<qsizetype>(0, findWord(view, 0, u"<body"));
+        text.reserve(title.size() + 1 + view.size() - body);
+        text.append(title).append(QLatin1Char(' ')).append(view.sliced(body));
+    } else {
+        text = view.toString();
+    }
+    removeScripts(text);
+    removeMarkup(text);
+    return text;
+}
 
 } // namespace StringFunctions

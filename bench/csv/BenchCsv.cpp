@@ -1,0 +1,191 @@
+// Reads a generated 50 MiB CSV of 10 columns with CSVParser, walking every field as the keyword
+// import does, beside a baseline that only reads the same file and splits its bytes at commas and
+// line ends. Prints both throughputs, their ratio, the peak memory growth of each, and the targets:
+// at least a third of the baseline's speed, and no more memory than the file and one record.
+
+#include "organizer/csv/CSVParser.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kFileSize = 50 * 1024 * 1024;
+constexpr int kRounds = 5;
+constexpr double kMinRatio = 1.0 / 3.0;
+// One record's fields with their texts, plus the allocator's and the code's pages that a run
+// touches for the first time.
+constexpr qint64 kRecordAllowance = 1024 * 1024;
+
+// Keyword rows as a research export would hold them: some keywords quoted, with commas, doubled
+// quotes or accented letters.
+bool writeFile(const QString& path)
+{
+    static const char* const words[] = {"seo", "keyword", "tool", "best", "cheap", "café", "crème", "brûlée",
+                                        "running", "shoes", "how", "to", "rank", "local", "search", "über"};
+    static const char* const categories[] = {"Shopping", "Health", "Travel", "Food & Drink", "Finance"};
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QRandomGenerator random(11);
+    std::string chunk;
+    qint64 written = 0;
+    const auto word = [&] { return std::string(words[random.bounded(int(std::size(words)))]); };
+    while (written < kFileSize) {
+        chunk.clear();
+        for (int row = 0; row < 1000; ++row) {
+            std::string keyword = word() + " " + word();
+            const int kind = random.bounded(10);
+            if (kind == 0)
+                keyword = "\"" + keyword + ", " + word() + "\"";
+            else if (kind == 1)
+                keyword = "\"" + keyword + " \"\"" + word() + "\"\"\"";
+            chunk += keyword + ',' + std::to_string(random.bounded(100000)) + ',' +
+                     std::to_string(random.bounded(100)) + '.' + std::to_string(random.bounded(100)) + ',' +
+                     std::to_string(random.bounded(20)) + '.' + std::to_string(random.bounded(100)) + ',' +
+                     std::to_string(random.bounded(1000000000)) + ",https://www." + word() + ".example/" +
+                     word() + ",2024-" + std::to_string(1 + random.bounded(12)) + '-' +
+                     std::to_string(1 + random.bounded(28)) + ',' + std::to_string(1 + random.bounded(100)) + ',' +
+                     categories[random.bounded(int(std::size(categories)))] + ',' +
+                     (random.bounded(4) == 0 ? "\"note, with a comma\"" : "") + "\r\n";
+        }
+        if (f.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
+            return false;
+        written += qint64(chunk.size());
+    }
+    return true;
+}
+
+qint64 statusKiB(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ':';
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoll(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+// Starts a peak measurement: the high-water mark is brought down to the present size.
+qint64 startPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusKiB("VmRSS");
+}
+
+qint64 peakGrowthBytes(qint64 startKiB)
+{
+    return (statusKiB("VmHWM") - startKiB) * 1024;
+}
+
+// Our reader, walked the way the keyword import walks it.
+qint64 readWithParser(const QString& path)
+{
+    qint64 sum = 0;
+    CSVParser p(QFileInfo(path), false);
+    for (; !p.Eof(); p.MoveNext()) {
+        for (int k = p.FieldCount(); k >= 1; --k) {
+            const auto field = p.IdxField(k);
+            sum += field->Value.size() + field->Name.size();
+        }
+    }
+    return sum;
+}
+
+// The baseline: the same bytes read whole and cut at commas and line ends, nothing more.
+qint64 splitPlainly(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    std::vector<std::string_view> fields;
+    qint64 sum = 0;
+    const char* s = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (c == ',' || c == '\r' || c == '\n') {
+            fields.emplace_back(s + start, size_t(i - start));
+            start = i + 1;
+            if (c != ',') {
+                sum += qint64(fields.size());
+                for (const auto& field : fields)
+                    sum += qint64(field.size());
+                fields.clear();
+            }
+        }
+    }
+    return sum;
+}
+
+// Only the reading that both passes share, to show how much of their time it takes.
+qint64 readOnly(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().size() : -1;
+}
+
+template <typename F>
+double seconds(F&& f, qint64& result)
+{
+    const auto start = std::chrono::steady_clock::now();
+    result = f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keywords.csv"));
+    if (!dir.isValid() || !writeFile(path)) {
+        std::fprintf(stderr, "cannot write the test file\n");
+        return 1;
+    }
+    const qint64 size = QFileInfo(path).size();
+
+    double ours = 1e9, baseline = 1e9, reading = 1e9;
+    qint64 oursGrowth = 0, baselineGrowth = 0, oursSum = 0, baselineSum = 0, readSum = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        qint64 start = startPeak();
+        ours = std::min(ours, seconds([&] { return readWithParser(path); }, oursSum));
+        oursGrowth = std::max(oursGrowth, peakGrowthBytes(start));
+        start = startPeak();
+        baseline = std::min(baseline, seconds([&] { return splitPlainly(path); }, baselineSum));
+        baselineGrowth = std::max(baselineGrowth, peakGrowthBytes(start));
+        reading = std::min(reading, seconds([&] { return readOnly(path); }, readSum));
+    }
+
+    const double mib = 1024.0 * 1024.0;
+    const double oursSpeed = double(size) / mib / ours;
+    const double baselineSpeed = double(size) / mib / baseline;
+    const double ratio = oursSpeed / baselineSpeed;
+    const qint64 memoryLimit = size + kRecordAllowance;
+    const bool speedMet = ratio >= kMinRatio;
+    const bool memoryMet = oursGrowth <= memoryLimit;
+
+    std::printf("file: %.1f MiB, 10 columns (checksums %lld / %lld)\n", double(size) / mib,
+                static_cast<long long>(oursSum), static_cast<long long>(baselineSum));
+    std::printf("CSVParser:       %8.1f MiB/s   peak RSS growth %7.1f MiB\n", oursSpeed, double(oursGrowth) / mib);
+    std::printf("baseline split:  %8.1f MiB/s   peak RSS growth %7.1f MiB\n", baselineSpeed,
+                double(baselineGrowth) / mib);
+    std::printf("(reading alone:  %8.1f MiB/s, shared by both)\n", double(size) / mib / reading);
+    std::printf("ratio:           %8.2f   target >= %.2f            %s\n", ratio, kMinRatio, speedMet ? "met" : "MISSED");
+    std::printf("memory:          %8.1f MiB  target <= %.1f MiB (file + one record) %s\n", double(oursGrowth) / mib,
+                double(memoryLimit) / mib, memoryMet ? "met" : "MISSED");
+    return speedMet && memoryMet ? 0 : 1;
+}

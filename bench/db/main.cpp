@@ -1,0 +1,232 @@
+// Times two project-database operations against raw sqlite3 doing the same work on the same file:
+//  (a) AddKeywords of 10,000 new keywords to one site of a file holding 50,000 keywords over 50
+//      sites, against one prepared INSERT of the same rows in one transaction;
+//  (b) GetKeywordsForURL of a site with 5,000 keywords, against one prepared SELECT of the same
+//      rows read into the same lists.
+// Each figure is the median of several runs; the baseline runs interleaved with ours.
+
+#include "db/DBKeyword.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kSites = 50;
+constexpr int kKeywords = 50000;
+constexpr int kBigSiteKeywords = 5000;
+constexpr int kNewKeywords = 10000;
+constexpr qint64 kBigSite = 1;
+constexpr qint64 kTargetSite = 2;
+const QString kFileName = QStringLiteral("Pomriths");
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool check(int rc, sqlite3* db, const char* what)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+    return false;
+}
+
+// The project file: made by DBKeyword (schema and indexes), filled through sqlite3 for speed.
+// Site 1 holds 5,000 keywords, the other 49 share the remaining 45,000; types and flags vary.
+bool makeProject(const QString& folder)
+{
+    {
+        DBKeyword project;
+        project.NewDB(kFileName, folder);
+        if (project.LastErrorCode != 0)
+            return false;
+        for (int site = 1; site <= kSites; ++site)
+            project.AddURL(QStringLiteral("http://site%1.example/").arg(site));
+    }
+    sqlite3* db = nullptr;
+    bool ok = check(sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db), db, "open");
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
+        && check(sqlite3_prepare_v2(db,
+                                    "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                    "VALUES(?,?,0,?,?)",
+                                    -1, &insert, nullptr),
+                 db, "prepare");
+    const int types[] = {DBKeyword::kContent, DBKeyword::kMetaTag, DBKeyword::kCustom};
+    for (int i = 0; ok && i < kKeywords; ++i) {
+        const qint64 site = i < kBigSiteKeywords ? kBigSite : 2 + (i % (kSites - 1));
+        const QByteArray keyword = QStringLiteral("keyword %1 of site %2").arg(i).arg(site).toUtf8();
+        sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, site);
+        sqlite3_bind_int(insert, 3, i % 3 == 0 ? 1 : 0);
+        sqlite3_bind_int(insert, 4, types[i % 3]);
+        ok = check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ok = ok && check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+    return ok;
+}
+
+QStringList newKeywords()
+{
+    QStringList keywords;
+    keywords.reserve(kNewKeywords);
+    for (int i = 0; i < kNewKeywords; ++i)
+        keywords.append(QStringLiteral("new keyword number %1").arg(i));
+    return keywords;
+}
+
+// A fresh copy of the project file for one run of (a), in its own folder.
+QString freshCopy(const QString& source, const QString& work, int run)
+{
+    const QString folder = QDir(work).filePath(QStringLiteral("run%1").arg(run));
+    QDir().mkpath(folder);
+    QFile::copy(QDir(source).filePath(kFileName), QDir(folder).filePath(kFileName));
+    return folder;
+}
+
+double addKeywordsOurs(const QString& folder, const QStringList& keywords)
+{
+    DBKeyword project;
+    project.NewDB(kFileName, folder);
+    QList<qint64> ids;
+    const double ms = millisecondsOf(
+        [&] { project.AddKeywords(keywords, kTargetSite, ids, false, DBKeyword::kCustom); });
+    if (ids.size() != keywords.size())
+        std::fprintf(stderr, "AddKeywords added %d of %d\n", int(ids.size()), int(keywords.size()));
+    return ms;
+}
+
+double addKeywordsBaseline(const QString& folder, const QStringList& keywords)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    const double ms = millisecondsOf([&] {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)", -1,
+                           &insert, nullptr);
+        for (const QString& keyword : keywords) {
+            const QByteArray text = keyword.toUtf8();
+            sqlite3_bind_text(insert, 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, kTargetSite);
+            sqlite3_bind_int(insert, 3, DBKeyword::kCustom);
+            check(sqlite3_step(insert), db, "baseline insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "baseline commit");
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
+void report(const char* title, const char* baseline, double ours, double base, double target, bool& allMet)
+{
+    const double ratio = ours / base;
+    const bool met = ratio <= target;
+    allMet = allMet && met;
+    std::printf("%s\n", title);
+    std::printf("  ours      %9.3f ms\n", ours);
+    std::printf("  baseline  %9.3f ms  (%s)\n", base, baseline);
+    std::printf("  ratio     %9.2fx    target: within %.0fx  -> %s\n", ratio, target, met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir work;
+    const QString base = QDir(work.path()).filePath(QStringLiteral("base"));
+    QDir().mkpath(base);
+    if (!makeProject(base)) {
+        std::fprintf(stderr, "could not build the project file\n");
+        return 2;
+    }
+    bool allMet = true;
+
+    // (a)
+    const QStringList keywords = newKeywords();
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    constexpr int kAddRuns = 7;
+    for (int run = 0; run < kAddRuns; ++run) {
+        ours.push_back(addKeywordsOurs(freshCopy(base, work.path(), 2 * run), keywords));
+        baseline.push_back(addKeywordsBaseline(freshCopy(base, work.path(), 2 * run + 1), keywords));
+    }
+    report("(a) AddKeywords: 10,000 new keywords to one site of a file with 50,000 keywords over 50 sites",
+           "one prepared INSERT of the same rows in one transaction", median(ours), median(baseline), 4.0, allMet);
+
+    // (b)
+    ours.clear();
+    baseline.clear();
+    {
+        DBKeyword project;
+        project.NewDB(kFileName, base);
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(QDir(base).filePath(kFileName)).constData(), &db);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT keyword,id,keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? "
+                           "ORDER BY keywordType",
+                           -1, &select, nullptr);
+        qsizetype rows = 0;
+        constexpr int kReadRuns = 41;
+        for (int run = 0; run <= kReadRuns; ++run) {
+            QStringList words;
+            QList<qint64> ids;
+            QList<int> types;
+            const double mine = millisecondsOf([&] { project.GetKeywordsForURL(kBigSite, words, ids, types); });
+            rows = words.size();
+            words.clear();
+            ids.clear();
+            types.clear();
+            const double raw = millisecondsOf([&] {
+                sqlite3_bind_int64(select, 1, kBigSite);
+                while (sqlite3_step(select) == SQLITE_ROW) {
+                    words.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                                                   sqlite3_column_bytes(select, 0)));
+                    ids.append(sqlite3_column_int64(select, 1));
+                    types.append(sqlite3_column_int(select, 2));
+                }
+                sqlite3_reset(select);
+            });
+            if (run == 0)
+                continue; // warm-up
+            ours.push_back(mine);
+            baseline.push_back(raw);
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        if (rows != kBigSiteKeywords)
+            std::fprintf(stderr, "GetKeywordsForURL read %d rows\n", int(rows));
+    }
+    report("(b) GetKeywordsForURL: a site with 5,000 keywords in that file",
+           "one prepared SELECT of the same rows into the same lists", median(ours), median(baseline), 3.0, allMet);
+    return allMet ? 0 : 1;
+}

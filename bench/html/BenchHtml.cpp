@@ -1,0 +1,175 @@
+// The readers of downloaded pages (the tag parser, the two meta-tag readers and the page stripper),
+// each timed against one plain pass over the same text that counts its '<' characters, on an
+// ordinary page and on one that opens a script element at the start and never closes it. Each
+// runs at 2 MB and 4 MB to show that its time grows linearly with the page.
+
+#include "common/StringFunctions.h"
+#include "research/net/HTMLParse.h"
+#include "research/net/HTMLParseRoutines.h"
+
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kRatioTarget = 10.0;
+constexpr double kGrowthTarget = 2.5;
+constexpr int kRuns = 7;
+constexpr qsizetype kMegabyte = 1024 * 1024;
+
+volatile qsizetype g_sink = 0;
+
+// A page of `size` characters: a head with a title and meta tags, a body of paragraphs with
+// links, images, comments, attributes written every way the parser accepts (quoted, unquoted,
+// bare, spaces around "=", line breaks and tabs) and more meta tags; the keywords and refresh
+// tags stand at the very end, so the readers go through the whole page.
+QString generatePage(qsizetype size, bool unclosedScript)
+{
+    static const char* const vocabulary[] = {"keyword", "organizer", "research", "meta",   "ranking", "site",
+                                             "search",  "content",   "link",     "domain", "a",       "to"};
+    QRandomGenerator random(7);
+    QString page;
+    page.reserve(size + 512);
+    if (unclosedScript)
+        page += QStringLiteral("<script language=\"javascript\">\r\nvar x = '<p>';\r\n");
+    page += QStringLiteral("<html>\r\n<head>\r\n<title>A generated page</title>\r\n"
+                           "<meta name=\"description\" content=\"A page made for timing\">\r\n"
+                           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+                           "</head>\r\n<body bgcolor=#ffffff>\r\n");
+    const QString tail = QStringLiteral("<meta name=\"keywords\" content=\"one, two, three\">"
+                                        "<meta http-equiv=\"refresh\" content=\"0; URL=/next.html\"></body></html>");
+    while (page.size() < size - tail.size()) {
+        switch (random.bounded(12)) {
+        case 0:
+            page += QStringLiteral("<a href=\"/pages/item.html?id=1&amp;s=2\" title='An item' class=link>item</a> ");
+            break;
+        case 1:
+            page += QStringLiteral("<img src=pic.png width = 20\r\n\theight= 10 alt=\"\" border=0 />");
+            break;
+        case 2:
+            page += QStringLiteral("<input type=\"checkbox\" checked name=\"c\">");
+            break;
+        case 3:
+            page += QStringLiteral("<!-- a comment with <b>markup</b> inside -->\r\n");
+            break;
+        case 4:
+            page += QStringLiteral("<meta property=\"og:title\" content=\"Timing\">\r\n");
+            break;
+        case 5:
+            page += QStringLiteral("</p>\r\n<p class=\"text\">");
+            break;
+        default:
+            for (int words = random.bounded(4, 14); words > 0; --words) {
+                page += QLatin1String(vocabulary[random.bounded(int(std::size(vocabulary)))]);
+                page += QLatin1Char(' ');
+            }
+        }
+    }
+    page += tail;
+    page.truncate(size);
+    return page;
+}
+
+// The fastest of several runs, in milliseconds.
+double fastestMs(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto begin = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+void countAngles(const QString& page)
+{
+    qsizetype angles = 0;
+    for (const QChar c : page)
+        angles += c == u'<' ? 1 : 0;
+    g_sink = g_sink + angles;
+}
+
+// The tag parser on every tag of the page, one parser for all, as the meta-tag readers use it.
+void parseEveryTag(const QString& page)
+{
+    HTMLParse parser;
+    const QStringView text(page);
+    qsizetype from = 0;
+    qsizetype withAttributes = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(u'<', from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
+        if (close < 0)
+            break;
+        withAttributes += parser.ParseTag(text.mid(open, close + 1 - open)).isEmpty() ? 0 : 1;
+        from = close + 1;
+    }
+    g_sink = g_sink + withAttributes;
+}
+
+void readKeywords(const QString& page)
+{
+    QStringList keywords;
+    g_sink = g_sink + HTMLParseRoutines::GetMetaKeywords(page, keywords) + keywords.size();
+}
+
+void readRefresh(const QString& page)
+{
+    QString target;
+    g_sink = g_sink + HTMLParseRoutines::GetRedirectionURL(page, target) + target.size();
+}
+
+void stripPage(const QString& page)
+{
+    g_sink = g_sink + StringFunctions::StripHTMLTags(page, true).size();
+}
+
+struct Reader {
+    const char* name;
+    void (*run)(const QString&);
+};
+
+bool measurePages(const char* title, bool unclosedScript)
+{
+    const QString small = generatePage(2 * kMegabyte, unclosedScript);
+    const QString large = generatePage(4 * kMegabyte, unclosedScript);
+    const double baseline = fastestMs([&] { countAngles(small); });
+    std::printf("%s\n  baseline, one pass counting '<' over 2 MB: %.3f ms\n", title, baseline);
+
+    static const Reader readers[] = {
+        {"ParseTag on every tag", parseEveryTag},
+        {"GetMetaKeywords", readKeywords},
+        {"GetRedirectionURL", readRefresh},
+        {"StripHTMLTags", stripPage},
+    };
+    bool allMet = true;
+    for (const Reader& reader : readers) {
+        const double at2 = fastestMs([&] { reader.run(small); });
+        const double at4 = fastestMs([&] { reader.run(large); });
+        const double ratio = at2 / baseline;
+        const double growth = at4 / at2;
+        const bool met = ratio <= kRatioTarget && growth <= kGrowthTarget;
+        allMet = allMet && met;
+        std::printf("  %-32s 2 MB %8.3f ms  ratio to baseline %5.2f (target <= %.0f)  4 MB %8.3f ms  "
+                    "4 MB / 2 MB %4.2f (target <= %.1f)  %s\n",
+                    reader.name, at2, ratio, kRatioTarget, at4, growth, kGrowthTarget, met ? "met" : "MISSED");
+    }
+    return allMet;
+}
+
+} // namespace
+
+int main()
+{
+    bool met = measurePages("ordinary page", false);
+    met = measurePages("page opening a script element that never closes", true) && met;
+    return met ? 0 : 1;
+}

@@ -1,0 +1,186 @@
+#include "app/Preferences.h"
+
+#include "app/ApplicationIdentifier.h"
+#include "app/TransportManager.h"
+#include "app/TransportableString.h"
+#include "common/FileCommands.h"
+#include "common/RuntimeException.h"
+#include "framework/MessageBox.h"
+#include "framework/SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+
+namespace Preferences {
+
+std::shared_ptr<TransportableDictionary> MyDict;
+
+namespace {
+
+// True while a file that Load could not read is still in place: Save must not replace it before
+// it has been set aside.
+bool unreadableFileInPlace = false;
+
+// The file-system error code (as FileCommands knows them) of a failed open's errno.
+int fileSystemErrorCode(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return 101;
+    case EACCES:
+    case EPERM:
+        return 102;
+    case ENOMEM:
+        return 103;
+    case EBUSY:
+    case ETXTBSY:
+        return 104;
+    case ENAMETOOLONG:
+    case EINVAL:
+        return 105;
+    default:
+        return 0;
+    }
+}
+
+// The stored value under key when it has the getter's type, else defaultValue.
+template <typename Item, typename T>
+T storedOrDefault(const QString& key, const T& defaultValue)
+{
+    TestSetup();
+    const TransportableItemRef item = MyDict->Value(key);
+    if (!item || item->Type() != Item::TypeCode)
+        return defaultValue;
+    return static_cast<const Item&>(*item).Value;
+}
+
+} // namespace
+
+void Load()
+{
+    unreadableFileInPlace = false;
+    try {
+        const QString path = GetPreferencesFile();
+        if (!FileCommands::FileIsOK(path))
+            return;
+        QFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            fw::MessageBox::showPlain(QStringLiteral("Error: Could not read preferences file.\r\r")
+                                      + FileCommands::GetFileSystemError(fileSystemErrorCode(errno)));
+            return;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(file.readAll());
+        file.close();
+
+        const QDomDocument document = TransportManager::parseDocument(text);
+        const TransportableItemRef item = TransportManager::DecodeTransportableItem(document);
+        if (item && item->Type() != TransportableDictionary::TypeCode)
+            throw TypeMismatchException(QStringLiteral("The preferences file does not hold a dictionary"));
+        MyDict = std::static_pointer_cast<TransportableDictionary>(item);
+    } catch (RuntimeException& e) {
+        unreadableFileInPlace = true;
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Preferences.Load"));
+    }
+}
+
+void Save()
+{
+    if (!MyDict || unreadableFileInPlace)
+        return;
+    const QString path = GetPreferencesFile();
+    if (path.isEmpty())
+        return;
+    const QByteArray data = TransportManager::Save(*MyDict).toUtf8();
+
+    // The folder may not exist yet on a new account. The text goes to a temporary file first,
+    // which replaces the old file only once it is complete.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(data);
+    file.commit();
+}
+
+QString setAsideUnreadableFile()
+{
+    if (!unreadableFileInPlace)
+        return QString();
+    MyDict = std::make_shared<TransportableDictionary>();
+    const QString path = GetPreferencesFile();
+    if (!FileCommands::FileIsOK(path)) {
+        unreadableFileInPlace = false;
+        return QString();
+    }
+    QString aside = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".%1.bad").arg(n);
+    if (!QFile::rename(path, aside))
+        return QString();
+    unreadableFileInPlace = false;
+    return aside;
+}
+
+QString StringValue(const QString& key, const QString& defaultValue)
+{
+    return storedOrDefault<TransportableString>(key, defaultValue);
+}
+
+qint32 IntegerValue(const QString& key, qint32 defaultValue)
+{
+    return storedOrDefault<TransportableInteger>(key, defaultValue);
+}
+
+double DoubleValue(const QString& key, double defaultValue)
+{
+    return storedOrDefault<TransportableDouble>(key, defaultValue);
+}
+
+bool BooleanValue(const QString& key, bool defaultValue)
+{
+    return storedOrDefault<TransportableBoolean>(key, defaultValue);
+}
+
+Assignment<TransportableInteger, qint32> IntegerValue(const QString& key)
+{
+    return Assignment<TransportableInteger, qint32>(key);
+}
+
+Assignment<TransportableDouble, double> DoubleValue(const QString& key)
+{
+    return Assignment<TransportableDouble, double>(key);
+}
+
+Assignment<TransportableBoolean, bool> BooleanValue(const QString& key)
+{
+    return Assignment<TransportableBoolean, bool>(key);
+}
+
+void TestSetup()
+{
+    if (!MyDict)
+        MyDict = std::make_shared<TransportableDictionary>();
+}
+
+QString FileName()
+{
+    return kApplicationIdentifier + QStringLiteral(".xml");
+}
+
+QString GetPreferencesFile()
+{
+    const QString folder = fw::SpecialFolders::preferences();
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(FileName());
+}
+
+} // namespace Preferences

@@ -1,0 +1,418 @@
+#include "db/DBKeyword.h"
+
+#include "common/MGlobals.h"
+
+#include <QFile>
+
+#include <climits>
+#include <sys/xattr.h>
+
+namespace {
+
+// Only lookups use these; each keeps the rows of a lookup in the order the statement gave without
+// them (ascending id, or type then id), so no result changes:
+//  - (urlid, parentKeywordid, keywordType) serves the type-ordered list of a site's keywords;
+//  - (urlid, keyword, parentKeywordid) the duplicate test and the presence test by site;
+//  - (keyword) the lookups by text alone, which would otherwise scan the index above in site
+//    order and find another first row;
+//  - (urlid, export) the organizer keywords and their count;
+//  - (parentKeywordid) the related keywords of a keyword;
+//  - the two on checked, the lookup marks by site and by keyword.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS suggested_site_type ON suggested (urlid, parentKeywordid, keywordType)",
+    "CREATE INDEX IF NOT EXISTS suggested_site_keyword ON suggested (urlid, keyword, parentKeywordid)",
+    "CREATE INDEX IF NOT EXISTS suggested_keyword ON suggested (keyword)",
+    "CREATE INDEX IF NOT EXISTS suggested_site_export ON suggested (urlid, export)",
+    "CREATE INDEX IF NOT EXISTS suggested_parent ON suggested (parentKeywordid)",
+    "CREATE INDEX IF NOT EXISTS checked_site_keyword ON checked (urlid, keywordid)",
+    "CREATE INDEX IF NOT EXISTS checked_keyword ON checked (keywordid)",
+};
+
+const QString kDeleteChecksOfSite = QStringLiteral("DELETE FROM checked WHERE urlid=?");
+const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE keywordid=?");
+const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
+const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
+
+} // namespace
+
+DBKeyword::~DBKeyword()
+{
+    // Released here, not in cDB's destructor, so SetFileType still reaches this class.
+    releaseOnce();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+bool DBKeyword::execute(const QString& sql, const SqlParams& params)
+{
+    SQLExecute(sql, params);
+    return LastErrorCode == 0;
+}
+
+bool DBKeyword::executeAndCommit(const QString& sql, const SqlParams& params)
+{
+    if (!execute(sql, params))
+        return false;
+    CommitDB();
+    return true;
+}
+
+qint64 DBKeyword::firstInt64(const QString& sql, const SqlParams& params)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
+    return rows ? rows->int64(1) : 0;
+}
+
+QString DBKeyword::firstText(const QString& sql, const SqlParams& params)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
+    return rows ? rows->text(1) : QString();
+}
+
+bool DBKeyword::hasRows(const QString& sql, const SqlParams& params)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
+    return rows && !rows->atEnd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+void DBKeyword::NewDB(const QString& name, const QString& folder)
+{
+    cDB::NewDB(name, folder);
+    if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected() || !HasTable(QStringLiteral("suggested")))
+        return;
+    // Whatever version wrote the file, it gets the column and the indexes the operations expect.
+    AddVersion11DBChanges();
+    addIndexes();
+    CommitDB();
+}
+
+void DBKeyword::Event_CreateTables()
+{
+    // url and keyword are declared "text": a declared type without it would store "007" as 7.
+    CreateTable(QStringLiteral("urls"),
+                {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")}, {QStringLiteral("url"), QStringLiteral("text")}});
+    CreateTable(QStringLiteral("suggested"), {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+                                              {QStringLiteral("urlid"), QStringLiteral("integer")},
+                                              {QStringLiteral("keyword"), QStringLiteral("text")},
+                                              {QStringLiteral("searches"), QStringLiteral("integer")},
+                                              {QStringLiteral("competition"), QStringLiteral("integer")},
+                                              {QStringLiteral("parentKeywordid"), QStringLiteral("integer")},
+                                              {QStringLiteral("export"), QStringLiteral("smallint")}});
+    CreateTable(QStringLiteral("checked"), {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+                                            {QStringLiteral("urlid"), QStringLiteral("integer")},
+                                            {QStringLiteral("keywordid"), QStringLiteral("integer")}});
+    AddVersion11DBChanges();
+    addIndexes();
+    CommitDB();
+}
+
+void DBKeyword::Event_VersionUpdated()
+{
+    AddVersion11DBChanges();
+}
+
+void DBKeyword::Event_SetFileType()
+{
+    // Linux has no type and creator codes; extended attributes carry them where the file system
+    // keeps them, and nothing depends on them being there.
+    const QByteArray path = QFile::encodeName(DataBaseFile);
+    ::setxattr(path.constData(), "user.mac.type", "QVDB", 4, 0);
+    ::setxattr(path.constData(), "user.mac.creator", "QZVT", 4, 0);
+}
+
+void DBKeyword::AddVersion11DBChanges()
+{
+    if (!HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType")))
+        SQLExecute(QStringLiteral("ALTER TABLE suggested ADD keywordType integer"));
+}
+
+void DBKeyword::addIndexes()
+{
+    // They only speed lookups up: a file that can't take them (read-only, say) works without.
+    for (const char* sql : kIndexes)
+        LinksDb->execute(QString::fromLatin1(sql));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sites
+
+void DBKeyword::GetURLS(QStringList& urls, QList<qint64>& ids)
+{
+    appendTextsAndIds(QStringLiteral("SELECT url,id FROM urls"), {}, 1, 2, urls, ids);
+}
+
+qint64 DBKeyword::AddURL(const QString& url)
+{
+    if (!executeAndCommit(QStringLiteral("INSERT Into urls (url) VALUES(?)"), {url}))
+        return 0;
+    return LastRowID();
+}
+
+qint64 DBKeyword::HasUrl(const QString& url)
+{
+    const qint64 id = firstInt64(QStringLiteral("SELECT id FROM urls WHERE url=?"), {url});
+    return id >= 1 ? id : -1;
+}
+
+bool DBKeyword::EditURL(qint64 urlId, const QString& url)
+{
+    return executeAndCommit(QStringLiteral("UPDATE urls SET url=? WHERE id=?"), {url, urlId});
+}
+
+QString DBKeyword::GetURLForId(qint64 urlId)
+{
+    return firstText(QStringLiteral("SELECT url FROM urls WHERE id=?"), {urlId});
+}
+
+bool DBKeyword::removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite)
+{
+    // The marks go too: SQLite gives a removed id to the next site, which would otherwise count
+    // as analysed already.
+    Operation operation(*this);
+    return operation.finish(execute(deleteKeywords, {urlId}) && execute(kDeleteChecksOfSite, {urlId})
+                            && execute(deleteSite, {urlId}));
+}
+
+bool DBKeyword::RemoveURL(qint64 urlId)
+{
+    return removeSite(urlId, kDeleteKeywordsOfSite, QStringLiteral("DELETE from urls WHERE id = ?"));
+}
+
+bool DBKeyword::DeleteURL(qint64 urlId)
+{
+    return removeSite(urlId, QStringLiteral("DELETE from suggested WHERE urlid=?"),
+                      QStringLiteral("DELETE from urls WHERE id=?"));
+}
+
+bool DBKeyword::RemoveKeywordsForURL(qint64 urlId)
+{
+    Operation operation(*this);
+    return operation.finish(execute(kDeleteKeywordsOfSite, {urlId}) && execute(kDeleteChecksOfSite, {urlId}));
+}
+
+qint64 DBKeyword::GetAllKeywordCountForURL(qint64 urlId)
+{
+    return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE urlid=?"), {urlId});
+}
+
+qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId)
+{
+    return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=?"), {urlId});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keywords
+
+DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId,
+                                              bool exportFlag, int keywordType)
+{
+    const qint64 existing = firstInt64(
+        QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=? AND parentKeywordid=0"), {trimmed, urlId});
+    if (existing >= 1) {
+        keywordId = existing;
+        return AddResult::Exists;
+    }
+    if (exportFlag) {
+        SQLExecute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                  "VALUES(?,?,0,1,?)"),
+                   {trimmed, urlId, keywordType});
+    } else {
+        SQLExecute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)"),
+                   {trimmed, urlId, keywordType});
+    }
+    keywordId = LastRowID();
+    return LastErrorCode == 0 ? AddResult::Added : AddResult::Failed;
+}
+
+bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType)
+{
+    if (addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType) != AddResult::Added)
+        return false;
+    CommitDB();
+    return true;
+}
+
+void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
+                            int keywordType)
+{
+    // One unit: a failed insert undoes the whole list instead of leaving part of it for some
+    // later commit, and newIds then gains nothing.
+    Operation operation(*this);
+    const qsizetype before = newIds.size();
+    bool ok = true;
+    for (const QString& keyword : keywords) {
+        qint64 id = 0;
+        const AddResult result = addKeywordRow(keyword.trimmed(), urlId, id, exportFlag, keywordType);
+        if (result == AddResult::Failed) {
+            ok = false;
+            break;
+        }
+        if (result == AddResult::Added)
+            newIds.append(id);
+    }
+    if (!operation.finish(ok))
+        newIds.resize(before);
+}
+
+void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(
+        QStringLiteral("SELECT keyword,id,keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? "
+                       "ORDER BY keywordType"),
+        {urlId});
+    if (!rows)
+        return;
+    for (; !rows->atEnd(); rows->moveNext()) {
+        keywords.append(rows->text(1));
+        ids.append(rows->int64(2));
+        types.append(static_cast<int>(rows->int64(3)));
+    }
+}
+
+bool DBKeyword::HasKeywordForURLid(const QString& keyword, qint64 urlId)
+{
+    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=?"), {keyword, urlId}) >= 1;
+}
+
+qint64 DBKeyword::GetKeywordId(const QString& keyword)
+{
+    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=?"), {keyword});
+}
+
+QString DBKeyword::GetKeywordForId(qint64 keywordId)
+{
+    return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
+}
+
+bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
+{
+    Operation operation(*this);
+    return operation.finish(execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
+                            && execute(kDeleteChecksOfKeyword, {keywordId}));
+}
+
+bool DBKeyword::RemoveKeyword(qint64 keywordId)
+{
+    // Its id is the parent id of its related keywords: 0 would take every top-level keyword.
+    if (keywordId <= 0)
+        return false;
+    Operation operation(*this);
+    return operation.finish(execute(QStringLiteral("DELETE from suggested WHERE parentKeywordid =?"), {keywordId})
+                            && execute(QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId})
+                            && execute(kDeleteChecksOfKeyword, {keywordId}));
+}
+
+void DBKeyword::CheckKeyword(qint64 keywordId, bool value)
+{
+    executeAndCommit(QStringLiteral("UPDATE suggested SET export = ? WHERE id=?"), {MGlobals::BoolToInt(value), keywordId});
+}
+
+bool DBKeyword::IsChecked(qint64 keywordId)
+{
+    const qint64 flag = firstInt64(QStringLiteral("SELECT export FROM suggested WHERE id=?"), {keywordId});
+    return flag >= INT_MIN && flag <= INT_MAX && MGlobals::IntToBool(static_cast<int>(flag));
+}
+
+void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
+                                            const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    appendTextsAndIds(sql, {urlId}, 1, 2, keywords, ids);
+}
+
+bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)
+{
+    return executeAndCommit(QStringLiteral("UPDATE suggested SET export=0 WHERE id = ?"), {keywordId});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Related keywords and lookup marks
+
+void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId)
+{
+    if (parentId <= 0)
+        return;
+    Operation operation(*this);
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
+        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+    operation.finish(ok);
+}
+
+void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId)
+{
+    if (parentId > 0)
+        SQLExecute(kInsertRelated, {keyword, urlId, parentId});
+}
+
+void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, const QString& url)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT id FROM urls WHERE url=?"), {url});
+    if (rows)
+        AddRelatedKeyword(keyword, parentId, rows->int64(1));
+}
+
+int DBKeyword::GetRelatedKeywordsForKeyword(qint64 parentId, QStringList& keywords, QList<qint64>& ids)
+{
+    if (parentId <= 0)
+        return static_cast<int>(keywords.size()) - 1;
+    if (!appendTextsAndIds(QStringLiteral("SELECT keyword,id FROM suggested WHERE parentKeywordid=?"), {parentId}, 1, 2,
+                           keywords, ids))
+        return 0;
+    return static_cast<int>(keywords.size()) - 1;
+}
+
+int DBKeyword::GetRelatedKeywordsForKeyword(const QString& keyword, QStringList& keywords)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT id FROM suggested WHERE keyword=?"), {keyword});
+    if (!rows)
+        return 0;
+    QList<qint64> ids;
+    return GetRelatedKeywordsForKeyword(rows->int64(1), keywords, ids);
+}
+
+qint64 DBKeyword::GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword)
+{
+    if (parentId <= 0)
+        return 0;
+    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND parentKeywordid=?"),
+                      {keyword, parentId});
+}
+
+bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
+{
+    if (parentId <= 0)
+        return false;
+    return executeAndCommit(QStringLiteral("DELETE FROM suggested WHERE parentKeywordid=?"), {parentId});
+}
+
+void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
+{
+    executeAndCommit(QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)"), {urlId, keywordId});
+}
+
+bool DBKeyword::HasURLBeenChecked(qint64 urlId)
+{
+    return hasRows(QStringLiteral("SELECT urlid FROM checked Where urlid=?"), {urlId});
+}
+
+bool DBKeyword::HasKeywordBeenChecked(qint64 keywordId)
+{
+    return hasRows(QStringLiteral("SELECT urlid FROM checked Where keywordid=?"), {keywordId});
+}
+
+void DBKeyword::RemoveCheckForKeywordId(qint64 keywordId)
+{
+    SQLExecute(kDeleteChecksOfKeyword, {keywordId});
+}
+
+void DBKeyword::RemoveCheckedForURLid(qint64 urlId)
+{
+    executeAndCommit(kDeleteChecksOfSite, {urlId});
+}

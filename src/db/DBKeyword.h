@@ -1,0 +1,115 @@
+#pragma once
+// The project database: sites (`urls`), their keywords and related keywords (`suggested`) and the
+// lookup marks (`checked`) that record which site pages and keywords were looked up on the web.
+//
+// Keyword types: 0 from term extraction, 1 the page's meta keywords, 30 typed or imported by the
+// user; NULL (rows from before the column existed) reads as 0. The export flag 1 makes a keyword
+// an organizer keyword; 0 and NULL mean not.
+//
+// Every write commits on its own unless said otherwise; an operation of several statements
+// either keeps all of its changes or none. Reads that fail give their empty result silently.
+
+#include "db/VelmoraDB.h"
+
+#include <QList>
+#include <QStringList>
+
+class DBKeyword : public VelmoraDB {
+public:
+    enum KeywordType { kContent = 0, kMetaTag = 1, kCustom = 30 };
+
+    DBKeyword() = default;
+    ~DBKeyword() override;
+
+    using cDB::NewDB;
+    // Opens or creates the project file; an opened file gains what newer versions expect
+    // (the keyword type column, the lookup indexes) whatever version it records.
+    void NewDB(const QString& name, const QString& folder) override;
+
+    // Sites ------------------------------------------------------------------------------------
+    void GetURLS(QStringList& urls, QList<qint64>& ids) override;
+    void GetUrls(QStringList& urls, QList<qint64>& ids) { GetURLS(urls, ids); }
+    // The new site id, or 0.
+    qint64 AddURL(const QString& url) override;
+    // The site id, or -1.
+    qint64 HasUrl(const QString& url);
+    bool EditURL(qint64 urlId, const QString& url);
+    QString GetURLForId(qint64 urlId);
+    // Removes the site with its keywords and lookup marks.
+    bool RemoveURL(qint64 urlId);
+    bool DeleteURL(qint64 urlId);
+    // Removes every keyword and lookup mark of the site; the site stays.
+    bool RemoveKeywordsForURL(qint64 urlId);
+    qint64 GetAllKeywordCountForURL(qint64 urlId);
+    qint64 GetKeywordCountForURL(qint64 urlId);
+
+    // Keywords ---------------------------------------------------------------------------------
+    // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
+    // has it (keywordId is then the stored row's id) or when the insert failed.
+    bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
+    // Adds each keyword as AddKeyword does, in one unit; newIds gains the ids of the rows added.
+    void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
+                     int keywordType);
+    // The site's top-level keywords ordered by type.
+    void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
+    bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
+    qint64 GetKeywordId(const QString& keyword);
+    QString GetKeywordForId(qint64 keywordId);
+    // Renames the keyword; it counts as not looked up afterwards.
+    bool EditKeyword(qint64 keywordId, const QString& keyword);
+    // Removes the keyword, its related keywords and its lookup marks.
+    bool RemoveKeyword(qint64 keywordId);
+    // Sets (true) or clears (false) the export flag.
+    void CheckKeyword(qint64 keywordId, bool value);
+    bool IsChecked(qint64 keywordId);
+    // The site's organizer keywords; condition, when given, is SQL that the caller wrote (values in
+    // it quoted with StringUtils::SQLify) and is added as " AND (condition)".
+    void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
+                                     const QString& condition);
+    bool RemoveKeywordFromOrganizer(qint64 keywordId);
+
+    // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and
+    // below are refused.
+    void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId);
+    // One related keyword; left to the next commit.
+    void AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId);
+    void AddRelatedKeyword(const QString& keyword, qint64 parentId, const QString& url);
+    // Appends the related keywords; answers the keyword array's last index afterwards (-1 when
+    // empty), or 0 when the read failed.
+    int GetRelatedKeywordsForKeyword(qint64 parentId, QStringList& keywords, QList<qint64>& ids);
+    int GetRelatedKeywordsForKeyword(const QString& keyword, QStringList& keywords);
+    // The first related keyword of parentId with that text, or 0.
+    qint64 GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword);
+    bool RemoveRelatedKeywordsForId(qint64 parentId);
+    // keywordId 0 marks the site's page as analysed.
+    void AddCheckedKeyword(qint64 urlId, qint64 keywordId);
+    bool HasURLBeenChecked(qint64 urlId);
+    bool HasKeywordBeenChecked(qint64 keywordId);
+    // Left to the next commit.
+    void RemoveCheckForKeywordId(qint64 keywordId);
+    void RemoveCheckedForURLid(qint64 urlId);
+
+    // Adds the keywordType column when the file lacks it; left to the next commit.
+    void AddVersion11DBChanges();
+
+protected:
+    void CreateTables() override { Event_CreateTables(); }
+    void VersionUpdated() override { Event_VersionUpdated(); }
+    void SetFileType() override { Event_SetFileType(); }
+
+    void Event_CreateTables();
+    void Event_SetFileType();
+    void Event_VersionUpdated();
+
+private:
+    enum class AddResult { Added, Exists, Failed };
+    AddResult addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId, bool exportFlag,
+                            int keywordType);
+    bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
+    bool execute(const QString& sql, const SqlParams& params);
+    bool executeAndCommit(const QString& sql, const SqlParams& params);
+    qint64 firstInt64(const QString& sql, const SqlParams& params);
+    QString firstText(const QString& sql, const SqlParams& params);
+    bool hasRows(const QString& sql, const SqlParams& params);
+    void addIndexes();
+};

@@ -1,0 +1,486 @@
+#include "db/SQLiteDatabase.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <charconv>
+
+// The connection and the prepared statements kept for reuse. Record sets share it, so a record set
+// that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
+struct SQLiteConnection {
+    sqlite3* db = nullptr;
+    // Prepared statements not in use, by their SQL text; values are always bound, so the texts
+    // repeat and preparing them once pays off on bulk work.
+    QHash<QString, sqlite3_stmt*> idle;
+
+    static constexpr int kMaxIdle = 64;
+
+    void close()
+    {
+        for (sqlite3_stmt* statement : std::as_const(idle))
+            sqlite3_finalize(statement);
+        idle.clear();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Takes a statement back after use: reset for the next run and kept, or finalized.
+    void giveBack(sqlite3_stmt* statement, const QString& cacheKey)
+    {
+        if (!statement)
+            return;
+        if (db && !cacheKey.isEmpty() && idle.size() < kMaxIdle && !idle.contains(cacheKey)) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            idle.insert(cacheKey, statement);
+        } else {
+            sqlite3_finalize(statement);
+        }
+    }
+
+    ~SQLiteConnection() { close(); }
+};
+
+namespace {
+
+// The first word of a statement, upper-cased.
+QString leadingKeyword(const QString& sql)
+{
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    return sql.mid(start, end - start).toUpper();
+}
+
+QString shortestText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RecordSet
+
+RecordSet::RecordSet(std::shared_ptr<SQLiteConnection> connection, sqlite3_stmt* statement, QString cacheKey)
+    : m_connection(std::move(connection))
+    , m_statement(statement)
+    , m_cacheKey(std::move(cacheKey))
+{
+}
+
+RecordSet::~RecordSet()
+{
+    m_connection->giveBack(m_statement, m_cacheKey);
+}
+
+void RecordSet::finishRows()
+{
+    m_atEnd = true;
+    // A statement that is reset no longer counts as running (VACUUM and COMMIT care).
+    sqlite3_reset(m_statement);
+}
+
+void RecordSet::moveNext()
+{
+    if (m_atEnd)
+        return;
+    if (sqlite3_step(m_statement) != SQLITE_ROW)
+        finishRows();
+}
+
+int RecordSet::fieldCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+bool RecordSet::isNull(int field) const
+{
+    if (m_atEnd || field < 1 || field > fieldCount())
+        return true;
+    return sqlite3_column_type(m_statement, field - 1) == SQLITE_NULL;
+}
+
+QString RecordSet::text(int field) const
+{
+    if (isNull(field))
+        return QString();
+    const int column = field - 1;
+    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
+        return shortestText(sqlite3_column_double(m_statement, column));
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+qint64 RecordSet::int64(int field) const
+{
+    if (isNull(field))
+        return 0;
+    return sqlite3_column_int64(m_statement, field - 1);
+}
+
+QVariant RecordSet::value(int field) const
+{
+    if (isNull(field))
+        return QVariant();
+    const int column = field - 1;
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(m_statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, column));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_statement, column)));
+    }
+    default:
+        return QVariant(text(field));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQLiteDatabase
+
+namespace {
+const char kSavepoint[] = "pomrith_operation";
+} // namespace
+
+SQLiteDatabase::SQLiteDatabase() = default;
+
+SQLiteDatabase::~SQLiteDatabase()
+{
+    close();
+}
+
+bool SQLiteDatabase::isConnected() const
+{
+    return m_connection && m_connection->db;
+}
+
+bool SQLiteDatabase::inTransaction() const
+{
+    return isConnected() && !sqlite3_get_autocommit(m_connection->db);
+}
+
+bool SQLiteDatabase::createDatabaseFile()
+{
+    close();
+    return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+bool SQLiteDatabase::connect()
+{
+    if (isConnected()) {
+        clearError();
+        return true;
+    }
+    return open(SQLITE_OPEN_READWRITE);
+}
+
+bool SQLiteDatabase::open(int flags)
+{
+    if (m_file.isEmpty()) {
+        setError(SQLITE_CANTOPEN, QStringLiteral("no database file was given"));
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        // SQLite reads the file lazily; a read now tells a file that is not a database at once.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        setError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_connection = std::make_shared<SQLiteConnection>();
+    m_connection->db = db;
+    clearError();
+    return true;
+}
+
+void SQLiteDatabase::close()
+{
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
+
+bool SQLiteDatabase::control(const char* sql)
+{
+    return sqlite3_exec(m_connection->db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SQLiteDatabase::recordError(int code)
+{
+    setError(code, QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
+}
+
+void SQLiteDatabase::setError(int code, const QString& message)
+{
+    m_errorCode = code;
+    m_errorMessage = message;
+}
+
+void SQLiteDatabase::clearError()
+{
+    m_errorCode = 0;
+    m_errorMessage.clear();
+}
+
+sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
+{
+    cacheKey->clear();
+    if (!isConnected()) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return nullptr;
+    }
+    auto found = m_connection->idle.find(sql);
+    if (found != m_connection->idle.end()) {
+        sqlite3_stmt* statement = found.value();
+        m_connection->idle.erase(found);
+        *cacheKey = sql;
+        return statement;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(m_connection->db, utf8.constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return nullptr;
+    }
+    if (!statement) {
+        setError(SQLITE_MISUSE, QStringLiteral("not an SQL statement"));
+        return nullptr;
+    }
+    // One statement per call: text after it (a second statement) is refused, never run.
+    while (tail && *tail && QChar::isSpace(static_cast<unsigned char>(*tail)))
+        ++tail;
+    if (tail && *tail) {
+        sqlite3_stmt* second = nullptr;
+        rc = sqlite3_prepare_v2(m_connection->db, tail, -1, &second, nullptr);
+        sqlite3_finalize(second);
+        if (rc != SQLITE_OK || second) {
+            sqlite3_finalize(statement);
+            setError(SQLITE_ERROR, QStringLiteral("only one statement can be run at a time"));
+            return nullptr;
+        }
+    }
+    *cacheKey = sql;
+    return statement;
+}
+
+void SQLiteDatabase::release(sqlite3_stmt* statement, const QString& cacheKey)
+{
+    if (m_connection)
+        m_connection->giveBack(statement, cacheKey);
+    else
+        sqlite3_finalize(statement);
+}
+
+bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            rc = sqlite3_bind_null(statement, index);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            recordError(rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& sql)
+{
+    const QString keyword = leadingKeyword(sql);
+    if (keyword == QLatin1String("VACUUM")) {
+        if (inTransaction() && !commit())
+            return false;
+        return true;
+    }
+    if (sqlite3_stmt_readonly(statement) || inTransaction())
+        return true;
+    const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteDatabase::execute(const QString& sql, const SqlParams& params)
+{
+    QString cacheKey;
+    sqlite3_stmt* statement = acquire(sql, &cacheKey);
+    if (!statement)
+        return false;
+    // A BEGIN inside the pending transaction is already done: SQLite does not nest them.
+    if (inTransaction() && leadingKeyword(sql) == QLatin1String("BEGIN")) {
+        release(statement, cacheKey);
+        clearError();
+        return true;
+    }
+    if (!beginWriteIfNeeded(statement, sql) || !bind(statement, params)) {
+        release(statement, cacheKey);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (ok)
+        clearError();
+    else
+        recordError(rc);
+    release(statement, cacheKey);
+    return ok;
+}
+
+std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlParams& params)
+{
+    QString cacheKey;
+    sqlite3_stmt* statement = acquire(sql, &cacheKey);
+    if (!statement)
+        return nullptr;
+    if (!beginWriteIfNeeded(statement, sql) || !bind(statement, params)) {
+        release(statement, cacheKey);
+        return nullptr;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        recordError(rc);
+        release(statement, cacheKey);
+        return nullptr;
+    }
+    clearError();
+    std::unique_ptr<RecordSet> rows(new RecordSet(m_connection, statement, cacheKey));
+    if (rc == SQLITE_DONE)
+        rows->finishRows();
+    return rows;
+}
+
+bool SQLiteDatabase::finishTransaction(const char* sql)
+{
+    if (!inTransaction())
+        return true;
+    const int rc = sqlite3_exec(m_connection->db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteDatabase::commit()
+{
+    return finishTransaction("COMMIT");
+}
+
+bool SQLiteDatabase::rollback()
+{
+    return finishTransaction("ROLLBACK");
+}
+
+bool SQLiteDatabase::beginSavepoint()
+{
+    if (!isConnected())
+        return false;
+    // Opening the transaction first keeps the savepoint's release from committing it.
+    if (!inTransaction() && !control("BEGIN"))
+        return false;
+    return control((QByteArray("SAVEPOINT ") + kSavepoint).constData());
+}
+
+void SQLiteDatabase::endSavepoint(bool keep)
+{
+    if (!inTransaction())
+        return; // SQLite has already rolled the whole transaction back
+    if (!keep)
+        control((QByteArray("ROLLBACK TO ") + kSavepoint).constData());
+    control((QByteArray("RELEASE ") + kSavepoint).constData());
+}
+
+qint64 SQLiteDatabase::lastRowId() const
+{
+    return isConnected() ? sqlite3_last_insert_rowid(m_connection->db) : 0;
+}
+
+bool SQLiteDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table);
+    if (record.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+        return execute(sql);
+    }
+    QStringList columns;
+    QStringList marks;
+    SqlParams values;
+    for (const auto& [column, value] : record) {
+        columns.append(quoteIdentifier(column));
+        marks.append(QStringLiteral("?"));
+        values.append(value);
+    }
+    sql += QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+        + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    return execute(sql, values);
+}
+
+std::unique_ptr<RecordSet> SQLiteDatabase::tableSchema()
+{
+    return select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+}
+
+std::unique_ptr<RecordSet> SQLiteDatabase::fieldSchema(const QString& table)
+{
+    return select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+}
+
+QString SQLiteDatabase::quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}

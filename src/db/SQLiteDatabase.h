@@ -1,0 +1,123 @@
+#pragma once
+// Our own small layer over the sqlite3 C library: one connection to one file, statements with bound
+// parameters, record sets read by position, and the error state of the last operation.
+//
+// Writes stay pending until commit(): the first write after a commit begins a transaction, and a
+// BEGIN issued while one is open is taken as already done. VACUUM commits what is pending first,
+// since SQLite can't vacuum inside a transaction.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3_stmt;
+
+struct SQLiteConnection;
+
+// Values bound to the "?" placeholders of a statement, in order. A null QVariant binds NULL.
+using SqlParams = QList<QVariant>;
+
+// A database record for insertRecord: column names with their values, in order.
+using DatabaseRecord = QList<QPair<QString, QVariant>>;
+
+// The rows of a select, stepped one at a time. Fields are counted from 1.
+class RecordSet {
+public:
+    ~RecordSet();
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    bool atEnd() const { return m_atEnd; }
+    void moveNext();
+    int fieldCount() const;
+
+    bool isNull(int field) const;
+    // NULL reads as empty text; a real number as its shortest round-trip form.
+    QString text(int field) const;
+    qint64 int64(int field) const;
+    // Integer as qint64, real as double, text as QString, blob as QByteArray, NULL as QVariant().
+    QVariant value(int field) const;
+
+private:
+    friend class SQLiteDatabase;
+    RecordSet(std::shared_ptr<SQLiteConnection> connection, sqlite3_stmt* statement, QString cacheKey);
+    void finishRows();
+
+    std::shared_ptr<SQLiteConnection> m_connection;
+    sqlite3_stmt* m_statement;
+    QString m_cacheKey;
+    bool m_atEnd = false;
+};
+
+class SQLiteDatabase {
+public:
+    SQLiteDatabase();
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    void setDatabaseFile(const QString& path) { m_file = path; }
+    QString databaseFile() const { return m_file; }
+    void setDatabaseName(const QString& name) { m_name = name; }
+    QString databaseName() const { return m_name; }
+
+    // Makes an empty database file and connects to it.
+    bool createDatabaseFile();
+    // Connects to the existing file; a file that is not a database fails at once with code 26.
+    // Connecting while connected keeps the connection and what is pending on it.
+    bool connect();
+    bool isConnected() const;
+    void close();
+
+    // Runs one statement; false on error (see errorCode/errorMessage).
+    bool execute(const QString& sql, const SqlParams& params = {});
+    // Runs one query; none on error.
+    std::unique_ptr<RecordSet> select(const QString& sql, const SqlParams& params = {});
+
+    // Commit and roll back what is pending; nothing pending is no error. They record an error
+    // only when they fail, so the error of the statement before stays readable.
+    bool commit();
+    bool rollback();
+
+    // An operation of several statements runs inside a savepoint of the pending transaction, so a
+    // failure can undo just its own statements. These never touch the recorded error.
+    bool beginSavepoint();
+    void endSavepoint(bool keep);
+
+    bool error() const { return m_errorCode != 0; }
+    int errorCode() const { return m_errorCode; }
+    QString errorMessage() const { return m_errorMessage; }
+
+    qint64 lastRowId() const;
+
+    bool insertRecord(const QString& table, const DatabaseRecord& record);
+
+    // First column: a table's name.
+    std::unique_ptr<RecordSet> tableSchema();
+    // First column: a column's name; no rows for a table that does not exist.
+    std::unique_ptr<RecordSet> fieldSchema(const QString& table);
+
+    static QString quoteIdentifier(const QString& name);
+
+private:
+    bool open(int flags);
+    bool inTransaction() const;
+    bool control(const char* sql);
+    bool finishTransaction(const char* sql);
+    sqlite3_stmt* acquire(const QString& sql, QString* cacheKey);
+    void release(sqlite3_stmt* statement, const QString& cacheKey);
+    bool bind(sqlite3_stmt* statement, const SqlParams& params);
+    bool beginWriteIfNeeded(sqlite3_stmt* statement, const QString& sql);
+    void recordError(int code);
+    void setError(int code, const QString& message);
+    void clearError();
+
+    QString m_file;
+    QString m_name;
+    std::shared_ptr<SQLiteConnection> m_connection;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The rank-checking product's database: its sites (`urls`) and their keywords (`keywords`).
+// The project database class builds on it.
+
+#include "db/cDB.h"
+
+#include <QList>
+#include <QStringList>
+
+class VelmoraDB : public cDB {
+public:
+    // Appends every site: URL (second column) and id (first column).
+    virtual void GetURLS(QStringList& urls, QList<qint64>& ids);
+    // The new site's id, or -1 (the insert is rolled back).
+    virtual qint64 AddURL(const QString& url);
+    // The new keyword's id, or -1 (the insert is rolled back).
+    virtual qint64 AddKeywordForURL(const QString& keyword, qint64 urlId);
+    // Appends the site's keywords, only those containing filter when it is not empty (SQLite's
+    // LIKE: its own % and _ keep their meaning).
+    virtual void GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
+    virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
+
+protected:
+    // Selects and appends each row's text and id (fields counted from 1); false when the read
+    // failed, which appends nothing.
+    bool appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField,
+                           QStringList& texts, QList<qint64>& ids);
+    // Runs one insert; its new row id, or -1 after rolling back.
+    qint64 insertOrRollBack(const QString& sql, const SqlParams& params);
+};

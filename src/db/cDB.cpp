@@ -1,0 +1,498 @@
+#include "db/cDB.h"
+
+#include "common/AppInfo.h"
+#include "common/FileCommands.h"
+#include "common/LocalizedStrings.h"
+#include "framework/DesktopServices.h"
+#include "framework/Localization.h"
+#include "framework/MessageBox.h"
+#include "framework/SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kLineEnds = QStringLiteral("\r\r");
+
+// The file-system error code of a failed mkdir, in the codes FileCommands explains.
+int fileSystemErrorFor(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return 100;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 102;
+    case ENOMEM:
+        return 103;
+    case EBUSY:
+        return 104;
+    case EEXIST:
+    case ENAMETOOLONG:
+    case EINVAL:
+        return 105;
+    default:
+        return error;
+    }
+}
+
+} // namespace
+
+cDB::~cDB()
+{
+    releaseOnce();
+}
+
+void cDB::releaseOnce()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    Destructor();
+}
+
+QString cDB::kDBError()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kDBError"),
+                                    QStringLiteral("An error occurred during the operation."));
+}
+
+void cDB::CreateTables()
+{
+    if (onCreateTables)
+        onCreateTables();
+}
+
+void cDB::VersionUpdated()
+{
+    if (onVersionUpdated)
+        onVersionUpdated();
+}
+
+void cDB::SetFileType()
+{
+    if (onSetFileType)
+        onSetFileType();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options
+
+void cDB::AddOption(const QString& key, const QString& value)
+{
+    if (!SiteOptions)
+        SiteOptions.emplace();
+    if (!key.isEmpty() && !value.isEmpty())
+        SiteOptions->insert(key, value);
+}
+
+QString cDB::GetOption(const QString& key) const
+{
+    return SiteOptions ? SiteOptions->value(key) : QString();
+}
+
+void cDB::ReadOptionsFromDB()
+{
+    if (!LinksDb)
+        return;
+    std::unique_ptr<RecordSet> rows = LinksDb->select(QStringLiteral("SELECT key,keyvalue FROM options"));
+    if (LinksDb->error()) {
+        DisplayError();
+        return;
+    }
+    if (!rows)
+        return;
+    if (!SiteOptions)
+        SiteOptions.emplace();
+    for (; !rows->atEnd(); rows->moveNext())
+        SiteOptions->insert(rows->text(1), rows->text(2));
+    LastErrorCode = 0;
+    m_optionsLoaded = true;
+}
+
+void cDB::WriteOptionsToDB()
+{
+    // Options never read are never written: the rewrite replaces the whole table, and for another
+    // product's file the rows read at open are the only copy.
+    if (PreventDBWriting || !m_optionsLoaded || !SiteOptions || !LinksDb)
+        return;
+    DBConnect();
+    if (LastErrorCode != 0)
+        return;
+
+    // One unit: an insert that fails puts the old rows back.
+    Operation rewrite(*this);
+    bool ok = LinksDb->execute(QStringLiteral("DELETE FROM options"));
+    for (auto it = SiteOptions->constBegin(); ok && it != SiteOptions->constEnd(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        ok = LinksDb->execute(QStringLiteral("INSERT INTO options (key, keyvalue) VALUES (?,?)"),
+                              {it.key(), it.value()});
+    }
+    // The savepoint's rollback leaves the recorded error as it was, for the box.
+    rewrite.finish(ok);
+    if (!ok) {
+        DisplayError();
+        return;
+    }
+    WriteDB();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+void cDB::NewDB(const QString& name, const QString& folder)
+{
+    LinksDb = std::make_unique<SQLiteDatabase>();
+    const QString file = QDir(folder).filePath(name);
+    LinksDb->setDatabaseFile(file);
+    LinksDb->setDatabaseName(name);
+    DataBaseFile = file;
+
+    if (FileCommands::FileIsOK(file)) {
+        DBConnect();
+        if (LastErrorCode != 0)
+            return;
+        ReadOptionsFromDB();
+        if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
+            VersionUpdated();
+            AddOption(QStringLiteral("version"), AppInfo::longVersion());
+            WriteOptionsToDB();
+        }
+        return;
+    }
+
+    if (!LinksDb->createDatabaseFile()) {
+        fw::MessageBox::showPlain(QStringLiteral("Could not Create Database File"));
+        LastErrorCode = -1;
+        return;
+    }
+    CreateTables();
+    LinksDb->execute(
+        QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"));
+    LastErrorCode = LinksDb->errorCode();
+    if (LastErrorCode != 0)
+        return;
+    // The file is our own and new: its options may be written at release.
+    m_optionsLoaded = true;
+    AddOption(QStringLiteral("version"), AppInfo::longVersion());
+    CommitDB();
+    DBConnect();
+}
+
+void cDB::NewDB(const QString& file)
+{
+    if (!FileCommands::FileIsOK(file))
+        return;
+    LinksDb = std::make_unique<SQLiteDatabase>();
+    LinksDb->setDatabaseFile(file);
+    DataBaseFile = file;
+    DBConnect();
+    if (LastErrorCode == 0)
+        ReadOptionsFromDB();
+}
+
+void cDB::DBConnect()
+{
+    if (!LinksDb)
+        return;
+    if (LinksDb->connect()) {
+        LastErrorCode = 0;
+        return;
+    }
+    LastErrorCode = LinksDb->errorCode();
+    if (LastErrorCode == 26) {
+        fw::MessageBox::showPlain(
+            kDBError() + kLineEnds
+            + QStringLiteral("The Project File Could not be opened because it is not the correct format"));
+    } else {
+        DisplayError();
+    }
+}
+
+void cDB::CloseDB()
+{
+    if (!LinksDb)
+        return;
+    LinksDb->commit();
+    LinksDb->close();
+}
+
+void cDB::Destructor()
+{
+    WriteOptionsToDB();
+    CloseDB();
+}
+
+void cDB::SaveDB()
+{
+    WriteOptionsToDB();
+    WriteDB();
+    CloseDB();
+}
+
+void cDB::WriteDB()
+{
+    CommitDB();
+    SetFileType();
+}
+
+void cDB::CommitDB()
+{
+    if (LinksDb)
+        LinksDb->commit();
+}
+
+void cDB::RollBackDB()
+{
+    if (LinksDb)
+        LinksDb->rollback();
+}
+
+void cDB::BeginTransaction()
+{
+    SQLExecute(QStringLiteral("BEGIN Transaction"));
+}
+
+bool cDB::DatabaseExists() const
+{
+    return LinksDb != nullptr;
+}
+
+QString cDB::GetNewDBRef() const
+{
+    return DataBaseFile;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements and errors
+
+void cDB::DisplayError(const QString&)
+{
+    if (!LinksDb)
+        return;
+    LastErrorCode = LinksDb->errorCode();
+    if (!LinksDb->error())
+        return;
+    const QString message = LinksDb->errorMessage();
+    fw::MessageBox::showPlain(kDBError() + kLineEnds + message + kLineEnds + QStringLiteral("Error: ")
+                              + QString::number(LinksDb->errorCode()) + QLatin1Char(' ') + message);
+}
+
+void cDB::MSGError(const QString& title, const QString& message)
+{
+    if (LastErrorCode == 0)
+        return;
+    const QString text = message.isEmpty() && LinksDb ? LinksDb->errorMessage() : message;
+    fw::MessageBox::showPlain(title + kLineEnds + text);
+}
+
+void cDB::SQLExecute(const QString& sql, const SqlParams& params)
+{
+    if (!LinksDb) {
+        LastErrorCode = 21; // SQLite's "misuse": there is no connection to run it on
+        return;
+    }
+    LinksDb->execute(sql, params);
+    DisplayError();
+}
+
+std::unique_ptr<RecordSet> cDB::SQLSelect(const QString& sql, const SqlParams& params)
+{
+    return LinksDb ? LinksDb->select(sql, params) : nullptr;
+}
+
+void cDB::InsertRecord(const QString& table, const DatabaseRecord& record)
+{
+    if (!LinksDb) {
+        LastErrorCode = 21;
+        return;
+    }
+    LinksDb->insertRecord(table, record);
+    DisplayError();
+}
+
+qint64 cDB::LastRowID() const
+{
+    return LinksDb ? LinksDb->lastRowId() : 0;
+}
+
+cDB::Operation::Operation(cDB& db)
+    : m_db(db)
+    , m_open(db.LinksDb && db.LinksDb->beginSavepoint())
+{
+}
+
+cDB::Operation::~Operation()
+{
+    if (m_open)
+        m_db.LinksDb->endSavepoint(false);
+}
+
+bool cDB::Operation::finish(bool ok)
+{
+    if (m_open) {
+        m_open = false;
+        m_db.LinksDb->endSavepoint(ok);
+        if (ok)
+            m_db.CommitDB();
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+bool cDB::sameText(const QString& a, const QString& b) const
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool cDB::listHas(std::unique_ptr<RecordSet> list, const QString& name) const
+{
+    if (!list)
+        return false;
+    for (; !list->atEnd(); list->moveNext()) {
+        if (sameText(list->text(1), name))
+            return true;
+    }
+    return false;
+}
+
+bool cDB::HasTable(const QString& table)
+{
+    return LinksDb && listHas(LinksDb->tableSchema(), table);
+}
+
+bool cDB::HasColumnForTable(const QString& table, const QString& column)
+{
+    return HasTable(table) && listHas(LinksDb->fieldSchema(table), column);
+}
+
+bool cDB::CreateTable(const QString& table, const ColumnDefinitions& columns)
+{
+    if (table.isEmpty() || columns.isEmpty())
+        return false;
+    QStringList definitions;
+    for (const auto& [name, type] : columns)
+        definitions.append(SQLiteDatabase::quoteIdentifier(name) + QLatin1Char(' ') + type);
+    SQLExecute(QStringLiteral("CREATE TABLE ") + SQLiteDatabase::quoteIdentifier(table) + QStringLiteral(" (")
+               + definitions.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return LastErrorCode == 0;
+}
+
+void cDB::AddColumnToTable(const QString& table, const QString& column, const QString& type)
+{
+    SQLExecute(QStringLiteral("ALTER TABLE ") + SQLiteDatabase::quoteIdentifier(table) + QStringLiteral(" ADD ")
+               + SQLiteDatabase::quoteIdentifier(column) + QLatin1Char(' ') + type);
+}
+
+QVariant cDB::GetFieldFromTable(const QString& table, const QString& field, const QString& keyColumn,
+                                const QString& keyValue)
+{
+    if (!LinksDb)
+        return QVariant();
+    std::unique_ptr<RecordSet> rows = LinksDb->select(
+        QStringLiteral("SELECT ") + SQLiteDatabase::quoteIdentifier(field) + QStringLiteral(" FROM ")
+            + SQLiteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE ")
+            + SQLiteDatabase::quoteIdentifier(keyColumn) + QStringLiteral("=? LIMIT 1"),
+        {keyValue});
+    if (!rows || rows->atEnd())
+        return QVariant();
+    return rows->value(1);
+}
+
+QString cDB::GetTableAsCSV(const QString& table)
+{
+    if (!HasTable(table)) {
+        fw::MessageBox::showPlain(QStringLiteral("The table does not exist in the database") + kLineEnds
+                                  + QStringLiteral("The table ") + table
+                                  + QStringLiteral(" does not exist in the database."));
+        return QString();
+    }
+    std::unique_ptr<RecordSet> columns = LinksDb->fieldSchema(table);
+    if (!columns)
+        return QString();
+    QStringList names;
+    for (; !columns->atEnd(); columns->moveNext())
+        names.append(columns->text(1));
+    QStringList lines{names.join(QLatin1Char(';'))};
+
+    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT * FROM ") + SQLiteDatabase::quoteIdentifier(table));
+    if (rows) {
+        for (; !rows->atEnd(); rows->moveNext()) {
+            QStringList fields;
+            for (int i = 1; i <= rows->fieldCount(); ++i)
+                fields.append(rows->text(i));
+            lines.append(fields.join(QLatin1Char(';')));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool cDB::VacuumDB()
+{
+    if (!LinksDb)
+        return false;
+    if (!LinksDb->execute(QStringLiteral("VACUUM"))) {
+        LinksDb->rollback();
+        DisplayError();
+        return false;
+    }
+    CommitDB();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database folder in the application-support folder
+
+cDB::SupportFolder cDB::supportFolder(const QString& name, QString* folder, int* makeError) const
+{
+    const QString support = fw::SpecialFolders::applicationSupport();
+    // Unlike the Mac's, the data folder of a fresh Linux account may not exist yet.
+    if (!support.isEmpty() && !QFileInfo::exists(support))
+        QDir().mkpath(support);
+    if (!FileCommands::FileIsOK(support))
+        return SupportFolder::NoSupportFolder;
+    *folder = QDir(support).filePath(name);
+    if (!QFileInfo::exists(*folder)) {
+        if (::mkdir(QFile::encodeName(*folder).constData(), 0755) != 0) {
+            *makeError = fileSystemErrorFor(errno);
+            return SupportFolder::CannotMake;
+        }
+    }
+    return FileCommands::FileIsOK(*folder) ? SupportFolder::Usable : SupportFolder::Unusable;
+}
+
+void cDB::CreateSupportDB(const QString& name)
+{
+    QString folder;
+    int makeError = 0;
+    const SupportFolder state = supportFolder(name, &folder, &makeError);
+    if (state != SupportFolder::Usable) {
+        QString text = Localization::kUnableToCreateDatabase() + kLineEnds + Localization::kUnableToMakeDatabaseMSG();
+        if (state == SupportFolder::CannotMake)
+            text += kLineEnds + FileCommands::GetFileSystemError(makeError);
+        fw::MessageBox::showPlain(text);
+        fw::DesktopServices::requestQuit();
+        return;
+    }
+    NewDB(name, folder);
+}
+
+bool cDB::CreateDBinApplicationSupport(const QString& folderName, const QString& fileName)
+{
+    QString folder;
+    int makeError = 0;
+    if (supportFolder(folderName, &folder, &makeError) != SupportFolder::Usable)
+        return false;
+    NewDB(fileName, folder);
+    return LastErrorCode == 0;
+}

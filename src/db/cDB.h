@@ -1,0 +1,127 @@
+#pragma once
+// The base of every database object: one SQLite file behind our SQLiteDatabase layer, its
+// `options` table held in memory, the last error code, and the database errors shown to the user.
+//
+// Events (protected virtuals whose default calls the public handler):
+//   CreateTables   - a new file was created and connected, before its options table exists
+//   VersionUpdated - an existing file's stored "version" differs from the application's
+//   SetFileType    - right after WriteDB's commit
+
+#include "db/SQLiteDatabase.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Column name and declared type, in the order the columns are made.
+using ColumnDefinitions = QList<QPair<QString, QString>>;
+
+class cDB {
+public:
+    cDB() = default;
+    virtual ~cDB();
+    cDB(const cDB&) = delete;
+    cDB& operator=(const cDB&) = delete;
+
+    // The connection; absent until NewDB makes one. Public so callers can quote its error message.
+    std::unique_ptr<SQLiteDatabase> LinksDb;
+    // 0: no error; -1: creating the file failed; otherwise SQLite's code of the last recorded error.
+    int LastErrorCode = 0;
+    QString DataBaseFile;
+    // When true, WriteOptionsToDB writes nothing.
+    bool PreventDBWriting = false;
+
+    std::function<void()> onCreateTables;
+    std::function<void()> onVersionUpdated;
+    std::function<void()> onSetFileType;
+
+    static QString kDBError();
+
+    // Stores value under key in memory when both are non-empty.
+    virtual void AddOption(const QString& key, const QString& value);
+    virtual void CloseDB();
+    // Opens the file called name in folder, or creates it.
+    virtual void NewDB(const QString& name, const QString& folder);
+    virtual void DBConnect();
+    // Records the database's error code and shows the error box when it reports an error. The
+    // text is not used.
+    virtual void DisplayError(const QString& unused = QString());
+    virtual QString GetOption(const QString& key) const;
+    // Opens an existing file only; does nothing for a missing file.
+    virtual void NewDB(const QString& file);
+    virtual void ReadOptionsFromDB();
+    virtual void WriteOptionsToDB();
+    // Outside values go in params, bound to the statement's "?" placeholders.
+    virtual void SQLExecute(const QString& sql, const SqlParams& params = {});
+    // None on error; never shows or records one.
+    virtual std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {});
+    virtual void WriteDB();
+    virtual void InsertRecord(const QString& table, const DatabaseRecord& record);
+    virtual qint64 LastRowID() const;
+    virtual void MSGError(const QString& title, const QString& message);
+    // Runs once at release: WriteOptionsToDB, then CloseDB.
+    virtual void Destructor();
+    virtual void SaveDB();
+    virtual bool DatabaseExists() const;
+    virtual void CommitDB();
+    virtual QString GetNewDBRef() const;
+    // One field of the first row whose key column equals keyValue; QVariant() when none.
+    virtual QVariant GetFieldFromTable(const QString& table, const QString& field, const QString& keyColumn,
+                                       const QString& keyValue);
+    virtual bool CreateTable(const QString& table, const ColumnDefinitions& columns);
+    virtual bool HasTable(const QString& table);
+    virtual bool HasColumnForTable(const QString& table, const QString& column);
+    virtual QString GetTableAsCSV(const QString& table);
+    virtual void AddColumnToTable(const QString& table, const QString& column, const QString& type);
+    virtual void BeginTransaction();
+    virtual void RollBackDB();
+    // Makes the folder name in the application-support folder and opens the database name in it;
+    // shows a message and quits the application when that is impossible.
+    virtual void CreateSupportDB(const QString& name);
+    // The same without messages; true when the database is open.
+    virtual bool CreateDBinApplicationSupport(const QString& folderName, const QString& fileName);
+    virtual bool VacuumDB();
+
+protected:
+    virtual void CreateTables();
+    virtual void VersionUpdated();
+    virtual void SetFileType();
+
+    // A subclass that handles SetFileType calls this from its own destructor, so the release
+    // still reaches its handler.
+    void releaseOnce();
+
+    // Runs an operation of several statements as one unit inside the pending transaction:
+    // finish(true) keeps its changes and commits, finish(false) (or leaving without finish)
+    // undoes them and commits nothing.
+    class Operation {
+    public:
+        explicit Operation(cDB& db);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+        bool finish(bool ok);
+
+    private:
+        cDB& m_db;
+        bool m_open = false;
+    };
+
+private:
+    enum class SupportFolder { Usable, NoSupportFolder, CannotMake, Unusable };
+    SupportFolder supportFolder(const QString& name, QString* folder, int* makeError) const;
+    bool sameText(const QString& a, const QString& b) const;
+    bool listHas(std::unique_ptr<RecordSet> list, const QString& name) const;
+
+    std::optional<QMap<QString, QString>> SiteOptions;
+    // True once the options came from the file (or the file is our own new one): only then may
+    // a rewrite replace what the file holds.
+    bool m_optionsLoaded = false;
+    bool m_released = false;
+};

@@ -1,0 +1,7 @@
+#include "organizer/csv/CSVField.h"
+
+CSVField::CSVField(const QString& name, const QString& value)
+    : Value(value)
+    , Name(name)
+{
+}

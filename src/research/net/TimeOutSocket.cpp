@@ -1,0 +1,345 @@
+#include "research/net/TimeOutSocket.h"
+
+#include "research/net/TimeOut.h"
+#include "research/net/mServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+
+// The socket layer's code for a request that failed before its connection opened.
+int socketErrorFor(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return mServer::kNameResolutionError;
+    case QNetworkReply::ConnectionRefusedError:
+        return mServer::kOpenConnectionError;
+    default:
+        return mServer::kLostConnection;
+    }
+}
+
+// The file layer's last-error codes for a download target that cannot be written.
+constexpr int kFileNotFound = 101;
+constexpr int kFileAccessDenied = 102;
+
+int fileErrorFor(const QString& path)
+{
+    return QFileInfo(path).absoluteDir().exists() ? kFileAccessDenied : kFileNotFound;
+}
+
+// application/x-www-form-urlencoded, fields in their order. Every reserved character is
+// percent-encoded, "+" included, so a value reaches the server exactly as given.
+QByteArray encodeForm(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            body += '&';
+        body += QUrl::toPercentEncoding(fields.at(i).first) + '=' + QUrl::toPercentEncoding(fields.at(i).second);
+    }
+    return body;
+}
+
+} // namespace
+
+TimeOutSocket::TimeOutSocket(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TimeOutSocket::~TimeOutSocket()
+{
+    dropReply();
+}
+
+QNetworkAccessManager& TimeOutSocket::networkAccessManager()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *manager;
+}
+
+TimeOut* TimeOutSocket::MyTimer() const
+{
+    return m_timer;
+}
+
+void TimeOutSocket::setMyTimer(TimeOut* timer)
+{
+    TimeOut* const old = m_timer;
+    m_timer = timer;
+    if (old) {
+        // Released: it can never fire. Deleted later, as it may be the timer now firing.
+        old->MySock = nullptr;
+        old->stop();
+        old->deleteLater();
+    }
+}
+
+void TimeOutSocket::Get(const QString& url, const QString& file, int timeoutMs)
+{
+    if (timeoutMs > 0)
+        setMyTimer(new TimeOut(this, timeoutMs));
+    start(url, file, false);
+}
+
+void TimeOutSocket::Post(const QString& url)
+{
+    start(url, QString(), true);
+}
+
+void TimeOutSocket::SetFormData(const QList<QPair<QString, QString>>& fields)
+{
+    m_form = fields;
+}
+
+void TimeOutSocket::SetRequestHeader(const QString& name, const QString& value)
+{
+    const QByteArray key = name.toLatin1();
+    for (auto& header : m_requestHeaders) {
+        if (header.first.compare(key, Qt::CaseInsensitive) == 0) {
+            header.second = value.toUtf8();
+            return;
+        }
+    }
+    m_requestHeaders.append({key, value.toUtf8()});
+}
+
+void TimeOutSocket::start(const QString& url, const QString& file, bool post)
+{
+    Disconnect();
+    m_url = url;
+    m_connected = false;
+    m_body.clear();
+    m_received = 0;
+
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        failLater(mServer::kOpenConnectionError);
+        return;
+    }
+    if (!file.isEmpty()) {
+        auto download = std::make_unique<QFile>(file);
+        if (!download->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            failLater(fileErrorFor(file));
+            return;
+        }
+        m_file = std::move(download);
+    }
+
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // Every request on a connection of its own, as the socket promises.
+    request.setRawHeader("Connection", "close");
+    for (const auto& [name, value] : std::as_const(m_requestHeaders))
+        request.setRawHeader(name, value);
+
+    QNetworkAccessManager& manager = networkAccessManager();
+    if (post) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        m_reply = manager.post(request, encodeForm(m_form));
+    } else {
+        m_reply = manager.get(request);
+    }
+    // The first sign that the connection is open: the request written, the TLS session up, or
+    // the reply's headers arrived.
+    connect(m_reply, &QNetworkReply::requestSent, this, &TimeOutSocket::noteConnectionOpen);
+    connect(m_reply, &QNetworkReply::encrypted, this, &TimeOutSocket::noteConnectionOpen);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &TimeOutSocket::noteConnectionOpen);
+    connect(m_reply, &QNetworkReply::readyRead, this, &TimeOutSocket::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &TimeOutSocket::onFinished);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        if (total > 0)
+            SendProgress(sent, total - sent);
+    });
+}
+
+void TimeOutSocket::failLater(int code)
+{
+    QTimer::singleShot(0, this, [this, request = m_request, code] {
+        if (request == m_request)
+            Event_Error(code);
+    });
+}
+
+void TimeOutSocket::dropReply()
+{
+    if (m_reply) {
+        QNetworkReply* const reply = std::exchange(m_reply, nullptr);
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_file.reset();
+}
+
+void TimeOutSocket::Disconnect()
+{
+    dropReply();
+    ++m_request;
+}
+
+void TimeOutSocket::noteConnectionOpen()
+{
+    if (m_connected)
+        return;
+    m_connected = true;
+    Event_Connected();
+}
+
+void TimeOutSocket::Event_Connected()
+{
+    setMyTimer(nullptr);
+    Connected();
+}
+
+void TimeOutSocket::Event_Error(int code)
+{
+    setMyTimer(nullptr);
+    Error(code);
+}
+
+void TimeOutSocket::mTimeOut()
+{
+    Disconnect();
+    TimedOut();
+}
+
+bool TimeOutSocket::store(const QByteArray& data)
+{
+    m_received += data.size();
+    if (!m_file) {
+        m_body += data;
+        return true;
+    }
+    return m_file->write(data) == data.size();
+}
+
+void TimeOutSocket::failWriting()
+{
+    const int code = fileErrorFor(m_file->fileName());
+    Disconnect();
+    Event_Error(code);
+}
+
+void TimeOutSocket::onReadyRead()
+{
+    const QPointer<TimeOutSocket> self(this);
+    const quint64 request = m_request;
+    noteConnectionOpen();
+    if (!self || request != m_request || !m_reply)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (chunk.isEmpty())
+        return;
+    if (!store(chunk)) {
+        failWriting();
+        return;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    ReceiveProgress(m_received, length.isValid() ? length.toLongLong() : -1, chunk);
+}
+
+void TimeOutSocket::onFinished()
+{
+    QNetworkReply* const reply = m_reply;
+    if (!reply)
+        return;
+    if (!store(reply->readAll())) {
+        failWriting();
+        return;
+    }
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    const InternetHeaders headers(reply->rawHeaderPairs());
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    if (!m_connected && !statusAttribute.isValid() && error != QNetworkReply::NoError) {
+        m_file.reset();
+        Event_Error(socketErrorFor(error));
+        return;
+    }
+
+    // Once connected, whatever ends the reply (the server closing early included) delivers it.
+    const QPointer<TimeOutSocket> self(this);
+    const quint64 request = m_request;
+    noteConnectionOpen();
+    if (!self || request != m_request)
+        return;
+    m_status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    m_headers = headers;
+    const QString url = m_url;
+    if (m_file) {
+        const QString path = m_file->fileName();
+        m_file.reset();
+        DownloadComplete(url, m_status, headers, path);
+    } else {
+        PageReceived(url, m_status, headers, std::exchange(m_body, QByteArray()));
+    }
+}
+
+// Each default calls a copy of its handler: a handler may delete the socket, and with it the
+// handler itself.
+void TimeOutSocket::TimedOut()
+{
+    if (const auto handler = onTimedOut)
+        handler();
+}
+
+void TimeOutSocket::Connected()
+{
+    if (const auto handler = onConnected)
+        handler();
+}
+
+void TimeOutSocket::Error(int code)
+{
+    if (const auto handler = onError)
+        handler(code);
+}
+
+void TimeOutSocket::PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
+                                 const QByteArray& content)
+{
+    if (const auto handler = onPageReceived)
+        handler(url, httpStatus, headers, content);
+}
+
+void TimeOutSocket::DownloadComplete(const QString& url, int httpStatus, const InternetHeaders& headers,
+                                     const QString& file)
+{
+    if (const auto handler = onDownloadComplete)
+        handler(url, httpStatus, headers, file);
+}
+
+void TimeOutSocket::ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)
+{
+    if (const auto handler = onReceiveProgress)
+        handler(bytesReceived, totalBytes, newData);
+}
+
+bool TimeOutSocket::SendProgress(qint64 bytesSent, qint64 bytesLeft)
+{
+    const auto handler = onSendProgress;
+    return handler ? handler(bytesSent, bytesLeft) : false;
+}

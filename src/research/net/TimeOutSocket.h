@@ -1,0 +1,130 @@
+#pragma once
+// The program's HTTP socket: an asynchronous HTTP client on the one shared network access manager,
+// with a time-out on opening the connection.
+//
+// Get starts a request and returns at once; the outcome arrives as events. A Get with a positive
+// time-out arms a TimeOut (replacing the one armed before); when the connection has neither
+// opened nor failed within that time the socket disconnects and raises TimedOut. The connection
+// opening (Connected) or failing (Error) disarms it, and from then on the request has no time
+// limit. Disconnecting from outside does not disarm it.
+//
+// What the client guarantees: only http and https are fetched (any other address is an Error,
+// never a file read); redirects are never followed (a 3xx reply arrives with its status and
+// headers); 4xx and 5xx replies arrive as pages with their status; Error comes only for a request
+// whose connection never opened, or whose target file cannot be written. Once the connection is
+// open, the server closing it ends the reply and is no error. Each request drops the running one.
+//
+// Events follow the house convention: a protected virtual E(...) whose default calls the public
+// handler onE. Subclasses override the virtuals; owners set the handlers.
+
+#include "research/net/InternetHeaders.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+class TimeOut;
+
+class TimeOutSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit TimeOutSocket(QObject* parent = nullptr);
+    ~TimeOutSocket() override;
+
+    // GET of url, into the file at path `file` when it is not empty (DownloadComplete), else into
+    // memory (PageReceived). timeoutMs above 0 arms a new time-out; 0 or below leaves any
+    // earlier one running.
+    void Get(const QString& url, const QString& file, int timeoutMs);
+    // POST of the form data to url as an URL-encoded form; arms no time-out.
+    void Post(const QString& url);
+    // The form fields of the next Post, sent in this order.
+    void SetFormData(const QList<QPair<QString, QString>>& fields);
+    // A header sent with every later request (replacing one of the same name).
+    void SetRequestHeader(const QString& name, const QString& value);
+    // Drops the running request without any event. Does not disarm the time-out.
+    void Disconnect();
+
+    // Status and headers of the last reply received; 0 and none before any.
+    int HTTPStatusCode() const { return m_status; }
+    InternetHeaders PageHeaders() const { return m_headers; }
+
+    // The time-out armed by the last Get with a positive time-out; it stays here, spent, after
+    // it fired, until a later Get replaces it or Connected or Error releases it.
+    TimeOut* MyTimer() const;
+
+    // Called by the time-out: disconnects and raises TimedOut.
+    void mTimeOut();
+
+    // The one network access manager of the program.
+    static QNetworkAccessManager& networkAccessManager();
+
+    std::function<void()> onTimedOut;
+    std::function<void()> onConnected;
+    std::function<void(int code)> onError;
+    std::function<void(const QString& url, int httpStatus, const InternetHeaders& headers, const QByteArray& content)>
+        onPageReceived;
+    std::function<void(const QString& url, int httpStatus, const InternetHeaders& headers, const QString& file)>
+        onDownloadComplete;
+    // totalBytes is -1 when the server announced no length.
+    std::function<void(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)> onReceiveProgress;
+    std::function<bool(qint64 bytesSent, qint64 bytesLeft)> onSendProgress;
+
+protected:
+    // Raised after the socket has disconnected.
+    virtual void TimedOut();
+    // The connection opened; the time-out is already disarmed.
+    virtual void Connected();
+    // The request failed; the time-out is already disarmed. The socket layer's codes of mServer
+    // (101 refused or not an http/https address, 103 name not found, 102 any other failure); for
+    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access).
+    virtual void Error(int code);
+    virtual void PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
+                              const QByteArray& content);
+    virtual void DownloadComplete(const QString& url, int httpStatus, const InternetHeaders& headers,
+                                  const QString& file);
+    virtual void ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData);
+    // Answers whether the handler handled it; the request goes on either way.
+    virtual bool SendProgress(qint64 bytesSent, qint64 bytesLeft);
+
+private:
+    // The client's Error and Connected notifications: disarm, then raise the socket's event.
+    void Event_Error(int code);
+    void Event_Connected();
+
+    void setMyTimer(TimeOut* timer);
+    void start(const QString& url, const QString& file, bool post);
+    // Reports an Error for the current request from the event loop, unless it is dropped first.
+    void failLater(int code);
+    void dropReply();
+    void noteConnectionOpen();
+    // Appends received data to the body or the target file; false when the file refused it.
+    bool store(const QByteArray& data);
+    // Ends the request whose target file refused data with an Error.
+    void failWriting();
+    void onReadyRead();
+    void onFinished();
+
+    QPointer<TimeOut> m_timer;
+    QNetworkReply* m_reply = nullptr;
+    std::unique_ptr<QFile> m_file;
+    // Counts requests, so that late notifications of a dropped request are recognised.
+    quint64 m_request = 0;
+    QString m_url;
+    bool m_connected = false;
+    QByteArray m_body;
+    qint64 m_received = 0;
+
+    int m_status = 0;
+    InternetHeaders m_headers;
+    QList<QPair<QString, QString>> m_form;
+    QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
+};

@@ -1,0 +1,142 @@
+#include "ui/controls/Canvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Canvas::Canvas(QWidget* parent)
+    : QWidget(parent)
+{
+    // MouseMove is reported without a button held, as the cursor rules need.
+    setMouseTracking(true);
+}
+
+void Canvas::setEraseBackground(bool erase)
+{
+    mEraseBackground = erase;
+    if (!mSkipErase)
+        setAttribute(Qt::WA_OpaquePaintEvent, !erase);
+}
+
+void Canvas::canvasOpen()
+{
+    Open();
+}
+
+void Canvas::canvasPaint(QPainter& g)
+{
+    Paint(g);
+}
+
+void Canvas::Open()
+{
+    if (onOpen)
+        onOpen();
+}
+
+void Canvas::Paint(QPainter& g)
+{
+    if (onPaint)
+        onPaint(g);
+}
+
+bool Canvas::MouseDown(int x, int y)
+{
+    return onMouseDown ? onMouseDown(x, y) : false;
+}
+
+void Canvas::MouseDrag(int x, int y)
+{
+    if (onMouseDrag)
+        onMouseDrag(x, y);
+}
+
+void Canvas::MouseUp(int x, int y)
+{
+    if (onMouseUp)
+        onMouseUp(x, y);
+}
+
+void Canvas::MouseMove(int x, int y)
+{
+    if (onMouseMove)
+        onMouseMove(x, y);
+}
+
+void Canvas::MouseExit()
+{
+    if (onMouseExit)
+        onMouseExit();
+}
+
+void Canvas::repaintWithoutErase()
+{
+    // An opaque widget gets nothing painted under it; the flag is put back after the paint.
+    if (mEraseBackground && !mSkipErase) {
+        mSkipErase = true;
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    }
+    update();
+}
+
+bool Canvas::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Polish && !mOpened) {
+        mOpened = true;
+        canvasOpen();
+    }
+    return handled;
+}
+
+void Canvas::paintEvent(QPaintEvent*)
+{
+    {
+        QPainter g(this);
+        canvasPaint(g);
+    }
+    if (mSkipErase) {
+        mSkipErase = false;
+        setAttribute(Qt::WA_OpaquePaintEvent, !mEraseBackground);
+    }
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    mPressTaken = MouseDown(at.x(), at.y());
+    event->setAccepted(mPressTaken);
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->buttons() & Qt::LeftButton) {
+        if (mPressTaken)
+            MouseDrag(at.x(), at.y());
+        else
+            event->ignore();
+    } else if (event->buttons() == Qt::NoButton) {
+        MouseMove(at.x(), at.y());
+    }
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !mPressTaken) {
+        event->ignore();
+        return;
+    }
+    mPressTaken = false;
+    const QPoint at = event->position().toPoint();
+    MouseUp(at.x(), at.y());
+}
+
+void Canvas::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    MouseExit();
+}

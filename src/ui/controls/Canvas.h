@@ -1,0 +1,62 @@
+#pragma once
+// The canvas control the self-drawn controls stand on. It turns Qt's widget notifications into
+// the canvas's own: Open once, Paint, and mouse down, drag, up, move and exit, where only a press
+// that MouseDown takes has its drags and its release delivered. Each is raised as an event that a
+// subclass overrides or a window handles through the public handler.
+
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+
+    std::function<void()> onOpen;
+    std::function<void(QPainter&)> onPaint;
+    std::function<bool(int, int)> onMouseDown;
+    std::function<void(int, int)> onMouseDrag;
+    std::function<void(int, int)> onMouseUp;
+    std::function<void(int, int)> onMouseMove;
+    std::function<void()> onMouseExit;
+
+    // Whether the area under the control is painted before each paint (a form property; a canvas
+    // erases by default).
+    bool EraseBackground() const { return mEraseBackground; }
+    void setEraseBackground(bool erase);
+
+protected:
+    // The canvas's Open and Paint notifications. Open comes once, when the control is first
+    // polished (its window is about to show it). A subclass that takes a notification over
+    // replaces these; by default they raise the events below.
+    virtual void canvasOpen();
+    virtual void canvasPaint(QPainter& g);
+
+    // Events. MouseDown answers whether the press is taken.
+    virtual void Open();
+    virtual void Paint(QPainter& g);
+    virtual bool MouseDown(int x, int y);
+    virtual void MouseDrag(int x, int y);
+    virtual void MouseUp(int x, int y);
+    virtual void MouseMove(int x, int y);
+    virtual void MouseExit();
+
+    // Asks for one repaint of the whole control without painting the area under it first.
+    void repaintWithoutErase();
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) final;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool mOpened = false;
+    bool mPressTaken = false;
+    bool mEraseBackground = true;
+    bool mSkipErase = false;
+};

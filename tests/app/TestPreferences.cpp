@@ -1,0 +1,244 @@
+#include "app/Preferences.h"
+#include "app/TransportManager.h"
+#include "app/TransportableString.h"
+#include "common/RuntimeException.h"
+#include "framework/SpecialFolders.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <limits>
+
+using fw::test::TestDoubles;
+
+namespace {
+
+QString preferencesPath()
+{
+    return Preferences::GetPreferencesFile();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// Loads the file as start-up does and answers the error's class and last trace line, or "".
+QString loadError(QString* lastTraceLine = nullptr)
+{
+    try {
+        Preferences::Load();
+    } catch (const RuntimeException& e) {
+        if (lastTraceLine)
+            *lastTraceLine = e.stackTrace().split(QLatin1Char('\n')).constLast();
+        return RuntimeExceptionPlus::type(e);
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        QDir folder(fw::SpecialFolders::preferences());
+        folder.removeRecursively();
+        // A load without a file also forgets an earlier failed load.
+        Preferences::Load();
+        Preferences::MyDict = nullptr;
+    }
+
+    void fileIsNamedAfterTheApplication()
+    {
+        QCOMPARE(Preferences::FileName(), QStringLiteral("example.corvane.pomrith.xml"));
+        QCOMPARE(QFileInfo(preferencesPath()).absolutePath(), QDir(fw::SpecialFolders::preferences()).absolutePath());
+    }
+
+    void firstStartAnswersDefaultsAndQuitWritesTheFile()
+    {
+        QVERIFY(!QFileInfo::exists(preferencesPath()));
+        Preferences::Load();
+        QVERIFY(!Preferences::MyDict);
+        QVERIFY(Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Keywords_left"), -10000), -10000);
+        QCOMPARE(Preferences::DoubleValue(QStringLiteral("Last_Update_Check"), 0), 0.0);
+
+        Preferences::IntegerValue(QStringLiteral("Main_Left")) = 120;
+        Preferences::BooleanValue(QStringLiteral("Check_Version")) = true;
+        Preferences::Save(); // the preferences folder does not exist yet
+        QCOMPARE(readFile(preferencesPath()),
+                 QByteArray("<TransportableItem><dictionary>"
+                            "<item><key>Main_Left</key><integer>120</integer></item>"
+                            "<item><key>Check_Version</key><boolean>1</boolean></item>"
+                            "</dictionary></TransportableItem>"));
+        // Only the file itself is left: the temporary file was renamed over it.
+        QCOMPARE(QDir(fw::SpecialFolders::preferences()).entryList(QDir::Files),
+                 QStringList{Preferences::FileName()});
+    }
+
+    void saveAndLoadKeepEveryValue()
+    {
+        Preferences::IntegerValue(QStringLiteral("Main_Top")) = std::numeric_limits<qint32>::min();
+        Preferences::IntegerValue(QStringLiteral("Main_Width")) = std::numeric_limits<qint32>::max();
+        Preferences::DoubleValue(QStringLiteral("Last_Update_Check")) = 3786825600.123456;
+        Preferences::BooleanValue(QStringLiteral("Asked_For_Email")) = true;
+        Preferences::BooleanValue(QStringLiteral("SkipVersion-2.0")) = false;
+        Preferences::Save();
+
+        Preferences::MyDict = nullptr;
+        Preferences::Load();
+        QVERIFY(Preferences::MyDict);
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Top"), 0), std::numeric_limits<qint32>::min());
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Width"), 0), std::numeric_limits<qint32>::max());
+        QCOMPARE(Preferences::DoubleValue(QStringLiteral("Last_Update_Check"), 0), 3786825600.123456);
+        QVERIFY(Preferences::BooleanValue(QStringLiteral("Asked_For_Email"), false));
+        QVERIFY(!Preferences::BooleanValue(QStringLiteral("SkipVersion-2.0"), true));
+    }
+
+    void gettersAnswerOnlyTheirOwnType()
+    {
+        Preferences::IntegerValue(QStringLiteral("Main_Left")) = 10;
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Left"), 0), 10);
+        QCOMPARE(Preferences::DoubleValue(QStringLiteral("Main_Left"), 1.5), 1.5);
+        QVERIFY(Preferences::BooleanValue(QStringLiteral("Main_Left"), true));
+        QCOMPARE(Preferences::StringValue(QStringLiteral("Main_Left"), QStringLiteral("d")), QStringLiteral("d"));
+
+        Preferences::BooleanValue(QStringLiteral("Main_Left")) = false;
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Left"), 7), 7);
+        QVERIFY(!Preferences::BooleanValue(QStringLiteral("Main_Left"), true));
+        QCOMPARE(Preferences::MyDict->Count(), 1);
+
+        Preferences::MyDict->Value(QStringLiteral("empty"), nullptr);
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("empty"), 3), 3);
+    }
+
+    void valuesFromTheFileKeepTheirType()
+    {
+        writeFile(preferencesPath(),
+                  "<TransportableItem><dictionary>"
+                  "<item><key>Check_Version</key><string>0</string></item>"
+                  "<item><key>Colour</key><color>1,2,3</color></item>"
+                  "</dictionary></TransportableItem>");
+        Preferences::Load();
+        QVERIFY(Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
+        QCOMPARE(Preferences::StringValue(QStringLiteral("Check_Version"), QString()), QStringLiteral("0"));
+        // Values the store can't set are written back unchanged.
+        Preferences::Save();
+        QVERIFY(readFile(preferencesPath()).contains("<item><key>Colour</key><color>1,2,3</color></item>"));
+    }
+
+    void handIndentedFileLoadsTheSameValues()
+    {
+        Preferences::IntegerValue(QStringLiteral("Main_Left")) = 120;
+        Preferences::DoubleValue(QStringLiteral("Last_Update_Check")) = 0.5;
+        Preferences::MyDict->Value(QStringLiteral("Blank"), std::make_shared<TransportableString>(QStringLiteral("  ")));
+        Preferences::Save();
+        const QByteArray original = readFile(preferencesPath());
+
+        const QDomDocument document = TransportManager::parseDocument(QString::fromUtf8(original));
+        const QByteArray indented = document.toByteArray(4);
+        QVERIFY(indented.contains("\n    <dictionary>"));
+        writeFile(preferencesPath(), indented);
+
+        Preferences::MyDict = nullptr;
+        Preferences::Load();
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Left"), 0), 120);
+        QCOMPARE(Preferences::DoubleValue(QStringLiteral("Last_Update_Check"), 0), 0.5);
+        QCOMPARE(Preferences::StringValue(QStringLiteral("Blank"), QString()), QStringLiteral("  "));
+        QCOMPARE(TransportManager::Save(*Preferences::MyDict).toUtf8(), original);
+    }
+
+    void unreadableFileRaisesFromLoad_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not XML") << QByteArray("Main_Left=120\n") << "XMLException";
+        QTest::newRow("empty file") << QByteArray() << "XMLException";
+        QTest::newRow("cut off") << QByteArray("<TransportableItem><dictionary><item>") << "XMLException";
+        QTest::newRow("no value") << QByteArray("<TransportableItem/>") << "NilObjectException";
+        QTest::newRow("not a dictionary") << QByteArray("<TransportableItem><integer>1</integer></TransportableItem>")
+                                          << "TypeMismatchException";
+    }
+    void unreadableFileRaisesFromLoad()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        Preferences::IntegerValue(QStringLiteral("Main_Left")) = 5;
+        const auto before = Preferences::MyDict;
+        writeFile(preferencesPath(), content);
+
+        QString lastLine;
+        QCOMPARE(loadError(&lastLine), error);
+        QCOMPARE(lastLine, QStringLiteral("Preferences.Load"));
+        QCOMPARE(Preferences::MyDict, before);
+
+        // Until the file is set aside, quitting leaves it as it is.
+        Preferences::Save();
+        QCOMPARE(readFile(preferencesPath()), content);
+    }
+
+    void unreadableFileIsSetAsideAndStoreStartsEmpty()
+    {
+        const QByteArray broken("<TransportableItem><dictionary>");
+        writeFile(preferencesPath(), broken);
+        writeFile(preferencesPath() + QStringLiteral(".bad"), "older");
+        QVERIFY(!loadError().isEmpty());
+
+        const QString aside = Preferences::setAsideUnreadableFile();
+        QCOMPARE(aside, preferencesPath() + QStringLiteral(".2.bad"));
+        QCOMPARE(readFile(aside), broken);
+        QCOMPARE(readFile(preferencesPath() + QStringLiteral(".bad")), QByteArray("older"));
+        QVERIFY(!QFileInfo::exists(preferencesPath()));
+        QCOMPARE(Preferences::MyDict->Count(), 0);
+
+        Preferences::BooleanValue(QStringLiteral("Check_Version")) = false;
+        Preferences::Save();
+        Preferences::MyDict = nullptr;
+        QCOMPARE(loadError(), QString());
+        QVERIFY(!Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
+
+        // Only a failed load sets a file aside.
+        QCOMPARE(Preferences::setAsideUnreadableFile(), QString());
+        QVERIFY(QFileInfo::exists(preferencesPath()));
+    }
+
+    void fileThatCannotBeOpenedShowsAMessage()
+    {
+        // A folder in the file's place can't be opened for reading, whoever runs the test.
+        QVERIFY(QDir().mkpath(preferencesPath()));
+        Preferences::IntegerValue(QStringLiteral("Main_Left")) = 5;
+        const auto before = Preferences::MyDict;
+        QCOMPARE(loadError(), QString());
+        QCOMPARE(Preferences::MyDict, before);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().plain);
+        QVERIFY(TestDoubles::messages().first().message.startsWith(
+            QStringLiteral("Error: Could not read preferences file.\r\r")));
+
+        Preferences::Save(); // can't replace a folder: nothing happens
+        QVERIFY(QFileInfo(preferencesPath()).isDir());
+    }
+
+    void saveWithoutStoreWritesNothing()
+    {
+        Preferences::Save();
+        QVERIFY(!QFileInfo::exists(preferencesPath()));
+    }
+};
+
+POMRITH_TEST(TestPreferences)
+#include "TestPreferences.moc"

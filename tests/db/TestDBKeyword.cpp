@@ -1,0 +1,607 @@
+#include "common/AppInfo.h"
+#include "db/DBKeyword.h"
+#include "db/StringUtils.h"
+#include "support/FixtureDb.h"
+#include "support/TestMain.h"
+
+#include <QTemporaryDir>
+
+#include <sys/xattr.h>
+
+using fw::test::TestDoubles;
+using testsupport::FixtureDb;
+
+namespace {
+
+using Ids = QList<qint64>;
+
+// "name type" of each column in table order, the type in lower case as SQLite may capitalise it.
+QStringList columnsOf(const QString& path, const QString& table)
+{
+    QStringList columns;
+    const QString sql = QStringLiteral("SELECT name, lower(type), pk FROM pragma_table_info('%1')").arg(table);
+    for (const QStringList& row : FixtureDb::query(path, sql))
+        columns.append(row.at(0) + QLatin1Char(' ') + row.at(1) + (row.at(2) == "1" ? " primary key" : ""));
+    return columns;
+}
+
+QString scalar(const QString& path, const QString& sql)
+{
+    return FixtureDb::query(path, sql).value(0).value(0);
+}
+
+QString xattr(const QString& path, const char* name)
+{
+    char value[16] = {};
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QString() : QString::fromLatin1(value, size);
+}
+
+// A project file as an older version left it: "string" columns, no keywordType, no indexes.
+QStringList oldLayout(const QString& storedVersion)
+{
+    QStringList statements{
+        QStringLiteral("CREATE TABLE urls (id INTEGER PRIMARY KEY,url string)"),
+        QStringLiteral("CREATE TABLE suggested (id INTEGER PRIMARY KEY,urlid integer,keyword string,searches integer,"
+                       "competition integer,parentKeywordid integer,export smallint)"),
+        QStringLiteral("CREATE TABLE checked (id INTEGER PRIMARY KEY,urlid integer,keywordid integer)"),
+        QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"),
+        QStringLiteral("INSERT INTO urls (url) VALUES ('http://old.example/')"),
+        QStringLiteral("INSERT INTO suggested (urlid, keyword, parentKeywordid, export) VALUES (1, 'legacy', 0, 1)")};
+    if (!storedVersion.isEmpty())
+        statements.append(QStringLiteral("INSERT INTO options (key, keyvalue) VALUES ('version', '%1')").arg(storedVersion));
+    return statements;
+}
+
+} // namespace
+
+class TestDBKeyword : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DBKeyword> m_db;
+    QString m_path;
+
+    DBKeyword& db() { return *m_db; }
+
+    void openProject()
+    {
+        m_db = std::make_unique<DBKeyword>();
+        m_db->NewDB(QStringLiteral("Pomriths"), m_dir->path());
+        m_path = m_db->DataBaseFile;
+    }
+
+    qint64 addKeyword(const QString& keyword, qint64 site, bool exportFlag = false, int type = DBKeyword::kCustom)
+    {
+        qint64 id = 0;
+        return db().AddKeyword(keyword, site, id, exportFlag, type) ? id : -1;
+    }
+
+    // A trigger that makes the named statement kind fail on a table.
+    void refuse(const QString& when, const QString& table, const QString& condition = QStringLiteral("1"))
+    {
+        db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 WHEN %3 "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                            .arg(when, table, condition));
+        db().CommitDB();
+        QCOMPARE(db().LastErrorCode, 0);
+    }
+
+    QStringList organizer(qint64 site, const QString& condition = QString())
+    {
+        QStringList keywords;
+        Ids ids;
+        db().GetSelectedKeywordsForUrlID(site, keywords, ids, condition);
+        return keywords;
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        AppInfo::setLongVersion(QStringLiteral("3.0"));
+        m_dir = std::make_unique<QTemporaryDir>();
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    // ------------------------------------------------------------------------------------------
+    // The file
+
+    void newFileLayout()
+    {
+        QCOMPARE(columnsOf(m_path, QStringLiteral("urls")), (QStringList{"id integer primary key", "url text"}));
+        QCOMPARE(columnsOf(m_path, QStringLiteral("suggested")),
+                 (QStringList{"id integer primary key", "urlid integer", "keyword text", "searches integer",
+                              "competition integer", "parentKeywordid integer", "export smallint",
+                              "keywordType integer"}));
+        QCOMPARE(columnsOf(m_path, QStringLiteral("checked")),
+                 (QStringList{"id integer primary key", "urlid integer", "keywordid integer"}));
+        QCOMPARE(columnsOf(m_path, QStringLiteral("options")),
+                 (QStringList{"_rowid integer primary key", "key varchar", "keyvalue varchar"}));
+        m_db.reset();
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT key, keyvalue FROM options")),
+                 (QList<QStringList>{{"version", "3.0"}}));
+
+        // Opened by a newer version: the column is found and nothing is added.
+        AppInfo::setLongVersion(QStringLiteral("3.1"));
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+        QCOMPARE(columnsOf(m_path, QStringLiteral("suggested")).size(), 8);
+        m_db.reset();
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT keyvalue FROM options WHERE key='version'")), "3.1");
+        if (xattr(m_path, "user.mac.type").isEmpty() && errno == ENOTSUP)
+            QSKIP("the file system keeps no extended attributes");
+        QCOMPARE(xattr(m_path, "user.mac.type"), QStringLiteral("QVDB"));
+        QCOMPARE(xattr(m_path, "user.mac.creator"), QStringLiteral("QZVT"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void olderFilesGainTheTypeColumn_data()
+    {
+        QTest::addColumn<QString>("storedVersion");
+        QTest::newRow("version 1.1") << QStringLiteral("1.1");
+        QTest::newRow("some other version") << QStringLiteral("0.9");
+        QTest::newRow("no version") << QString();
+        QTest::newRow("the current version") << QStringLiteral("3.0");
+    }
+    void olderFilesGainTheTypeColumn()
+    {
+        QFETCH(QString, storedVersion);
+        m_db.reset();
+        const QString path = m_dir->filePath(QStringLiteral("Old"));
+        QVERIFY(FixtureDb::create(path, oldLayout(storedVersion)));
+        m_db = std::make_unique<DBKeyword>();
+        db().NewDB(QStringLiteral("Old"), m_dir->path());
+        QCOMPARE(db().LastErrorCode, 0);
+        QCOMPARE(columnsOf(path, QStringLiteral("suggested")).last(), QStringLiteral("keywordType integer"));
+        QCOMPARE(columnsOf(path, QStringLiteral("suggested")).at(2), QStringLiteral("keyword string")); // as it was
+        QVERIFY(scalar(path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index'")).toInt() > 0);
+
+        // The old row has no type: it reads as 0 and sorts before type 0.
+        QCOMPARE(addKeyword(QStringLiteral("content"), 1, false, DBKeyword::kContent), 2);
+        QStringList keywords;
+        Ids ids;
+        QList<int> types;
+        db().GetKeywordsForURL(1, keywords, ids, types);
+        QCOMPARE(keywords, (QStringList{"legacy", "content"}));
+        QCOMPARE(types, (QList<int>{0, 0}));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void textColumnsKeepWhatWasTyped()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("007"));
+        QCOMPARE(site, 1);
+        const qint64 bond = addKeyword(QStringLiteral("007"), site);
+        const qint64 number = addKeyword(QStringLiteral("3.0e+5"), site);
+        QVERIFY(bond > 0 && number > 0);
+        QCOMPARE(db().GetKeywordForId(bond), QStringLiteral("007"));
+        QCOMPARE(db().GetKeywordForId(number), QStringLiteral("3.0e+5"));
+        QCOMPARE(db().GetURLForId(site), QStringLiteral("007"));
+        QVERIFY(addKeyword(QStringLiteral("7"), site) > 0); // another keyword, not "007" again
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 3);
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Sites
+
+    void sitesAreListedFoundAndEdited()
+    {
+        const QString quoted = QStringLiteral("http://bob's.example/");
+        QCOMPARE(db().AddURL(quoted), 1);
+        QCOMPARE(db().AddURL(quoted), 2); // no duplicate test
+        QStringList urls{"kept"};
+        Ids ids{0};
+        db().GetUrls(urls, ids);
+        QCOMPARE(urls, (QStringList{"kept", quoted, quoted}));
+        QCOMPARE(ids, (Ids{0, 1, 2}));
+        QCOMPARE(db().HasUrl(quoted), 1);
+        QCOMPARE(db().HasUrl(QStringLiteral("http://BOB's.example/")), -1);
+
+        QVERIFY(db().EditURL(2, QStringLiteral("http://new.example/")));
+        QCOMPARE(db().GetURLForId(2), QStringLiteral("http://new.example/"));
+        QVERIFY(db().RemoveURL(2));
+        QCOMPARE(db().GetURLForId(2), QString());
+        QVERIFY(db().RemoveURL(99)); // no such site: nothing to do
+    }
+
+    void failedSiteInsertAnswersZero()
+    {
+        refuse(QStringLiteral("INSERT"), QStringLiteral("urls"));
+        QCOMPARE(db().AddURL(QStringLiteral("http://a.example/")), 0);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+    }
+
+    void removingASiteTakesItsKeywordsAndMarks_data()
+    {
+        QTest::addColumn<bool>("deleteForm");
+        QTest::newRow("RemoveURL") << false;
+        QTest::newRow("DeleteURL") << true;
+    }
+    void removingASiteTakesItsKeywordsAndMarks()
+    {
+        QFETCH(bool, deleteForm);
+        const qint64 other = db().AddURL(QStringLiteral("http://other.example/"));
+        const qint64 site = db().AddURL(QStringLiteral("http://gone.example/"));
+        const qint64 top = addKeyword(QStringLiteral("top"), site, true);
+        addKeyword(QStringLiteral("plain"), site);
+        db().AddRelatedKeywords({QStringLiteral("related")}, top, site);
+        db().AddCheckedKeyword(site, 0);
+        db().AddCheckedKeyword(site, top);
+        const qint64 kept = addKeyword(QStringLiteral("kept"), other);
+        db().AddCheckedKeyword(other, 0);
+
+        QVERIFY(deleteForm ? db().DeleteURL(site) : db().RemoveURL(site));
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested WHERE urlid=%1").arg(site)), "0");
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked WHERE urlid=%1").arg(site)), "0");
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 0);
+        QCOMPARE(db().GetKeywordCountForURL(site), 0);
+        QCOMPARE(db().GetKeywordForId(kept), QStringLiteral("kept"));
+        QVERIFY(db().HasURLBeenChecked(other));
+
+        // The next site gets the same id and starts out not analysed.
+        QCOMPARE(db().AddURL(QStringLiteral("http://fresh.example/")), site);
+        QVERIFY(!db().HasURLBeenChecked(site));
+        QVERIFY(!db().HasKeywordBeenChecked(top));
+    }
+
+    void removingKeywordsOfASiteKeepsTheSite()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 top = addKeyword(QStringLiteral("top"), site);
+        db().AddRelatedKeywords({QStringLiteral("r")}, top, site);
+        db().AddCheckedKeyword(site, 0);
+        db().AddCheckedKeyword(site, top);
+        QVERIFY(db().RemoveKeywordsForURL(site));
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 0);
+        QVERIFY(!db().HasURLBeenChecked(site));
+        QCOMPARE(db().GetURLForId(site), QStringLiteral("http://a.example/"));
+    }
+
+    void countsOfASite()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 organizerKeyword = addKeyword(QStringLiteral("one"), site, true);
+        addKeyword(QStringLiteral("two"), site, false);
+        db().AddRelatedKeywords({QStringLiteral("related")}, organizerKeyword, site);
+        db().CheckKeyword(db().GetKeywordIdForRelatedKeyword(organizerKeyword, QStringLiteral("related")), true);
+        addKeyword(QStringLiteral("elsewhere"), db().AddURL(QStringLiteral("http://b.example/")), true);
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 3);
+        QCOMPARE(db().GetKeywordCountForURL(site), 2);
+    }
+
+    // Each of these fails at its last statement; the earlier ones must not reach the file, even
+    // after a later, unrelated commit.
+    void failingStepsUndoTheWholeOperation_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("RemoveURL") << "DELETE" << "urls" << "RemoveURL";
+        QTest::newRow("DeleteURL") << "DELETE" << "urls" << "DeleteURL";
+        QTest::newRow("RemoveKeywordsForURL") << "DELETE" << "checked" << "RemoveKeywordsForURL";
+        QTest::newRow("RemoveKeyword") << "DELETE" << "checked" << "RemoveKeyword";
+        QTest::newRow("EditKeyword") << "DELETE" << "checked" << "EditKeyword";
+    }
+    void failingStepsUndoTheWholeOperation()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, table);
+        QFETCH(QString, operation);
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 top = addKeyword(QStringLiteral("top"), site);
+        db().AddRelatedKeywords({QStringLiteral("related")}, top, site);
+        db().AddCheckedKeyword(site, top);
+        refuse(when, table);
+
+        bool result = true;
+        if (operation == QLatin1String("RemoveURL"))
+            result = db().RemoveURL(site);
+        else if (operation == QLatin1String("DeleteURL"))
+            result = db().DeleteURL(site);
+        else if (operation == QLatin1String("RemoveKeywordsForURL"))
+            result = db().RemoveKeywordsForURL(site);
+        else if (operation == QLatin1String("RemoveKeyword"))
+            result = db().RemoveKeyword(top);
+        else
+            result = db().EditKeyword(top, QStringLiteral("renamed"));
+        QVERIFY(!result);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+
+        db().AddURL(QStringLiteral("http://later.example/")); // commits whatever is pending
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT group_concat(keyword) FROM (SELECT keyword FROM suggested ORDER BY id)")), "top,related");
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM urls")), "2");
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked")), "1");
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Keywords
+
+    void addingAKeyword()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 shoes = addKeyword(QStringLiteral("  shoes "), site);
+        QVERIFY(shoes > 0);
+        QCOMPARE(db().GetKeywordForId(shoes), QStringLiteral("shoes"));
+        qint64 id = 0;
+        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
+        QCOMPARE(id, shoes);
+        QVERIFY(addKeyword(QStringLiteral("Shoes"), site) > 0);
+        QVERIFY(addKeyword(QStringLiteral("SEO"), site) > 0);
+        QVERIFY(addKeyword(QStringLiteral("seo"), site) > 0);
+        QVERIFY(addKeyword(QStringLiteral("shoes"), db().AddURL(QStringLiteral("http://b.example/"))) > 0);
+
+        const QString quoted = QStringLiteral("kids' shoes");
+        const qint64 kids = addKeyword(quoted, site);
+        QVERIFY(!db().AddKeyword(quoted, site, id, false, DBKeyword::kCustom));
+        QCOMPARE(id, kids);
+        QVERIFY(db().HasKeywordForURLid(quoted, site));
+        QVERIFY(!db().HasKeywordForURLid(QStringLiteral(" shoes"), site)); // not trimmed here
+
+        // A related keyword of the same text is no duplicate for AddKeyword, but is present.
+        db().AddRelatedKeywords({QStringLiteral("boots")}, shoes, site);
+        QVERIFY(db().HasKeywordForURLid(QStringLiteral("boots"), site));
+        QVERIFY(addKeyword(QStringLiteral("boots"), site) > 0);
+
+        const qint64 blank = addKeyword(QStringLiteral(" \t "), site);
+        QVERIFY(blank > 0);
+        QCOMPARE(db().GetKeywordForId(blank), QString());
+        QCOMPARE(db().GetKeywordId(QStringLiteral("Shoes")), 2);
+        QCOMPARE(db().GetKeywordId(QStringLiteral("absent")), 0);
+    }
+
+    void firstKeywordByIdAcrossSites()
+    {
+        const qint64 first = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 second = db().AddURL(QStringLiteral("http://b.example/"));
+        const qint64 early = addKeyword(QStringLiteral("x"), second);
+        addKeyword(QStringLiteral("x"), first);
+        QCOMPARE(db().GetKeywordId(QStringLiteral("x")), early);
+    }
+
+    void addingSeveralKeywords()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 b = addKeyword(QStringLiteral("b"), site);
+        Ids added{42};
+        db().AddKeywords({QStringLiteral("a"), QStringLiteral(" b"), QStringLiteral("a "), QStringLiteral("c")}, site,
+                         added, true, DBKeyword::kCustom);
+        QCOMPARE(added, (Ids{42, b + 1, b + 2}));
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 3);
+        QCOMPARE(db().GetKeywordCountForURL(site), 2);
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested")), "3"); // committed
+    }
+
+    void failedInsertUndoesTheWholeList()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'bad'"));
+        Ids added;
+        db().AddKeywords({QStringLiteral("good"), QStringLiteral("bad"), QStringLiteral("after")}, site, added, false,
+                         DBKeyword::kContent);
+        QVERIFY(added.isEmpty());
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        db().CommitDB();
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 0);
+    }
+
+    void exportFlag()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 plain = addKeyword(QStringLiteral("plain"), site, false);
+        const qint64 flagged = addKeyword(QStringLiteral("flagged"), site, true);
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT export FROM suggested ORDER BY id")),
+                 (QList<QStringList>{{QString()}, {"1"}}));
+        QVERIFY(!db().IsChecked(plain));
+        QVERIFY(db().IsChecked(flagged));
+        QCOMPARE(organizer(site), QStringList{"flagged"});
+
+        db().CheckKeyword(plain, true);
+        QVERIFY(db().IsChecked(plain));
+        QCOMPARE(organizer(site), (QStringList{"plain", "flagged"}));
+        QCOMPARE(db().GetKeywordCountForURL(site), 2);
+
+        QVERIFY(db().RemoveKeywordFromOrganizer(plain));
+        db().CheckKeyword(flagged, false);
+        QVERIFY(organizer(site).isEmpty());
+        QCOMPARE(db().GetKeywordCountForURL(site), 0);
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 2);
+
+        db().SQLExecute(QStringLiteral("UPDATE suggested SET export=2 WHERE id=?"), {plain});
+        QVERIFY(!db().IsChecked(plain)); // 1 only
+        QVERIFY(!db().IsChecked(999));
+    }
+
+    void keywordsOfASiteByType()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 custom = addKeyword(QStringLiteral("zeta custom"), site, false, DBKeyword::kCustom);
+        addKeyword(QStringLiteral("yak content"), site, false, DBKeyword::kContent);
+        addKeyword(QStringLiteral("meta"), site, false, DBKeyword::kMetaTag);
+        addKeyword(QStringLiteral("alpha content"), site, false, DBKeyword::kContent);
+        db().SQLExecute(QStringLiteral("INSERT INTO suggested (keyword, urlid, parentKeywordid) VALUES ('untyped', ?, 0)"),
+                        {site});
+        db().AddRelatedKeywords({QStringLiteral("related")}, custom, site);
+        addKeyword(QStringLiteral("other site"), db().AddURL(QStringLiteral("http://b.example/")));
+
+        QStringList keywords{"kept"};
+        Ids ids{0};
+        QList<int> types{-1};
+        db().GetKeywordsForURL(site, keywords, ids, types);
+        // Within a type, in the order they were added.
+        QCOMPARE(keywords, (QStringList{"kept", "untyped", "yak content", "alpha content", "meta", "zeta custom"}));
+        QCOMPARE(types, (QList<int>{-1, 0, 0, 0, 1, 30}));
+        QCOMPARE(ids, (Ids{0, 5, 2, 4, 3, 1}));
+    }
+
+    void organizerKeywordsInIdOrderWithACondition()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 top = addKeyword(QStringLiteral("zebra's stripes"), site, true);
+        addKeyword(QStringLiteral("apple"), site, true);
+        addKeyword(QStringLiteral("banana"), site, false);
+        db().AddRelatedKeywords({QStringLiteral("aardvark")}, top, site);
+        db().CheckKeyword(db().GetKeywordIdForRelatedKeyword(top, QStringLiteral("aardvark")), true);
+
+        QCOMPARE(organizer(site), (QStringList{"zebra's stripes", "apple", "aardvark"}));
+        const QString like = QStringLiteral("keyword LIKE '%") + StringUtils::SQLify(QStringLiteral("a's")) + "%'";
+        QCOMPARE(organizer(site, like), QStringList{"zebra's stripes"});
+
+        QStringList keywords{"kept"};
+        Ids ids{7};
+        db().GetSelectedKeywordsForUrlID(site, keywords, ids, QStringLiteral("keyword LIKE"));
+        QCOMPARE(keywords, QStringList{"kept"});
+        QCOMPARE(ids, Ids{7});
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void editingAndRemovingKeywords()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 top = addKeyword(QStringLiteral("top"), site);
+        const qint64 other = addKeyword(QStringLiteral("other"), site);
+        db().AddRelatedKeywords({QStringLiteral("r1"), QStringLiteral("r2")}, top, site);
+        db().AddCheckedKeyword(site, top);
+
+        QVERIFY(db().EditKeyword(top, QStringLiteral(" renamed ")));
+        QCOMPARE(db().GetKeywordForId(top), QStringLiteral(" renamed "));
+        QVERIFY(!db().HasKeywordBeenChecked(top));
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 4);
+
+        db().AddCheckedKeyword(site, top);
+        QVERIFY(!db().RemoveKeyword(0)); // would take every top-level keyword
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 4);
+        QVERIFY(db().RemoveKeyword(top));
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 1);
+        QCOMPARE(db().GetKeywordForId(other), QStringLiteral("other"));
+        QVERIFY(!db().HasKeywordBeenChecked(top));
+        QVERIFY(db().RemoveKeyword(12345));
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Related keywords and lookup marks
+
+    void relatedKeywords()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 three = addKeyword(QStringLiteral("three"), site, true);
+        const qint64 one = addKeyword(QStringLiteral("one"), site);
+        const qint64 none = addKeyword(QStringLiteral("none"), site);
+        db().AddRelatedKeywords({QStringLiteral("a"), QStringLiteral("b's"), QStringLiteral("c")}, three, site);
+        db().AddRelatedKeywords({QStringLiteral("only")}, one, site);
+
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT urlid, parentKeywordid, export, keywordType "
+                                                         "FROM suggested WHERE keyword='b''s'")),
+                 (QList<QStringList>{{QString::number(site), QString::number(three), QString(), QString()}}));
+        QStringList keywords;
+        Ids ids;
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(three, keywords, ids), 2);
+        QCOMPARE(keywords, (QStringList{"a", "b's", "c"}));
+        QCOMPARE(db().GetKeywordIdForRelatedKeyword(three, QStringLiteral("b's")), ids.at(1));
+        QCOMPARE(db().GetKeywordIdForRelatedKeyword(one, QStringLiteral("b's")), 0);
+        keywords.clear();
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(one, keywords, ids), 0);
+        keywords.clear();
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(none, keywords, ids), -1);
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(QStringLiteral("one"), keywords), 0);
+        QCOMPARE(keywords, QStringList{"only"});
+
+        // Stored twice when fetched twice.
+        db().AddRelatedKeywords({QStringLiteral("only")}, one, site);
+        keywords.clear();
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(one, keywords, ids), 1);
+
+        QVERIFY(db().RemoveRelatedKeywordsForId(three));
+        keywords.clear();
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(three, keywords, ids), -1);
+        QCOMPARE(db().GetKeywordForId(three), QStringLiteral("three"));
+    }
+
+    void parentIdsOfZeroAndBelowAreRefused()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        addKeyword(QStringLiteral("top"), site);
+        QStringList keywords;
+        Ids ids;
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(0, keywords, ids), -1);
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(-4, keywords, ids), -1);
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(QStringLiteral("no such keyword"), keywords), -1);
+        QVERIFY(keywords.isEmpty());
+        QCOMPARE(db().GetKeywordIdForRelatedKeyword(0, QStringLiteral("top")), 0);
+        QVERIFY(!db().RemoveRelatedKeywordsForId(0));
+        db().AddRelatedKeywords({QStringLiteral("stray")}, 0, site);
+        db().AddRelatedKeyword(QStringLiteral("stray"), -1, site);
+        db().CommitDB();
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT group_concat(keyword) FROM (SELECT keyword FROM suggested ORDER BY id)")), "top");
+    }
+
+    void relatedKeywordFailures()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 top = addKeyword(QStringLiteral("top"), site);
+        refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'two'"));
+        db().AddRelatedKeywords({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, top, site);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        db().CommitDB();
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 1);
+
+        // A read that fails answers 0 and appends nothing.
+        db().SQLExecute(QStringLiteral("ALTER TABLE suggested RENAME TO elsewhere"));
+        QStringList keywords;
+        Ids ids;
+        QCOMPARE(db().GetRelatedKeywordsForKeyword(top, keywords, ids), 0);
+        QVERIFY(keywords.isEmpty());
+    }
+
+    void singleRelatedKeywordWaitsForACommit()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 top = addKeyword(QStringLiteral("top"), site);
+        db().AddRelatedKeyword(QStringLiteral("by id"), top, site);
+        db().AddRelatedKeyword(QStringLiteral("by url"), top, QStringLiteral("http://a.example/"));
+        db().AddRelatedKeyword(QStringLiteral("unknown url"), top, QStringLiteral("http://nowhere.example/"));
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested")), "1");
+        db().CommitDB();
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT keyword, urlid FROM suggested WHERE parentKeywordid=%1").arg(top)),
+                 (QList<QStringList>{{"by id", "1"}, {"by url", "1"}, {"unknown url", "0"}}));
+    }
+
+    void lookupMarks()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 other = db().AddURL(QStringLiteral("http://b.example/"));
+        const qint64 keyword = addKeyword(QStringLiteral("k"), site);
+        db().AddRelatedKeywords({QStringLiteral("r")}, keyword, site);
+        QVERIFY(!db().HasURLBeenChecked(site));
+        QVERIFY(!db().HasKeywordBeenChecked(0));
+
+        db().AddCheckedKeyword(site, keyword); // a keyword mark alone counts as analysed
+        QVERIFY(db().HasURLBeenChecked(site));
+        QVERIFY(!db().HasURLBeenChecked(other));
+        QVERIFY(db().HasKeywordBeenChecked(keyword));
+        db().AddCheckedKeyword(other, 0);
+        QVERIFY(db().HasKeywordBeenChecked(0)); // any site's page mark
+
+        db().AddCheckedKeyword(site, keyword);
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked WHERE keywordid=%1").arg(keyword)), "2");
+        db().RemoveCheckForKeywordId(keyword);
+        QVERIFY(!db().HasKeywordBeenChecked(keyword));
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked WHERE keywordid=%1").arg(keyword)), "2");
+        db().CommitDB();
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked WHERE keywordid=%1").arg(keyword)), "0");
+
+        db().AddCheckedKeyword(site, 0);
+        db().AddCheckedKeyword(site, keyword);
+        db().RemoveCheckedForURLid(site);
+        QVERIFY(!db().HasURLBeenChecked(site));
+        QVERIFY(!db().HasKeywordBeenChecked(keyword));
+        QVERIFY(db().HasURLBeenChecked(other));
+        QCOMPARE(db().GetAllKeywordCountForURL(site), 2);
+    }
+};
+
+POMRITH_TEST(TestDBKeyword)
+#include "TestDBKeyword.moc"

@@ -1,0 +1,373 @@
+#include "research/net/TimeOut.h"
+#include "research/net/TimeOutSocket.h"
+#include "research/net/mServer.h"
+#include "support/LocalHttpServer.h"
+#include "support/StalledListener.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using testsupport::CannedReply;
+using testsupport::LocalHttpServer;
+using testsupport::StalledListener;
+
+namespace {
+
+struct Page {
+    QString url;
+    int status = 0;
+    InternetHeaders headers;
+    QByteArray content;
+};
+
+// Records every event a socket raises.
+struct Recorder {
+    explicit Recorder(TimeOutSocket& socket)
+    {
+        socket.onTimedOut = [this] { ++timedOut; };
+        socket.onConnected = [this] { ++connected; };
+        socket.onError = [this](int code) { errors.append(code); };
+        socket.onPageReceived = [this](const QString& url, int status, const InternetHeaders& headers,
+                                       const QByteArray& content) { pages.append({url, status, headers, content}); };
+        socket.onDownloadComplete = [this](const QString& url, int status, const InternetHeaders& headers,
+                                           const QString& file) { downloads.append({url, status, headers, file.toUtf8()}); };
+        socket.onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray& data) {
+            progress.append({received, total});
+            progressData += data;
+        };
+    }
+
+    int events() const { return timedOut + int(errors.size() + pages.size() + downloads.size()); }
+    bool waitForEvent(int timeoutMs = 5000) const
+    {
+        return QTest::qWaitFor([this] { return events() > 0; }, timeoutMs);
+    }
+
+    int timedOut = 0;
+    int connected = 0;
+    QList<int> errors;
+    QList<Page> pages;
+    QList<Page> downloads;
+    QList<QPair<qint64, qint64>> progress;
+    QByteArray progressData;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class TestTimeOutSocket : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        QVERIFY(m_stalled.start());
+    }
+
+    void init() { m_server.clearRequests(); }
+
+    // The time-out covers connecting only: a reply slower than the time-out still arrives.
+    void slowReplyArrivesWithoutTimeOut()
+    {
+        CannedReply slow;
+        slow.body = "<html>slow</html>";
+        slow.delayMs = 900;
+        m_server.setReply("/slow", slow);
+
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/slow").toString(), QString(), 300);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.timedOut, 0);
+        QVERIFY(got.errors.isEmpty());
+        QCOMPARE(got.connected, 1);
+        QCOMPARE(got.pages.size(), 1);
+        QCOMPARE(got.pages.at(0).status, 200);
+        QCOMPARE(got.pages.at(0).content, QByteArray("<html>slow</html>"));
+        QCOMPARE(got.pages.at(0).url, m_server.url("/slow").toString());
+        QVERIFY(!socket.MyTimer());
+    }
+
+    void closedPortGivesError()
+    {
+        const quint16 port = closedPort();
+        QVERIFY(port != 0);
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(QStringLiteral("http://127.0.0.1:%1/").arg(port), QString(), 300);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.errors, QList<int>{mServer::kOpenConnectionError});
+        QVERIFY(!socket.MyTimer());
+        QTest::qWait(450); // past the time-out
+        QCOMPARE(got.timedOut, 0);
+        QCOMPARE(got.connected, 0);
+        QCOMPARE(got.events(), 1);
+    }
+
+    void unreachablePeerTimesOutOnce()
+    {
+        TimeOutSocket socket;
+        Recorder got(socket);
+        QElapsedTimer clock;
+        clock.start();
+        socket.Get(m_stalled.url().toString(), QString(), 200);
+        QVERIFY(got.waitForEvent());
+        QVERIFY(clock.elapsed() >= 190);
+        QCOMPARE(got.timedOut, 1);
+        QTest::qWait(400);
+        QCOMPARE(got.timedOut, 1);
+        QCOMPARE(got.events(), 1);
+        QCOMPARE(got.connected, 0);
+        // The spent timer stays until something replaces it.
+        QVERIFY(socket.MyTimer());
+        QVERIFY(!socket.MyTimer()->isActive());
+        QVERIFY(!socket.MyTimer()->MySock);
+    }
+
+    void laterGetReplacesTheTimeOut()
+    {
+        TimeOutSocket socket;
+        Recorder got(socket);
+        QElapsedTimer clock;
+        clock.start();
+        socket.Get(m_stalled.url().toString(), QString(), 100);
+        socket.Get(m_stalled.url().toString(), QString(), 600);
+        QVERIFY(got.waitForEvent());
+        QVERIFY2(clock.elapsed() >= 550, "the first time-out fired");
+        QCOMPARE(got.timedOut, 1);
+    }
+
+    // A Get without a time-out, and a Disconnect from outside, leave the armed time-out running.
+    void timeOutOutlivesRequestsWithoutOne()
+    {
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_stalled.url().toString(), QString(), 200);
+        socket.Get(m_stalled.url().toString(), QString(), 0);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.timedOut, 1);
+
+        socket.Get(m_stalled.url().toString(), QString(), 200);
+        socket.Disconnect();
+        QVERIFY(QTest::qWaitFor([&] { return got.timedOut == 2; }, 5000));
+        QCOMPARE(got.events(), 2);
+    }
+
+    void repliesArriveWithTheirStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("moved temporarily") << 302 << QByteArray("moved");
+        QTest::newRow("moved permanently") << 301 << QByteArray();
+        QTest::newRow("not found") << 404 << QByteArray("no such page");
+        QTest::newRow("server error") << 500 << QByteArray("broken");
+    }
+
+    // Redirects are not followed, and error statuses are pages, not errors.
+    void repliesArriveWithTheirStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        CannedReply reply;
+        reply.status = status;
+        reply.reason = "Reason";
+        reply.body = body;
+        reply.headers.append(qMakePair(QByteArray("Location"), m_server.url("/elsewhere").toEncoded()));
+        reply.headers.append(qMakePair(QByteArray("X-Extra"), QByteArray("kept")));
+        m_server.setReply("/page", reply);
+        m_server.setReply("/elsewhere", 200, "followed");
+
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/page").toString(), QString(), 1000);
+        QVERIFY(got.waitForEvent());
+        QVERIFY(got.errors.isEmpty());
+        QCOMPARE(got.pages.size(), 1);
+        const Page& page = got.pages.at(0);
+        QCOMPARE(page.status, status);
+        QCOMPARE(page.content, body);
+        QCOMPARE(page.headers.Value(QStringLiteral("location")), m_server.url("/elsewhere").toString());
+        QCOMPARE(page.headers.Value(QStringLiteral("x-extra")), QStringLiteral("kept"));
+        QCOMPARE(socket.HTTPStatusCode(), status);
+        QCOMPARE(socket.PageHeaders().Value(QStringLiteral("X-EXTRA")), QStringLiteral("kept"));
+        QTest::qWait(100);
+        QCOMPARE(m_server.requests().size(), 1);
+    }
+
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/hostname";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/";
+        QTest::newRow("data") << "data:text/plain,hello";
+        QTest::newRow("no scheme") << "127.0.0.1/page";
+        QTest::newRow("empty") << "";
+        QTest::newRow("no host") << "http:///page";
+    }
+
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, url);
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(url, QString(), 300);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.errors, QList<int>{mServer::kOpenConnectionError});
+        QVERIFY(got.pages.isEmpty());
+        QVERIFY(!socket.MyTimer());
+    }
+
+    // Once connected, the server closing the connection ends the reply: a page, not an error.
+    void closingAfterConnectingIsNoError()
+    {
+        CannedReply close;
+        close.closeWithoutReply = true;
+        m_server.setReply("/close", close);
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/close").toString(), QString(), 1000);
+        QVERIFY(got.waitForEvent());
+        QVERIFY(got.errors.isEmpty());
+        QCOMPARE(got.connected, 1);
+        QCOMPARE(got.pages.size(), 1);
+        QCOMPARE(got.pages.at(0).status, 0);
+        QVERIFY(got.pages.at(0).content.isEmpty());
+    }
+
+    void progressCarriesTheData()
+    {
+        const QByteArray body = QByteArray("0123456789").repeated(20000);
+        m_server.setReply("/big", 200, body);
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/big").toString(), QString(), 1000);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.pages.size(), 1);
+        QCOMPARE(got.pages.at(0).content, body);
+        QCOMPARE(got.progressData, body);
+        QVERIFY(!got.progress.isEmpty());
+        QCOMPARE(got.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
+    }
+
+    void downloadsIntoAFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("update.zip"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x')); // replaced, not appended to
+        old.close();
+        m_server.setReply("/file", 200, "archive bytes", "application/zip");
+
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/file").toString(), path, 1000);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.downloads.size(), 1);
+        QCOMPARE(got.downloads.at(0).status, 200);
+        QCOMPARE(QString::fromUtf8(got.downloads.at(0).content), path);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("archive bytes"));
+    }
+
+    void unwritableTargetIsAnError()
+    {
+        QTemporaryDir folder;
+        m_server.setReply("/file", 200, "archive bytes");
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/file").toString(), folder.filePath(QStringLiteral("missing/update.zip")), 300);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.errors.size(), 1);
+        QVERIFY(got.downloads.isEmpty());
+        QVERIFY(!socket.MyTimer());
+        QTest::qWait(400);
+        QCOMPARE(got.events(), 1);
+        QVERIFY(m_server.requests().isEmpty());
+    }
+
+    void postSendsTheFormEncoded()
+    {
+        m_server.setReply("/form", 200, "<r/>", "text/xml");
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.SetFormData({{QStringLiteral("appid"), QStringLiteral("a+b=c")},
+                            {QStringLiteral("context"), QStringLiteral("x y&z \u00e9")}});
+        socket.SetRequestHeader(QStringLiteral("X-Test"), QStringLiteral("1"));
+        socket.Post(m_server.url("/form").toString());
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.pages.size(), 1);
+        QCOMPARE(m_server.requests().size(), 1);
+        const testsupport::RecordedRequest& request = m_server.requests().at(0);
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.body, QByteArray("appid=a%2Bb%3Dc&context=x%20y%26z%20%C3%A9"));
+        QCOMPARE(request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(request.headers.value("x-test"), QByteArray("1"));
+    }
+
+    // A handler may start the next request, even from inside the firing time-out, or delete the
+    // socket that raised its event.
+    void handlersMayRestartOrDelete()
+    {
+        m_server.setReply("/next", 200, "next page");
+        auto* socket = new TimeOutSocket;
+        Recorder got(*socket);
+        socket->onTimedOut = [&] {
+            ++got.timedOut;
+            socket->Get(m_server.url("/next").toString(), QString(), 300);
+        };
+        socket->onPageReceived = [&](const QString&, int status, const InternetHeaders&, const QByteArray& content) {
+            got.pages.append({QString(), status, {}, content});
+            delete socket;
+            socket = nullptr;
+        };
+        socket->Get(m_stalled.url().toString(), QString(), 150);
+        QVERIFY(QTest::qWaitFor([&] { return !got.pages.isEmpty(); }, 5000));
+        QCOMPARE(got.timedOut, 1);
+        QCOMPARE(got.pages.at(0).content, QByteArray("next page"));
+        QTest::qWait(400);
+        QCOMPARE(got.timedOut, 1);
+        QVERIFY(!socket);
+    }
+
+    // A later request drops the running one: only the later reply arrives.
+    void newRequestDropsTheRunningOne()
+    {
+        CannedReply slow;
+        slow.body = "first";
+        slow.delayMs = 300;
+        m_server.setReply("/first", slow);
+        m_server.setReply("/second", 200, "second");
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(m_server.url("/first").toString(), QString(), 1000);
+        QVERIFY(m_server.waitForRequests(1));
+        socket.Get(m_server.url("/second").toString(), QString(), 1000);
+        QVERIFY(got.waitForEvent());
+        QTest::qWait(500);
+        QCOMPARE(got.pages.size(), 1);
+        QCOMPARE(got.pages.at(0).content, QByteArray("second"));
+        QVERIFY(got.errors.isEmpty());
+    }
+
+private:
+    LocalHttpServer m_server;
+    StalledListener m_stalled;
+};
+
+POMRITH_TEST(TestTimeOutSocket)
+#include "TestTimeOutSocket.moc"
