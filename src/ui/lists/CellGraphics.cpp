@@ -102,6 +102,26 @@ void CellGraphics::FillPolygon(const QPolygon& points)
     m_painter.restore();
 }
 
+QColor GradientLineColor(const QColor& first, const QColor& last, int i, int h)
+{
+    const auto blend = [i, h](int a, int b) {
+        return static_cast<int>(static_cast<double>(i) / h * b + static_cast<double>(h - i) / h * a);
+    };
+    return QColor(blend(first.red(), last.red()), blend(first.green(), last.green()),
+                  blend(first.blue(), last.blue()));
+}
+
+void CellGraphics::DrawVerticalGradient(int left, int right, int h, const QColor& first, const QColor& last)
+{
+    const QColor saved = m_color;
+    const int lines = qMax(1, h);
+    for (int y = 0; y <= h; ++y) {
+        m_color = GradientLineColor(first, last, y, lines);
+        DrawLine(left, y, right, y);
+    }
+    m_color = saved;
+}
+
 void CellGraphics::DrawString(const QString& text, int x, int y, int width, bool condense)
 {
     QString shown = text;

@@ -44,6 +44,8 @@ public:
     // Both end points are drawn.
     void DrawLine(int x1, int y1, int x2, int y2);
     void FillPolygon(const QPolygon& points);
+    // h + 1 lines from left to right, at y = 0 through h, from the first colour to the last.
+    void DrawVerticalGradient(int left, int right, int h, const QColor& first, const QColor& last);
     // With a width above 0 and condense set, a text wider than width is cut short with an ellipsis.
     void DrawString(const QString& text, int x, int y, int width = 0, bool condense = false);
     void DrawPicture(const QImage& picture, int x, int y);
@@ -67,6 +69,10 @@ private:
     bool m_italic = false;
     QFont m_font;
 };
+
+// Line i of a gradient of h + 1 lines: each channel is i/h of the last colour and (h - i)/h of the
+// first, in double precision, truncated.
+QColor GradientLineColor(const QColor& first, const QColor& last, int i, int h);
 
 // An off-screen picture with its own drawing context, for pictures made while painting.
 class CellPicture {

@@ -151,6 +151,27 @@ ListBoxControl::ModifierScope::~ModifierScope()
     --m_list->m_eventDepth;
 }
 
+ListBoxControl::InputScope::InputScope(ListBoxControl* list) : m_list(list)
+{
+    ++m_list->m_inputDepth;
+}
+
+ListBoxControl::InputScope::~InputScope()
+{
+    if (--m_list->m_inputDepth == 0 && m_list->m_pendingChange) {
+        m_list->m_pendingChange = false;
+        m_list->Event_Change();
+    }
+}
+
+void ListBoxControl::selectionChangedByControl()
+{
+    if (m_inputDepth > 0)
+        m_pendingChange = true;
+    else
+        Event_Change();
+}
+
 ListBoxControl::ListBoxControl(QWidget* parent) : QTreeWidget(parent)
 {
     m_header = new ListHeaderView(this);
@@ -181,8 +202,10 @@ ListBoxControl::ListBoxControl(QWidget* parent) : QTreeWidget(parent)
     m_header->viewport()->installEventFilter(this);
     // The tree view makes its heading unclickable unless it sorts by itself; the list sorts.
     m_header->setSectionsClickable(true);
+    // Columns keep the limits the list gives them, not the style's.
+    m_header->setMinimumSectionSize(0);
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Event_Change(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChangedByControl(); });
     connect(m_header, &QHeaderView::sectionClicked, this, &ListBoxControl::headerPressed);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int column) { clampColumn(column); });
     applyFont();
@@ -1248,10 +1271,12 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
 void ListBoxControl::mousePressEvent(QMouseEvent* event)
 {
     m_pressHandled = handlePress(event);
-    if (m_pressHandled)
+    if (m_pressHandled) {
         event->accept();
-    else
-        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    InputScope input(this);
+    QTreeWidget::mousePressEvent(event);
 }
 
 void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
@@ -1259,10 +1284,12 @@ void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
     ModifierScope scope(this, event->modifiers());
     const QPoint point = toList(event->position().toPoint());
     if (event->buttons() != Qt::NoButton) {
-        if (m_mouseTaken)
+        if (m_mouseTaken) {
             MouseDrag(point.x(), point.y());
-        else if (!m_pressHandled)
+        } else if (!m_pressHandled) {
+            InputScope input(this);
             QTreeWidget::mouseMoveEvent(event);
+        }
         return;
     }
     Event_MouseMove(point.x(), point.y());
@@ -1283,6 +1310,7 @@ void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
         m_pressHandled = false;
         return;
     }
+    InputScope input(this);
     QTreeWidget::mouseReleaseEvent(event);
 }
 
@@ -1291,8 +1319,10 @@ void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
     m_pressHandled = handlePress(event);
     if (m_mouseTaken)
         return;
-    if (!m_pressHandled)
+    if (!m_pressHandled) {
+        InputScope input(this);
         QTreeWidget::mousePressEvent(event);
+    }
     Event_DoubleClick();
 }
 
@@ -1452,6 +1482,7 @@ void ListBoxControl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    InputScope input(this);
     QTreeWidget::keyPressEvent(event);
 }
 

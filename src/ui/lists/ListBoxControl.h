@@ -275,6 +275,20 @@ private:
     QTreeWidgetItem* requireRow(int row) const;
     static QString keyText(const QKeyEvent* event);
 
+    // Qt may change the selection several times while it handles one key or click (and undo a
+    // change made by a handler in between): within its handling, changes are reported once, after.
+    class InputScope {
+    public:
+        explicit InputScope(ListBoxControl* list);
+        ~InputScope();
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        ListBoxControl* m_list;
+    };
+    void selectionChangedByControl();
+
     class ModifierScope {
     public:
         ModifierScope(ListBoxControl* list, Qt::KeyboardModifiers modifiers);
@@ -320,4 +334,6 @@ private:
     int m_eventDepth = 0;
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_keyDelivered = false;
+    int m_inputDepth = 0;
+    bool m_pendingChange = false;
 };

@@ -19,11 +19,6 @@ constexpr int kButtonPadding = 16;
 constexpr int kButtonGap = 5;
 const QString kButtonFont = QStringLiteral("smallSystem");
 const QString kNoButton = QStringLiteral("*nobutton*");
-
-int blend(int start, int end, int i, int h)
-{
-    return static_cast<int>(static_cast<double>(i) / h * end + static_cast<double>(h - i) / h * start);
-}
 } // namespace
 
 bool MegaListbox::windowLooksActive() const
@@ -65,13 +60,8 @@ void MegaListbox::drawSelectionBar(CellGraphics& g)
     const QColor start = active ? SelectionGradientStart : kInactiveStart;
     const QColor end = active ? SelectionGradientEnd : kInactiveEnd;
     const QColor top = active ? SelectionGradientTop : kInactiveTop;
-    const int h = qMax(1, GetRowHeight());
     const int w = g.Width();
-    for (int i = 0; i <= h; ++i) {
-        g.setForeColor(QColor(blend(start.red(), end.red(), i, h), blend(start.green(), end.green(), i, h),
-                              blend(start.blue(), end.blue(), i, h)));
-        g.DrawLine(-1, i, w, i);
-    }
+    g.DrawVerticalGradient(-1, w, GetRowHeight(), start, end);
     g.setForeColor(top);
     g.DrawLine(0, 0, w, 0);
 }
