@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <vector>
@@ -37,11 +38,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("PomrithTests"));
 
+    // "TestClass::function" runs that function of that class only; other arguments go to every
+    // class as Qt Test options.
+    QStringList args = app.arguments();
+    QString onlyClass;
+    for (QString& arg : args) {
+        const qsizetype sep = arg.indexOf(QLatin1String("::"));
+        if (sep > 0 && !arg.startsWith(QLatin1Char('-'))) {
+            onlyClass = arg.left(sep);
+            arg = arg.mid(sep + 2);
+        }
+    }
+
     int failures = 0;
     for (const auto& entry : testsupport::registry()) {
+        if (!onlyClass.isEmpty() && onlyClass != QLatin1String(entry.name))
+            continue;
         fw::test::TestDoubles::install();
         std::unique_ptr<QObject> test = entry.factory();
-        failures += QTest::qExec(test.get(), argc, argv);
+        failures += QTest::qExec(test.get(), args);
     }
     if (testsupport::registry().empty()) {
         std::fprintf(stderr, "no test classes registered\n");
