@@ -4,12 +4,17 @@
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
-#include "app/TBMain.h"
 #include "app/WindowList.h"
 #include "common/MakerAddresses.h"
 #include "common/AppInfo.h"
 #include "common/RuntimeException.h"
 #include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
+#include "organizer/WorkWindows.h"
+#include "research/WNDResearch.h"
+#include "tools/WNDExport.h"
+#include "tools/WNDTools.h"
+#include "tools/WNDVelmoraImport.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -71,28 +76,6 @@ bool MICheckForUpdate::Action()
     check->AlwaysCheckForNewVersion = true;
     check->CheckVersion(MakerAddresses::get(MakerAddresses::Address::VersionFile), AppInfo::longVersion());
     return true;
-}
-
-WNDMain* WNDMain::instance()
-{
-    static QPointer<WNDMain> window;
-    if (!window) {
-        window = new WNDMain;
-        WindowList::Show(window);
-    }
-    return window;
-}
-
-WNDMain::WNDMain()
-{
-    setWindowTitle(QStringLiteral("Keyword Organizer"));
-    MenuBar1::instance()->AttachTo(this);
-    TBMain1 = new TBMain(this);
-    addToolBar(TBMain1);
-    setCentralWidget(new QWidget(this));
-    resize(720, 480);
-    AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
-    AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
 }
 
 WNDFirstLaunch* WNDFirstLaunch::instance()
@@ -173,4 +156,10 @@ void installStandIns()
     services.showAbout = [](bool useCredits) { AboutWindow::instance()->Show(useCredits); };
     services.showBrellis = [] { WNDBrellis::instance()->Show(); };
     MenuBar1::SetCheckForUpdatesItemClass([] { return new MICheckForUpdate; });
+
+    WorkWindows& windows = OrganizerWorkWindows();
+    windows.researchShowME = [](qint64 urlId) { WNDResearch::instance()->ShowME(urlId); };
+    windows.toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
+    windows.showExport = [] { WNDExport::instance()->Show(); };
+    windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
 }

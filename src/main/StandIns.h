@@ -12,7 +12,6 @@
 #include <QStringList>
 
 class RuntimeException;
-class TBMain;
 
 namespace Documents {
 struct FileType {
@@ -56,17 +55,6 @@ protected:
     bool Action() override;
 };
 
-// The main window: titled "Keyword Organizer", with the shared menu bar and the main toolbar.
-class WNDMain : public WindowMenuWindow {
-    Q_OBJECT
-public:
-    static WNDMain* instance();
-    TBMain* TBMain1 = nullptr;
-
-private:
-    WNDMain();
-};
-
 // The first-launch window: opening it records that it has been shown.
 class WNDFirstLaunch {
 public:
@@ -95,5 +83,6 @@ private:
     WNDBrellis();
 };
 
-// Installs the stand-ins as the shell's services.
+// Installs the stand-ins as the shell's services, and the main window with the work windows it
+// opens.
 void installStandIns();

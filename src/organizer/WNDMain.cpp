@@ -1,0 +1,570 @@
+#include "organizer/WNDMain.h"
+
+#include "app/MenuBar1.h"
+#include "app/Preferences.h"
+#include "app/Resources.h"
+#include "app/TBMain.h"
+#include "app/WindowList.h"
+#include "common/LocalizedStrings.h"
+#include "common/MGlobals.h"
+#include "common/RuntimeException.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/DesktopServices.h"
+#include "framework/MessageBox.h"
+#include "host/CarbonDeclares.h"
+#include "organizer/WorkWindows.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/lists/cLSTLibraryList.h"
+#include "ui/lists/cListHeaders.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+// The title of the site list's one header row: the product's name.
+const QString kSitesHeader = QStringLiteral("Pomrith");
+const QString kReturnKey = QStringLiteral("\r");
+const QString kBackspaceKey = QString(QChar(8));
+constexpr int kWholeText = 100000;
+constexpr int kCustomKeyword = 30;
+
+const QSize kFormSize(555, 300);
+
+DBKeyword& MyDB()
+{
+    if (!DBGlobals::MyDB)
+        throw NilObjectException(QStringLiteral("WNDMain: the project database is not open"));
+    return *DBGlobals::MyDB;
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qint64 tagId(const QVariant& tag)
+{
+    return tag.toLongLong();
+}
+
+// The window edges a control keeps its distance to when the window is resized; a control that
+// follows both edges of a pair stretches.
+struct Edges {
+    bool left = true;
+    bool top = true;
+    bool right = false;
+    bool bottom = false;
+};
+
+QRect follow(QRect r, const Edges& edges, int dw, int dh)
+{
+    if (edges.right && edges.left)
+        r.setWidth(r.width() + dw);
+    else if (edges.right)
+        r.translate(dw, 0);
+    if (edges.bottom && edges.top)
+        r.setHeight(r.height() + dh);
+    else if (edges.bottom)
+        r.translate(0, dh);
+    return r;
+}
+
+} // namespace
+
+// The window's content: the controls stand on it, and it is the window's own background that
+// Paint draws on.
+class MainContent : public QWidget {
+public:
+    explicit MainContent(WNDMain* window)
+        : QWidget(window)
+        , mWindow(window)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter g(this);
+        mWindow->Paint(g);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        mWindow->layoutControls(event->size());
+    }
+
+private:
+    WNDMain* mWindow;
+};
+
+WNDMain* WNDMain::instance()
+{
+    static QPointer<WNDMain> window;
+    if (!window) {
+        window = new WNDMain;
+        WindowList::Show(window);
+    }
+    return window;
+}
+
+WNDMain::WNDMain()
+{
+    setObjectName(QStringLiteral("WNDMain"));
+    setWindowTitle(QStringLiteral("Keyword Organizer"));
+    // A document window with minimise and zoom buttons and no close button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    MenuBar1::instance()->AttachTo(this);
+
+    TBMain1 = new TBMain(this);
+    TBMain1->setObjectName(QStringLiteral("TBMain1"));
+    addToolBar(TBMain1);
+
+    mContent = new MainContent(this);
+    mContent->setObjectName(QStringLiteral("MainContent"));
+    mContent->setMinimumSize(kFormSize);
+    mContent->setMaximumSize(32000, 32000);
+    mContent->resize(kFormSize);
+    mLaidOutSize = kFormSize;
+    setCentralWidget(mContent);
+
+    const QColor even(0xED, 0xF3, 0xFE);
+    const QColor odd(0xFF, 0xFF, 0xFF);
+    const auto commonListSettings = [&](MegaListbox* list) {
+        list->EvenColor = even;
+        list->OddColor = odd;
+        list->SelectionGradientStart = QColor(0x50, 0xAB, 0xE9);
+        list->SelectionGradientEnd = QColor(0x02, 0x76, 0xD7);
+        list->SelectionGradientTop = QColor(0x0F, 0x91, 0xE0);
+        list->setEnableDrag(false);
+        list->EnableDragFeedback = false;
+        list->ShowHelpTag = false;
+        list->UseDoubleClick = false;
+        list->EnableTabColumns = false;
+        list->setColumnCount(1);
+        list->setHasHeading(false);
+        list->setScrollBarHorizontal(false);
+        list->setScrollBarVertical(true);
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    };
+
+    // Controls in tab order.
+    LSTURLs = new cLSTLibraryList(mContent);
+    LSTURLs->setObjectName(QStringLiteral("LSTURLs"));
+    LSTURLs->setGeometry(0, 0, 229, 278);
+    commonListSettings(LSTURLs);
+    LSTURLs->setSelectionType(0);
+    LSTURLs->UseAlternateRows = false;
+    LSTURLs->EnableTypeSelection = false;
+    LSTURLs->UseGradient = false;
+
+    LSTKeywords = new MegaListbox(mContent);
+    LSTKeywords->setObjectName(QStringLiteral("LSTKeywords"));
+    LSTKeywords->setGeometry(229, 18, 326, 260);
+    commonListSettings(LSTKeywords);
+    LSTKeywords->setSelectionType(1);
+    LSTKeywords->setDefaultRowHeight(24);
+    LSTKeywords->setTextFont(QStringLiteral("smallSystem"));
+    LSTKeywords->UseAlternateRows = true;
+    LSTKeywords->EnableTypeSelection = true;
+    LSTKeywords->TypeSelectColumn = 0;
+    LSTKeywords->UseGradient = false;
+    // The header strip sorts by the one column; activating the window sorts by it too.
+    LSTKeywords->setSortedColumn(0);
+
+    const auto barSettings = [](ActionBar* bar) {
+        bar->CV_NoUpdate = false;
+        bar->setFocusPolicy(Qt::NoFocus);
+    };
+    ActionBar1 = new ActionBar(mContent);
+    ActionBar1->setObjectName(QStringLiteral("ActionBar1"));
+    ActionBar1->setGeometry(0, 277, 229, 23);
+    barSettings(ActionBar1);
+    ActionBar1->IncludeResizer = true;
+    ActionBar1->Minimum = 150;
+    ActionBar1->Maximum = 300;
+    ActionBar1->DontDrawRightBorder = false;
+
+    AB2 = new ActionBar(mContent);
+    AB2->setObjectName(QStringLiteral("AB2"));
+    AB2->setGeometry(229, 277, 311, 23);
+    barSettings(AB2);
+    AB2->IncludeResizer = false;
+    AB2->Minimum = 0;
+    AB2->Maximum = 0;
+    AB2->DontDrawRightBorder = false;
+
+    HeadersKeywords = new cListHeaders(mContent);
+    HeadersKeywords->setObjectName(QStringLiteral("HeadersKeywords"));
+    HeadersKeywords->setGeometry(229, -1, 326, 20);
+
+    // Events.
+    LSTURLs->onOpen = [this] { LSTURLs_Open(); };
+    LSTURLs->onCellAction = [this](int row, int column) { LSTURLs_CellAction(row, column); };
+    LSTURLs->onKeyDown = [this](const QString& key) { return LSTURLs_KeyDown(key); };
+    LSTURLs->onChange = [this] { LSTURLs_Change(); };
+    LSTURLs->onGetButtonCaption = [this](int row) { return LSTURLs_GetButtonCaption(row); };
+
+    AB2->onOpen = [this] { AB2_Open(); };
+    ActionBar1->onOpen = [this] { ActionBar1_Open(); };
+    ActionBar1->onButtonAction = [this](ActionButton* button) { ActionBar1_ButtonAction(button); };
+    TBMain1->onOpen = [this] { TBMain1_Open(); };
+    TBMain1->onAction = [this](QAction* item) { TBMain1_Action(item); };
+
+    AddMenuHandlers();
+
+    // The lists open with the window, before its Open; the site list fills itself then.
+    LSTURLs->ensureOpened();
+    LSTKeywords->ensureOpened();
+
+    // First placement: the form's size, centred on the main screen; Open applies stored bounds.
+    resize(minimumSizeHint().expandedTo(sizeHint()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+WNDMain::~WNDMain() = default;
+
+void WNDMain::AddMenuHandlers()
+{
+    AddMenuHandler(QStringLiteral("ResearchShowResearchWindow"), [this] { return _ResearchShowResearchWindow_Action(); });
+    AddMenuHandler(QStringLiteral("FileExport"), [this] { return _FileExport_Action(); });
+    AddMenuHandler(QStringLiteral("FileImportFromCorvaneVelmora"),
+                   [this] { return _FileImportFromCorvaneVelmora_Action(); });
+    AddMenuHandler(QStringLiteral("FileEditWebsite"), [this] { return _FileEditWebsite_Action(); });
+    AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
+    AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Window events
+
+void WNDMain::Open()
+{
+    // The unified title bar and toolbar of systems before 10.5; nothing on other systems.
+    if (!CarbonDeclares::IsLeopard())
+        setUnifiedTitleAndToolBarOnMac(true);
+    ResizerPic = Resources::GetPicture(QStringLiteral("ActionBar.tiff"), QString());
+    // Stored values are applied as they are; missing keys leave the form's bounds.
+    const int left = Preferences::IntegerValue(QStringLiteral("Main_Left"), Left());
+    const int top = Preferences::IntegerValue(QStringLiteral("Main_Top"), Top());
+    const int width = Preferences::IntegerValue(QStringLiteral("Main_Width"), Width());
+    const int height = Preferences::IntegerValue(QStringLiteral("Main_Height"), Height());
+    setGeometry(left, top, width, height);
+}
+
+void WNDMain::Activate()
+{
+    // Runs the selection handling again, so keywords ticked in another window show here.
+    LSTURLs_Change();
+    LSTKeywords->Sort();
+}
+
+void WNDMain::Paint(QPainter& g)
+{
+    if (ResizerPic.isNull())
+        return;
+    const int windowWidth = mContent->width();
+    const int y = mContent->height() - ResizerPic.height();
+    for (int x = windowWidth - 20; x <= windowWidth; x += ResizerPic.width()) {
+        g.drawImage(x, y, ResizerPic);
+        if (ResizerPic.width() <= 0)
+            break;
+    }
+}
+
+void WNDMain::Close()
+{
+    Preferences::IntegerValue(QStringLiteral("Main_Left")) = Left();
+    Preferences::IntegerValue(QStringLiteral("Main_Top")) = Top();
+    Preferences::IntegerValue(QStringLiteral("Main_Width")) = Width();
+    Preferences::IntegerValue(QStringLiteral("Main_Height")) = Height();
+}
+
+bool WNDMain::event(QEvent* event)
+{
+    const bool handled = WindowMenuWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        Activate();
+    return handled;
+}
+
+void WNDMain::closeEvent(QCloseEvent* event)
+{
+    Close();
+    WindowMenuWindow::closeEvent(event);
+}
+
+void WNDMain::layoutControls(const QSize& contentSize)
+{
+    const int dw = contentSize.width() - mLaidOutSize.width();
+    const int dh = contentSize.height() - mLaidOutSize.height();
+    mLaidOutSize = contentSize;
+    if (dw == 0 && dh == 0)
+        return;
+    const struct {
+        QWidget* control;
+        Edges edges;
+    } followers[] = {
+        {LSTURLs, {true, true, false, true}},
+        {LSTKeywords, {true, true, true, true}},
+        {ActionBar1, {true, false, false, true}},
+        {AB2, {true, false, true, true}},
+        {HeadersKeywords, {true, true, true, false}},
+    };
+    for (const auto& f : followers)
+        f.control->setGeometry(follow(f.control->geometry(), f.edges, dw, dh));
+}
+
+qint64 WNDMain::SelectedURLId() const
+{
+    const int row = LSTURLs->ListIndex();
+    if (row < 0 || LSTURLs->IsHeader(row))
+        return 0;
+    return tagId(LSTURLs->CellTag(row, 0));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Sites
+
+void WNDMain::LSTURLs_Open()
+{
+    LSTURLs->AddHeader(kSitesHeader);
+    QStringList urls;
+    QList<qint64> ids;
+    MyDB().GetUrls(urls, ids);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        insertSiteRow(urls.value(i), ids.at(i));
+    LSTURLs->UseGradient = true;
+    // A row button without a caption of its own: each row's badge comes from GetButtonCaption.
+    LSTURLs->AddButton(std::make_shared<cListButton>());
+}
+
+void WNDMain::insertSiteRow(const QString& url, qint64 id)
+{
+    LSTURLs->AddToHeader(kSitesHeader, url);
+    LSTURLs->setCellTag(LSTURLs->LastIndex(), 0, id);
+}
+
+QString WNDMain::LSTURLs_GetButtonCaption(int row)
+{
+    if (LSTURLs->IsHeader(row))
+        return QStringLiteral("*nobutton*");
+    return QString::number(MyDB().GetKeywordCountForURL(tagId(LSTURLs->CellTag(row, 0))));
+}
+
+void WNDMain::LSTURLs_Change()
+{
+    LSTKeywords->DeleteAllRows();
+    const int row = LSTURLs->ListIndex();
+    TBMain1->ToolItem1->setEnabled(row >= 0);
+    TBMain1->ToolItem2->setEnabled(row >= 0);
+    if (row < 0)
+        return;
+    QStringList keywords;
+    QList<qint64> ids;
+    MyDB().GetSelectedKeywordsForUrlID(tagId(LSTURLs->CellTag(row, 0)), keywords, ids, QString());
+    LSTKeywords->AddArray(keywords);
+    for (int i = 0; i < LSTKeywords->RowCount(); ++i)
+        LSTKeywords->setCellTag(i, 0, ids.value(i));
+}
+
+bool WNDMain::LSTURLs_KeyDown(const QString& key)
+{
+    // The Return that ends an edit reaches the list too; it must not open the editor again.
+    if (LSTURLs->SelCount() == 1 && key == kReturnKey && !LSTURLs->ActiveCell())
+        editWholeCell(LSTURLs, LSTURLs->ListIndex());
+    return false;
+}
+
+void WNDMain::LSTURLs_CellAction(int row, int)
+{
+    const qint64 id = tagId(LSTURLs->CellTag(row, 0));
+    const QString stored = MyDB().GetURLForId(id);
+    const QString edited = LSTURLs->Cell(row, 0);
+    if (sameText(edited, stored))
+        return;
+    if (!MyDB().EditURL(id, edited))
+        LSTURLs->setCell(row, 0, stored);
+}
+
+bool WNDMain::AddUrl(const QString& url)
+{
+    const qint64 id = MyDB().AddURL(url);
+    if (id <= 0)
+        return false;
+    insertSiteRow(url, id);
+    return true;
+}
+
+void WNDMain::AddURLToLIstAndNotDB(const QString& url, qint64 id)
+{
+    insertSiteRow(url, id);
+}
+
+void WNDMain::DeleteSelectedURL()
+{
+    const int row = LSTURLs->ListIndex();
+    if (row < 0)
+        return;
+    const QString text = QStringLiteral("Are you sure you want to delete the selected URL?\r\r"
+                                        "You will lose all keywords associated with it. This action can not be undone.");
+    if (MGlobals::MsgBox(text, 20, this) != 6)
+        return;
+    // The site goes with its keywords and lookup marks, all or nothing; a failure has been shown
+    // by the database and leaves the row.
+    if (MyDB().RemoveURL(tagId(LSTURLs->CellTag(row, 0))))
+        LSTURLs->RemoveSingleRow(row);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Site bar, toolbar and menus
+
+void WNDMain::addAddAndDeleteButtons(ActionBar* bar)
+{
+    const struct {
+        const char* identifier;
+        const char* normal;
+        const char* pressed;
+    } buttons[] = {
+        {"Add", "AddNew.tiff", "AddNewPressed.tiff"},
+        {"Delete", "Delete.tiff", "Delete_Pressed.tiff"},
+    };
+    for (const auto& b : buttons) {
+        auto button = std::make_shared<ActionButton>();
+        button->SetPicture(Resources::GetPicture(QString::fromLatin1(b.normal), QString()),
+                           Resources::GetPicture(QString::fromLatin1(b.pressed), QString()), QImage());
+        button->Identifier = QString::fromLatin1(b.identifier);
+        bar->AddButton(button);
+    }
+}
+
+void WNDMain::ActionBar1_Open()
+{
+    addAddAndDeleteButtons(ActionBar1);
+    // The bar insists on its grip picture right after this event.
+    ActionBar1->SetResizerPic(Resources::GetPicture(QStringLiteral("SplitterHandle.tiff"), QString()));
+    ActionBar1->AddControl(HeadersKeywords, true, false);
+    ActionBar1->AddControl(LSTURLs, false, false);
+    ActionBar1->AddControl(LSTKeywords, true, false);
+    ActionBar1->AddControl(AB2, true, false);
+}
+
+void WNDMain::ActionBar1_ButtonAction(ActionButton* button)
+{
+    if (sameText(button->Identifier, QStringLiteral("Add"))) {
+        if (!AddUrl(QStringLiteral("http://www.")))
+            return;
+        // The caret goes after the text so the user types the rest of the address.
+        LSTURLs->EditCell(LSTURLs->LastIndex(), 0);
+        if (QLineEdit* editor = LSTURLs->ActiveCell())
+            editor->setCursorPosition(editor->text().size());
+    } else if (sameText(button->Identifier, QStringLiteral("Delete"))) {
+        DeleteSelectedURL();
+    }
+}
+
+void WNDMain::TBMain1_Open()
+{
+    const auto icon = [](const QString& name) { return QIcon(QPixmap::fromImage(Resources::GetPNGPicture(name))); };
+    TBMain1->ToolItem1->setIcon(icon(QStringLiteral("research.png")));
+    TBMain1->ToolItem2->setIcon(icon(QStringLiteral("hammer.png")));
+    TBMain1->ToolItem4->setIcon(icon(QStringLiteral("export.png")));
+}
+
+void WNDMain::TBMain1_Action(QAction* item)
+{
+    const QString caption = item->text();
+    if (sameText(caption, Localization::kResearch())) {
+        showResearchForSelectedSite();
+    } else if (sameText(caption, Localization::kTools())) {
+        const qint64 id = SelectedURLId();
+        if (id == 0) {
+            fw::DesktopServices::beep();
+        } else if (OrganizerWorkWindows().toolsShowME) {
+            OrganizerWorkWindows().toolsShowME(id);
+        }
+    } else if (sameText(caption, kCommonStrings::kExport())) {
+        _FileExport_Action();
+    }
+}
+
+void WNDMain::showResearchForSelectedSite()
+{
+    const qint64 id = LSTURLs->SelCount() == 1 ? SelectedURLId() : 0;
+    if (id == 0) {
+        fw::DesktopServices::beep();
+        return;
+    }
+    if (OrganizerWorkWindows().researchShowME)
+        OrganizerWorkWindows().researchShowME(id);
+}
+
+void WNDMain::EnableMenuItems()
+{
+    MenuBar1* bar = MenuBar1::instance();
+    const bool siteSelected = LSTURLs->ListIndex() >= 0;
+    bar->Child(QStringLiteral("FilekDuplicate"))->setEnabled(LSTKeywords->SelCount() > 0);
+    bar->Child(QStringLiteral("ResearchShowResearchWindow"))->setEnabled(siteSelected);
+    bar->Child(QStringLiteral("FileEditWebsite"))->setEnabled(siteSelected);
+    WindowMenuWindow::EnableMenuItems();
+}
+
+bool WNDMain::_ResearchShowResearchWindow_Action()
+{
+    showResearchForSelectedSite();
+    return true;
+}
+
+bool WNDMain::_FileExport_Action()
+{
+    if (OrganizerWorkWindows().showExport)
+        OrganizerWorkWindows().showExport();
+    return true;
+}
+
+bool WNDMain::_FileImportFromCorvaneVelmora_Action()
+{
+    if (OrganizerWorkWindows().showVelmoraImport)
+        OrganizerWorkWindows().showVelmoraImport();
+    return true;
+}
+
+bool WNDMain::_FileEditWebsite_Action()
+{
+    const int row = LSTURLs->ListIndex();
+    if (row >= 0)
+        editWholeCell(LSTURLs, row);
+    return true;
+}
+
+void WNDMain::editWholeCell(MegaListbox* list, int row)
+{
+    list->EditCell(row, 0);
+    if (QLineEdit* editor = list->ActiveCell())
+        editor->setSelection(0, kWholeText);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Keywords
+
+void WNDMain::AB2_Open()
+{
+    AB2->DontDrawRightBorder = true;
+    addAddAndDeleteButtons(AB2);
+}

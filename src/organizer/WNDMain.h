@@ -1,0 +1,105 @@
+#pragma once
+// The program's default window, "Keyword Organizer": the stored sites on the left, each with the
+// count of its organizer keywords as a badge, and the selected site's organizer keywords on the
+// right; the button bars under both lists, the toolbar and the window's menu commands.
+//
+// The window keeps no data of its own: every site and keyword is read from and written to the
+// project database (DBGlobals::MyDB) when the user acts, and each list row carries the database id
+// of its site or keyword as the tag of its first cell.
+
+#include "app/WindowMenuWindow.h"
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QStringList>
+
+class ActionBar;
+class ActionButton;
+class DBKeyword;
+class MegaListbox;
+class QAction;
+class QPainter;
+class TBMain;
+class cLSTLibraryList;
+class cListHeaders;
+
+class WNDMain : public WindowMenuWindow {
+    Q_OBJECT
+public:
+    // The one main window; made (and shown) on first use, and again after it has closed.
+    static WNDMain* instance();
+    ~WNDMain() override;
+
+    // Controls.
+    cLSTLibraryList* LSTURLs = nullptr;
+    MegaListbox* LSTKeywords = nullptr;
+    ActionBar* ActionBar1 = nullptr;
+    ActionBar* AB2 = nullptr;
+    cListHeaders* HeadersKeywords = nullptr;
+    TBMain* TBMain1 = nullptr;
+
+    // Stores the URL as a new site and shows it at the top of the site list, where it is then the
+    // list's last inserted row. False (the list unchanged) when the site could not be stored.
+    bool AddUrl(const QString& url);
+    // Shows a site that the caller has stored already under id, without touching the database.
+    void AddURLToLIstAndNotDB(const QString& url, qint64 id);
+
+    // The url id of the site selected in the site list; 0 when no site is selected.
+    qint64 SelectedURLId() const;
+
+protected:
+    // Window events.
+    void Open() override;
+    void EnableMenuItems() override;
+    void Activate();
+    void Paint(QPainter& g);
+    void Close();
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class MainContent;
+    WNDMain();
+
+    void AddMenuHandlers();
+    void layoutControls(const QSize& contentSize);
+
+    // Site list.
+    void LSTURLs_Open();
+    void LSTURLs_CellAction(int row, int column);
+    bool LSTURLs_KeyDown(const QString& key);
+    void LSTURLs_Change();
+    QString LSTURLs_GetButtonCaption(int row);
+
+    // Keyword bar.
+    void AB2_Open();
+
+    // Site bar and toolbar.
+    void ActionBar1_Open();
+    void ActionBar1_ButtonAction(ActionButton* button);
+    void TBMain1_Open();
+    void TBMain1_Action(QAction* item);
+
+    // Menu handlers.
+    bool _ResearchShowResearchWindow_Action();
+    bool _FileExport_Action();
+    bool _FileImportFromCorvaneVelmora_Action();
+    bool _FileEditWebsite_Action();
+
+    void DeleteSelectedURL();
+
+    // Inserts a site row directly below the header, tagged with its id.
+    void insertSiteRow(const QString& url, qint64 id);
+    // Opens the list's cell editor on (row, 0) and selects its whole text.
+    static void editWholeCell(MegaListbox* list, int row);
+    // Opens the research window for the selected site, or beeps when there is none.
+    void showResearchForSelectedSite();
+    // Two picture buttons "Add" and "Delete", as both bars carry them.
+    static void addAddAndDeleteButtons(ActionBar* bar);
+
+    QImage ResizerPic;
+    QWidget* mContent = nullptr;
+    QSize mLaidOutSize;
+};

@@ -1,0 +1,7 @@
+#include "organizer/WorkWindows.h"
+
+WorkWindows& OrganizerWorkWindows()
+{
+    static WorkWindows windows;
+    return windows;
+}

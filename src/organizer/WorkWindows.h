@@ -1,0 +1,22 @@
+#pragma once
+// The work windows that the main window opens (research, tools, export, rank-checker import) live
+// in libraries built after this one, so the program installs here how to reach them before the
+// main window opens. An entry left empty opens nothing.
+
+#include <QtGlobal>
+
+#include <functional>
+
+struct WorkWindows {
+    // WNDResearch.ShowME: retargets the one research window to the site and shows it.
+    std::function<void(qint64 urlId)> researchShowME;
+    // WNDTools.ShowME: shows the tools window for the site.
+    std::function<void(qint64 urlId)> toolsShowME;
+    // Shows the shared export window.
+    std::function<void()> showExport;
+    // Shows the shared rank-checker import window.
+    std::function<void()> showVelmoraImport;
+};
+
+// The installed openers.
+WorkWindows& OrganizerWorkWindows();

@@ -1,0 +1,42 @@
+#include "tools/WNDExport.h"
+
+#include "app/WindowList.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "organizer/WNDMain.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+WNDExport* WNDExport::instance()
+{
+    static QPointer<WNDExport> window;
+    if (!window)
+        window = new WNDExport;
+    return window;
+}
+
+WNDExport::WNDExport()
+{
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Export Keywords"));
+    PopSite = new QLabel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PopSite);
+    resize(356, 250);
+}
+
+void WNDExport::Show()
+{
+    mURLId = WNDMain::instance()->SelectedURLId();
+    if (mURLId <= 0 && DBGlobals::MyDB) {
+        QStringList urls;
+        QList<qint64> ids;
+        DBGlobals::MyDB->GetUrls(urls, ids);
+        mURLId = ids.value(0, 0);
+    }
+    PopSite->setText(DBGlobals::MyDB && mURLId > 0 ? DBGlobals::MyDB->GetURLForId(mURLId) : QString());
+    WindowList::Show(this);
+}

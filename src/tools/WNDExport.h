@@ -1,0 +1,24 @@
+#pragma once
+// The export window, as far as the main window needs it for now: the shared window that Show
+// brings up with a site preselected, the one selected in the main window or else the first site.
+// The export subsystem replaces it with the real window.
+
+#include <QWidget>
+
+class QLabel;
+
+class WNDExport : public QWidget {
+    Q_OBJECT
+public:
+    static WNDExport* instance();
+
+    void Show();
+    // The preselected site's url id; 0 when there is no site.
+    qint64 SelectedURLId() const { return mURLId; }
+
+private:
+    WNDExport();
+
+    QLabel* PopSite = nullptr;
+    qint64 mURLId = 0;
+};

@@ -1,0 +1,295 @@
+#include "MainWindowFixture.h"
+
+#include "app/TBMain.h"
+#include "support/FixtureDb.h"
+#include "support/TestMain.h"
+
+using fw::test::TestDoubles;
+using organizertest::MainWindowFixture;
+using namespace organizertest;
+using testsupport::FixtureDb;
+
+namespace {
+
+QStringList badges(WNDMain* w)
+{
+    QStringList captions;
+    for (int row = 0; row < w->LSTURLs->RowCount(); ++row)
+        captions.append(w->LSTURLs->onGetButtonCaption(row));
+    return captions;
+}
+
+} // namespace
+
+class TestWNDMainSites : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+
+    QString count(const QString& sql) { return FixtureDb::query(f->databaseFile(), sql).value(0).value(0); }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        f = std::make_unique<MainWindowFixture>();
+    }
+
+    void cleanup() { f.reset(); }
+
+    void listsSitesNewestFirstWithTheirOrganizerCounts()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        const qint64 b = f->addSite(QStringLiteral("http://b.example"));
+        const qint64 c = f->addSite(QStringLiteral("http://c.example"));
+        f->addKeyword(a, QStringLiteral("one"), true);
+        f->addKeyword(a, QStringLiteral("two"), true);
+        f->addKeyword(a, QStringLiteral("not ticked"), false);
+        f->addKeyword(c, QStringLiteral("three"), true);
+
+        WNDMain* w = f->open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Keyword Organizer"));
+        QCOMPARE(rows(w->LSTURLs), (QStringList{QStringLiteral("POMRITH"), QStringLiteral("http://c.example"),
+                                                QStringLiteral("http://b.example"), QStringLiteral("http://a.example")}));
+        QCOMPARE(w->LSTURLs->CellTag(0, 0).toString(), QStringLiteral("header"));
+        QCOMPARE(rowIds(w->LSTURLs).mid(1), (QList<qint64>{c, b, a}));
+        QCOMPARE(badges(w), (QStringList{QStringLiteral("*nobutton*"), QStringLiteral("1"), QStringLiteral("0"),
+                                         QStringLiteral("2")}));
+        QCOMPARE(w->LSTURLs->ListIndex(), -1);
+        QCOMPARE(w->SelectedURLId(), 0);
+        QCOMPARE(w->LSTKeywords->RowCount(), 0);
+
+        // Later sites go on top, a URL stored twice gives two sites, and a site stored by another
+        // window shows without a second row in the database.
+        QVERIFY(w->AddUrl(QStringLiteral("http://a.example")));
+        w->AddURLToLIstAndNotDB(QStringLiteral("http://stored.example"), a);
+        QCOMPARE(rows(w->LSTURLs).mid(1, 2),
+                 (QStringList{QStringLiteral("http://stored.example"), QStringLiteral("http://a.example")}));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM urls")), QStringLiteral("4"));
+        clickRow(w->LSTURLs, 1);
+        QCOMPARE(w->SelectedURLId(), a);
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    }
+
+    void anEmptyProjectShowsTheHeaderOnly()
+    {
+        WNDMain* w = f->open();
+        QCOMPARE(rows(w->LSTURLs), QStringList{QStringLiteral("POMRITH")});
+        QCOMPARE(w->LSTURLs->ListIndex(), -1);
+        QCOMPARE(w->LSTKeywords->RowCount(), 0);
+    }
+
+    void selectionLoadsTheSitesKeywordsAndSetsTheToolbar()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        f->addSite(QStringLiteral("http://b.example"));
+        const qint64 beta = f->addKeyword(a, QStringLiteral("beta"), true);
+        const qint64 alpha = f->addKeyword(a, QStringLiteral("alpha"), true);
+        f->addKeyword(a, QStringLiteral("not ticked"), false);
+        WNDMain* w = f->open();
+        QVERIFY(!w->TBMain1->ToolItem1->isEnabled());
+        QVERIFY(!w->TBMain1->ToolItem2->isEnabled());
+        QVERIFY(w->TBMain1->ToolItem4->isEnabled());
+
+        clickRow(w->LSTURLs, 2);
+        QCOMPARE(w->SelectedURLId(), a);
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("beta"), QStringLiteral("alpha")}));
+        QCOMPARE(rowIds(w->LSTKeywords), (QList<qint64>{beta, alpha}));
+        QVERIFY(w->TBMain1->ToolItem1->isEnabled());
+        QVERIFY(w->TBMain1->ToolItem2->isEnabled());
+
+        // The header row never takes the selection.
+        clickRow(w->LSTURLs, 0);
+        QCOMPARE(w->LSTURLs->ListIndex(), 2);
+        QCOMPARE(w->LSTKeywords->RowCount(), 2);
+        pressKey(w->LSTURLs, Qt::Key_Up);
+        QCOMPARE(w->LSTURLs->ListIndex(), 1);
+        pressKey(w->LSTURLs, Qt::Key_Up);
+        QCOMPARE(w->LSTURLs->ListIndex(), 1);
+
+        w->LSTURLs->setListIndex(-1);
+        QCOMPARE(w->LSTKeywords->RowCount(), 0);
+        QVERIFY(!w->TBMain1->ToolItem1->isEnabled());
+        QVERIFY(!w->TBMain1->ToolItem2->isEnabled());
+        QVERIFY(w->TBMain1->ToolItem4->isEnabled());
+    }
+
+    void addStoresAStarterAddressAndOpensItForTyping()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+
+        clickButton(w->ActionBar1, QStringLiteral("Add"));
+        QCOMPARE(rows(w->LSTURLs).mid(1), (QStringList{QStringLiteral("http://www."), QStringLiteral("http://a.example")}));
+        QCOMPARE(FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT url FROM urls ORDER BY id")).value(1),
+                 QStringList{QStringLiteral("http://www.")});
+        QCOMPARE(w->SelectedURLId(), a);
+        QLineEdit* editor = w->LSTURLs->ActiveCell();
+        QVERIFY(editor);
+        QCOMPARE(w->LSTURLs->EditRow(), 1);
+        QCOMPARE(editor->cursorPosition(), 11);
+        QVERIFY(!editor->hasSelectedText());
+
+        typeIntoEditor(w->LSTURLs, QStringLiteral("example.com"));
+        QCOMPARE(w->LSTURLs->Cell(1, 0), QStringLiteral("http://www.example.com"));
+        QCOMPARE(f->db().GetURLForId(w->LSTURLs->CellTag(1, 0).toLongLong()), QStringLiteral("http://www.example.com"));
+    }
+
+    void anAddressThatCannotBeStoredAddsNoRow()
+    {
+        f->refuse(QStringLiteral("INSERT"), QStringLiteral("urls"));
+        WNDMain* w = f->open();
+        clickButton(w->ActionBar1, QStringLiteral("Add"));
+        QCOMPARE(rows(w->LSTURLs), QStringList{QStringLiteral("POMRITH")});
+        QVERIFY(!w->LSTURLs->ActiveCell());
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("refused")));
+    }
+
+    void renameWritesOnlyRealChanges_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new address") << "http://b.example" << false << "http://b.example" << "http://b.example";
+        QTest::newRow("letter case only") << "HTTP://A.Example" << false << "http://a.example" << "HTTP://A.Example";
+        QTest::newRow("empty text") << "" << false << "" << "";
+        QTest::newRow("refused") << "http://b.example" << true << "http://a.example" << "http://a.example";
+    }
+
+    void renameWritesOnlyRealChanges()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        if (refused)
+            f->refuse(QStringLiteral("UPDATE"), QStringLiteral("urls"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+
+        // Return opens the editor with the whole address selected.
+        pressKey(w->LSTURLs, Qt::Key_Return);
+        QVERIFY(w->LSTURLs->ActiveCell());
+        QCOMPARE(w->LSTURLs->ActiveCell()->selectedText(), QStringLiteral("http://a.example"));
+        typeIntoEditor(w->LSTURLs, typed);
+
+        QCOMPARE(f->db().GetURLForId(a), stored);
+        QCOMPARE(w->LSTURLs->Cell(1, 0), shown);
+        QCOMPARE(TestDoubles::messages().size(), refused ? 1 : 0);
+    }
+
+    void returnWithoutASiteOpensNoEditor()
+    {
+        f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        pressKey(w->LSTURLs, Qt::Key_Return);
+        QVERIFY(!w->LSTURLs->ActiveCell());
+        QVERIFY(choose(QStringLiteral("FileEditWebsite")));
+        QVERIFY(!w->LSTURLs->ActiveCell());
+    }
+
+    void deleteAsksAndSelectsTheNeighbour_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<int>("selectedAfter");
+        const QString a = QStringLiteral("http://a.example");
+        const QString b = QStringLiteral("http://b.example");
+        const QString c = QStringLiteral("http://c.example");
+        QTest::newRow("nothing selected") << -1 << true << QStringList{c, b, a} << -1;
+        QTest::newRow("cancelled") << 2 << false << QStringList{c, b, a} << 2;
+        QTest::newRow("middle row") << 2 << true << QStringList{c, a} << 2;
+        QTest::newRow("last row") << 3 << true << QStringList{c, b} << 2;
+    }
+
+    void deleteAsksAndSelectsTheNeighbour()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, left);
+        QFETCH(int, selectedAfter);
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        const qint64 b = f->addSite(QStringLiteral("http://b.example"));
+        f->addSite(QStringLiteral("http://c.example"));
+        for (const qint64 site : {a, b}) {
+            const qint64 keyword = f->addKeyword(site, QStringLiteral("kw %1").arg(site), true);
+            f->db().AddCheckedKeyword(site, 0);
+            f->db().AddCheckedKeyword(site, keyword);
+        }
+        WNDMain* w = f->open();
+        if (selected >= 0)
+            clickRow(w->LSTURLs, selected);
+        const qint64 doomed = w->SelectedURLId();
+        if (!confirm)
+            TestDoubles::setNextAnswer(fw::MessageButton::Cancel);
+
+        clickButton(w->ActionBar1, QStringLiteral("Delete"));
+
+        QCOMPARE(rows(w->LSTURLs).mid(1), left);
+        QCOMPARE(w->LSTURLs->ListIndex(), selectedAfter);
+        QCOMPARE(TestDoubles::messages().size(), selected >= 0 ? 1 : 0);
+        if (selected >= 0) {
+            const fw::MessageDialog& asked = TestDoubles::messages().at(0);
+            QCOMPARE(asked.message, QStringLiteral("Are you sure you want to delete the selected URL?"));
+            QCOMPARE(asked.explanation,
+                     QStringLiteral("You will lose all keywords associated with it. This action can not be undone."));
+            QVERIFY(asked.cancelVisible);
+        }
+        const bool gone = selected >= 0 && confirm;
+        const QString site = QString::number(doomed);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM urls")), gone ? "2" : "3");
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM urls WHERE id=") + site), gone || doomed == 0 ? "0" : "1");
+        if (doomed == a || doomed == b) {
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested WHERE urlid=") + site), gone ? "0" : "1");
+            QCOMPARE(count(QStringLiteral("SELECT count(*) FROM checked WHERE urlid=") + site), gone ? "0" : "2");
+        }
+        // The new selection shows its own keywords.
+        if (selectedAfter >= 0) {
+            const qint64 shown = w->SelectedURLId();
+            const bool hasKeyword = shown == a || shown == b;
+            QCOMPARE(rows(w->LSTKeywords),
+                     hasKeyword ? QStringList{QStringLiteral("kw %1").arg(shown)} : QStringList{});
+        }
+    }
+
+    void deletingTheOnlySiteLeavesTheHeader()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(a, QStringLiteral("alpha"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        clickButton(w->ActionBar1, QStringLiteral("Delete"));
+        QCOMPARE(rows(w->LSTURLs), QStringList{QStringLiteral("POMRITH")});
+        QCOMPARE(w->LSTURLs->ListIndex(), -1);
+        QCOMPARE(w->LSTKeywords->RowCount(), 0);
+        QVERIFY(!w->TBMain1->ToolItem1->isEnabled());
+    }
+
+    void aFailedDeleteKeepsTheSiteAndShowsTheError()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(a, QStringLiteral("alpha"), true);
+        f->db().AddCheckedKeyword(a, 0);
+        f->refuse(QStringLiteral("DELETE"), QStringLiteral("urls"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+
+        clickButton(w->ActionBar1, QStringLiteral("Delete"));
+
+        QCOMPARE(TestDoubles::messages().size(), 2);
+        QVERIFY(TestDoubles::messages().at(1).message.contains(QStringLiteral("refused")));
+        QCOMPARE(rows(w->LSTURLs).mid(1), QStringList{QStringLiteral("http://a.example")});
+        QCOMPARE(w->SelectedURLId(), a);
+        // Keywords and lookup marks went back with the site.
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested")), QStringLiteral("1"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM checked")), QStringLiteral("1"));
+    }
+};
+
+POMRITH_TEST(TestWNDMainSites)
+#include "TestWNDMainSites.moc"
