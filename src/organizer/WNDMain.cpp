@@ -22,12 +22,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,6 +58,20 @@ bool sameText(const QString& a, const QString& b)
 qint64 tagId(const QVariant& tag)
 {
     return tag.toLongLong();
+}
+
+// An in-place edit of row's first cell has ended: the text is written unless it equals the stored
+// one ignoring case, and a write that fails puts the stored text back.
+void storeEditedCell(MegaListbox* list, int row, const std::function<QString(qint64)>& read,
+                     const std::function<bool(qint64, const QString&)>& write)
+{
+    const qint64 id = tagId(list->CellTag(row, 0));
+    const QString stored = read(id);
+    const QString edited = list->Cell(row, 0);
+    if (sameText(edited, stored))
+        return;
+    if (!write(id, edited))
+        list->setCell(row, 0, stored);
 }
 
 // The window edges a control keeps its distance to when the window is resized; a control that
@@ -217,7 +233,19 @@ WNDMain::WNDMain()
     LSTURLs->onChange = [this] { LSTURLs_Change(); };
     LSTURLs->onGetButtonCaption = [this](int row) { return LSTURLs_GetButtonCaption(row); };
 
+    LSTKeywords->onOpen = [this] { LSTKeywords_Open(); };
+    LSTKeywords->onCellAction = [this](int row, int column) { LSTKeywords_CellAction(row, column); };
+    LSTKeywords->onKeyDown = [this](const QString& key) { return LSTKeywords_KeyDown(key); };
+    LSTKeywords->onDoubleClick = [this](int row) { LSTKeywords_DoubleClick(row); };
+    LSTKeywords->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
+        return LSTKeywords_ConstructContextualMenu(base, x, y);
+    };
+    LSTKeywords->onContextualMenuAction = [this](const QString& hitItem) {
+        return LSTKeywords_ContextualMenuAction(hitItem);
+    };
+    HeadersKeywords->onOpen = [this] { HeadersKeywords_Open(); };
     AB2->onOpen = [this] { AB2_Open(); };
+    AB2->onButtonAction = [this](ActionButton* button) { AB2_ButtonAction(button); };
     ActionBar1->onOpen = [this] { ActionBar1_Open(); };
     ActionBar1->onButtonAction = [this](ActionButton* button) { ActionBar1_ButtonAction(button); };
     TBMain1->onOpen = [this] { TBMain1_Open(); };
@@ -246,6 +274,7 @@ void WNDMain::AddMenuHandlers()
     AddMenuHandler(QStringLiteral("FileExport"), [this] { return _FileExport_Action(); });
     AddMenuHandler(QStringLiteral("FileImportFromCorvaneVelmora"),
                    [this] { return _FileImportFromCorvaneVelmora_Action(); });
+    AddMenuHandler(QStringLiteral("FilekDuplicate"), [this] { return _FilekDuplicate_Action(); });
     AddMenuHandler(QStringLiteral("FileEditWebsite"), [this] { return _FileEditWebsite_Action(); });
     AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
     AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
@@ -394,13 +423,9 @@ bool WNDMain::LSTURLs_KeyDown(const QString& key)
 
 void WNDMain::LSTURLs_CellAction(int row, int)
 {
-    const qint64 id = tagId(LSTURLs->CellTag(row, 0));
-    const QString stored = MyDB().GetURLForId(id);
-    const QString edited = LSTURLs->Cell(row, 0);
-    if (sameText(edited, stored))
-        return;
-    if (!MyDB().EditURL(id, edited))
-        LSTURLs->setCell(row, 0, stored);
+    storeEditedCell(
+        LSTURLs, row, [](qint64 id) { return MyDB().GetURLForId(id); },
+        [](qint64 id, const QString& url) { return MyDB().EditURL(id, url); });
 }
 
 bool WNDMain::AddUrl(const QString& url)
@@ -545,6 +570,12 @@ bool WNDMain::_FileImportFromCorvaneVelmora_Action()
     return true;
 }
 
+bool WNDMain::_FilekDuplicate_Action()
+{
+    DuplicateSelectedKeyword();
+    return true;
+}
+
 bool WNDMain::_FileEditWebsite_Action()
 {
     const int row = LSTURLs->ListIndex();
@@ -560,11 +591,188 @@ void WNDMain::editWholeCell(MegaListbox* list, int row)
         editor->setSelection(0, kWholeText);
 }
 
+void WNDMain::redrawBadge()
+{
+    LSTURLs->InvalidateCell(LSTURLs->ListIndex(), 0);
+}
+
 // -------------------------------------------------------------------------------------------------
 // Keywords
+
+void WNDMain::LSTKeywords_Open()
+{
+    LSTKeywords->setColumnAlignmentOffset(0, 10);
+}
+
+void WNDMain::HeadersKeywords_Open()
+{
+    LSTKeywords->setHeading(0, QStringLiteral("Keywords"));
+    HeadersKeywords->SetList(LSTKeywords);
+}
 
 void WNDMain::AB2_Open()
 {
     AB2->DontDrawRightBorder = true;
     addAddAndDeleteButtons(AB2);
+}
+
+void WNDMain::AB2_ButtonAction(ActionButton* button)
+{
+    if (sameText(button->Identifier, QStringLiteral("Add")))
+        AddNewKeyword();
+    else if (sameText(button->Identifier, QStringLiteral("Delete")))
+        DeleteSelectedKeyword();
+}
+
+void WNDMain::LSTKeywords_CellAction(int row, int)
+{
+    storeEditedCell(
+        LSTKeywords, row, [](qint64 id) { return MyDB().GetKeywordForId(id); },
+        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); });
+}
+
+bool WNDMain::LSTKeywords_KeyDown(const QString& key)
+{
+    if (LSTKeywords->SelCount() != 1)
+        return false;
+    if (key == kReturnKey && !LSTKeywords->ActiveCell())
+        editWholeCell(LSTKeywords, LSTKeywords->ListIndex());
+    else if (key == kBackspaceKey)
+        DeleteSelectedKeyword();
+    return false;
+}
+
+void WNDMain::LSTKeywords_DoubleClick(int)
+{
+    const int row = LSTKeywords->ListIndex();
+    if (row >= 0)
+        LSTKeywords->EditCell(row, 0);
+}
+
+bool WNDMain::LSTKeywords_ConstructContextualMenu(QStringList& base, int, int)
+{
+    base.append(kCommonStrings::kDuplicate());
+    return true;
+}
+
+bool WNDMain::LSTKeywords_ContextualMenuAction(const QString& hitItem)
+{
+    if (sameText(hitItem, kCommonStrings::kDuplicate()))
+        DuplicateSelectedKeyword();
+    return false;
+}
+
+void WNDMain::appendKeywordRow(const QString& keyword, qint64 id)
+{
+    LSTKeywords->AddRow(keyword);
+    LSTKeywords->setCellTag(LSTKeywords->LastIndex(), 0, id);
+}
+
+void WNDMain::AddNewKeyword()
+{
+    const qint64 site = SelectedURLId();
+    if (site == 0) {
+        fw::MessageBox::showPlain(QStringLiteral("A Url has not been selected.\r\rSelect a URL to add keywords too first."),
+                                  this);
+        return;
+    }
+    // The first free number from the row count on: the site may have the name already, also
+    // outside the organizer, and the database refuses a second top-level keyword of that text.
+    int number = LSTKeywords->RowCount() + 1;
+    QString name = QStringLiteral("New Keyword %1").arg(number);
+    while (MyDB().HasKeywordForURLid(name, site))
+        name = QStringLiteral("New Keyword %1").arg(++number);
+    qint64 newId = 0;
+    if (!MyDB().AddKeyword(name, site, newId, true, kCustomKeyword))
+        return;
+    appendKeywordRow(name, newId);
+    LSTKeywords->doEditCell(LSTKeywords->LastIndex(), 0);
+    redrawBadge();
+}
+
+void WNDMain::DuplicateSelectedKeyword()
+{
+    const qint64 site = SelectedURLId();
+    const int last = LSTKeywords->RowCount() - 1;
+    for (int i = 0; i <= last; ++i) {
+        if (!LSTKeywords->Selected(i))
+            continue;
+        // The database keeps keywords trimmed; naming the copy as it will be stored keeps the
+        // free-name search and the row in step with it.
+        const QString base = (LSTKeywords->Cell(i, 0) + QStringLiteral(" copy")).trimmed();
+        QString candidate = base;
+        int n = 0;
+        while (MyDB().HasKeywordForURLid(candidate, site))
+            candidate = base + QLatin1Char(' ') + QString::number(++n);
+        qint64 newId = 0;
+        if (MyDB().AddKeyword(candidate, site, newId, true, kCustomKeyword))
+            appendKeywordRow(candidate, newId);
+    }
+    redrawBadge();
+}
+
+void WNDMain::DeleteSelectedKeyword()
+{
+    if (LSTKeywords->SelCount() == 0) {
+        fw::DesktopServices::beep();
+        return;
+    }
+    QList<int> removed;
+    for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {
+        if (!LSTKeywords->Selected(row))
+            continue;
+        if (!MyDB().RemoveKeywordFromOrganizer(tagId(LSTKeywords->CellTag(row, 0)))) {
+            // The rows below, already out of the organizer, go so the list matches the database.
+            for (int done : std::as_const(removed))
+                LSTKeywords->RemoveRow(done);
+            redrawBadge();
+            return;
+        }
+        removed.append(row);
+    }
+    if (LSTKeywords->SelCount() == 1)
+        LSTKeywords->RemoveSingleRow(LSTKeywords->ListIndex());
+    else
+        LSTKeywords->RemoveSelectedRows();
+    redrawBadge();
+}
+
+bool WNDMain::LoadKeywords(const QStringList& keywords)
+{
+    const qint64 site = SelectedURLId();
+    if (site == 0) {
+        fw::MessageBox::showPlain(Localization::kNoWebSiteSelected(), this);
+        return false;
+    }
+    // The site's top-level keywords by text: one the site has already joins the organizer
+    // instead of being skipped unseen.
+    QStringList stored;
+    QList<qint64> storedIds;
+    QList<int> types;
+    MyDB().GetKeywordsForURL(site, stored, storedIds, types);
+    QHash<QString, qint64> existing;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        existing.insert(stored.at(i), storedIds.value(i));
+
+    for (const QString& keyword : keywords) {
+        // Rows show the keyword as the database keeps it, trimmed; empty items are no keywords.
+        const QString trimmed = keyword.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (const auto it = existing.constFind(trimmed); it != existing.constEnd()) {
+            if (MyDB().IsChecked(it.value()))
+                continue;
+            MyDB().CheckKeyword(it.value(), true);
+            if (MyDB().IsChecked(it.value()))
+                appendKeywordRow(trimmed, it.value());
+            continue;
+        }
+        qint64 newId = 0;
+        if (MyDB().AddKeyword(trimmed, site, newId, true, kCustomKeyword)) {
+            existing.insert(trimmed, newId);
+            appendKeywordRow(trimmed, newId);
+        }
+    }
+    redrawBadge();
+    return true;
 }

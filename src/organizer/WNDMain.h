@@ -42,6 +42,9 @@ public:
     // Stores the URL as a new site and shows it at the top of the site list, where it is then the
     // list's last inserted row. False (the list unchanged) when the site could not be stored.
     bool AddUrl(const QString& url);
+    // Stores the keywords as organizer keywords of the selected site and shows them; false, after
+    // a message, when no site is selected.
+    bool LoadKeywords(const QStringList& keywords);
     // Shows a site that the caller has stored already under id, without touching the database.
     void AddURLToLIstAndNotDB(const QString& url, qint64 id);
 
@@ -73,8 +76,16 @@ private:
     void LSTURLs_Change();
     QString LSTURLs_GetButtonCaption(int row);
 
-    // Keyword bar.
+    // Keyword list, its header strip and its bar.
+    void LSTKeywords_Open();
+    void LSTKeywords_CellAction(int row, int column);
+    bool LSTKeywords_KeyDown(const QString& key);
+    void LSTKeywords_DoubleClick(int row);
+    bool LSTKeywords_ConstructContextualMenu(QStringList& base, int x, int y);
+    bool LSTKeywords_ContextualMenuAction(const QString& hitItem);
+    void HeadersKeywords_Open();
     void AB2_Open();
+    void AB2_ButtonAction(ActionButton* button);
 
     // Site bar and toolbar.
     void ActionBar1_Open();
@@ -86,12 +97,21 @@ private:
     bool _ResearchShowResearchWindow_Action();
     bool _FileExport_Action();
     bool _FileImportFromCorvaneVelmora_Action();
+    bool _FilekDuplicate_Action();
     bool _FileEditWebsite_Action();
 
+    void DuplicateSelectedKeyword();
     void DeleteSelectedURL();
+    void DeleteSelectedKeyword();
+    // The Add button of the keyword bar.
+    void AddNewKeyword();
 
     // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
+    // Appends a keyword row tagged with its id.
+    void appendKeywordRow(const QString& keyword, qint64 id);
+    // Asks the site list for the selected site's badge again.
+    void redrawBadge();
     // Opens the list's cell editor on (row, 0) and selects its whole text.
     static void editWholeCell(MegaListbox* list, int row);
     // Opens the research window for the selected site, or beeps when there is none.

@@ -1,0 +1,319 @@
+#include "MainWindowFixture.h"
+
+#include "support/FixtureDb.h"
+#include "support/TestMain.h"
+
+#include <QContextMenuEvent>
+
+using fw::test::TestDoubles;
+using namespace organizertest;
+using testsupport::FixtureDb;
+
+class TestWNDMainKeywords : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+    qint64 m_site = 0;
+
+    // The window with the site selected and its organizer keywords listed.
+    WNDMain* openOnSite(const QStringList& organizer = {})
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        for (const QString& keyword : organizer)
+            f->addKeyword(m_site, keyword, true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        return w;
+    }
+
+    // The stored rows of the keyword: text, type, export flag and parent.
+    QList<QStringList> stored(const QString& keyword)
+    {
+        return FixtureDb::query(f->databaseFile(),
+                                QStringLiteral("SELECT keyword, keywordType, export, parentKeywordid FROM suggested "
+                                               "WHERE keyword = '%1'")
+                                    .arg(keyword));
+    }
+
+    QStringList organizer() { return organizerOf(m_site); }
+
+    QStringList organizerOf(qint64 site)
+    {
+        QStringList keywords;
+        QList<qint64> ids;
+        f->db().GetSelectedKeywordsForUrlID(site, keywords, ids, QString());
+        keywords.sort();
+        return keywords;
+    }
+
+    QString badge(WNDMain* w) { return w->LSTURLs->onGetButtonCaption(w->LSTURLs->ListIndex()); }
+
+    void selectRows(WNDMain* w, const QList<int>& selected)
+    {
+        w->LSTKeywords->setListIndex(-1);
+        for (int row : selected)
+            w->LSTKeywords->setSelected(row, true);
+    }
+
+    QList<int> selectedRows(WNDMain* w)
+    {
+        QList<int> selected;
+        for (int row = 0; row < w->LSTKeywords->RowCount(); ++row)
+            if (w->LSTKeywords->Selected(row))
+                selected.append(row);
+        return selected;
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        f = std::make_unique<MainWindowFixture>();
+    }
+
+    void cleanup() { f.reset(); }
+
+    void addStoresANewKeywordAndOpensItForTyping()
+    {
+        WNDMain* w = openOnSite();
+        QCOMPARE(badge(w), QStringLiteral("0"));
+        clickButton(w->AB2, QStringLiteral("Add"));
+
+        QCOMPARE(stored(QStringLiteral("New Keyword 1")),
+                 QList<QStringList>{(QStringList{QStringLiteral("New Keyword 1"), QStringLiteral("30"), QStringLiteral("1"),
+                                                 QStringLiteral("0")})});
+        QCOMPARE(rows(w->LSTKeywords), QStringList{QStringLiteral("New Keyword 1")});
+        QVERIFY(w->LSTKeywords->ActiveCell());
+        QCOMPARE(w->LSTKeywords->ActiveCell()->selectedText(), QStringLiteral("New Keyword 1"));
+        QCOMPARE(badge(w), QStringLiteral("1"));
+
+        typeIntoEditor(w->LSTKeywords, QStringLiteral("typed"));
+        QCOMPARE(organizer(), QStringList{QStringLiteral("typed")});
+    }
+
+    void addTakesTheNextFreeNumber()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        // Outside the organizer, so not listed, but the site has it.
+        f->addKeyword(m_site, QStringLiteral("New Keyword 4"), false);
+        clickButton(w->AB2, QStringLiteral("Add"));
+        QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Escape);
+        clickButton(w->AB2, QStringLiteral("Add"));
+        QCOMPARE(rows(w->LSTKeywords).mid(3), (QStringList{QStringLiteral("New Keyword 5"), QStringLiteral("New Keyword 6")}));
+        QVERIFY(stored(QStringLiteral("New Keyword 4")).value(0).value(2) != QStringLiteral("1"));
+    }
+
+    void addWithoutASiteAsksForOne()
+    {
+        f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        clickButton(w->AB2, QStringLiteral("Add"));
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(TestDoubles::messages().at(0).message,
+                 QStringLiteral("A Url has not been selected.\r\rSelect a URL to add keywords too first."));
+        QCOMPARE(FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM suggested")).value(0).value(0),
+                 QStringLiteral("0"));
+    }
+
+    void renameWritesOnlyRealChanges_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("storedText");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new text") << "beta" << false << "beta" << "beta";
+        QTest::newRow("letter case only") << "Alpha" << false << "alpha" << "Alpha";
+        QTest::newRow("refused") << "beta" << true << "alpha" << "alpha";
+    }
+
+    void renameWritesOnlyRealChanges()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, storedText);
+        QFETCH(QString, shown);
+        WNDMain* w = openOnSite({QStringLiteral("alpha")});
+        if (refused)
+            f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"));
+        clickRow(w->LSTKeywords, 0);
+        pressKey(w->LSTKeywords, Qt::Key_Return);
+        QCOMPARE(w->LSTKeywords->ActiveCell()->selectedText(), QStringLiteral("alpha"));
+        typeIntoEditor(w->LSTKeywords, typed);
+
+        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), storedText);
+        QCOMPARE(w->LSTKeywords->Cell(0, 0), shown);
+        QCOMPARE(TestDoubles::messages().size(), refused ? 1 : 0);
+    }
+
+    void keysActOnASingleSelectedRow_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("Return on one row") << QList<int>{1} << int(Qt::Key_Return) << true << all;
+        QTest::newRow("Return on two rows") << QList<int>{0, 1} << int(Qt::Key_Return) << false << all;
+        QTest::newRow("Backspace on one row")
+            << QList<int>{1} << int(Qt::Key_Backspace) << false << QStringList{QStringLiteral("a"), QStringLiteral("c")};
+        QTest::newRow("Backspace on two rows") << QList<int>{0, 1} << int(Qt::Key_Backspace) << false << all;
+    }
+
+    void keysActOnASingleSelectedRow()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, key);
+        QFETCH(bool, editing);
+        QFETCH(QStringList, left);
+        WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        selectRows(w, selected);
+        pressKey(w->LSTKeywords, Qt::Key(key));
+        QCOMPARE(bool(w->LSTKeywords->ActiveCell()), editing);
+        if (editing)
+            QCOMPARE(w->LSTKeywords->ActiveCell()->selectedText(), QStringLiteral("b"));
+        QCOMPARE(rows(w->LSTKeywords), left);
+        QCOMPARE(organizer(), left);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void doubleClickOpensTheEditor()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b")});
+        QTest::mouseDClick(w->LSTKeywords->viewport(), Qt::LeftButton, {}, cellPoint(w->LSTKeywords, 1));
+        QVERIFY(w->LSTKeywords->ActiveCell());
+        QCOMPARE(w->LSTKeywords->EditRow(), 1);
+    }
+
+    void duplicateTakesTheFirstFreeCopyName()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("alpha"), QStringLiteral("alpha copy")});
+        // A related keyword counts as taken too.
+        f->db().AddRelatedKeyword(QStringLiteral("alpha copy 1"), w->LSTKeywords->CellTag(0, 0).toLongLong(), m_site);
+        f->db().CommitDB();
+        clickRow(w->LSTKeywords, 0);
+        QVERIFY(choose(QStringLiteral("FilekDuplicate")));
+        QCOMPARE(rows(w->LSTKeywords).last(), QStringLiteral("alpha copy 2"));
+        QCOMPARE(stored(QStringLiteral("alpha copy 2")).value(0).mid(1),
+                 (QStringList{QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("0")}));
+        QCOMPARE(badge(w), QStringLiteral("3"));
+    }
+
+    void duplicateCopiesTheSelectedRowsInListOrder()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("beta"), QStringLiteral("gamma"), QStringLiteral("alpha")});
+        selectRows(w, {0, 2});
+        // The contextual menu offers the command.
+        TestDoubles::setNextMenuChoice(QStringLiteral("Duplicate"));
+        const QPoint at = cellPoint(w->LSTKeywords, 0);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->LSTKeywords->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w->LSTKeywords->viewport(), &event);
+
+        QCOMPARE(TestDoubles::menus().value(0).items, QStringList{QStringLiteral("Duplicate")});
+        QCOMPARE(rows(w->LSTKeywords).mid(3), (QStringList{QStringLiteral("beta copy"), QStringLiteral("alpha copy")}));
+        QCOMPARE(selectedRows(w), (QList<int>{0, 2}));
+        QCOMPARE(organizer().size(), 5);
+    }
+
+    void removingTakesKeywordsOutOfTheOrganizerOnly_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::newRow("middle row") << QList<int>{1} << QStringList{QStringLiteral("a"), QStringLiteral("c")}
+                                    << QList<int>{1};
+        QTest::newRow("last row") << QList<int>{2} << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                  << QList<int>{1};
+        QTest::newRow("several rows") << QList<int>{0, 2} << QStringList{QStringLiteral("b")} << QList<int>{};
+    }
+
+    void removingTakesKeywordsOutOfTheOrganizerOnly()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, left);
+        QFETCH(QList<int>, selectedAfter);
+        WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        selectRows(w, selected);
+        clickButton(w->AB2, QStringLiteral("Delete"));
+
+        QCOMPARE(rows(w->LSTKeywords), left);
+        QCOMPARE(selectedRows(w), selectedAfter);
+        QCOMPARE(organizer(), left);
+        QCOMPARE(badge(w), QString::number(left.size()));
+        // The keywords stay in the database.
+        QCOMPARE(FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM suggested")).value(0).value(0),
+                 QStringLiteral("3"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void removingNothingBeeps()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("a")});
+        clickButton(w->AB2, QStringLiteral("Delete"));
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QCOMPARE(rows(w->LSTKeywords), QStringList{QStringLiteral("a")});
+    }
+
+    void aRemovalThatFailsPartWayKeepsTheListTrue()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"), QStringLiteral("old.keyword = 'b'"));
+        selectRows(w, {0, 1, 2});
+        clickButton(w->AB2, QStringLiteral("Delete"));
+
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(organizer(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(badge(w), QStringLiteral("2"));
+    }
+
+    void loadKeywordsNeedsASite()
+    {
+        f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        QVERIFY(!w->LoadKeywords({QStringLiteral("alpha")}));
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(TestDoubles::messages().at(0).message,
+                 QStringLiteral("Please select a website to add keywords\r\rKeywords are assigned to each individual web "
+                                "sites so you must select one from the web sites list."));
+        QCOMPARE(FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM suggested")).value(0).value(0),
+                 QStringLiteral("0"));
+    }
+
+    void loadKeywordsStoresTheHandedKeywordsAsOrganizerKeywords()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("listed")});
+        const qint64 hidden = f->addKeyword(m_site, QStringLiteral("hidden"), false, DBKeyword::kContent);
+        QVERIFY(w->LoadKeywords({}));
+        QCOMPARE(rows(w->LSTKeywords), QStringList{QStringLiteral("listed")});
+
+        QVERIFY(w->LoadKeywords({QStringLiteral("  zeta  "), QString(), QStringLiteral("   "), QStringLiteral("beta"),
+                                 QStringLiteral("beta"), QStringLiteral("hidden"), QStringLiteral("listed")}));
+
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("listed"), QStringLiteral("zeta"),
+                                                   QStringLiteral("beta"), QStringLiteral("hidden")}));
+        QCOMPARE(w->LSTKeywords->CellTag(3, 0).toLongLong(), hidden);
+        QCOMPARE(organizer(), (QStringList{QStringLiteral("beta"), QStringLiteral("hidden"), QStringLiteral("listed"),
+                                           QStringLiteral("zeta")}));
+        QCOMPARE(stored(QStringLiteral("zeta")).value(0).mid(1),
+                 (QStringList{QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("0")}));
+        // A keyword the site had keeps its type.
+        QCOMPARE(stored(QStringLiteral("hidden")).value(0).value(1), QStringLiteral("0"));
+        QCOMPARE(badge(w), QStringLiteral("4"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+
+        // Leaving an editor unchanged writes nothing back.
+        clickRow(w->LSTKeywords, 1);
+        pressKey(w->LSTKeywords, Qt::Key_Return);
+        QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
+        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(1, 0).toLongLong()), QStringLiteral("zeta"));
+
+        // The next activation shows them sorted.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activate);
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("beta"), QStringLiteral("hidden"),
+                                                   QStringLiteral("listed"), QStringLiteral("zeta")}));
+    }
+};
+
+POMRITH_TEST(TestWNDMainKeywords)
+#include "TestWNDMainKeywords.moc"
