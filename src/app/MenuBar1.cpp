@@ -97,7 +97,9 @@ MenuItem* MenuBar1::addItem(QMenu* menu, const QString& name, const QString& cap
 
 MenuItem* MenuBar1::addSeparator(QMenu* menu, const QString& name)
 {
-    MenuItem* item = addItem(menu, name, QStringLiteral("-"));
+    MenuItem* item = addItem(menu, name, QString());
+    // The caption "-" marks a separator; Qt styles would draw any text a separator has as a
+    // section heading, a stray "-" beside the line, so the text stays empty.
     item->setSeparator(true);
     return item;
 }

@@ -131,9 +131,13 @@ private slots:
         QVERIFY(found);
         QCOMPARE(found->menuAction()->text(), caption);
         QStringList actual;
-        for (QAction* action : found->actions())
-            actual << action->objectName() + '|' + action->text() + '|'
-                    + action->shortcut().toString(QKeySequence::PortableText);
+        for (QAction* action : found->actions()) {
+            // A separator carries no text: Qt would draw it beside the line.
+            if (action->isSeparator())
+                QVERIFY2(action->text().isEmpty(), qPrintable(action->objectName()));
+            actual << action->objectName() + '|' + (action->isSeparator() ? QStringLiteral("-") : action->text())
+                    + '|' + action->shortcut().toString(QKeySequence::PortableText);
+        }
         QCOMPARE(actual, items);
         for (const QString& row : items)
             QVERIFY2(item(qPrintable(row.section('|', 0, 0))), qPrintable(row)); // found by name
