@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
+#include <utility>
+
 namespace {
 
 enum Roles {
@@ -1476,9 +1478,19 @@ bool ListBoxControl::event(QEvent* event)
     return QTreeWidget::event(event);
 }
 
+bool ListBoxControl::viewportEvent(QEvent* event)
+{
+    // A key the cell editor did not use goes up through the viewport to the list (Return that ends
+    // the edit is one). It was typed into the editor, so it is no key of the list's own.
+    if (event->type() == QEvent::KeyPress && m_editor)
+        m_editorKey = event;
+    return QTreeWidget::viewportEvent(event);
+}
+
 void ListBoxControl::keyPressEvent(QKeyEvent* event)
 {
-    if (!m_keyDelivered && deliverKey(event)) {
+    const bool fromEditor = event == std::exchange(m_editorKey, nullptr);
+    if (!fromEditor && !m_keyDelivered && deliverKey(event)) {
         event->accept();
         return;
     }

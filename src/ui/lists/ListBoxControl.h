@@ -242,6 +242,7 @@ protected:
     void keyboardSearch(const QString& search) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 protected slots:
     void commitData(QWidget* editor) override;
@@ -334,6 +335,7 @@ private:
     int m_eventDepth = 0;
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_keyDelivered = false;
+    const QEvent* m_editorKey = nullptr;
     int m_inputDepth = 0;
     bool m_pendingChange = false;
 };

@@ -309,6 +309,35 @@ private slots:
         QCOMPARE(editor->text(), QStringLiteral("oney"));
     }
 
+    void keysLeftByTheEditorAreNotTheListsKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    // Qt hands a key the line editor does not use up to the list; the list must not take a key
+    // typed into its cell editor for one of its own (a KeyDown handler would open the editor again).
+    void keysLeftByTheEditorAreNotTheListsKeys()
+    {
+        QFETCH(int, key);
+        ListWindow w({"one", "two"});
+        w.list->setColumnType(0, ListBoxControl::TypeEditable);
+        w.show();
+        w.list->setListIndex(0);
+        w.list->setFocus();
+        QTRY_VERIFY(w.list->HasFocus);
+        EventLog events(*w.list);
+        w.list->doEditCell(0, 0);
+        QTest::keyClick(w.list->ActiveCell(), Qt::Key(key));
+        QTRY_VERIFY(!w.list->ActiveCell());
+        QCOMPARE(events.only("KeyDown|CellAction"), QStringList{"CellAction 0 0"});
+
+        // With no edit open the same key is the list's.
+        QTest::keyClick(w.list, Qt::Key(key));
+        QCOMPARE(events.only("KeyDown").size(), 1);
+    }
+
     void headingPresses_data()
     {
         QTest::addColumn<bool>("disableHeaders");
