@@ -16,6 +16,10 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace {
 
 enum Roles {
@@ -351,15 +355,16 @@ void ListBoxControl::applyColumnWidths()
     const int available = viewport()->width();
     const QStringList entries = m_columnWidths.split(QLatin1Char(','));
     QList<int> widths(count, -1);
-    int used = 0;
+    qint64 used = 0; // fixed widths may add up beyond int
     int shares = 0;
     for (int i = 0; i < count; ++i) {
         const QString entry = i < entries.size() ? entries.at(i).trimmed() : QString();
         bool ok = false;
         if (entry.endsWith(QLatin1Char('%'))) {
             const double percent = entry.chopped(1).toDouble(&ok);
-            if (ok)
-                widths[i] = static_cast<int>(available * percent / 100.0);
+            // Held to the int range: a huge or non-finite percentage must not overflow the cast.
+            if (ok && std::isfinite(percent))
+                widths[i] = static_cast<int>(std::clamp(available * percent / 100.0, -1.0, double(INT_MAX)));
         } else if (!entry.isEmpty() && entry != QLatin1String("*")) {
             const int pixels = entry.toInt(&ok);
             if (ok)
@@ -370,7 +375,7 @@ void ListBoxControl::applyColumnWidths()
         else
             ++shares;
     }
-    const int share = shares > 0 ? qMax(0, available - used) / shares : 0;
+    const int share = shares > 0 ? static_cast<int>(qMax<qint64>(0, available - used) / shares) : 0;
     m_applyingWidths = true;
     for (int i = 0; i < count; ++i) {
         const ColumnInfo info = m_columns.value(i);
