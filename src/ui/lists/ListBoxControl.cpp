@@ -151,6 +151,8 @@ ListBoxControl::ModifierScope::ModifierScope(ListBoxControl* list, Qt::KeyboardM
 
 ListBoxControl::ModifierScope::~ModifierScope()
 {
+    if (!m_list)
+        return;
     m_list->m_eventModifiers = m_saved;
     --m_list->m_eventDepth;
 }
@@ -1245,7 +1247,12 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     ModifierScope scope(this, event->modifiers());
     const QPoint viewportPos = event->position().toPoint();
     const QPoint point = toList(viewportPos);
-    m_mouseTaken = Event_MouseDown(point.x(), point.y());
+    // A handler may delete the list: a press that did so counts as handled.
+    const QPointer<ListBoxControl> self(this);
+    const bool taken = Event_MouseDown(point.x(), point.y());
+    if (!self)
+        return true;
+    m_mouseTaken = taken;
     if (m_mouseTaken)
         return true;
     if (event->button() != Qt::LeftButton)
@@ -1255,7 +1262,7 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     if (row < 0 || column < 0)
         return false;
     const QRect cell = cellRect(row, column);
-    if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()))
+    if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()) || !self)
         return true;
     // The handler may have changed the rows.
     row = rowOfItem(itemAt(viewportPos));
@@ -1275,7 +1282,13 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
 
 void ListBoxControl::mousePressEvent(QMouseEvent* event)
 {
-    m_pressHandled = handlePress(event);
+    const QPointer<ListBoxControl> self(this);
+    const bool handled = handlePress(event);
+    if (!self) {
+        event->accept();
+        return;
+    }
+    m_pressHandled = handled;
     if (m_pressHandled) {
         event->accept();
         return;
@@ -1321,7 +1334,13 @@ void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
 
 void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_pressHandled = handlePress(event);
+    const QPointer<ListBoxControl> self(this);
+    const bool handled = handlePress(event);
+    if (!self) {
+        event->accept();
+        return;
+    }
+    m_pressHandled = handled;
     if (m_mouseTaken)
         return;
     if (!m_pressHandled) {

@@ -297,7 +297,8 @@ private:
         ModifierScope& operator=(const ModifierScope&) = delete;
 
     private:
-        ListBoxControl* m_list;
+        // A handler may delete the list while the scope is open.
+        QPointer<ListBoxControl> m_list;
         Qt::KeyboardModifiers m_saved;
     };
 
