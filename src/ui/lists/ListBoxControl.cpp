@@ -1280,15 +1280,24 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     return false;
 }
 
-void ListBoxControl::mousePressEvent(QMouseEvent* event)
+// Runs the press's events and records whether they handled it; false when a handler deleted
+// the list, which the caller must then no longer touch.
+bool ListBoxControl::recordPress(QMouseEvent* event)
 {
     const QPointer<ListBoxControl> self(this);
     const bool handled = handlePress(event);
     if (!self) {
         event->accept();
-        return;
+        return false;
     }
     m_pressHandled = handled;
+    return true;
+}
+
+void ListBoxControl::mousePressEvent(QMouseEvent* event)
+{
+    if (!recordPress(event))
+        return;
     if (m_pressHandled) {
         event->accept();
         return;
@@ -1334,13 +1343,8 @@ void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
 
 void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QPointer<ListBoxControl> self(this);
-    const bool handled = handlePress(event);
-    if (!self) {
-        event->accept();
+    if (!recordPress(event))
         return;
-    }
-    m_pressHandled = handled;
     if (m_mouseTaken)
         return;
     if (!m_pressHandled) {

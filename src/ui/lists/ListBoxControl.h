@@ -263,6 +263,7 @@ private:
     void drawCheckBox(QPainter* painter, const QRect& box, bool checked, bool enabled) const;
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
     bool handlePress(QMouseEvent* event);
+    bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
