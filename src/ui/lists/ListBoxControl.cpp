@@ -1392,7 +1392,12 @@ bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             ModifierScope scope(this, mouse->modifiers());
             const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
-            m_mouseTaken = Event_MouseDown(point.x(), point.y());
+            // A handler may delete the list: a press that did so counts as handled.
+            const QPointer<ListBoxControl> self(this);
+            const bool taken = Event_MouseDown(point.x(), point.y());
+            if (!self)
+                return true;
+            m_mouseTaken = taken;
             if (m_mouseTaken)
                 return true;
             break;

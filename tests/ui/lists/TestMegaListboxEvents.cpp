@@ -87,20 +87,24 @@ private slots:
     {
         QTest::addColumn<bool>("inMouseDown");
         QTest::addColumn<bool>("answer");
-        QTest::newRow("MouseDown") << true << true;
-        QTest::newRow("CellClick, handled") << false << true;
-        QTest::newRow("CellClick, passed on") << false << false;
+        QTest::addColumn<bool>("onHeading");
+        QTest::newRow("MouseDown") << true << true << false;
+        QTest::newRow("CellClick, handled") << false << true << false;
+        QTest::newRow("CellClick, passed on") << false << false << false;
+        QTest::newRow("MouseDown on the heading") << true << false << true;
     }
 
     void clickHandlerMayDeleteTheList()
     {
         QFETCH(bool, inMouseDown);
         QFETCH(bool, answer);
+        QFETCH(bool, onHeading);
         ListWindow w({"a", "b"});
+        w.list->setHasHeading(onHeading);
         w.show();
         QPointer<ProbeList> list = w.list;
-        QWidget* const viewport = list->viewport();
-        const QPoint at = cellPoint(*list, 1, 0);
+        QWidget* const viewport = onHeading ? list->header()->viewport() : list->viewport();
+        const QPoint at = onHeading ? QPoint(20, 10) : cellPoint(*list, 1, 0);
         // Captured by reference: the handler is deleted with the list and must not read its own copy.
         const auto deleteList = [&list, &answer] {
             delete list.data();
