@@ -264,6 +264,7 @@ private:
     void drawCheckBox(QPainter* painter, const QRect& box, bool checked, bool enabled) const;
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
     bool handlePress(QMouseEvent* event);
+    bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
@@ -298,7 +299,8 @@ private:
         ModifierScope& operator=(const ModifierScope&) = delete;
 
     private:
-        ListBoxControl* m_list;
+        // A handler may delete the list while the scope is open.
+        QPointer<ListBoxControl> m_list;
         Qt::KeyboardModifiers m_saved;
     };
 

@@ -5,6 +5,8 @@
 #include "framework/TickClock.h"
 #include "support/TestMain.h"
 
+#include <QPointer>
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 
@@ -78,6 +80,42 @@ private slots:
         clickCell(*w.list, 2, 0, Qt::ShiftModifier);
         QCOMPARE(w.list->SelCount(), 3);
         QCOMPARE(events.only("SelectionChanged"), (QStringList{"SelectionChanged 0", "SelectionChanged 0"}));
+    }
+
+    // A window may take the list down from a click handler (a row that closes its window).
+    void clickHandlerMayDeleteTheList_data()
+    {
+        QTest::addColumn<bool>("inMouseDown");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("onHeading");
+        QTest::newRow("MouseDown") << true << true << false;
+        QTest::newRow("CellClick, handled") << false << true << false;
+        QTest::newRow("CellClick, passed on") << false << false << false;
+        QTest::newRow("MouseDown on the heading") << true << false << true;
+    }
+
+    void clickHandlerMayDeleteTheList()
+    {
+        QFETCH(bool, inMouseDown);
+        QFETCH(bool, answer);
+        QFETCH(bool, onHeading);
+        ListWindow w({"a", "b"});
+        w.list->setHasHeading(onHeading);
+        w.show();
+        QPointer<ProbeList> list = w.list;
+        QWidget* const viewport = onHeading ? list->header()->viewport() : list->viewport();
+        const QPoint at = onHeading ? QPoint(20, 10) : cellPoint(*list, 1, 0);
+        // Captured by reference: the handler is deleted with the list and must not read its own copy.
+        const auto deleteList = [&list, &answer] {
+            delete list.data();
+            return answer;
+        };
+        if (inMouseDown)
+            list->onMouseDown = [&deleteList](int, int) { return deleteList(); };
+        else
+            list->onCellClick = [&deleteList](int, int, int, int) { return deleteList(); };
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QVERIFY(list.isNull());
     }
 
     void quickClicksOnOneCellAreDoubleClicks()
