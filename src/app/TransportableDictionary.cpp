@@ -35,8 +35,13 @@ QDomElement TransportableDictionary::AsXMLElement() const
         const QDomElement valueElement = entry.value->AsXMLElement();
         if (valueElement.isNull())
             continue; // a value with nothing to write is left out like a null one
+        const QDomText keyText = TransportManager::NewXMLText(entry.key);
+        if (keyText.data().isEmpty())
+            continue; // an item without a key could not be read back, and with it the whole file
+        QDomElement key = TransportManager::NewXMLElement(QStringLiteral("key"));
+        key.appendChild(keyText);
         QDomElement item = TransportManager::NewXMLElement(QStringLiteral("item"));
-        item.appendChild(TransportManager::newTextElement(QStringLiteral("key"), entry.key));
+        item.appendChild(key);
         item.appendChild(valueElement);
         dictionary.appendChild(item);
     }

@@ -415,8 +415,7 @@ void WNDMain::LSTURLs_Change()
 
 bool WNDMain::LSTURLs_KeyDown(const QString& key)
 {
-    // The Return that ends an edit reaches the list too; it must not open the editor again.
-    if (LSTURLs->SelCount() == 1 && key == kReturnKey && !LSTURLs->ActiveCell())
+    if (LSTURLs->SelCount() == 1 && key == kReturnKey)
         editWholeCell(LSTURLs, LSTURLs->ListIndex());
     return false;
 }
@@ -635,7 +634,7 @@ bool WNDMain::LSTKeywords_KeyDown(const QString& key)
 {
     if (LSTKeywords->SelCount() != 1)
         return false;
-    if (key == kReturnKey && !LSTKeywords->ActiveCell())
+    if (key == kReturnKey)
         editWholeCell(LSTKeywords, LSTKeywords->ListIndex());
     else if (key == kBackspaceKey)
         DeleteSelectedKeyword();

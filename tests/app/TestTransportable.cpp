@@ -325,6 +325,13 @@ private slots:
         QCOMPARE(as<TransportableString>(back->Value(QStringLiteral("SkipVersion-2.0"))).Value,
                  QStringLiteral("ab\U0001F600"));
 
+        // A key with nothing XML can hold is left out, so the rest of the file still reads back.
+        store.Value(QString(), std::make_shared<TransportableString>(QStringLiteral("lost")));
+        store.Value(QString(QChar(0x01)), std::make_shared<TransportableString>(QStringLiteral("lost")));
+        const auto withoutBlankKeys = roundTrip(store);
+        QVERIFY(withoutBlankKeys);
+        QCOMPARE(withoutBlankKeys->Count(), 1);
+
         QVERIFY_THROWS_EXCEPTION(XmlDomException, TransportManager::NewXMLElement(QStringLiteral("two words")));
         QVERIFY_THROWS_EXCEPTION(XmlDomException, TransportManager::NewXMLElement(QStringLiteral("a b=\"1\"")));
         QVERIFY_THROWS_EXCEPTION(XmlDomException, TransportManager::NewXMLElement(QString()));

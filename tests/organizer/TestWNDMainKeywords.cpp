@@ -2,6 +2,7 @@
 
 #include "support/FixtureDb.h"
 #include "support/TestMain.h"
+#include "ui/lists/cListHeaders.h"
 
 #include <QContextMenuEvent>
 
@@ -174,6 +175,21 @@ private slots:
         QCOMPARE(rows(w->LSTKeywords), left);
         QCOMPARE(organizer(), left);
         QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // The strip above the list carries its heading and sorts it: the column is the sort column
+    // from the start, so each click reverses the order.
+    void theHeaderStripSortsTheKeywords()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("beta"), QStringLiteral("alpha"), QStringLiteral("gamma")});
+        QCOMPARE(w->LSTKeywords->Heading(0), QStringLiteral("Keywords"));
+        QVERIFY(!w->LSTKeywords->HasHeading());
+        QTest::mouseClick(w->HeadersKeywords, Qt::LeftButton, {}, QPoint(50, 10));
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("gamma"), QStringLiteral("beta"), QStringLiteral("alpha")}));
+        QTest::mouseClick(w->HeadersKeywords, Qt::LeftButton, {}, QPoint(50, 10));
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+        // Ids travel with their rows.
+        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), QStringLiteral("alpha"));
     }
 
     void doubleClickOpensTheEditor()

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 Canvas::Canvas(QWidget* parent)
     : QWidget(parent)
@@ -107,8 +108,12 @@ void Canvas::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    mPressTaken = MouseDown(at.x(), at.y());
-    event->setAccepted(mPressTaken);
+    // The handler may delete the control (a window closing itself from a click).
+    const QPointer<Canvas> self(this);
+    const bool taken = MouseDown(at.x(), at.y());
+    event->setAccepted(taken);
+    if (self)
+        mPressTaken = taken;
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event)

@@ -16,6 +16,11 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
 namespace {
 
 enum Roles {
@@ -147,6 +152,8 @@ ListBoxControl::ModifierScope::ModifierScope(ListBoxControl* list, Qt::KeyboardM
 
 ListBoxControl::ModifierScope::~ModifierScope()
 {
+    if (!m_list)
+        return;
     m_list->m_eventModifiers = m_saved;
     --m_list->m_eventDepth;
 }
@@ -351,15 +358,16 @@ void ListBoxControl::applyColumnWidths()
     const int available = viewport()->width();
     const QStringList entries = m_columnWidths.split(QLatin1Char(','));
     QList<int> widths(count, -1);
-    int used = 0;
+    qint64 used = 0; // fixed widths may add up beyond int
     int shares = 0;
     for (int i = 0; i < count; ++i) {
         const QString entry = i < entries.size() ? entries.at(i).trimmed() : QString();
         bool ok = false;
         if (entry.endsWith(QLatin1Char('%'))) {
             const double percent = entry.chopped(1).toDouble(&ok);
-            if (ok)
-                widths[i] = static_cast<int>(available * percent / 100.0);
+            // Held to the int range: a huge or non-finite percentage must not overflow the cast.
+            if (ok && std::isfinite(percent))
+                widths[i] = static_cast<int>(std::clamp(available * percent / 100.0, -1.0, double(INT_MAX)));
         } else if (!entry.isEmpty() && entry != QLatin1String("*")) {
             const int pixels = entry.toInt(&ok);
             if (ok)
@@ -370,7 +378,7 @@ void ListBoxControl::applyColumnWidths()
         else
             ++shares;
     }
-    const int share = shares > 0 ? qMax(0, available - used) / shares : 0;
+    const int share = shares > 0 ? static_cast<int>(qMax<qint64>(0, available - used) / shares) : 0;
     m_applyingWidths = true;
     for (int i = 0; i < count; ++i) {
         const ColumnInfo info = m_columns.value(i);
@@ -1240,7 +1248,12 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     ModifierScope scope(this, event->modifiers());
     const QPoint viewportPos = event->position().toPoint();
     const QPoint point = toList(viewportPos);
-    m_mouseTaken = Event_MouseDown(point.x(), point.y());
+    // A handler may delete the list: a press that did so counts as handled.
+    const QPointer<ListBoxControl> self(this);
+    const bool taken = Event_MouseDown(point.x(), point.y());
+    if (!self)
+        return true;
+    m_mouseTaken = taken;
     if (m_mouseTaken)
         return true;
     if (event->button() != Qt::LeftButton)
@@ -1250,7 +1263,7 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     if (row < 0 || column < 0)
         return false;
     const QRect cell = cellRect(row, column);
-    if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()))
+    if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()) || !self)
         return true;
     // The handler may have changed the rows.
     row = rowOfItem(itemAt(viewportPos));
@@ -1268,9 +1281,24 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     return false;
 }
 
+// Runs the press's events and records whether they handled it; false when a handler deleted
+// the list, which the caller must then no longer touch.
+bool ListBoxControl::recordPress(QMouseEvent* event)
+{
+    const QPointer<ListBoxControl> self(this);
+    const bool handled = handlePress(event);
+    if (!self) {
+        event->accept();
+        return false;
+    }
+    m_pressHandled = handled;
+    return true;
+}
+
 void ListBoxControl::mousePressEvent(QMouseEvent* event)
 {
-    m_pressHandled = handlePress(event);
+    if (!recordPress(event))
+        return;
     if (m_pressHandled) {
         event->accept();
         return;
@@ -1316,7 +1344,8 @@ void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
 
 void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_pressHandled = handlePress(event);
+    if (!recordPress(event))
+        return;
     if (m_mouseTaken)
         return;
     if (!m_pressHandled) {
@@ -1364,7 +1393,12 @@ bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             ModifierScope scope(this, mouse->modifiers());
             const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
-            m_mouseTaken = Event_MouseDown(point.x(), point.y());
+            // A handler may delete the list: a press that did so counts as handled.
+            const QPointer<ListBoxControl> self(this);
+            const bool taken = Event_MouseDown(point.x(), point.y());
+            if (!self)
+                return true;
+            m_mouseTaken = taken;
             if (m_mouseTaken)
                 return true;
             break;
@@ -1476,9 +1510,19 @@ bool ListBoxControl::event(QEvent* event)
     return QTreeWidget::event(event);
 }
 
+bool ListBoxControl::viewportEvent(QEvent* event)
+{
+    // A key the cell editor did not use goes up through the viewport to the list (Return that ends
+    // the edit is one). It was typed into the editor, so it is no key of the list's own.
+    if (event->type() == QEvent::KeyPress && m_editor)
+        m_editorKey = event;
+    return QTreeWidget::viewportEvent(event);
+}
+
 void ListBoxControl::keyPressEvent(QKeyEvent* event)
 {
-    if (!m_keyDelivered && deliverKey(event)) {
+    const bool fromEditor = event == std::exchange(m_editorKey, nullptr);
+    if (!fromEditor && !m_keyDelivered && deliverKey(event)) {
         event->accept();
         return;
     }

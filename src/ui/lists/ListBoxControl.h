@@ -242,6 +242,7 @@ protected:
     void keyboardSearch(const QString& search) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 protected slots:
     void commitData(QWidget* editor) override;
@@ -263,6 +264,7 @@ private:
     void drawCheckBox(QPainter* painter, const QRect& box, bool checked, bool enabled) const;
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
     bool handlePress(QMouseEvent* event);
+    bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
@@ -297,7 +299,8 @@ private:
         ModifierScope& operator=(const ModifierScope&) = delete;
 
     private:
-        ListBoxControl* m_list;
+        // A handler may delete the list while the scope is open.
+        QPointer<ListBoxControl> m_list;
         Qt::KeyboardModifiers m_saved;
     };
 
@@ -334,6 +337,7 @@ private:
     int m_eventDepth = 0;
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_keyDelivered = false;
+    const QEvent* m_editorKey = nullptr;
     int m_inputDepth = 0;
     bool m_pendingChange = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -130,6 +131,24 @@ private slots:
         QCOMPARE(renderAt(5), qRgb(255, 0, 0));
         // Only that one paint goes without the erase.
         QCOMPARE(renderAt(15), qRgb(255, 0, 0));
+    }
+
+    // A window may take a control down from the control's own mouse-down handler.
+    void mouseDownHandlerMayDeleteTheCanvas()
+    {
+        QWidget window;
+        window.resize(40, 20);
+        QPointer<DoubleBufferCanvas> canvas = new DoubleBufferCanvas(&window);
+        canvas->setGeometry(0, 0, 40, 20);
+        canvas->onMouseDown = [&canvas](int, int) {
+            delete canvas.data();
+            return true;
+        };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mousePress(canvas.data(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(canvas.isNull());
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(5, 5));
     }
 };
 

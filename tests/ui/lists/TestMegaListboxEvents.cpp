@@ -5,6 +5,8 @@
 #include "framework/TickClock.h"
 #include "support/TestMain.h"
 
+#include <QPointer>
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 
@@ -78,6 +80,42 @@ private slots:
         clickCell(*w.list, 2, 0, Qt::ShiftModifier);
         QCOMPARE(w.list->SelCount(), 3);
         QCOMPARE(events.only("SelectionChanged"), (QStringList{"SelectionChanged 0", "SelectionChanged 0"}));
+    }
+
+    // A window may take the list down from a click handler (a row that closes its window).
+    void clickHandlerMayDeleteTheList_data()
+    {
+        QTest::addColumn<bool>("inMouseDown");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("onHeading");
+        QTest::newRow("MouseDown") << true << true << false;
+        QTest::newRow("CellClick, handled") << false << true << false;
+        QTest::newRow("CellClick, passed on") << false << false << false;
+        QTest::newRow("MouseDown on the heading") << true << false << true;
+    }
+
+    void clickHandlerMayDeleteTheList()
+    {
+        QFETCH(bool, inMouseDown);
+        QFETCH(bool, answer);
+        QFETCH(bool, onHeading);
+        ListWindow w({"a", "b"});
+        w.list->setHasHeading(onHeading);
+        w.show();
+        QPointer<ProbeList> list = w.list;
+        QWidget* const viewport = onHeading ? list->header()->viewport() : list->viewport();
+        const QPoint at = onHeading ? QPoint(20, 10) : cellPoint(*list, 1, 0);
+        // Captured by reference: the handler is deleted with the list and must not read its own copy.
+        const auto deleteList = [&list, &answer] {
+            delete list.data();
+            return answer;
+        };
+        if (inMouseDown)
+            list->onMouseDown = [&deleteList](int, int) { return deleteList(); };
+        else
+            list->onCellClick = [&deleteList](int, int, int, int) { return deleteList(); };
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QVERIFY(list.isNull());
     }
 
     void quickClicksOnOneCellAreDoubleClicks()
@@ -307,6 +345,35 @@ private slots:
         QCOMPARE(w.list->ActiveCell(), editor);
         QCOMPARE(w.list->EditRow(), 0);
         QCOMPARE(editor->text(), QStringLiteral("oney"));
+    }
+
+    void keysLeftByTheEditorAreNotTheListsKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    // Qt hands a key the line editor does not use up to the list; the list must not take a key
+    // typed into its cell editor for one of its own (a KeyDown handler would open the editor again).
+    void keysLeftByTheEditorAreNotTheListsKeys()
+    {
+        QFETCH(int, key);
+        ListWindow w({"one", "two"});
+        w.list->setColumnType(0, ListBoxControl::TypeEditable);
+        w.show();
+        w.list->setListIndex(0);
+        w.list->setFocus();
+        QTRY_VERIFY(w.list->HasFocus);
+        EventLog events(*w.list);
+        w.list->doEditCell(0, 0);
+        QTest::keyClick(w.list->ActiveCell(), Qt::Key(key));
+        QTRY_VERIFY(!w.list->ActiveCell());
+        QCOMPARE(events.only("KeyDown|CellAction"), QStringList{"CellAction 0 0"});
+
+        // With no edit open the same key is the list's.
+        QTest::keyClick(w.list, Qt::Key(key));
+        QCOMPARE(events.only("KeyDown").size(), 1);
     }
 
     void headingPresses_data()

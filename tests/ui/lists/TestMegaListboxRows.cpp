@@ -176,6 +176,19 @@ private slots:
         QCOMPARE(w.list->isWithinColumn(51, 0, true), 1);
     }
 
+    // Width texts beyond any screen must not overflow the sum of the fixed widths or the
+    // conversion of a percentage; the star column then gets nothing.
+    void columnWidthsOutOfRange()
+    {
+        ListWindow w;
+        w.list->setColumnCount(3);
+        w.list->setColumnWidths(QStringLiteral("2000000000,2000000000,*"));
+        QCOMPARE(w.list->ColumnWidthActual(2), 0);
+        w.list->setColumnWidths(QStringLiteral("1e30%,nan%,*"));
+        QCOMPARE(w.list->ColumnWidthActual(1), 0);
+        QCOMPARE(w.list->ColumnWidthActual(2), 0);
+    }
+
     void cursorOverText()
     {
         ListWindow w({"abc"});
