@@ -26,29 +26,6 @@ namespace {
 // it has been set aside.
 bool unreadableFileInPlace = false;
 
-// The file-system error code (as FileCommands knows them) of a failed open's errno.
-int fileSystemErrorCode(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return 101;
-    case EACCES:
-    case EPERM:
-        return 102;
-    case ENOMEM:
-        return 103;
-    case EBUSY:
-    case ETXTBSY:
-        return 104;
-    case ENAMETOOLONG:
-    case EINVAL:
-        return 105;
-    default:
-        return 0;
-    }
-}
-
 // The stored value under key when it has the getter's type, else defaultValue.
 template <typename Item, typename T>
 T storedOrDefault(const QString& key, const T& defaultValue)
@@ -73,7 +50,7 @@ void Load()
         errno = 0;
         if (!file.open(QIODevice::ReadOnly)) {
             fw::MessageBox::showPlain(QStringLiteral("Error: Could not read preferences file.\r\r")
-                                      + FileCommands::GetFileSystemError(fileSystemErrorCode(errno)));
+                                      + FileCommands::GetFileSystemError(FileCommands::fileSystemErrorFor(errno, 101)));
             return;
         }
         QStringDecoder utf8(QStringDecoder::Utf8);

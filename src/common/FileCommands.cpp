@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+
 namespace FileCommands {
 
 namespace {
@@ -57,6 +59,30 @@ QString GetFileSystemError(int code)
         return QStringLiteral("Make sure the folder you are copying the files to is on the same volume as the source folder.");
     default:
         return QString();
+    }
+}
+
+int fileSystemErrorFor(int error, int missingPathCode)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return missingPathCode;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 102;
+    case ENOMEM:
+        return 103;
+    case EBUSY:
+    case ETXTBSY:
+        return 104;
+    case EEXIST:
+    case ENAMETOOLONG:
+    case EINVAL:
+        return 105;
+    default:
+        return 0;
     }
 }
 

@@ -21,6 +21,10 @@ QString Trunc(double number, int places);
 void RevealInFinder(const QString& path);
 
 QString GetFileSystemError(int code);
+// The code above for a failed system call's errno, or 0 when none fits. A missing path means a
+// missing file when one is read but a missing destination when a folder is made in it, so the
+// caller gives the code for ENOENT and ENOTDIR.
+int fileSystemErrorFor(int error, int missingPathCode);
 void DisplayError(int code, const QString& context);
 
 QString kFileError_DestDoesNotExist();

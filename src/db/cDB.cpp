@@ -19,30 +19,6 @@ namespace {
 
 const QString kLineEnds = QStringLiteral("\r\r");
 
-// The file-system error code of a failed mkdir, in the codes FileCommands explains.
-int fileSystemErrorFor(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return 100;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return 102;
-    case ENOMEM:
-        return 103;
-    case EBUSY:
-        return 104;
-    case EEXIST:
-    case ENAMETOOLONG:
-    case EINVAL:
-        return 105;
-    default:
-        return error;
-    }
-}
-
 } // namespace
 
 cDB::~cDB()
@@ -464,7 +440,7 @@ cDB::SupportFolder cDB::supportFolder(const QString& name, QString* folder, int*
     *folder = QDir(support).filePath(name);
     if (!QFileInfo::exists(*folder)) {
         if (::mkdir(QFile::encodeName(*folder).constData(), 0755) != 0) {
-            *makeError = fileSystemErrorFor(errno);
+            *makeError = FileCommands::fileSystemErrorFor(errno, 100);
             return SupportFolder::CannotMake;
         }
     }
