@@ -5,7 +5,7 @@
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
-#include "app/Resources.h"
+#include "app/ResourceBundle.h"
 #include "app/ShellServices.h"
 #include "app/WindowMenuManager.h"
 #include "common/AppInfo.h"
@@ -229,9 +229,8 @@ void App::Event_EnableMenuItems()
 
 bool App::_HelpPomrithHelp_Action()
 {
-    const QString folder = Resources::GetResourceFolder();
-    const QString guide = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + kUserGuide;
-    if (FileCommands::FileIsOK(guide)) {
+    const QString guide = ResourceBundle::GetNamedResource(kUserGuide, QString());
+    if (!guide.isEmpty()) {
         fw::DesktopServices::openUrl(QUrl::fromLocalFile(guide));
     } else {
         fw::MessageBox::showPlain(kCommonStrings::kCantFindHelp() + QStringLiteral("\r\r")

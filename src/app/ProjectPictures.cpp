@@ -23,10 +23,10 @@ QImage* byFileName(const QString& fileName)
     const auto it = kept().constFind(fileName);
     if (it != kept().constEnd())
         return it.value().get();
-    const QString folder = ResourceBundle::GetResourceFolder();
-    if (folder.isEmpty())
+    const QString file = ResourceBundle::GetNamedResource(fileName, QString());
+    if (file.isEmpty())
         return nullptr;
-    QImage picture = Resources::ReadPicture(folder + QLatin1Char('/') + fileName);
+    QImage picture = Resources::ReadPicture(file);
     if (picture.isNull())
         return nullptr;
     auto shared = std::make_shared<QImage>(std::move(picture));
