@@ -333,9 +333,8 @@ bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
     return true;
 }
 
-bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& sql)
+bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& keyword)
 {
-    const QString keyword = leadingKeyword(sql);
     if (keyword == QLatin1String("VACUUM")) {
         if (inTransaction() && !commit())
             return false;
@@ -357,13 +356,14 @@ bool SQLiteDatabase::execute(const QString& sql, const SqlParams& params)
     sqlite3_stmt* statement = acquire(sql, &cacheKey);
     if (!statement)
         return false;
+    const QString keyword = leadingKeyword(sql);
     // A BEGIN inside the pending transaction is already done: SQLite does not nest them.
-    if (inTransaction() && leadingKeyword(sql) == QLatin1String("BEGIN")) {
+    if (inTransaction() && keyword == QLatin1String("BEGIN")) {
         release(statement, cacheKey);
         clearError();
         return true;
     }
-    if (!beginWriteIfNeeded(statement, sql) || !bind(statement, params)) {
+    if (!beginWriteIfNeeded(statement, keyword) || !bind(statement, params)) {
         release(statement, cacheKey);
         return false;
     }
@@ -385,7 +385,7 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
     sqlite3_stmt* statement = acquire(sql, &cacheKey);
     if (!statement)
         return nullptr;
-    if (!beginWriteIfNeeded(statement, sql) || !bind(statement, params)) {
+    if (!beginWriteIfNeeded(statement, leadingKeyword(sql)) || !bind(statement, params)) {
         release(statement, cacheKey);
         return nullptr;
     }

@@ -110,7 +110,8 @@ private:
     sqlite3_stmt* acquire(const QString& sql, QString* cacheKey);
     void release(sqlite3_stmt* statement, const QString& cacheKey);
     bool bind(sqlite3_stmt* statement, const SqlParams& params);
-    bool beginWriteIfNeeded(sqlite3_stmt* statement, const QString& sql);
+    // keyword: the statement's first word, upper-cased.
+    bool beginWriteIfNeeded(sqlite3_stmt* statement, const QString& keyword);
     void recordError(int code);
     void setError(int code, const QString& message);
     void clearError();
