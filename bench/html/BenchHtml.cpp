@@ -1,9 +1,9 @@
-// The readers of downloaded pages (the tag parser, the two meta-tag readers and the page stripper),
-// each timed against one plain pass over the same text that counts its '<' characters, on an
-// ordinary page and on one that opens a script element at the start and never closes it. Each
-// runs at 2 MB and 4 MB to show that its time grows linearly with the page.
+// The readers of downloaded pages (the tag parser and the two meta-tag readers), each timed
+// against one plain pass over the same text that counts its '<' characters, on an ordinary page
+// and on one that opens a script element at the start and never closes it. Each runs at 2 MB and
+// 4 MB to show that its time grows linearly with the page. The page stripper has a benchmark of
+// its own (bench/striphtml).
 
-#include "common/StringFunctions.h"
 #include "research/net/HTMLParse.h"
 #include "research/net/HTMLParseRoutines.h"
 
@@ -127,11 +127,6 @@ void readRefresh(const QString& page)
     g_sink = g_sink + HTMLParseRoutines::GetRedirectionURL(page, target) + target.size();
 }
 
-void stripPage(const QString& page)
-{
-    g_sink = g_sink + StringFunctions::StripHTMLTags(page, true).size();
-}
-
 struct Reader {
     const char* name;
     void (*run)(const QString&);
@@ -148,7 +143,6 @@ bool measurePages(const char* title, bool unclosedScript)
         {"ParseTag on every tag", parseEveryTag},
         {"GetMetaKeywords", readKeywords},
         {"GetRedirectionURL", readRefresh},
-        {"StripHTMLTags", stripPage},
     };
     bool allMet = true;
     for (const Reader& reader : readers) {

@@ -4,7 +4,6 @@
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
-#include "app/WindowList.h"
 #include "common/MakerAddresses.h"
 #include "common/AppInfo.h"
 #include "common/RuntimeException.h"
@@ -124,15 +123,8 @@ WNDBrellis* WNDBrellis::instance()
 }
 
 WNDBrellis::WNDBrellis()
+    : StandInWindow(QStringLiteral("Brellis"), QSize(510, 235))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Brellis"));
-    resize(510, 235);
-}
-
-void WNDBrellis::Show()
-{
-    WindowList::Show(this);
 }
 
 void installStandIns()

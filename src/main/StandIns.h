@@ -4,7 +4,7 @@
 // real classes replace them one by one.
 
 #include "app/MenuItem.h"
-#include "app/WindowMenuWindow.h"
+#include "research/SiteStandInWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,11 +73,10 @@ public:
     void Show(bool useCredits);
 };
 
-class WNDBrellis : public QWidget {
+class WNDBrellis : public StandInWindow {
     Q_OBJECT
 public:
     static WNDBrellis* instance();
-    void Show();
 
 private:
     WNDBrellis();

@@ -39,7 +39,6 @@ const QString kSitesHeader = QStringLiteral("Pomrith");
 const QString kReturnKey = QStringLiteral("\r");
 const QString kBackspaceKey = QString(QChar(8));
 constexpr int kWholeText = 100000;
-constexpr int kCustomKeyword = 30;
 
 const QSize kFormSize(555, 300);
 
@@ -682,7 +681,7 @@ void WNDMain::AddNewKeyword()
     while (MyDB().HasKeywordForURLid(name, site))
         name = QStringLiteral("New Keyword %1").arg(++number);
     qint64 newId = 0;
-    if (!MyDB().AddKeyword(name, site, newId, true, kCustomKeyword))
+    if (!MyDB().AddKeyword(name, site, newId, true, DBKeyword::kCustom))
         return;
     appendKeywordRow(name, newId);
     LSTKeywords->doEditCell(LSTKeywords->LastIndex(), 0);
@@ -704,7 +703,7 @@ void WNDMain::DuplicateSelectedKeyword()
         while (MyDB().HasKeywordForURLid(candidate, site))
             candidate = base + QLatin1Char(' ') + QString::number(++n);
         qint64 newId = 0;
-        if (MyDB().AddKeyword(candidate, site, newId, true, kCustomKeyword))
+        if (MyDB().AddKeyword(candidate, site, newId, true, DBKeyword::kCustom))
             appendKeywordRow(candidate, newId);
     }
     redrawBadge();
@@ -767,7 +766,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
             continue;
         }
         qint64 newId = 0;
-        if (MyDB().AddKeyword(trimmed, site, newId, true, kCustomKeyword)) {
+        if (MyDB().AddKeyword(trimmed, site, newId, true, DBKeyword::kCustom)) {
             existing.insert(trimmed, newId);
             appendKeywordRow(trimmed, newId);
         }

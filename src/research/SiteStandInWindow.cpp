@@ -6,6 +6,19 @@
 
 #include <QLabel>
 
+StandInWindow::StandInWindow(const QString& title, const QSize& size)
+{
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title);
+    resize(size);
+}
+
+void StandInWindow::Show()
+{
+    WindowList::Show(this);
+}
+
 SiteStandInWindow::SiteStandInWindow(const QString& title, const QSize& size)
 {
     setWindowTitle(title);

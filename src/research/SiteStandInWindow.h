@@ -1,11 +1,22 @@
 #pragma once
-// What the research and tools windows offer the main window until their subsystems bring the real
-// windows: a window in the Window menu that ShowME points at a site (its URL shown) and brings to
-// the front.
+// The stand-ins that later subsystems' windows have until the real windows come.
 
 #include "app/WindowMenuWindow.h"
 
 class QLabel;
+
+// A plain window with a title and a size, deleted when it is closed; Show brings it to the front.
+class StandInWindow : public QWidget {
+    Q_OBJECT
+public:
+    void Show();
+
+protected:
+    StandInWindow(const QString& title, const QSize& size);
+};
+
+// What the research and tools windows offer the main window: a window in the Window menu that
+// ShowME points at a site (its URL shown) and brings to the front.
 
 class SiteStandInWindow : public WindowMenuWindow {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "tools/WNDExport.h"
 
-#include "app/WindowList.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
@@ -18,14 +17,11 @@ WNDExport* WNDExport::instance()
 }
 
 WNDExport::WNDExport()
+    : StandInWindow(QStringLiteral("Export Keywords"), QSize(356, 250))
 {
-    setWindowFlag(Qt::Window);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Export Keywords"));
     PopSite = new QLabel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PopSite);
-    resize(356, 250);
 }
 
 void WNDExport::Show()
@@ -38,5 +34,5 @@ void WNDExport::Show()
         mURLId = ids.value(0, 0);
     }
     PopSite->setText(DBGlobals::MyDB && mURLId > 0 ? DBGlobals::MyDB->GetURLForId(mURLId) : QString());
-    WindowList::Show(this);
+    StandInWindow::Show();
 }

@@ -3,11 +3,11 @@
 // brings up with a site preselected, the one selected in the main window or else the first site.
 // The export subsystem replaces it with the real window.
 
-#include <QWidget>
+#include "research/SiteStandInWindow.h"
 
 class QLabel;
 
-class WNDExport : public QWidget {
+class WNDExport : public StandInWindow {
     Q_OBJECT
 public:
     static WNDExport* instance();

@@ -1,7 +1,5 @@
 #include "tools/WNDVelmoraImport.h"
 
-#include "app/WindowList.h"
-
 #include <QPointer>
 
 WNDVelmoraImport* WNDVelmoraImport::instance()
@@ -13,14 +11,6 @@ WNDVelmoraImport* WNDVelmoraImport::instance()
 }
 
 WNDVelmoraImport::WNDVelmoraImport()
+    : StandInWindow(QStringLiteral("Import From Corvane Velmora"), QSize(467, 289))
 {
-    setWindowFlag(Qt::Window);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Import From Corvane Velmora"));
-    resize(467, 289);
-}
-
-void WNDVelmoraImport::Show()
-{
-    WindowList::Show(this);
 }

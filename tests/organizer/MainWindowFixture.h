@@ -9,6 +9,7 @@
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
+#include "support/FixtureDb.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -68,9 +69,7 @@ public:
     // condition.
     void refuse(const QString& when, const QString& table, const QString& condition = QStringLiteral("1"))
     {
-        db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 WHEN %3 "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(when, table, condition));
+        db().SQLExecute(testsupport::FixtureDb::refusingTrigger(when, table, condition));
         db().CommitDB();
     }
 

@@ -64,4 +64,11 @@ QList<QStringList> FixtureDb::query(const QString& path, const QString& sql, QSt
     return rows;
 }
 
+QString FixtureDb::refusingTrigger(const QString& when, const QString& table, const QString& condition)
+{
+    return QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 WHEN %3 "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        .arg(when, table, condition);
+}
+
 } // namespace testsupport

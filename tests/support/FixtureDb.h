@@ -17,6 +17,11 @@ public:
 
     // Runs one query and answers its rows, each field as text (NULL as a null QString).
     static QList<QStringList> query(const QString& path, const QString& sql, QString* error = nullptr);
+
+    // The statement that creates a trigger making every `when` statement (INSERT, UPDATE or
+    // DELETE) on table fail for the rows that meet condition, so a test can see a write refused.
+    static QString refusingTrigger(const QString& when, const QString& table,
+                                   const QString& condition = QStringLiteral("1"));
 };
 
 } // namespace testsupport

@@ -10,12 +10,6 @@
 
 namespace {
 
-// The white space of the "\s" class of a regular expression without Unicode properties.
-bool isPatternSpace(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-
 // Makes target hold text, reusing its storage when nothing else shares it.
 void assign(QString& target, QStringView text)
 {

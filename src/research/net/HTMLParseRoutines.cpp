@@ -11,12 +11,6 @@ namespace HTMLParseRoutines {
 
 namespace {
 
-bool isPatternSpace(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r';
-}
-
 // The content of the first meta tag whose attribute `key` equals `wanted` and whose content is
 // not empty. The tags are those the pattern "<meta\s+.*?>" finds, matched without regard to
 // case and with the dot matching line ends: found here by hand so that a page full of "<meta"
@@ -31,7 +25,7 @@ std::optional<QString> firstMetaContent(const QString& html, QStringView key, QS
         if (open < 0)
             return std::nullopt;
         const qsizetype afterName = open + 5;
-        if (afterName >= page.size() || !isPatternSpace(page[afterName])) {
+        if (afterName >= page.size() || !isPatternSpace(page[afterName].unicode())) {
             from = open + 1;
             continue;
         }

@@ -1,7 +1,14 @@
 #pragma once
-// Searching page and tag text. Inline: the tag readers call these for every attribute.
+// Searching and classifying page and tag text. Inline: the tag readers call these for every
+// attribute.
 
 #include <QStringView>
+
+// The white space of the "\s" class of a regular expression without Unicode properties.
+inline bool isPatternSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
 
 // The first index at or after from holding c, -1 when none. Short distances, the common case
 // inside a tag, are walked directly; longer ones go to Qt's vectorised search.
