@@ -80,9 +80,7 @@ class TestDBKeyword : public QObject {
     // A trigger that makes the named statement kind fail on a table.
     void refuse(const QString& when, const QString& table, const QString& condition = QStringLiteral("1"))
     {
-        db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 WHEN %3 "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(when, table, condition));
+        db().SQLExecute(testsupport::FixtureDb::refusingTrigger(when, table, condition));
         db().CommitDB();
         QCOMPARE(db().LastErrorCode, 0);
     }
