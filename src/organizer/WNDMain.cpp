@@ -761,7 +761,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
             if (MyDB().IsChecked(it.value()))
                 continue;
             MyDB().CheckKeyword(it.value(), true);
-            if (MyDB().IsChecked(it.value()))
+            if (MyDB().LastErrorCode == 0)
                 appendKeywordRow(trimmed, it.value());
             continue;
         }
