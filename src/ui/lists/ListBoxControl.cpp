@@ -1243,18 +1243,23 @@ void ListBoxControl::drawDisclosure(QPainter* painter, const QRect& area, bool e
 
 // ---------------------------------------------------------------- mouse
 
+bool ListBoxControl::raiseMouseDown(const QPoint& point)
+{
+    const QPointer<ListBoxControl> self(this);
+    const bool taken = Event_MouseDown(point.x(), point.y());
+    if (!self)
+        return false;
+    m_mouseTaken = taken;
+    return true;
+}
+
 bool ListBoxControl::handlePress(QMouseEvent* event)
 {
     ModifierScope scope(this, event->modifiers());
     const QPoint viewportPos = event->position().toPoint();
     const QPoint point = toList(viewportPos);
-    // A handler may delete the list: a press that did so counts as handled.
-    const QPointer<ListBoxControl> self(this);
-    const bool taken = Event_MouseDown(point.x(), point.y());
-    if (!self)
-        return true;
-    m_mouseTaken = taken;
-    if (m_mouseTaken)
+    // A press that deleted the list counts as handled.
+    if (!raiseMouseDown(point) || m_mouseTaken)
         return true;
     if (event->button() != Qt::LeftButton)
         return false;
@@ -1263,6 +1268,7 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     if (row < 0 || column < 0)
         return false;
     const QRect cell = cellRect(row, column);
+    const QPointer<ListBoxControl> self(this);
     if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()) || !self)
         return true;
     // The handler may have changed the rows.
@@ -1393,13 +1399,8 @@ bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             ModifierScope scope(this, mouse->modifiers());
             const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
-            // A handler may delete the list: a press that did so counts as handled.
-            const QPointer<ListBoxControl> self(this);
-            const bool taken = Event_MouseDown(point.x(), point.y());
-            if (!self)
-                return true;
-            m_mouseTaken = taken;
-            if (m_mouseTaken)
+            // A press that deleted the list counts as handled.
+            if (!raiseMouseDown(point) || m_mouseTaken)
                 return true;
             break;
         }

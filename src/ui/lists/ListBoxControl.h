@@ -263,6 +263,9 @@ private:
     void paintCell(QPainter* painter, const QRect& rect, int row, int column, bool rowExists);
     void drawCheckBox(QPainter* painter, const QRect& box, bool checked, bool enabled) const;
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
+    // Raises MouseDown and records whether it took the press; false when a handler deleted the
+    // list, which the caller must then no longer touch.
+    bool raiseMouseDown(const QPoint& point);
     bool handlePress(QMouseEvent* event);
     bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
