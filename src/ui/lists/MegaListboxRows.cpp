@@ -6,7 +6,6 @@
 #include "common/StringFunctions.h"
 #include "framework/TickClock.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleHints>
@@ -33,10 +32,8 @@ void MegaListbox::AddRow(const QString& first, const QString& second, const QStr
 
 int MegaListbox::GetRowHeight() const
 {
-    if (DefaultRowHeight() != -1)
-        return DefaultRowHeight();
-    const int measured = QFontMetrics(StringFunctions::fontFor(TextFont(), TextSize())).height();
-    return Hierarchical() ? qMax(measured, 18) : measured;
+    // A row height set to 0 answers 0 here; the control still draws such rows 1 pixel high.
+    return DefaultRowHeight() != -1 ? DefaultRowHeight() : RowHeight();
 }
 
 void MegaListbox::RemoveSingleRow(int row)
@@ -65,11 +62,10 @@ std::shared_ptr<cListButton> MegaListbox::InButton(int x, int y) const
     if (y <= HeaderHeight())
         return nullptr;
     // Measured in the default font, from the right edge of column 0; the first button is rightmost.
-    const QFontMetricsF metrics(QGuiApplication::font());
     const int right = ColumnWidthActual(0);
     int total = 0;
     for (const std::shared_ptr<cListButton>& button : Buts) {
-        const int w = static_cast<int>(metrics.horizontalAdvance(button->Caption) + 10);
+        const int w = static_cast<int>(StringFunctions::GetStringWidth(button->Caption, QStringLiteral("System"), 0) + 10);
         total += w + 5;
         if (right - total < x && x < right)
             return button;
@@ -213,8 +209,8 @@ bool MegaListbox::CursorOverText(int x, int y) const
     const int column = ColumnFromXY(x, y);
     if (row == -1 || column < 0)
         return false;
-    const QFontMetricsF metrics(StringFunctions::fontFor(TextFont(), TextSize()));
-    int limit = static_cast<int>(metrics.horizontalAdvance(Cell(row, column))) + ColumnAlignmentOffset(column) + 10;
+    int limit = static_cast<int>(StringFunctions::GetStringWidth(Cell(row, column), TextFont(), TextSize()))
+        + ColumnAlignmentOffset(column) + 10;
     if (ColumnType(column) == TypeCheckbox)
         limit += 20;
     return x <= limit;
