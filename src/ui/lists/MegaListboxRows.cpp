@@ -122,18 +122,22 @@ bool MegaListbox::HasACheckedRow(int column) const
     return false;
 }
 
+QList<int> MegaListbox::selectedRowsFromLast() const
+{
+    QList<int> rows;
+    const int selected = SelCount();
+    for (int row = RowCount() - 1; row >= 0 && rows.size() < selected; --row) {
+        if (Selected(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
 void MegaListbox::RemoveSelectedRows()
 {
-    const int selected = SelCount();
-    if (selected == 0)
-        return;
-    int removed = 0;
-    for (int row = RowCount() - 1; row >= 0 && removed < selected; --row) {
-        if (Selected(row)) {
-            RemoveRow(row);
-            ++removed;
-        }
-    }
+    // From the last row up, so the rows still to remove keep their numbers.
+    for (const int row : selectedRowsFromLast())
+        RemoveRow(row);
 }
 
 int MegaListbox::ColumnLeft(int column) const
@@ -180,16 +184,8 @@ void MegaListbox::DeselectAllCheckedItems(int column)
 
 void MegaListbox::GetSelectedRows(int column, QStringList& texts) const
 {
-    const int selected = SelCount();
-    if (selected == 0)
-        return;
-    int found = 0;
-    for (int row = RowCount() - 1; row >= 0 && found < selected; --row) {
-        if (Selected(row)) {
-            texts.append(Cell(row, column));
-            ++found;
-        }
-    }
+    for (const int row : selectedRowsFromLast())
+        texts.append(Cell(row, column));
 }
 
 int MegaListbox::GetNumberOfCheckedRows(int column) const
