@@ -277,14 +277,19 @@ int ListBoxControl::ColumnWidthActual(int column) const
     return m_header->sectionSize(column);
 }
 
-void ListBoxControl::setColumnWidthActual(int column, int width)
+int ListBoxControl::widthWithinLimits(int column, int width) const
 {
-    m_widthsFromText = false;
     const ColumnInfo info = m_columns.value(column);
     int w = qMax(width, info.minWidth);
     if (info.maxWidth >= 0)
         w = qMin(w, info.maxWidth);
-    m_header->resizeSection(column, qMax(0, w));
+    return qMax(0, w);
+}
+
+void ListBoxControl::setColumnWidthActual(int column, int width)
+{
+    m_widthsFromText = false;
+    m_header->resizeSection(column, widthWithinLimits(column, width));
 }
 
 int ListBoxControl::ColumnMinWidth(int column) const
@@ -380,14 +385,8 @@ void ListBoxControl::applyColumnWidths()
     }
     const int share = shares > 0 ? static_cast<int>(qMax<qint64>(0, available - used) / shares) : 0;
     m_applyingWidths = true;
-    for (int i = 0; i < count; ++i) {
-        const ColumnInfo info = m_columns.value(i);
-        int w = widths.at(i) >= 0 ? widths.at(i) : share;
-        w = qMax(w, info.minWidth);
-        if (info.maxWidth >= 0)
-            w = qMin(w, info.maxWidth);
-        m_header->resizeSection(i, w);
-    }
+    for (int i = 0; i < count; ++i)
+        m_header->resizeSection(i, widthWithinLimits(i, widths.at(i) >= 0 ? widths.at(i) : share));
     m_applyingWidths = false;
 }
 
@@ -395,11 +394,8 @@ void ListBoxControl::clampColumn(int column)
 {
     if (m_applyingWidths || column < 0 || column >= ColumnCount())
         return;
-    const ColumnInfo info = m_columns.value(column);
     const int width = m_header->sectionSize(column);
-    int w = qMax(width, info.minWidth);
-    if (info.maxWidth >= 0)
-        w = qMin(w, info.maxWidth);
+    const int w = widthWithinLimits(column, width);
     if (w != width) {
         m_applyingWidths = true;
         m_header->resizeSection(column, w);

@@ -272,6 +272,8 @@ private:
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
     void applyColumnWidths();
+    // The width held to the column's minimum and maximum (and to 0).
+    int widthWithinLimits(int column, int width) const;
     void clampColumn(int column);
     void applyFont();
     void relayoutRows();
