@@ -844,11 +844,17 @@ QRect ListBoxControl::cellRect(int row, int column) const
         .translated(viewport()->pos());
 }
 
+int ListBoxControl::contentLeft(int row, int column) const
+{
+    // In a hierarchical list the first column leaves room for the disclosure triangles.
+    if (m_hierarchical && column == 0)
+        return kTextPadding + kDisclosureWidth * (RowDepth(row) + 1);
+    return kTextPadding;
+}
+
 int ListBoxControl::textLeft(int row, int column) const
 {
-    int x = kTextPadding + ColumnAlignmentOffset(column) + CellAlignmentOffset(row, column);
-    if (m_hierarchical && column == 0)
-        x += kDisclosureWidth * (RowDepth(row) + 1);
+    int x = contentLeft(row, column) + ColumnAlignmentOffset(column) + CellAlignmentOffset(row, column);
     if (EffectiveCellType(row, column) == TypeCheckbox)
         x += kCheckBoxWidth;
     return x;
@@ -857,10 +863,8 @@ int ListBoxControl::textLeft(int row, int column) const
 QRect ListBoxControl::checkBoxRect(int row, int column) const
 {
     const QRect cell = cellRect(row, column);
-    int left = cell.left() + kTextPadding;
-    if (m_hierarchical && column == 0)
-        left += kDisclosureWidth * (RowDepth(row) + 1);
-    return QRect(left, cell.top() + (cell.height() - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+    return QRect(cell.left() + contentLeft(row, column), cell.top() + (cell.height() - kCheckBoxSize) / 2,
+                 kCheckBoxSize, kCheckBoxSize);
 }
 
 QRect ListBoxControl::disclosureRect(int row) const

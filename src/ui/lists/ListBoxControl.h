@@ -257,6 +257,8 @@ private:
     void addItem(QTreeWidgetItem* item);
     QPoint toList(const QPoint& viewportPos) const;
     QRect cellRect(int row, int column) const;
+    // Where a cell's check box, or else its text, starts before the alignment offsets.
+    int contentLeft(int row, int column) const;
     int textLeft(int row, int column) const;
     QRect checkBoxRect(int row, int column) const;
     QRect disclosureRect(int row) const;
