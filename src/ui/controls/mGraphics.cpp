@@ -1,5 +1,7 @@
 #include "ui/controls/mGraphics.h"
 
+#include "ui/lists/CellGraphics.h"
+
 #include <QPainter>
 #include <QPaintDevice>
 
@@ -33,15 +35,12 @@ void gradient(QPainter& g, int top, int height, QRgb topColor, QRgb bottomColor)
     // One past the left edge and 500 past the right: clipping keeps it to the surface.
     const int lineLeft = -1;
     const int lineLength = width + 500 - lineLeft + 1;
-    const double span = height;
+    // QColor(QRgb) drops whatever stands above the colour bytes.
+    const QColor first(topColor);
+    const QColor last(bottomColor);
     for (qint64 y = top; y <= qint64(top) + height; ++y) {
-        const double k = double(y - top);
-        const double topWeight = (span - k) / span;
-        const double bottomWeight = k / span;
-        const QColor colour = colorFromChannels(
-            bottomWeight * qRed(bottomColor) + topWeight * qRed(topColor),
-            bottomWeight * qGreen(bottomColor) + topWeight * qGreen(topColor),
-            bottomWeight * qBlue(bottomColor) + topWeight * qBlue(topColor));
+        // The lists' heading and selection gradients blend their lines the same way.
+        const QColor colour = GradientLineColor(first, last, int(y - top), height);
         QPen pen = g.pen();
         pen.setColor(colour);
         g.setPen(pen);

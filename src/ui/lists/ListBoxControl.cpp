@@ -277,14 +277,19 @@ int ListBoxControl::ColumnWidthActual(int column) const
     return m_header->sectionSize(column);
 }
 
-void ListBoxControl::setColumnWidthActual(int column, int width)
+int ListBoxControl::widthWithinLimits(int column, int width) const
 {
-    m_widthsFromText = false;
     const ColumnInfo info = m_columns.value(column);
     int w = qMax(width, info.minWidth);
     if (info.maxWidth >= 0)
         w = qMin(w, info.maxWidth);
-    m_header->resizeSection(column, qMax(0, w));
+    return qMax(0, w);
+}
+
+void ListBoxControl::setColumnWidthActual(int column, int width)
+{
+    m_widthsFromText = false;
+    m_header->resizeSection(column, widthWithinLimits(column, width));
 }
 
 int ListBoxControl::ColumnMinWidth(int column) const
@@ -380,14 +385,8 @@ void ListBoxControl::applyColumnWidths()
     }
     const int share = shares > 0 ? static_cast<int>(qMax<qint64>(0, available - used) / shares) : 0;
     m_applyingWidths = true;
-    for (int i = 0; i < count; ++i) {
-        const ColumnInfo info = m_columns.value(i);
-        int w = widths.at(i) >= 0 ? widths.at(i) : share;
-        w = qMax(w, info.minWidth);
-        if (info.maxWidth >= 0)
-            w = qMin(w, info.maxWidth);
-        m_header->resizeSection(i, w);
-    }
+    for (int i = 0; i < count; ++i)
+        m_header->resizeSection(i, widthWithinLimits(i, widths.at(i) >= 0 ? widths.at(i) : share));
     m_applyingWidths = false;
 }
 
@@ -395,11 +394,8 @@ void ListBoxControl::clampColumn(int column)
 {
     if (m_applyingWidths || column < 0 || column >= ColumnCount())
         return;
-    const ColumnInfo info = m_columns.value(column);
     const int width = m_header->sectionSize(column);
-    int w = qMax(width, info.minWidth);
-    if (info.maxWidth >= 0)
-        w = qMin(w, info.maxWidth);
+    const int w = widthWithinLimits(column, width);
     if (w != width) {
         m_applyingWidths = true;
         m_header->resizeSection(column, w);
@@ -848,11 +844,17 @@ QRect ListBoxControl::cellRect(int row, int column) const
         .translated(viewport()->pos());
 }
 
+int ListBoxControl::contentLeft(int row, int column) const
+{
+    // In a hierarchical list the first column leaves room for the disclosure triangles.
+    if (m_hierarchical && column == 0)
+        return kTextPadding + kDisclosureWidth * (RowDepth(row) + 1);
+    return kTextPadding;
+}
+
 int ListBoxControl::textLeft(int row, int column) const
 {
-    int x = kTextPadding + ColumnAlignmentOffset(column) + CellAlignmentOffset(row, column);
-    if (m_hierarchical && column == 0)
-        x += kDisclosureWidth * (RowDepth(row) + 1);
+    int x = contentLeft(row, column) + ColumnAlignmentOffset(column) + CellAlignmentOffset(row, column);
     if (EffectiveCellType(row, column) == TypeCheckbox)
         x += kCheckBoxWidth;
     return x;
@@ -861,10 +863,8 @@ int ListBoxControl::textLeft(int row, int column) const
 QRect ListBoxControl::checkBoxRect(int row, int column) const
 {
     const QRect cell = cellRect(row, column);
-    int left = cell.left() + kTextPadding;
-    if (m_hierarchical && column == 0)
-        left += kDisclosureWidth * (RowDepth(row) + 1);
-    return QRect(left, cell.top() + (cell.height() - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+    return QRect(cell.left() + contentLeft(row, column), cell.top() + (cell.height() - kCheckBoxSize) / 2,
+                 kCheckBoxSize, kCheckBoxSize);
 }
 
 QRect ListBoxControl::disclosureRect(int row) const
@@ -1243,18 +1243,23 @@ void ListBoxControl::drawDisclosure(QPainter* painter, const QRect& area, bool e
 
 // ---------------------------------------------------------------- mouse
 
+bool ListBoxControl::raiseMouseDown(const QPoint& point)
+{
+    const QPointer<ListBoxControl> self(this);
+    const bool taken = Event_MouseDown(point.x(), point.y());
+    if (!self)
+        return false;
+    m_mouseTaken = taken;
+    return true;
+}
+
 bool ListBoxControl::handlePress(QMouseEvent* event)
 {
     ModifierScope scope(this, event->modifiers());
     const QPoint viewportPos = event->position().toPoint();
     const QPoint point = toList(viewportPos);
-    // A handler may delete the list: a press that did so counts as handled.
-    const QPointer<ListBoxControl> self(this);
-    const bool taken = Event_MouseDown(point.x(), point.y());
-    if (!self)
-        return true;
-    m_mouseTaken = taken;
-    if (m_mouseTaken)
+    // A press that deleted the list counts as handled.
+    if (!raiseMouseDown(point) || m_mouseTaken)
         return true;
     if (event->button() != Qt::LeftButton)
         return false;
@@ -1263,6 +1268,7 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     if (row < 0 || column < 0)
         return false;
     const QRect cell = cellRect(row, column);
+    const QPointer<ListBoxControl> self(this);
     if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()) || !self)
         return true;
     // The handler may have changed the rows.
@@ -1393,13 +1399,8 @@ bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
             auto* mouse = static_cast<QMouseEvent*>(event);
             ModifierScope scope(this, mouse->modifiers());
             const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
-            // A handler may delete the list: a press that did so counts as handled.
-            const QPointer<ListBoxControl> self(this);
-            const bool taken = Event_MouseDown(point.x(), point.y());
-            if (!self)
-                return true;
-            m_mouseTaken = taken;
-            if (m_mouseTaken)
+            // A press that deleted the list counts as handled.
+            if (!raiseMouseDown(point) || m_mouseTaken)
                 return true;
             break;
         }

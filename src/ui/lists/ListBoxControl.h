@@ -257,18 +257,25 @@ private:
     void addItem(QTreeWidgetItem* item);
     QPoint toList(const QPoint& viewportPos) const;
     QRect cellRect(int row, int column) const;
+    // Where a cell's check box, or else its text, starts before the alignment offsets.
+    int contentLeft(int row, int column) const;
     int textLeft(int row, int column) const;
     QRect checkBoxRect(int row, int column) const;
     QRect disclosureRect(int row) const;
     void paintCell(QPainter* painter, const QRect& rect, int row, int column, bool rowExists);
     void drawCheckBox(QPainter* painter, const QRect& box, bool checked, bool enabled) const;
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
+    // Raises MouseDown and records whether it took the press; false when a handler deleted the
+    // list, which the caller must then no longer touch.
+    bool raiseMouseDown(const QPoint& point);
     bool handlePress(QMouseEvent* event);
     bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
     void applyColumnWidths();
+    // The width held to the column's minimum and maximum (and to 0).
+    int widthWithinLimits(int column, int width) const;
     void clampColumn(int column);
     void applyFont();
     void relayoutRows();

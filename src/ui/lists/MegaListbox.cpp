@@ -308,12 +308,10 @@ void MegaListbox::typeKey(const QString& key)
     const qint64 now = fw::TickClock::ticks();
     if (now < mLastTypeTime + 30) {
         mTypeBuffer += key;
+        mLastTypeTime = now;
     } else {
-        mTypeBuffer = key;
-        mCachedRows.clear();
-        mCachedRowIndices.clear();
+        resetTypeSelection(key);
     }
-    mLastTypeTime = now;
     const qsizetype n = mTypeBuffer.size();
 
     const int rows = RowCount();

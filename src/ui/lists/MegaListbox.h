@@ -198,6 +198,8 @@ protected:
 
 private:
     bool hasOptions(int column) const;
+    // The selected rows, the highest first.
+    QList<int> selectedRowsFromLast() const;
     bool windowLooksActive() const;
     void typeKey(const QString& key);
     void resetTypeSelection(const QString& key);

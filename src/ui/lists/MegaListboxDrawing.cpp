@@ -80,15 +80,16 @@ void MegaListbox::drawRowButtons(CellGraphics& g, int row)
             caption = GetButtonCaption(row);
         if (caption.compare(kNoButton, Qt::CaseInsensitive) == 0)
             continue;
-        const int w = static_cast<int>(g.StringWidth(caption) + kButtonPadding);
+        // The picture's text settings are the cell's, so the caption is measured once.
+        const double captionWidth = g.StringWidth(caption);
+        const int w = static_cast<int>(captionWidth + kButtonPadding);
         CellPicture picture(w, kButtonHeight, kButtonFont, 0);
         CellGraphics& pg = picture.graphics();
         pg.setForeColor(selected ? kButtonFillSelected : kButtonFill);
         pg.FillRoundRect(0, 0, w, kButtonHeight, 16, 16);
         pg.setForeColor(selected ? kButtonCaptionSelected : kButtonCaption);
         pg.setBold(true);
-        pg.setTextSize(0);
-        const int x = (w - static_cast<int>(pg.StringWidth(caption))) / 2 + 1;
+        const int x = (w - static_cast<int>(captionWidth)) / 2 + 1;
         const int y = (kButtonHeight - pg.TextHeight()) / 2 + pg.TextAscent();
         pg.DrawString(caption, x, y);
         s += w + kButtonGap;

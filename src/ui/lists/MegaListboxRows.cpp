@@ -6,7 +6,6 @@
 #include "common/StringFunctions.h"
 #include "framework/TickClock.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleHints>
@@ -33,10 +32,8 @@ void MegaListbox::AddRow(const QString& first, const QString& second, const QStr
 
 int MegaListbox::GetRowHeight() const
 {
-    if (DefaultRowHeight() != -1)
-        return DefaultRowHeight();
-    const int measured = QFontMetrics(StringFunctions::fontFor(TextFont(), TextSize())).height();
-    return Hierarchical() ? qMax(measured, 18) : measured;
+    // A row height set to 0 answers 0 here; the control still draws such rows 1 pixel high.
+    return DefaultRowHeight() != -1 ? DefaultRowHeight() : RowHeight();
 }
 
 void MegaListbox::RemoveSingleRow(int row)
@@ -65,11 +62,10 @@ std::shared_ptr<cListButton> MegaListbox::InButton(int x, int y) const
     if (y <= HeaderHeight())
         return nullptr;
     // Measured in the default font, from the right edge of column 0; the first button is rightmost.
-    const QFontMetricsF metrics(QGuiApplication::font());
     const int right = ColumnWidthActual(0);
     int total = 0;
     for (const std::shared_ptr<cListButton>& button : Buts) {
-        const int w = static_cast<int>(metrics.horizontalAdvance(button->Caption) + 10);
+        const int w = static_cast<int>(StringFunctions::GetStringWidth(button->Caption, QStringLiteral("System"), 0) + 10);
         total += w + 5;
         if (right - total < x && x < right)
             return button;
@@ -126,18 +122,22 @@ bool MegaListbox::HasACheckedRow(int column) const
     return false;
 }
 
+QList<int> MegaListbox::selectedRowsFromLast() const
+{
+    QList<int> rows;
+    const int selected = SelCount();
+    for (int row = RowCount() - 1; row >= 0 && rows.size() < selected; --row) {
+        if (Selected(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
 void MegaListbox::RemoveSelectedRows()
 {
-    const int selected = SelCount();
-    if (selected == 0)
-        return;
-    int removed = 0;
-    for (int row = RowCount() - 1; row >= 0 && removed < selected; --row) {
-        if (Selected(row)) {
-            RemoveRow(row);
-            ++removed;
-        }
-    }
+    // From the last row up, so the rows still to remove keep their numbers.
+    for (const int row : selectedRowsFromLast())
+        RemoveRow(row);
 }
 
 int MegaListbox::ColumnLeft(int column) const
@@ -184,16 +184,8 @@ void MegaListbox::DeselectAllCheckedItems(int column)
 
 void MegaListbox::GetSelectedRows(int column, QStringList& texts) const
 {
-    const int selected = SelCount();
-    if (selected == 0)
-        return;
-    int found = 0;
-    for (int row = RowCount() - 1; row >= 0 && found < selected; --row) {
-        if (Selected(row)) {
-            texts.append(Cell(row, column));
-            ++found;
-        }
-    }
+    for (const int row : selectedRowsFromLast())
+        texts.append(Cell(row, column));
 }
 
 int MegaListbox::GetNumberOfCheckedRows(int column) const
@@ -213,8 +205,8 @@ bool MegaListbox::CursorOverText(int x, int y) const
     const int column = ColumnFromXY(x, y);
     if (row == -1 || column < 0)
         return false;
-    const QFontMetricsF metrics(StringFunctions::fontFor(TextFont(), TextSize()));
-    int limit = static_cast<int>(metrics.horizontalAdvance(Cell(row, column))) + ColumnAlignmentOffset(column) + 10;
+    int limit = static_cast<int>(StringFunctions::GetStringWidth(Cell(row, column), TextFont(), TextSize()))
+        + ColumnAlignmentOffset(column) + 10;
     if (ColumnType(column) == TypeCheckbox)
         limit += 20;
     return x <= limit;

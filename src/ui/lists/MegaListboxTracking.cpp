@@ -5,8 +5,7 @@
 
 #include "ui/lists/HelpTags.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
+#include "common/StringFunctions.h"
 
 void MegaListbox::Event_MouseEnter()
 {
@@ -68,8 +67,7 @@ void MegaListbox::Event_MouseMove(int x, int y)
     CellMouseOver(r, c);
     if (ShowHelpTag && r >= 0) {
         const QString text = Cell(r, column);
-        const QFontMetricsF metrics(QGuiApplication::font());
-        if (ColumnWidthActual(column) < metrics.horizontalAdvance(text)) {
+        if (ColumnWidthActual(column) < StringFunctions::GetStringWidth(text, QStringLiteral("System"), 0)) {
             const QPoint window = WindowPosition();
             const QPoint list = PositionInWindow();
             HelpTags::ShowTag(window.x() + list.x() + s,

@@ -178,14 +178,8 @@ void cListHeaders::hover(const QPoint& point)
 void cListHeaders::drag(const QPoint& point)
 {
     if (ColumnToResize >= 0) {
-        int width = point.x() + DragColumnOriginalWidth - DragStartX;
-        const int minimum = mList->ColumnMinWidth(ColumnToResize);
-        const int maximum = mList->ColumnMaxWidth(ColumnToResize);
-        if (width < minimum)
-            width = minimum;
-        if (maximum >= 0 && width > maximum)
-            width = maximum;
-        mList->setColumnWidthActual(ColumnToResize, width);
+        // The list holds the width to the column's limits.
+        mList->setColumnWidthActual(ColumnToResize, point.x() + DragColumnOriginalWidth - DragStartX);
         mList->setScrollBarHorizontal(true);
         return;
     }
