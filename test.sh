@@ -3,6 +3,7 @@
 # sanitizers, and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")"
+SOURCE_DIR="$(pwd)"
 source scripts/deps.sh
 pomrith_install_missing
 
@@ -17,6 +18,6 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/../scripts/lsan.supp:print_suppressions=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$SOURCE_DIR/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --output-on-failure -j"$(nproc)"

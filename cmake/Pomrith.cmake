@@ -48,7 +48,7 @@ function(pomrith_add_test name)
     file(GLOB folder_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
     add_executable(test_${name} ${folder_tests} ${ARG_SOURCES})
     pomrith_rerun_moc_when_sources_change(test_${name} "${folder_tests}")
-    target_link_libraries(test_${name} PRIVATE pomrith_testsupport Qt6::Test ${ARG_LINKS})
+    target_link_libraries(test_${name} PRIVATE pomrith_testlib Qt6::Test ${ARG_LINKS})
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

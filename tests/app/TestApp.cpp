@@ -11,8 +11,8 @@
 #include "db/DBGlobals.h"
 #include "framework/DesktopServices.h"
 #include "framework/SpecialFolders.h"
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,7 @@
 
 using fw::SpecialFolders;
 using fw::test::TestDoubles;
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/TBMain.h"
 #include "app/WindowList.h"
 #include "framework/DesktopServices.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QLineEdit>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 #include "app/TransportableString.h"
 #include "common/RuntimeException.h"
 #include "framework/SpecialFolders.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QDir>
 #include <QFile>

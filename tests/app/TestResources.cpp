@@ -3,7 +3,7 @@
 #include "app/Resources.h"
 #include "common/RuntimeException.h"
 #include "framework/DesktopServices.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "app/TransportableInteger.h"
 #include "app/TransportableString.h"
 #include "common/RuntimeException.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 #include "app/WindowList.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowMenuWindow.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QMenu>
 #include <QPointer>

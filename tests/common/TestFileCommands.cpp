@@ -1,7 +1,7 @@
 #include "common/FileCommands.h"
 #include "common/MGlobals.h"
 #include "framework/Localization.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/LocalizedStrings.h"
 #include "common/MakerAddresses.h"
 #include "framework/Localization.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 namespace {
 struct Constant {

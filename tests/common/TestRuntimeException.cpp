@@ -1,5 +1,5 @@
 #include "common/RuntimeException.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 class TestRuntimeException : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #include "common/StringFunctions.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,15 +1,15 @@
 #include "common/AppInfo.h"
 #include "db/DBKeyword.h"
 #include "db/StringUtils.h"
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 
 #include <QTemporaryDir>
 
 #include <sys/xattr.h>
 
 using fw::test::TestDoubles;
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 namespace {
 
@@ -80,7 +80,7 @@ class TestDBKeyword : public QObject {
     // A trigger that makes the named statement kind fail on a table.
     void refuse(const QString& when, const QString& table, const QString& condition = QStringLiteral("1"))
     {
-        db().SQLExecute(testsupport::FixtureDb::refusingTrigger(when, table, condition));
+        db().SQLExecute(testlib::FixtureDb::refusingTrigger(when, table, condition));
         db().CommitDB();
         QCOMPARE(db().LastErrorCode, 0);
     }

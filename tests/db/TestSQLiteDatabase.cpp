@@ -1,11 +1,11 @@
 #include "db/SQLiteDatabase.h"
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 class TestSQLiteDatabase : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
 #include "db/VelmoraDB.h"
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 
 #include <QTemporaryDir>
 
 using fw::test::TestDoubles;
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 // The rank-checking product's file as far as we know it: urls with the row id first and the URL
 // second, keywords by site, and its options.

@@ -4,8 +4,8 @@
 #include "db/StringUtils.h"
 #include "db/cDB.h"
 #include "framework/SpecialFolders.h"
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 using fw::test::TestDoubles;
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "framework/MessageBox.h"
 #include "framework/SpecialFolders.h"
 #include "framework/TickClock.h"
-#include "support/FixtureDb.h"
-#include "support/LocalHttpServer.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/LocalHttpServer.h"
+#include "testlib/TestMain.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -80,7 +80,7 @@ private slots:
 
     void localServerServesAndRecords()
     {
-        testsupport::LocalHttpServer server;
+        testlib::LocalHttpServer server;
         QVERIFY(server.start());
         server.setReply("/page", 200, "<html>hi</html>");
         QNetworkAccessManager manager;
@@ -97,9 +97,9 @@ private slots:
     void fixtureDbRoundTrip()
     {
         const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/fixture.db");
-        QVERIFY(testsupport::FixtureDb::create(path, {QStringLiteral("CREATE TABLE t (a text)"),
+        QVERIFY(testlib::FixtureDb::create(path, {QStringLiteral("CREATE TABLE t (a text)"),
                                                       QStringLiteral("INSERT INTO t VALUES ('x')")}));
-        const auto rows = testsupport::FixtureDb::query(path, QStringLiteral("SELECT a FROM t"));
+        const auto rows = testlib::FixtureDb::query(path, QStringLiteral("SELECT a FROM t"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().first(), QStringLiteral("x"));
     }

@@ -1,6 +1,6 @@
 #include "host/CarbonDeclares.h"
 #include "host/Gestalt.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
-#include "support/FixtureDb.h"
+#include "testlib/FixtureDb.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -69,7 +69,7 @@ public:
     // condition.
     void refuse(const QString& when, const QString& table, const QString& condition = QStringLiteral("1"))
     {
-        db().SQLExecute(testsupport::FixtureDb::refusingTrigger(when, table, condition));
+        db().SQLExecute(testlib::FixtureDb::refusingTrigger(when, table, condition));
         db().CommitDB();
     }
 

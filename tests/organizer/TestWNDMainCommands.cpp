@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/TBMain.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/lists/cListHeaders.h"
 
 using fw::test::TestDoubles;

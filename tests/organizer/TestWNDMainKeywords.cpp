@@ -1,14 +1,14 @@
 #include "MainWindowFixture.h"
 
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 #include "ui/lists/cListHeaders.h"
 
 #include <QContextMenuEvent>
 
 using fw::test::TestDoubles;
 using namespace organizertest;
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 class TestWNDMainKeywords : public QObject {
     Q_OBJECT

@@ -1,13 +1,13 @@
 #include "MainWindowFixture.h"
 
 #include "app/TBMain.h"
-#include "support/FixtureDb.h"
-#include "support/TestMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
 using namespace organizertest;
-using testsupport::FixtureDb;
+using testlib::FixtureDb;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "organizer/csv/CSVParser.h"
 
 #include "common/RuntimeException.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "research/net/HTMLParse.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 using Items = QList<QPair<QString, QString>>;
 

@@ -1,5 +1,5 @@
 #include "research/net/HTMLParseRoutines.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 class TestMetaTags : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
 #include "research/net/YahooResultParses.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 class TestReplyParser : public QObject {
     Q_OBJECT

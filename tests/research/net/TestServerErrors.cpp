@@ -1,5 +1,5 @@
 #include "research/net/mServer.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 class TestServerErrors : public QObject {
     Q_OBJECT

@@ -1,18 +1,18 @@
 #include "research/net/TimeOut.h"
 #include "research/net/TimeOutSocket.h"
 #include "research/net/mServer.h"
-#include "support/LocalHttpServer.h"
-#include "support/StalledListener.h"
-#include "support/TestMain.h"
+#include "testlib/LocalHttpServer.h"
+#include "testlib/StalledListener.h"
+#include "testlib/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-using testsupport::CannedReply;
-using testsupport::LocalHttpServer;
-using testsupport::StalledListener;
+using testlib::CannedReply;
+using testlib::LocalHttpServer;
+using testlib::StalledListener;
 
 namespace {
 
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(got.waitForEvent());
         QCOMPARE(got.pages.size(), 1);
         QCOMPARE(m_server.requests().size(), 1);
-        const testsupport::RecordedRequest& request = m_server.requests().at(0);
+        const testlib::RecordedRequest& request = m_server.requests().at(0);
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.body, QByteArray("appid=a%2Bb%3Dc&context=x%20y%26z%20%C3%A9"));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));

@@ -1,5 +1,5 @@
 #include "research/net/mURLs.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <functional>
 

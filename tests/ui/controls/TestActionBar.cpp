@@ -1,6 +1,6 @@
 #include "ControlsFixtures.h"
 #include "app/ResourceBundle.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/controls/ActionBar.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "ControlsFixtures.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/controls/ActionBar.h"
 
 #include <QStackedWidget>

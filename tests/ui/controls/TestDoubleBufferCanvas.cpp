@@ -1,5 +1,5 @@
 #include "host/Gestalt.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/controls/DoubleBufferCanvas.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/controls/mGraphics.h"
 
 #include <QImage>

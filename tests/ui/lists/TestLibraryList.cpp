@@ -1,7 +1,7 @@
 // The source list: header rows, sections, selection that never rests on a header, and drawing.
 
 #include "ListTestSupport.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/lists/cLSTLibraryList.h"
 
 using fw::test::TestDoubles;

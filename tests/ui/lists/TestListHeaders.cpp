@@ -2,7 +2,7 @@
 // the column's limits, and its drawing.
 
 #include "ListTestSupport.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 #include "ui/lists/cListHeaders.h"
 
 using fw::test::TestDoubles;

@@ -2,7 +2,7 @@
 
 #include "ListTestSupport.h"
 #include "common/RuntimeException.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 using fw::test::TestDoubles;
 using namespace listtest;

@@ -2,7 +2,7 @@
 
 #include "ListTestSupport.h"
 #include "common/StringFunctions.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QLineEdit>
 

@@ -3,7 +3,7 @@
 
 #include "ListTestSupport.h"
 #include "framework/TickClock.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 // The list's contents as XML, tab-delimited text and CSV.
 
 #include "ListTestSupport.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 using fw::test::TestDoubles;
 using namespace listtest;

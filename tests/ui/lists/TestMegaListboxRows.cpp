@@ -3,7 +3,7 @@
 #include "ListTestSupport.h"
 #include "common/RuntimeException.h"
 #include "common/StringFunctions.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 using fw::test::TestDoubles;
 using namespace listtest;

@@ -1,7 +1,7 @@
 // Pointer tracking over the cells, help tags, and the feedback and reports of drags and drops.
 
 #include "ListTestSupport.h"
-#include "support/TestMain.h"
+#include "testlib/TestMain.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

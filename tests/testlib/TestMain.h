@@ -7,7 +7,7 @@
 //   POMRITH_TEST(TestFoo)
 //   #include "TestFoo.moc"
 
-#include "framework/TestDoubles.h"
+#include "testlib/TestDoubles.h"
 
 #include <QObject>
 #include <QTest>
@@ -15,15 +15,15 @@
 #include <functional>
 #include <memory>
 
-namespace testsupport {
+namespace testlib {
 
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 
 // Registers a test class; answers true so it can initialise a static.
 bool registerTest(const char* name, TestFactory factory);
 
-} // namespace testsupport
+} // namespace testlib
 
 #define POMRITH_TEST(TestClass)                                                                    \
-    static const bool pomrithRegistered_##TestClass = testsupport::registerTest(                   \
+    static const bool pomrithRegistered_##TestClass = testlib::registerTest(                   \
         #TestClass, [] { return std::unique_ptr<QObject>(new TestClass()); });

@@ -1,10 +1,10 @@
-#include "support/FixtureDb.h"
+#include "testlib/FixtureDb.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
 
-namespace testsupport {
+namespace testlib {
 
 namespace {
 struct Connection {
@@ -71,4 +71,4 @@ QString FixtureDb::refusingTrigger(const QString& when, const QString& table, co
         .arg(when, table, condition);
 }
 
-} // namespace testsupport
+} // namespace testlib

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace testsupport {
+namespace testlib {
 
 class FixtureDb {
 public:
@@ -24,4 +24,4 @@ public:
                                    const QString& condition = QStringLiteral("1"));
 };
 
-} // namespace testsupport
+} // namespace testlib

@@ -10,7 +10,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
-namespace testsupport {
+namespace testlib {
 
 struct CannedReply {
     int status = 200;
@@ -59,7 +59,7 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000);
 
 signals:
-    void requestReceived(const testsupport::RecordedRequest& request);
+    void requestReceived(const testlib::RecordedRequest& request);
 
 private:
     void onNewConnection();
@@ -72,4 +72,4 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
-} // namespace testsupport
+} // namespace testlib

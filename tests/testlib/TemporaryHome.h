@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace testsupport {
+namespace testlib {
 
 class TemporaryHome {
 public:
@@ -22,4 +22,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-} // namespace testsupport
+} // namespace testlib

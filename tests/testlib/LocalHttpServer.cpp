@@ -1,11 +1,11 @@
-#include "support/LocalHttpServer.h"
+#include "testlib/LocalHttpServer.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
-namespace testsupport {
+namespace testlib {
 
 QByteArray RecordedRequest::path() const
 {
@@ -143,4 +143,4 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         send();
 }
 
-} // namespace testsupport
+} // namespace testlib

@@ -1,4 +1,4 @@
-#include "support/StalledListener.h"
+#include "testlib/StalledListener.h"
 
 #include <QTcpSocket>
 
@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace testsupport {
+namespace testlib {
 
 StalledListener::StalledListener() = default;
 
@@ -52,4 +52,4 @@ QUrl StalledListener::url(const QString& path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
 }
 
-} // namespace testsupport
+} // namespace testlib

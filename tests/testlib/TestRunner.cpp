@@ -1,5 +1,5 @@
-#include "support/TemporaryHome.h"
-#include "support/TestMain.h"
+#include "testlib/TemporaryHome.h"
+#include "testlib/TestMain.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace testsupport {
+namespace testlib {
 
 namespace {
 struct Entry {
@@ -28,12 +28,12 @@ bool registerTest(const char* name, TestFactory factory)
     return true;
 }
 
-} // namespace testsupport
+} // namespace testlib
 
 int main(int argc, char** argv)
 {
     // Before the application object exists, so nothing ever sees the real home.
-    testsupport::TemporaryHome home;
+    testlib::TemporaryHome home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("PomrithTests"));
@@ -51,14 +51,14 @@ int main(int argc, char** argv)
     }
 
     int failures = 0;
-    for (const auto& entry : testsupport::registry()) {
+    for (const auto& entry : testlib::registry()) {
         if (!onlyClass.isEmpty() && onlyClass != QLatin1String(entry.name))
             continue;
         fw::test::TestDoubles::install();
         std::unique_ptr<QObject> test = entry.factory();
         failures += QTest::qExec(test.get(), args);
     }
-    if (testsupport::registry().empty()) {
+    if (testlib::registry().empty()) {
         std::fprintf(stderr, "no test classes registered\n");
         return 1;
     }

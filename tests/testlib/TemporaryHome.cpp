@@ -1,11 +1,11 @@
-#include "support/TemporaryHome.h"
+#include "testlib/TemporaryHome.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdlib>
 
-namespace testsupport {
+namespace testlib {
 
 namespace {
 void setEnv(const char* name, const QString& value)
@@ -43,4 +43,4 @@ QString TemporaryHome::configHome() const
     return m_dir.path() + QStringLiteral("/.config");
 }
 
-} // namespace testsupport
+} // namespace testlib

@@ -8,7 +8,7 @@
 
 class QTcpSocket;
 
-namespace testsupport {
+namespace testlib {
 
 class StalledListener {
 public:
@@ -29,4 +29,4 @@ private:
     QList<QTcpSocket*> m_fillers;
 };
 
-} // namespace testsupport
+} // namespace testlib

@@ -1,4 +1,4 @@
-#include "framework/TestDoubles.h"
+#include "testlib/TestDoubles.h"
 
 #include "framework/DesktopServices.h"
 
