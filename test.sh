@@ -13,11 +13,11 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
     -DPOMRITH_WERROR=ON \
     -DPOMRITH_SANITIZE=ON \
     -DPOMRITH_TESTS=ON
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
 
 cd "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$SOURCE_DIR/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"${JOBS:-$(nproc)}"
