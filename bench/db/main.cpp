@@ -5,6 +5,7 @@
 //      rows read into the same lists.
 // Each figure is the median of several runs; the baseline runs interleaved with ours.
 
+#include "../BenchTiming.h"
 #include "db/DBKeyword.h"
 
 #include <QCoreApplication>
@@ -14,10 +15,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -30,20 +28,8 @@ constexpr qint64 kBigSite = 1;
 constexpr qint64 kTargetSite = 2;
 const QString kFileName = QStringLiteral("Pomriths");
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
+using bench::millisecondsOf;
 
 bool check(int rc, sqlite3* db, const char* what)
 {

@@ -5,10 +5,12 @@
 #include "framework/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cerrno>
+#include <sys/xattr.h>
 
 namespace FileCommands {
 
@@ -184,6 +186,19 @@ void DisplayError(int code, const QString& context)
     if (!context.isEmpty())
         text = context + QStringLiteral("\r\r") + text;
     fw::MessageBox::showPlain(text);
+}
+
+void SetMacFileType(const QString& path, const QString& type, const QString& creator)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const auto set = [&file](const char* name, const QString& code) {
+        if (code.isEmpty())
+            return;
+        const QByteArray value = code.toLatin1();
+        ::setxattr(file.constData(), name, value.constData(), size_t(value.size()), 0);
+    };
+    set("user.mac.type", type);
+    set("user.mac.creator", creator);
 }
 
 } // namespace FileCommands

@@ -20,6 +20,11 @@ QString Trunc(double number, int places);
 // Asks the desktop's file manager to show the file; does nothing for a missing file.
 void RevealInFinder(const QString& path);
 
+// Linux has no Mac type and creator codes: the file carries them as extended attributes
+// ("user.mac.type", "user.mac.creator") where the file system keeps them. An empty code is not
+// written; nothing depends on them being there, so failures are ignored.
+void SetMacFileType(const QString& path, const QString& type, const QString& creator = QString());
+
 QString GetFileSystemError(int code);
 // The code above for a failed system call's errno, or 0 when none fits. A missing path means a
 // missing file when one is read but a missing destination when a folder is made in it, so the

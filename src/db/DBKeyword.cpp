@@ -1,11 +1,10 @@
 #include "db/DBKeyword.h"
 
+#include "common/FileCommands.h"
 #include "common/MGlobals.h"
 
-#include <QFile>
 
 #include <climits>
-#include <sys/xattr.h>
 
 namespace {
 
@@ -117,11 +116,7 @@ void DBKeyword::Event_VersionUpdated()
 
 void DBKeyword::Event_SetFileType()
 {
-    // Linux has no type and creator codes; extended attributes carry them where the file system
-    // keeps them, and nothing depends on them being there.
-    const QByteArray path = QFile::encodeName(DataBaseFile);
-    ::setxattr(path.constData(), "user.mac.type", "QVDB", 4, 0);
-    ::setxattr(path.constData(), "user.mac.creator", "QZVT", 4, 0);
+    FileCommands::SetMacFileType(DataBaseFile, QStringLiteral("QVDB"), QStringLiteral("QZVT"));
 }
 
 void DBKeyword::AddVersion11DBChanges()

@@ -1,5 +1,7 @@
 #include "db/VelmoraDB.h"
 
+#include <QSet>
+
 bool VelmoraDB::appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField,
                                   QStringList& texts, QList<qint64>& ids)
 {
@@ -56,4 +58,26 @@ bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)
     std::unique_ptr<RecordSet> rows =
         SQLSelect(QStringLiteral("SELECT Count(id) FROM keywords WHERE keyword=? AND urlid=?"), {keyword, urlId});
     return rows && !rows->atEnd() && rows->int64(1) > 0;
+}
+
+bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
+{
+    QStringList stored;
+    QList<qint64> ids;
+    GetkeywordsForURL(urlId, stored, ids, QString());
+    QSet<QString> has(stored.cbegin(), stored.cend());
+    bool ok = true;
+    for (const QString& keyword : keywords) {
+        if (has.contains(keyword))
+            continue;
+        // A refused insert changes nothing; the ones before it are committed below.
+        SQLExecute(QStringLiteral("INSERT INTO keywords (urlid,keyword) VALUES(?, ?)"), {urlId, keyword});
+        if (LastErrorCode != 0) {
+            ok = false;
+            break;
+        }
+        has.insert(keyword);
+    }
+    CommitDB();
+    return ok;
 }

@@ -19,6 +19,11 @@ public:
     // LIKE: its own % and _ keep their meaning).
     virtual void GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
     virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
+    // Adds, in order, every keyword the site doesn't have yet (equal texts count once, an earlier
+    // one of the list included); false at the first failed insert, after the database's error box.
+    // The site's keywords are read once and the inserts committed together, so a long list costs
+    // one pass; the keywords inserted before a failure stay, as if each had been committed alone.
+    virtual bool AddKeywordsForURL(const QStringList& keywords, qint64 urlId);
 
 protected:
     // Selects and appends each row's text and id (fields counted from 1); false when the read

@@ -1,38 +1,340 @@
 #include "tools/WNDExport.h"
 
+#include "app/Resources.h"
+#include "common/FileCommands.h"
+#include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "framework/DesktopServices.h"
+#include "framework/FileDialogs.h"
+#include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
+#include "tools/VelmoraFile.h"
+#include "ui/controls/EnhancedPopup.h"
+#include "ui/controls/cPrefsToolbar.h"
+#include "ui/lists/MegaListbox.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kNoKeywords = QStringLiteral("No keywords could be found for the selected URL.");
+const QString kCouldNotAddURL = QStringLiteral("Could not add a URL to your Velmora database.");
+const QString kCouldNotAddKeywords = QStringLiteral("Could not add your keywords to your Velmora database.");
+
+// The page panel sits 17 pixels left of the window and 121 below its top; its pages' controls are
+// placed in window coordinates here and moved into the panel.
+QRect onPage(int left, int top, int width, int height)
+{
+    return {left + 17, top - 121, width, height};
+}
+
+QLabel* multiLineText(const QString& text, QWidget* parent, const QRect& bounds)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(bounds);
+    return label;
+}
+
+QFrame* separator(QWidget* parent, int top)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(-6, top, 390, 13);
+    return line;
+}
+
+} // namespace
 
 WNDExport* WNDExport::instance()
 {
     static QPointer<WNDExport> window;
-    if (!window)
+    if (!window || window->IsClosed()) {
         window = new WNDExport;
+        window->openWindow();
+    }
     return window;
 }
 
 WNDExport::WNDExport()
-    : StandInWindow(QStringLiteral("Export Keywords"), QSize(356, 250))
+    : CompanionWindow(QStringLiteral("Export Keywords"))
 {
-    PopSite = new QLabel(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PopSite);
+    // A sheet without a parent window: a window of fixed size.
+    setFixedSize(356, 380);
+
+    cPrefsToolbar1 = new cPrefsToolbar(this);
+    cPrefsToolbar1->onOpen = [this] { cPrefsToolbar1_Open(); };
+    cPrefsToolbar1->onItemSelected = [this](int index, const QString& title, bool byUser) {
+        cPrefsToolbar1_ItemSelected(index, title, byUser);
+    };
+
+    StaticText1 = new QLabel(QStringLiteral("website:"), this);
+    StaticText1->setGeometry(28, 84, 100, 20);
+    PopURLs = new EnhancedPopup(this);
+    PopURLs->setObjectName(QStringLiteral("PopURLs"));
+    PopURLs->setGeometry(96, 81, 240, 24);
+    Separator2 = separator(this, 112);
+
+    PagePanel1 = new QStackedWidget(this);
+    PagePanel1->setGeometry(-17, 121, 451, 194);
+    auto* textPage = new QWidget;
+    auto* velmoraPage = new QWidget;
+    auto* clipboardPage = new QWidget;
+    PagePanel1->addWidget(textPage);
+    PagePanel1->addWidget(velmoraPage);
+    PagePanel1->addWidget(clipboardPage);
+
+    StaticText2 = multiLineText(QStringLiteral("Export your list of keywords to a text file."), textPage,
+                                onPage(28, 130, 308, 69));
+    txtVelmora = multiLineText(
+        QStringLiteral("Add your keywords to Corvane Velmora. Duplicate keywords will not be added."), velmoraPage,
+        onPage(24, 130, 308, 34));
+    chkAddURL = new QCheckBox(QStringLiteral("Create As New URL in Corvane Velmora"), velmoraPage);
+    chkAddURL->setFont(StringFunctions::fontFor(QStringLiteral("SmallSystem"), 0));
+    chkAddURL->setGeometry(onPage(24, 169, 308, 20));
+    connect(chkAddURL, &QCheckBox::clicked, this, [this] { chkAddURL_Action(); });
+    LSTVelmora = new MegaListbox(velmoraPage);
+    LSTVelmora->setObjectName(QStringLiteral("LSTVelmora"));
+    LSTVelmora->setGeometry(onPage(24, 196, 312, 114));
+    LSTVelmora->setColumnCount(1);
+    LSTVelmora->setHasHeading(false);
+    LSTVelmora->setDefaultRowHeight(24);
+    LSTVelmora->UseAlternateRows = true;
+    LSTVelmora->onDoubleClick = [this](int row) { LSTVelmora_DoubleClick(row); };
+    StaticText4 = multiLineText(QStringLiteral("Copy your list of keywords to the clipboard"), clipboardPage,
+                                onPage(24, 130, 308, 69));
+
+    Separator1 = separator(this, 318);
+    PBCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    PBCancel->setGeometry(164, 340, 80, 24);
+    connect(PBCancel, &QPushButton::clicked, this, [this] { PBCancel_Action(); });
+    PBNext = new QPushButton(QStringLiteral("Next..."), this);
+    PBNext->setGeometry(256, 340, 80, 24);
+    DefaultButton = PBNext;
+    CancelButton = PBCancel;
+    connect(PBNext, &QPushButton::clicked, this, [this] { PBNext_Action(); });
 }
 
-void WNDExport::Show()
+WNDExport::~WNDExport() = default;
+
+void WNDExport::openWindow()
 {
-    mURLId = WNDMain::instance()->SelectedURLId();
-    if (mURLId <= 0 && DBGlobals::MyDB) {
-        QStringList urls;
-        QList<qint64> ids;
+    // The controls open first: the toolbar adds its items as it is polished.
+    ensurePolished();
+    PopURLs_Open();
+    if (IsClosed())
+        return;
+    StaticText4_Open();
+    Event_Open();
+}
+
+// --- Opening ----------------------------------------------------------------------------------
+
+void WNDExport::Event_Open()
+{
+    setLayoutHeight(kShortHeight);
+}
+
+void WNDExport::PopURLs_Open()
+{
+    QStringList urls;
+    QList<qint64> ids;
+    if (DBGlobals::MyDB)
         DBGlobals::MyDB->GetUrls(urls, ids);
-        mURLId = ids.value(0, 0);
+    if (ids.isEmpty()) {
+        fw::MessageBox::showPlain(
+            QStringLiteral("You have not added any URLs\r\rAdd URLs in the Pomrith Organizer than add your keywords."),
+            this);
+        close();
+        return;
     }
-    PopSite->setText(DBGlobals::MyDB && mURLId > 0 ? DBGlobals::MyDB->GetURLForId(mURLId) : QString());
-    StandInWindow::Show();
+    for (int i = 0; i < ids.size(); ++i)
+        PopURLs->addItem(urls.value(i), ids[i]);
+    const qint64 selected = WNDMain::instance()->SelectedURLId();
+    if (selected > 0)
+        PopURLs->SelectRowTagInt64(selected);
+    else
+        PopURLs->ListIndex(0);
+}
+
+void WNDExport::cPrefsToolbar1_Open()
+{
+    cPrefsToolbar1->AddItem(QStringLiteral("Text File"), Resources::GetPNGPicture(QStringLiteral("document.png")));
+    cPrefsToolbar1->AddItem(QStringLiteral("Corvane Velmora"), Resources::GetPNGPicture(QStringLiteral("velmora.png")));
+    cPrefsToolbar1->AddItem(QStringLiteral("Clipboard"), Resources::GetPNGPicture(QStringLiteral("clipboard.png")));
+}
+
+void WNDExport::StaticText4_Open()
+{
+    if (!VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); }))
+        return;
+    LSTVelmora->setColumnType(0, ListBoxControl::TypeCheckbox);
+    QStringList urls;
+    QList<qint64> ids;
+    DBVelmora->GetURLS(urls, ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        LSTVelmora->AddRow(urls.value(i));
+        LSTVelmora->setCellTag(LSTVelmora->LastIndex(), 0, ids[i]);
+    }
+}
+
+void WNDExport::ShowNotInstalledMessage()
+{
+    LSTVelmora->setEnabled(false);
+    chkAddURL->setEnabled(false);
+    txtVelmora->setText(
+        QStringLiteral("Velmora is not installed. Download your free demo version from under the help menu."));
+}
+
+// --- Pages and layout -------------------------------------------------------------------------
+
+void WNDExport::cPrefsToolbar1_ItemSelected(int index, const QString&, bool)
+{
+    PagePanel1->setCurrentIndex(index);
+    setLayoutHeight(index == kVelmora ? kTallHeight : kShortHeight);
+}
+
+void WNDExport::setLayoutHeight(int height)
+{
+    // The buttons sit 40 pixels above the bottom, the separator 22 above them.
+    const int buttonsTop = height - 40;
+    setFixedSize(width(), height);
+    PBNext->move(PBNext->x(), buttonsTop);
+    PBCancel->move(PBCancel->x(), buttonsTop);
+    Separator1->move(Separator1->x(), buttonsTop - 22);
+}
+
+// --- The Velmora list -------------------------------------------------------------------------
+
+void WNDExport::LSTVelmora_DoubleClick(int)
+{
+    const int row = LSTVelmora->ListIndex();
+    if (row >= 0)
+        LSTVelmora->setCellCheck(row, 0, !LSTVelmora->CellCheck(row, 0));
+}
+
+void WNDExport::chkAddURL_Action()
+{
+    LSTVelmora->setEnabled(!chkAddURL->isChecked());
+    LSTVelmora->setFocus();
+}
+
+bool WNDExport::ItemSelected() const
+{
+    return LSTVelmora->HasACheckedRow(0);
+}
+
+// --- Export -----------------------------------------------------------------------------------
+
+void WNDExport::PBCancel_Action()
+{
+    close();
+}
+
+void WNDExport::PBNext_Action()
+{
+    // Without a chosen site, or without the project database, there is nothing to export.
+    const int row = PopURLs->ListIndex();
+    if (row < 0 || !DBGlobals::MyDB) {
+        fw::MessageBox::showPlain(kNoKeywords, this);
+        return;
+    }
+    const qint64 siteId = PopURLs->itemData(row).toLongLong();
+    QStringList keywords;
+    QList<qint64> ids;
+    DBGlobals::MyDB->GetSelectedKeywordsForUrlID(siteId, keywords, ids, QString());
+
+    bool done = false;
+    switch (PagePanel1->currentIndex()) {
+    case kTextFile:
+        done = exportToFile(keywords.join(QLatin1Char('\n')));
+        break;
+    case kVelmora:
+        done = exportToVelmora(siteId, keywords);
+        break;
+    case kClipboard:
+        QGuiApplication::clipboard()->setText(keywords.join(QLatin1Char('\n')));
+        done = true;
+        break;
+    default:
+        break;
+    }
+    if (done)
+        close();
+}
+
+bool WNDExport::exportToFile(const QString& text)
+{
+    const QString path = fw::FileDialogs::getSaveFileName(QString(), QStringLiteral("keywords.txt"), {}, this);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+        // The user learns why, and the choices stay for another try.
+        fw::DesktopServices::beep();
+        const QString reason = file.errorString();
+        fw::MessageBox::showPlain(QStringLiteral("Could not write the keywords to \"%1\".\r\r%2")
+                                      .arg(QFileInfo(path).fileName(), reason),
+                                  this);
+        return false;
+    }
+    file.close();
+    FileCommands::SetMacFileType(path, QStringLiteral("TEXT"));
+    return true;
+}
+
+bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
+{
+    const bool newURL = chkAddURL->isChecked();
+    if (!newURL && !ItemSelected()) {
+        fw::MessageBox::showPlain(QStringLiteral("Could not export to Corvane Velmora.\r\r"
+                                                 "You must either add the selected website as a new URL in Corvane "
+                                                 "Velmora or select the URLs you would like to add the keywords too."),
+                                  this);
+        return false;
+    }
+    if (!DBVelmora || !DBVelmora->LinksDb) {
+        fw::MessageBox::showPlain(kNoKeywords, this);
+        return false;
+    }
+    const auto fail = [this](const QString& message) {
+        fw::DesktopServices::beep();
+        fw::MessageBox::showPlain(message, this);
+        return false;
+    };
+    if (newURL) {
+        const qint64 velmoraId = DBVelmora->AddURL(DBGlobals::MyDB->GetURLForId(siteId));
+        if (velmoraId <= 0)
+            return fail(kCouldNotAddURL);
+        if (!AddKeywordsToURLid(velmoraId, keywords))
+            return fail(kCouldNotAddKeywords);
+    } else {
+        for (int row = 0; row < LSTVelmora->RowCount(); ++row) {
+            if (LSTVelmora->CellCheck(row, 0)
+                && !AddKeywordsToURLid(LSTVelmora->CellTag(row, 0).toLongLong(), keywords))
+                return fail(kCouldNotAddKeywords);
+        }
+    }
+    fw::MessageBox::showPlain(QStringLiteral("Your keywords have been added to Corvane Velmora.\r\r"
+                                             "When you switch to Corvane Velmora you will see your new keywords. Any "
+                                             "duplicate keywords have not been transfered over."),
+                              this);
+    DBVelmora->CloseDB();
+    return true;
+}
+
+bool WNDExport::AddKeywordsToURLid(qint64 velmoraUrlId, const QStringList& keywords)
+{
+    return DBVelmora && DBVelmora->AddKeywordsForURL(keywords, velmoraUrlId);
 }

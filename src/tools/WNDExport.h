@@ -1,24 +1,77 @@
 #pragma once
-// The export window, as far as the main window needs it for now: the shared window that Show
-// brings up with a site preselected, the one selected in the main window or else the first site.
-// The export subsystem replaces it with the real window.
+// The "Export Keywords" window: the user picks one of the project's sites and one of three
+// destinations for its organizer keywords on the toolbar (a text file, the rank-checking
+// product's database, the clipboard), and "Next..." exports them. While open it holds a connection
+// to the rank-checking product's database when that is installed, and lists its URLs with check
+// boxes as the targets. One shared window, made and opened on first use; it closes itself at
+// once when the project has no sites.
 
-#include "research/SiteStandInWindow.h"
+#include "db/VelmoraDB.h"
 
+#include "tools/CompanionWindow.h"
+
+#include <memory>
+
+class EnhancedPopup;
+class MegaListbox;
+class QCheckBox;
+class QFrame;
 class QLabel;
+class QPushButton;
+class QStackedWidget;
+class cPrefsToolbar;
 
-class WNDExport : public StandInWindow {
+class WNDExport : public CompanionWindow {
     Q_OBJECT
 public:
+    // The open window, or a new one, opened (its sites listed) but not yet shown.
     static WNDExport* instance();
+    ~WNDExport() override;
 
-    void Show();
-    // The preselected site's url id; 0 when there is no site.
-    qint64 SelectedURLId() const { return mURLId; }
+    // Adds the keywords that the rank-checker's URL doesn't have yet; false at the first failed
+    // insert (the ones before stay).
+    bool AddKeywordsToURLid(qint64 velmoraUrlId, const QStringList& keywords);
+
+    // The destinations, by toolbar item and page.
+    enum Page { kTextFile = 0, kVelmora = 1, kClipboard = 2 };
+    static constexpr int kShortHeight = 250;
+    static constexpr int kTallHeight = 380;
+
+    // Controls.
+    cPrefsToolbar* cPrefsToolbar1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    EnhancedPopup* PopURLs = nullptr;
+    QFrame* Separator2 = nullptr;
+    QStackedWidget* PagePanel1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* txtVelmora = nullptr;
+    QCheckBox* chkAddURL = nullptr;
+    MegaListbox* LSTVelmora = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QFrame* Separator1 = nullptr;
+    QPushButton* PBCancel = nullptr;
+    QPushButton* PBNext = nullptr;
 
 private:
     WNDExport();
+    void openWindow();
 
-    QLabel* PopSite = nullptr;
-    qint64 mURLId = 0;
+    void Event_Open();
+    void PopURLs_Open();
+    void cPrefsToolbar1_Open();
+    void cPrefsToolbar1_ItemSelected(int index, const QString& title, bool byUser);
+    void StaticText4_Open();
+    void LSTVelmora_DoubleClick(int row);
+    void chkAddURL_Action();
+    void PBCancel_Action();
+    void PBNext_Action();
+    void ShowNotInstalledMessage();
+    bool ItemSelected() const;
+
+    // The three destinations; each answers whether the window may close.
+    bool exportToFile(const QString& text);
+    bool exportToVelmora(qint64 siteId, const QStringList& keywords);
+    void setLayoutHeight(int height);
+
+    std::unique_ptr<VelmoraDB> DBVelmora;
 };

@@ -1,16 +1,188 @@
 #include "tools/WNDVelmoraImport.h"
 
+#include "common/MakerAddresses.h"
+#include "common/StringFunctions.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/DesktopServices.h"
+#include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
+#include "tools/VelmoraFile.h"
+#include "ui/controls/cAppIcon.h"
+#include "ui/lists/MegaListbox.h"
+
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QUrl>
 
 WNDVelmoraImport* WNDVelmoraImport::instance()
 {
     static QPointer<WNDVelmoraImport> window;
-    if (!window)
+    if (!window || window->IsClosed()) {
         window = new WNDVelmoraImport;
+        window->ensurePolished();
+        window->Event_Open();
+    }
     return window;
 }
 
 WNDVelmoraImport::WNDVelmoraImport()
-    : StandInWindow(QStringLiteral("Import From Corvane Velmora"), QSize(467, 289))
+    : CompanionWindow(QStringLiteral("Import From Corvane Velmora"))
 {
+    setMinimumSize(64, 64);
+    resize(467, 289);
+
+    cAppIcon1 = new cAppIcon(this);
+    cAppIcon1->setGeometry(20, 14, 64, 64);
+    StaticText1 = new QLabel(QStringLiteral("Import the following websites from Corvane Velmora."), this);
+    QFont bold = StringFunctions::fontFor(QStringLiteral("System"), 0);
+    bold.setBold(true);
+    StaticText1->setFont(bold);
+    StaticText2 = new QLabel(QStringLiteral("Select the websites that you would like to import from Corvane Velmora. "
+                                            "All of your keywords will be imported as well. When you are finished you "
+                                            "can export the keywords back to Corvane Velmora."),
+                             this);
+    StaticText2->setFont(StringFunctions::fontFor(QStringLiteral("SmallSystem"), 0));
+    StaticText2->setWordWrap(true);
+    StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    LSTVelmora = new MegaListbox(this);
+    LSTVelmora->setObjectName(QStringLiteral("LSTVelmora"));
+    LSTVelmora->setColumnCount(1);
+    LSTVelmora->setHasHeading(false);
+    LSTVelmora->setHierarchical(true);
+    LSTVelmora->setDefaultRowHeight(24);
+    LSTVelmora->setTextFont(QStringLiteral("SmallSystem"));
+    LSTVelmora->setScrollBarHorizontal(false);
+    LSTVelmora->UseAlternateRows = true;
+    LSTVelmora->EvenColor = QColor(0xED, 0xF3, 0xFE);
+    LSTVelmora->OddColor = QColor(0xFF, 0xFF, 0xFF);
+    LSTVelmora->onDoubleClick = [this](int row) { LSTVelmora_DoubleClick(row); };
+    LSTVelmora->onExpandRow = [this](int row) { LSTVelmora_ExpandRow(row); };
+    LSTVelmora->onCellAction = [this](int row, int column) { LSTVelmora_CellAction(row, column); };
+
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+    PBImport = new QPushButton(QStringLiteral("Import"), this);
+    PBImport->setEnabled(false);
+    DefaultButton = PBImport;
+    CancelButton = PushButton2;
+    connect(PBImport, &QPushButton::clicked, this, [this] { PBImport_Action(); });
+}
+
+WNDVelmoraImport::~WNDVelmoraImport() = default;
+
+void WNDVelmoraImport::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The texts follow the width, the list both, the buttons the bottom right corner.
+    const int W = width();
+    const int H = height();
+    StaticText1->setGeometry(96, 14, W - 116, 20);
+    StaticText2->setGeometry(96, 36, W - 125, 62);
+    LSTVelmora->setGeometry(96, 101, W - 125, H - 153);
+    PushButton2->setGeometry(W - 201, H - 42, 80, 24);
+    PBImport->setGeometry(W - 109, H - 42, 80, 24);
+}
+
+// --- Opening ----------------------------------------------------------------------------------
+
+void WNDVelmoraImport::Event_Open()
+{
+    if (!VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); }))
+        return;
+    QStringList urls;
+    QList<qint64> ids;
+    DBVelmora->GetURLS(urls, ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        LSTVelmora->AddFolder(urls.value(i));
+        const int row = LSTVelmora->LastIndex();
+        LSTVelmora->setCellTag(row, 0, ids[i]);
+        LSTVelmora->setCellType(row, 0, ListBoxControl::TypeCheckbox);
+    }
+}
+
+void WNDVelmoraImport::ShowNotInstalledMessage()
+{
+    fw::MessageDialog dialog;
+    dialog.icon = fw::MessageIcon::Caution;
+    dialog.message = QStringLiteral("Corvane Velmora is not currently installed.");
+    dialog.explanation = QStringLiteral("Corvane Velmora checks your web site's rankings in over 40 search engines; "
+                                        "would you like to learn more about it and download it?");
+    dialog.actionCaption = QStringLiteral("Learn More...");
+    dialog.cancelVisible = true;
+    if (fw::MessageBox::showDialog(dialog) == fw::MessageButton::Action)
+        fw::DesktopServices::openUrl(QUrl(MakerAddresses::get(MakerAddresses::Address::RankCheckerProduct)));
+    close();
+}
+
+// --- The list ---------------------------------------------------------------------------------
+
+bool WNDVelmoraImport::ItemSelected() const
+{
+    return LSTVelmora->HasACheckedRow(0);
+}
+
+void WNDVelmoraImport::updateImport()
+{
+    PBImport->setEnabled(ItemSelected());
+    cAppIcon1->update();
+}
+
+void WNDVelmoraImport::LSTVelmora_CellAction(int, int)
+{
+    updateImport();
+}
+
+void WNDVelmoraImport::LSTVelmora_DoubleClick(int)
+{
+    const int row = LSTVelmora->ListIndex();
+    if (row < 0)
+        return;
+    // Only site rows carry check boxes.
+    if (LSTVelmora->RowDepth(row) == 0)
+        LSTVelmora->setCellCheck(row, 0, !LSTVelmora->CellCheck(row, 0));
+    updateImport();
+}
+
+void WNDVelmoraImport::LSTVelmora_ExpandRow(int row)
+{
+    if (!DBVelmora)
+        return;
+    QStringList keywords;
+    QList<qint64> ids;
+    DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), keywords, ids, QString());
+    for (const QString& keyword : std::as_const(keywords))
+        LSTVelmora->AddRow(keyword);
+}
+
+// --- Import -----------------------------------------------------------------------------------
+
+void WNDVelmoraImport::PBImport_Action()
+{
+    if (!DBGlobals::MyDB || !DBVelmora)
+        return;
+    const int rows = LSTVelmora->RowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!LSTVelmora->CellCheck(row, 0))
+            continue;
+        const QString url = LSTVelmora->Cell(row, 0);
+        const qint64 velmoraId = LSTVelmora->CellTag(row, 0).toLongLong();
+        const qint64 siteId = DBGlobals::MyDB->AddURL(url);
+        if (siteId <= 0)
+            continue;
+        QStringList keywords;
+        QList<qint64> velmoraKeywordIds;
+        DBVelmora->GetkeywordsForURL(velmoraId, keywords, velmoraKeywordIds, QString());
+        QList<qint64> newIds;
+        DBGlobals::MyDB->AddKeywords(keywords, siteId, newIds, true, DBKeyword::kCustom);
+        WNDMain::instance()->AddURLToLIstAndNotDB(url, siteId);
+    }
+    close();
+}
+
+void WNDVelmoraImport::PushButton2_Action()
+{
+    close();
 }

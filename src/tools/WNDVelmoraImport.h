@@ -1,14 +1,51 @@
 #pragma once
-// The rank-checker import window, as far as the main window needs it for now: the shared window
-// that Show brings up. The import subsystem replaces it with the real window.
+// "Import From Corvane Velmora": lists the rank-checking product's sites as expandable rows with
+// check boxes (expanding one lists its keywords) and stores every checked site, with all of its
+// keywords as organizer keywords of type Custom, as a new site of the project, showing each in the
+// main window. When the product is not installed a dialog offers to learn more about it and the
+// window closes. One shared window, made and opened on first use.
 
-#include "research/SiteStandInWindow.h"
+#include "db/VelmoraDB.h"
 
-class WNDVelmoraImport : public StandInWindow {
+#include "tools/CompanionWindow.h"
+
+#include <memory>
+
+class MegaListbox;
+class QLabel;
+class QPushButton;
+class cAppIcon;
+
+class WNDVelmoraImport : public CompanionWindow {
     Q_OBJECT
 public:
+    // The open window, or a new one, opened but not yet shown.
     static WNDVelmoraImport* instance();
+    ~WNDVelmoraImport() override;
+
+    // Controls.
+    cAppIcon* cAppIcon1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    MegaListbox* LSTVelmora = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PBImport = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     WNDVelmoraImport();
+
+    void Event_Open();
+    void LSTVelmora_DoubleClick(int row);
+    void LSTVelmora_ExpandRow(int row);
+    void LSTVelmora_CellAction(int row, int column);
+    void PBImport_Action();
+    void PushButton2_Action();
+    void ShowNotInstalledMessage();
+    bool ItemSelected() const;
+    void updateImport();
+
+    std::unique_ptr<VelmoraDB> DBVelmora;
 };

@@ -65,6 +65,29 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 
+    void keywordListAddsEachMissingTextOnceAndKeepsWhatCameBeforeAFailure()
+    {
+        QVERIFY(makeFixture({QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON keywords WHEN NEW.keyword = 'bad' "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END")}));
+        auto db = open();
+        const auto keywordsOf = [this](int site) {
+            QStringList texts;
+            for (const QStringList& row :
+                 FixtureDb::query(m_path, QStringLiteral("SELECT keyword FROM keywords WHERE urlid=%1 ORDER BY id").arg(site)))
+                texts << row.value(0);
+            return texts;
+        };
+        // Letter case counts, as in the database's own equality.
+        QVERIFY(db->AddKeywordsForURL({"hats", "new", "blue shoes", "new", "Blue Shoes"}, 1));
+        QCOMPARE(keywordsOf(1), QStringList({"Blue Shoes", "red shoes", "hats", "100%_cotton", "new", "blue shoes"}));
+        QVERIFY(db->AddKeywordsForURL({}, 2));
+
+        QVERIFY(!db->AddKeywordsForURL({"first", "bad", "after"}, 2));
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        // Committed: another connection sees the keyword before the failure, and nothing after it.
+        QCOMPARE(keywordsOf(2), QStringList({"blue shoes", "first"}));
+    }
+
     void failedInsertsAnswerMinusOneAndKeepNothing()
     {
         QVERIFY(makeFixture({QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON urls WHEN NEW.url = 'bad' "

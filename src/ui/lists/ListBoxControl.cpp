@@ -866,6 +866,11 @@ QRect ListBoxControl::checkBoxRect(int row, int column) const
                  kCheckBoxSize, kCheckBoxSize);
 }
 
+QRect ListBoxControl::CheckBoxRect(int row, int column) const
+{
+    return checkBoxRect(row, column).translated(-viewport()->pos());
+}
+
 QRect ListBoxControl::disclosureRect(int row) const
 {
     const QRect cell = cellRect(row, 0);

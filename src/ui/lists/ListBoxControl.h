@@ -95,6 +95,8 @@ public:
     // The cell's own type, or its column's when it has none.
     int EffectiveCellType(int row, int column) const;
     bool CellCheck(int row, int column) const;
+    // Where the cell's check box lies, in the viewport's coordinates: where a click ticks it.
+    QRect CheckBoxRect(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
     int CellAlignmentOffset(int row, int column) const;
     void setCellAlignmentOffset(int row, int column, int offset);

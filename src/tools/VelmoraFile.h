@@ -1,0 +1,26 @@
+#pragma once
+// The rank-checking product's database file: "Quorrel" in the folder "Quorrel" of the user's
+// application-support folder. The export and the rank-checker import windows open it the same way.
+
+#include "db/VelmoraDB.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace VelmoraFile {
+
+// The file's path, or "" when the product is not installed.
+QString path();
+
+// Makes the database object and opens the file; true when it is open. When the product is not
+// installed (no usable application-support folder, no folder "Quorrel" in it, or no file in that
+// folder) runs notInstalled and leaves database empty. When the file can't be opened, the database
+// layer's box and then "Could not open Corvane Velmora database." with its advice are shown, and
+// the object is kept, as the windows keep it.
+bool open(std::unique_ptr<VelmoraDB>& database, QWidget* parent, const std::function<void()>& notInstalled);
+
+} // namespace VelmoraFile

@@ -1,0 +1,334 @@
+#include "VelmoraFixture.h"
+#include "organizer/MainWindowFixture.h"
+#include "testlib/TestMain.h"
+#include "tools/WNDExport.h"
+#include "ui/controls/EnhancedPopup.h"
+#include "ui/controls/cPrefsToolbar.h"
+#include "ui/lists/MegaListbox.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <sys/xattr.h>
+
+using fw::test::TestDoubles;
+using organizertest::MainWindowFixture;
+using toolstest::VelmoraFixture;
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Your keywords have been added to Corvane Velmora.\r\rWhen you switch to "
+                                        "Corvane Velmora you will see your new keywords. Any duplicate keywords have "
+                                        "not been transfered over.");
+const QString kNoTarget = QStringLiteral("Could not export to Corvane Velmora.\r\rYou must either add the selected "
+                                         "website as a new URL in Corvane Velmora or select the URLs you would like "
+                                         "to add the keywords too.");
+
+// The project with two sites; the second has the organizer keywords k1, k2 and a ticked related
+// k2, so its export list is k1, k2, k2.
+struct Project {
+    MainWindowFixture main;
+    qint64 first = main.addSite(QStringLiteral("http://first.example"));
+    qint64 site = main.addSite(QStringLiteral("http://second.example"));
+
+    Project()
+    {
+        main.addKeyword(site, QStringLiteral("k1"), true);
+        const qint64 k2 = main.addKeyword(site, QStringLiteral("k2"), true);
+        main.addKeyword(site, QStringLiteral("hidden"), false);
+        main.db().AddRelatedKeywords({QStringLiteral("k2")}, k2, site);
+        QStringList texts;
+        QList<qint64> ids;
+        main.db().GetRelatedKeywordsForKeyword(k2, texts, ids);
+        main.db().CheckKeyword(ids.value(0), true);
+        main.open();
+    }
+    // Selects the site in the main window's site list.
+    void selectSite(qint64 id)
+    {
+        cLSTLibraryList* list = WNDMain::instance()->LSTURLs;
+        for (int row = 0; row < list->RowCount(); ++row) {
+            if (list->CellTag(row, 0).toLongLong() == id)
+                organizertest::clickRow(list, row);
+        }
+        QCOMPARE(WNDMain::instance()->SelectedURLId(), id);
+    }
+};
+
+// The export window as the main window shows it.
+WNDExport* openExport()
+{
+    WNDExport* window = WNDExport::instance();
+    window->Show();
+    if (!window->IsClosed() && !QTest::qWaitForWindowExposed(window))
+        qWarning("the export window was not exposed");
+    return window;
+}
+
+void chooseItem(WNDExport* window, int item)
+{
+    cPrefsToolbar* bar = window->cPrefsToolbar1;
+    const QPoint at(bar->ItemLeft(item) + bar->ItemWidth(item) / 2, 30);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+}
+
+void tick(MegaListbox* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(row, 0).center());
+}
+
+// Lets the closed window go, which releases its rank-checker database.
+void release()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList messages()
+{
+    QStringList texts;
+    for (const fw::MessageDialog& dialog : TestDoubles::messages())
+        texts << dialog.message;
+    return texts;
+}
+
+} // namespace
+
+class TestWNDExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestDoubles::reset(); }
+    void cleanup() { release(); }
+
+    void opensOnTheMainWindowsSiteWithTheToolbarAndShortLayout()
+    {
+        Project project;
+        project.selectSite(project.site);
+        WNDExport* window = openExport();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Export Keywords"));
+        QCOMPARE(window->PopURLs->count(), 2);
+        QCOMPARE(window->PopURLs->ListIndex(), 1);
+        QCOMPARE(window->PopURLs->currentText(), QStringLiteral("http://second.example"));
+        QCOMPARE(window->cPrefsToolbar1->ItemCount(), 3);
+        QCOMPARE(window->cPrefsToolbar1->geometry(), QRect(0, 0, 356, 70));
+        QCOMPARE(window->height(), 250);
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        QCOMPARE(window->PBNext->y(), 210);
+        QCOMPARE(window->PBCancel->y(), 210);
+        QCOMPARE(window->Separator1->y(), 188);
+
+        // The Velmora item makes it tall; the others short again; the selected one changes nothing.
+        chooseItem(window, 1);
+        QCOMPARE(window->height(), 380);
+        QCOMPARE(window->PagePanel1->currentIndex(), 1);
+        QCOMPARE(window->PBNext->y(), 340);
+        QCOMPARE(window->Separator1->y(), 318);
+        chooseItem(window, 1);
+        QCOMPARE(window->height(), 380);
+        chooseItem(window, 2);
+        QCOMPARE(window->height(), 250);
+        QCOMPARE(window->PagePanel1->currentIndex(), 2);
+        window->close();
+    }
+
+    void withNoSiteSelectedTheFirstIsChosen()
+    {
+        Project project;
+        WNDMain::instance()->LSTURLs->setListIndex(-1);
+        WNDExport* window = openExport();
+        QCOMPARE(window->PopURLs->ListIndex(), 0);
+        // Escape presses Cancel.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->IsClosed());
+    }
+
+    void aProjectWithoutSitesSaysSoAndCloses()
+    {
+        MainWindowFixture main;
+        main.open();
+        WNDExport* window = WNDExport::instance();
+        QPointer<WNDExport> watched(window);
+        QCOMPARE(messages(), QStringList{"You have not added any URLs\r\rAdd URLs in the Pomrith Organizer than add "
+                                         "your keywords."});
+        window->Show();
+        QVERIFY(!window->isVisible());
+        release();
+        QVERIFY(!watched);
+    }
+
+    void textFileGetsTheKeywordsOnePerLine()
+    {
+        Project project;
+        project.selectSite(project.site);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        WNDExport* window = openExport();
+        QPointer<WNDExport> watched(window);
+        TestDoubles::setNextFilePath(path);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(TestDoubles::fileDialogs().last().suggestedName, QStringLiteral("keywords.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("k1\nk2\nk2"));
+        char type[8] = {};
+        if (::getxattr(QFile::encodeName(path).constData(), "user.mac.type", type, sizeof type) > 0)
+            QCOMPARE(QByteArray(type), QByteArray("TEXT"));
+        QVERIFY(messages().isEmpty());
+        QVERIFY(window->IsClosed());
+    }
+
+    void cancelledSaveDialogKeepsTheWindow()
+    {
+        Project project;
+        WNDExport* window = openExport();
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(TestDoubles::fileDialogs().size(), 1);
+        QVERIFY(!window->IsClosed());
+        window->close();
+    }
+
+    void aFileThatCannotBeMadeIsReportedAndTheWindowStays()
+    {
+        Project project;
+        QTemporaryDir folder;
+        WNDExport* window = openExport();
+        TestDoubles::setNextFilePath(folder.filePath(QStringLiteral("missing/out.txt")));
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().first().startsWith(QStringLiteral("Could not write the keywords to \"out.txt\".")));
+        QVERIFY(!window->IsClosed());
+        window->close();
+    }
+
+    void clipboardGetsTheSameText()
+    {
+        Project project;
+        project.selectSite(project.site);
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kClipboard);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("k1\nk2\nk2"));
+        QVERIFY(window->IsClosed());
+    }
+
+    void withoutTheProductTheVelmoraPageSaysItIsNotInstalled()
+    {
+        Project project;
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        QCOMPARE(window->txtVelmora->text(),
+                 QStringLiteral("Velmora is not installed. Download your free demo version from under the help menu."));
+        QVERIFY(!window->LSTVelmora->isEnabled());
+        QVERIFY(!window->chkAddURL->isEnabled());
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{kNoTarget});
+        QVERIFY(!window->IsClosed());
+        window->close();
+    }
+
+    void velmoraGetsEachMissingKeywordOnceAndKeepsItsOptions()
+    {
+        VelmoraFixture velmora;
+        const qint64 target = velmora.addSite(QStringLiteral("second.example"), {"k1"});
+        const qint64 other = velmora.addSite(QStringLiteral("other.example"));
+        Project project;
+        project.selectSite(project.site);
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        QCOMPARE(window->LSTVelmora->RowCount(), 2);
+        QCOMPARE(window->LSTVelmora->Cell(0, 0), QStringLiteral("second.example"));
+        QCOMPARE(window->LSTVelmora->ColumnType(0), int(ListBoxControl::TypeCheckbox));
+
+        // Nothing ticked: no target.
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{kNoTarget});
+        TestDoubles::reset();
+
+        tick(window->LSTVelmora, 0);
+        QVERIFY(window->LSTVelmora->CellCheck(0, 0));
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QCOMPARE(messages(), QStringList{kSuccess});
+        QVERIFY(window->IsClosed());
+        QCOMPARE(VelmoraFixture::keywordsOf(target), QStringList({"k1", "k2"}));
+        QVERIFY(VelmoraFixture::keywordsOf(other).isEmpty());
+
+        release();
+        QCOMPARE(VelmoraFixture::query(QStringLiteral("SELECT key, keyvalue FROM options ORDER BY key DESC")),
+                 VelmoraFixture::kOptions);
+    }
+
+    void aNewVelmoraURLIsAddedEveryTime()
+    {
+        VelmoraFixture velmora;
+        const qint64 ticked = velmora.addSite(QStringLiteral("second.example"));
+        Project project;
+        project.selectSite(project.site);
+        for (int round = 0; round < 2; ++round) {
+            WNDExport* window = openExport();
+            chooseItem(window, WNDExport::kVelmora);
+            tick(window->LSTVelmora, 0);
+            QTest::mouseClick(window->chkAddURL, Qt::LeftButton);
+            QVERIFY(!window->LSTVelmora->isEnabled());
+            QVERIFY(window->LSTVelmora->CellCheck(0, 0));
+            QTest::mouseClick(window->PBNext, Qt::LeftButton);
+            QVERIFY(window->IsClosed());
+            release();
+        }
+        QCOMPARE(VelmoraFixture::query(QStringLiteral("SELECT url FROM urls WHERE id<>%1").arg(ticked)),
+                 QList<QStringList>({{"http://second.example"}, {"http://second.example"}}));
+        const qint64 added = VelmoraFixture::query(QStringLiteral("SELECT max(id) FROM urls")).value(0).value(0).toLongLong();
+        QCOMPARE(VelmoraFixture::keywordsOf(added), QStringList({"k1", "k2"}));
+        // The ticked row received nothing.
+        QVERIFY(VelmoraFixture::keywordsOf(ticked).isEmpty());
+    }
+
+    void aFailedKeywordInsertSaysSoAndStopsAtThatURL()
+    {
+        VelmoraFixture velmora;
+        const qint64 first = velmora.addSite(QStringLiteral("one.example"));
+        const qint64 second = velmora.addSite(QStringLiteral("two.example"));
+        const qint64 third = velmora.addSite(QStringLiteral("three.example"));
+        velmora.run({testlib::FixtureDb::refusingTrigger(QStringLiteral("INSERT"), QStringLiteral("keywords"),
+                                                         QStringLiteral("NEW.urlid=%1").arg(second))});
+        Project project;
+        project.selectSite(project.site);
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        for (int row = 0; row < 3; ++row)
+            tick(window->LSTVelmora, row);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        // The database's own box, then the export's accurate one.
+        QCOMPARE(messages().last(), QStringLiteral("Could not add your keywords to your Velmora database."));
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QVERIFY(!window->IsClosed());
+        QCOMPARE(VelmoraFixture::keywordsOf(first), QStringList({"k1", "k2"}));
+        QVERIFY(VelmoraFixture::keywordsOf(second).isEmpty());
+        QVERIFY(VelmoraFixture::keywordsOf(third).isEmpty());
+        window->close();
+    }
+
+    void doubleClickTogglesARowsCheck()
+    {
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("one.example"));
+        Project project;
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        MegaListbox* list = window->LSTVelmora;
+        const QPoint text(list->CheckBoxRect(0, 0).right() + 40, list->CheckBoxRect(0, 0).center().y());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, text);
+        QVERIFY(list->CellCheck(0, 0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, text);
+        QVERIFY(!list->CellCheck(0, 0));
+        window->close();
+    }
+};
+
+POMRITH_TEST(TestWNDExport)
+#include "TestWNDExport.moc"

@@ -1,0 +1,205 @@
+#include "VelmoraFixture.h"
+#include "common/MakerAddresses.h"
+#include "organizer/MainWindowFixture.h"
+#include "testlib/TestMain.h"
+#include "tools/WNDVelmoraImport.h"
+#include "ui/lists/MegaListbox.h"
+
+#include <QPushButton>
+
+using fw::test::TestDoubles;
+using organizertest::MainWindowFixture;
+using toolstest::VelmoraFixture;
+
+namespace {
+
+WNDVelmoraImport* openImport()
+{
+    WNDVelmoraImport* window = WNDVelmoraImport::instance();
+    window->Show();
+    if (!window->IsClosed() && !QTest::qWaitForWindowExposed(window))
+        qWarning("the import window was not exposed");
+    return window;
+}
+
+void tick(MegaListbox* list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(row, 0).center());
+}
+
+// A point on the row's text, away from its triangle and check box.
+QPoint onText(MegaListbox* list, int row)
+{
+    const QRect box = list->CheckBoxRect(row, 0);
+    return {box.right() + 40, box.center().y()};
+}
+
+void release()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The organizer keywords of a site with their types.
+QStringList organizerKeywords(MainWindowFixture& main, qint64 site)
+{
+    QStringList keywords;
+    QList<qint64> ids;
+    QList<int> types;
+    main.db().GetKeywordsForURL(site, keywords, ids, types);
+    QStringList described;
+    for (int i = 0; i < keywords.size(); ++i)
+        described << QStringLiteral("%1 %2 %3").arg(keywords[i]).arg(types[i]).arg(main.db().IsChecked(ids[i]));
+    return described;
+}
+
+} // namespace
+
+class TestWNDVelmoraImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestDoubles::reset(); }
+    void cleanup() { release(); }
+
+    void listsTheSitesAndTheirKeywords()
+    {
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("one.example"), {"alpha", "beta"});
+        velmora.addSite(QStringLiteral("two.example"));
+        MainWindowFixture main;
+        main.open();
+        WNDVelmoraImport* window = openImport();
+        MegaListbox* list = window->LSTVelmora;
+        QCOMPARE(organizertest::rows(list), QStringList({"one.example", "two.example"}));
+        QCOMPARE(list->ColumnType(0), int(ListBoxControl::TypeDefault));
+        QCOMPARE(list->CellType(0, 0), int(ListBoxControl::TypeCheckbox));
+        QVERIFY(!window->PBImport->isEnabled());
+
+        // The triangle expands a site; its keywords come without check boxes.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(8, list->CheckBoxRect(0, 0).center().y()));
+        QCOMPARE(organizertest::rows(list), QStringList({"one.example", "alpha", "beta", "two.example"}));
+        QVERIFY(list->EffectiveCellType(1, 0) != ListBoxControl::TypeCheckbox);
+
+        // Checking and unchecking a site: Import follows.
+        tick(list, 3);
+        QVERIFY(window->PBImport->isEnabled());
+        tick(list, 3);
+        QVERIFY(!window->PBImport->isEnabled());
+
+        // A double-click on a keyword row changes no check; on a site row it toggles the check and
+        // the expansion.
+        list->setListIndex(1);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onText(list, 1));
+        QVERIFY(!list->CellCheck(0, 0));
+        QVERIFY(!window->PBImport->isEnabled());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onText(list, 0));
+        QVERIFY(list->CellCheck(0, 0));
+        QVERIFY(!list->Expanded(0));
+        QVERIFY(window->PBImport->isEnabled());
+        window->close();
+    }
+
+    void importStoresEachCheckedSiteWithItsKeywords()
+    {
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("http://one.example"), {" a ", "a", "b"});
+        velmora.addSite(QStringLiteral("http://skipped.example"), {"x"});
+        velmora.addSite(QStringLiteral("http://empty.example"));
+        MainWindowFixture main;
+        const qint64 existing = main.addSite(QStringLiteral("http://one.example"));
+        main.addKeyword(existing, QStringLiteral("old"), true);
+        WNDMain* mainWindow = main.open();
+        WNDVelmoraImport* window = openImport();
+        tick(window->LSTVelmora, 0);
+        tick(window->LSTVelmora, 2);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(window->IsClosed());
+
+        QStringList urls;
+        QList<qint64> ids;
+        main.db().GetUrls(urls, ids);
+        QCOMPARE(urls, QStringList({"http://one.example", "http://one.example", "http://empty.example"}));
+        QCOMPARE(organizerKeywords(main, ids[1]), QStringList({"a 30 1", "b 30 1"}));
+        QVERIFY(organizerKeywords(main, ids[2]).isEmpty());
+        QCOMPARE(organizerKeywords(main, existing), QStringList({"old 30 1"}));
+        // Each new site went directly below the header: the last imported is first.
+        const QList<qint64> shown = organizertest::rowIds(mainWindow->LSTURLs);
+        QCOMPARE(shown.mid(1, 2), QList<qint64>({ids[2], ids[1]}));
+        release();
+        QCOMPARE(VelmoraFixture::query(QStringLiteral("SELECT key, keyvalue FROM options ORDER BY key DESC")),
+                 VelmoraFixture::kOptions);
+    }
+
+    void cancelImportsNothing()
+    {
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("http://one.example"), {"a"});
+        MainWindowFixture main;
+        main.open();
+        WNDVelmoraImport* window = openImport();
+        tick(window->LSTVelmora, 0);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->IsClosed());
+        QStringList urls;
+        QList<qint64> ids;
+        main.db().GetUrls(urls, ids);
+        QVERIFY(urls.isEmpty());
+    }
+
+    void withoutTheProductADialogOffersToLearnMore_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opensPage");
+        QTest::newRow("Learn More...") << int(fw::MessageButton::Action) << true;
+        QTest::newRow("Cancel") << int(fw::MessageButton::Cancel) << false;
+    }
+
+    void withoutTheProductADialogOffersToLearnMore()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opensPage);
+        MainWindowFixture main;
+        main.open();
+        TestDoubles::setNextAnswer(fw::MessageButton(answer));
+        WNDVelmoraImport* window = WNDVelmoraImport::instance();
+        QPointer<WNDVelmoraImport> watched(window);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        const fw::MessageDialog& dialog = TestDoubles::messages().first();
+        QCOMPARE(dialog.message, QStringLiteral("Corvane Velmora is not currently installed."));
+        QCOMPARE(dialog.icon, fw::MessageIcon::Caution);
+        QCOMPARE(dialog.actionCaption, QStringLiteral("Learn More..."));
+        QVERIFY(dialog.cancelVisible);
+        QVERIFY(!dialog.alternateVisible);
+        QCOMPARE(TestDoubles::openedUrls(),
+                 opensPage ? QList<QUrl>{QUrl(MakerAddresses::get(MakerAddresses::Address::RankCheckerProduct))}
+                           : QList<QUrl>{});
+        window->Show();
+        QVERIFY(!window->isVisible());
+        release();
+        QVERIFY(!watched);
+    }
+
+    void aFileThatWontOpenLeavesAnEmptyList()
+    {
+        QDir(VelmoraFixture::support()).mkpath(QStringLiteral("Quorrel"));
+        {
+            QFile broken(VelmoraFixture::path());
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write("not a database at all, not even close to one........................................");
+        }
+        MainWindowFixture main;
+        main.open();
+        WNDVelmoraImport* window = openImport();
+        QVERIFY(!window->IsClosed());
+        QCOMPARE(TestDoubles::messages().last().message,
+                 QStringLiteral("Could not open Corvane Velmora database.\r\rIf Corvane Velmora is currently running, "
+                                "try quitting it and trying again."));
+        QCOMPARE(window->LSTVelmora->RowCount(), 0);
+        QVERIFY(!window->PBImport->isEnabled());
+        window->close();
+        release();
+        QDir(QDir(VelmoraFixture::support()).filePath(QStringLiteral("Quorrel"))).removeRecursively();
+    }
+};
+
+POMRITH_TEST(TestWNDVelmoraImport)
+#include "TestWNDVelmoraImport.moc"
