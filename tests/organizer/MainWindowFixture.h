@@ -1,6 +1,6 @@
 #pragma once
 // The main window on a real project database in a temporary folder, with the work windows it opens
-// replaced by recorders, and the mouse and keyboard helpers its tests share.
+// replaced by recorders.
 
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
@@ -10,6 +10,7 @@
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/WindowDriving.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -86,11 +87,7 @@ public:
     // Closes the window as quitting does; the next open() makes a new one.
     void closeWindow()
     {
-        if (!m_window)
-            return;
-        m_window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_window.data();
+        testlib::closeAndDelete(m_window);
     }
 
     QList<qint64> research;
@@ -103,95 +100,17 @@ private:
     QPointer<WNDMain> m_window;
 };
 
-// Every row's first-cell text.
-inline QStringList rows(const ListBoxControl* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->RowCount(); ++row)
-        texts.append(list->Cell(row, 0));
-    return texts;
-}
-
-// Every row's first-cell tag as an id.
-inline QList<qint64> rowIds(const ListBoxControl* list)
-{
-    QList<qint64> ids;
-    for (int row = 0; row < list->RowCount(); ++row)
-        ids.append(list->CellTag(row, 0).toLongLong());
-    return ids;
-}
-
-inline QPoint cellPoint(const ListBoxControl* list, int row)
-{
-    const int h = list->RowHeight();
-    return QPoint(list->columnWidth(0) / 3, (row - list->ScrollPosition()) * h + h / 2);
-}
-
-inline void clickRow(ListBoxControl* list, int row, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cellPoint(list, row));
-}
-
-inline void pressKey(QWidget* widget, Qt::Key key)
-{
-    widget->setFocus();
-    QTest::keyClick(widget, key);
-}
-
-// Clicks the bar's button with that identifier.
-inline void clickButton(ActionBar* bar, const QString& identifier)
-{
-    bar->repaint();
-    ActionButton* button = bar->GetButtonByIdentifier(identifier);
-    QVERIFY2(button, qPrintable(identifier));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(button->Left() + button->GetWidth() / 2, 10));
-}
-
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held, {});
-    QApplication::sendEvent(target, &event);
-}
-
-// Drags the bar's grip from x to x + distance.
-inline void dragGrip(ActionBar* bar, int distance)
-{
-    const int x = bar->width() - 4;
-    sendMouse(bar, QEvent::MouseButtonPress, QPoint(x, 10), Qt::LeftButton);
-    sendMouse(bar, QEvent::MouseMove, QPoint(x + distance, 10), Qt::LeftButton);
-    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(x + distance, 10), Qt::NoButton);
-}
-
-// Types text into the open cell editor, replacing its selection, and ends the edit with Return.
-inline void typeIntoEditor(ListBoxControl* list, const QString& text)
-{
-    QLineEdit* editor = list->ActiveCell();
-    QVERIFY(editor);
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete);
-    else
-        QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!list->ActiveCell());
-}
-
-inline QAction* menuItem(const QString& name)
-{
-    return MenuBar1::instance()->Child(name);
-}
-
-// Enabling as a menu about to open sees it.
-inline bool enabledItem(const QString& name)
-{
-    MenuCommands::UpdateMenus();
-    return menuItem(name)->isEnabled();
-}
-
-inline bool choose(const QString& name)
-{
-    MenuCommands::UpdateMenus();
-    return MenuCommands::Dispatch(menuItem(name));
-}
+using testlib::rows;
+using testlib::rowIds;
+using testlib::cellPoint;
+using testlib::clickRow;
+using testlib::pressKey;
+using testlib::clickButton;
+using testlib::sendMouse;
+using testlib::dragGrip;
+using testlib::typeIntoEditor;
+using testlib::menuItem;
+using testlib::enabledItem;
+using testlib::choose;
 
 } // namespace organizertest
