@@ -1,6 +1,6 @@
 #pragma once
 // The main window on a real project database in a temporary folder, with the work windows it opens
-// replaced by recorders.
+// replaced by recorders, and the mouse and keyboard helpers its tests share.
 
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +102,7 @@ private:
 using testlib::rows;
 using testlib::rowIds;
 using testlib::cellPoint;
+using testlib::clickCell;
 using testlib::clickRow;
 using testlib::pressKey;
 using testlib::clickButton;

@@ -152,10 +152,16 @@ using testlib::rows;
 using testlib::sendMouse;
 using testlib::typeIntoEditor;
 
+// A point in the row at x pixels from the list's left edge.
+inline QPoint rowPoint(const ListBoxControl* list, int row, int x)
+{
+    return QPoint(x, cellPoint(*list, row).y());
+}
+
 // Clicks the check box in front of the row's text.
 inline void clickCheckBox(ListBoxControl* list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cellPoint(list, row, 10));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(list, row, 10));
 }
 
 inline int rowOf(const ListBoxControl* list, const QString& text)

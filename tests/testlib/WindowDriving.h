@@ -5,15 +5,12 @@
 
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
+#include "testlib/ListDriving.h"
 #include "ui/controls/ActionBar.h"
-#include "ui/lists/ListBoxControl.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QTest>
 
 namespace testlib {
 
@@ -35,17 +32,9 @@ inline QList<qint64> rowIds(const ListBoxControl* list)
     return ids;
 }
 
-// A point in the row's first cell, in the viewport: x pixels from the cell's left, or a third of
-// the column's width in.
-inline QPoint cellPoint(const ListBoxControl* list, int row, int x = -1)
-{
-    const int h = list->RowHeight();
-    return QPoint(x >= 0 ? x : list->columnWidth(0) / 3, (row - list->ScrollPosition()) * h + h / 2);
-}
-
 inline void clickRow(ListBoxControl* list, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cellPoint(list, row));
+    clickCell(*list, row, 0, modifiers);
 }
 
 inline void pressKey(QWidget* widget, Qt::Key key)
@@ -63,20 +52,13 @@ inline void clickButton(ActionBar* bar, const QString& identifier)
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(button->Left() + button->GetWidth() / 2, 10));
 }
 
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held, {});
-    QApplication::sendEvent(target, &event);
-}
-
 // Drags the bar's grip from x to x + distance.
 inline void dragGrip(ActionBar* bar, int distance)
 {
     const int x = bar->width() - 4;
-    sendMouse(bar, QEvent::MouseButtonPress, QPoint(x, 10), Qt::LeftButton);
-    sendMouse(bar, QEvent::MouseMove, QPoint(x + distance, 10), Qt::LeftButton);
-    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(x + distance, 10), Qt::NoButton);
+    sendMouse(bar, QEvent::MouseButtonPress, QPoint(x, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseMove, QPoint(x + distance, 10), Qt::NoButton, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(x + distance, 10), Qt::LeftButton, Qt::NoButton);
 }
 
 // Types text into the open cell editor, replacing its selection, and ends the edit with Return.
