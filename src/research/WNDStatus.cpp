@@ -1,8 +1,8 @@
 #include "research/WNDStatus.h"
 
-#include "app/ProjectPictures.h"
 #include "research/WNDResearch.h"
 #include "research/net/TimeOutSocket.h"
+#include "ui/controls/cAppIcon.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,11 +58,9 @@ WNDStatus::WNDStatus()
     setModal(true);
     setFixedSize(367, 107);
 
-    cAppIcon11 = new QLabel(this);
+    cAppIcon11 = new cAppIcon(this);
     cAppIcon11->setObjectName(QStringLiteral("cAppIcon11"));
-    cAppIcon11->setGeometry(20, 14, 64, 64);
-    if (const QImage* icon = ProjectPictures::AppIcon())
-        cAppIcon11->setPixmap(QPixmap::fromImage(icon->scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    cAppIcon11->setGeometry(20, 14, cAppIcon::kSize, cAppIcon::kSize);
 
     txtStatus = new QLabel(QStringLiteral("Retrieving Keywords..."), this);
     txtStatus->setObjectName(QStringLiteral("txtStatus"));

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class QLabel;
+class cAppIcon;
 class QProgressBar;
 class QPushButton;
 
@@ -23,7 +24,7 @@ public:
     // Closes the open status window, when there is one.
     static void closeExisting();
 
-    QLabel* cAppIcon11 = nullptr;
+    cAppIcon* cAppIcon11 = nullptr;
     QLabel* txtStatus = nullptr;
     QProgressBar* PBStatus = nullptr;
     QPushButton* PushButton1 = nullptr;
