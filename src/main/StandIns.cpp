@@ -139,6 +139,6 @@ void installStandIns()
     WorkWindows& windows = OrganizerWorkWindows();
     windows.researchShowME = [](qint64 urlId) { WNDResearch::instance()->ShowME(urlId); };
     windows.toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
-    windows.showExport = [] { WNDExport::instance()->Show(); };
+    windows.showExport = [](qint64 urlId) { WNDExport::instance()->Show(urlId); };
     windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
 }
