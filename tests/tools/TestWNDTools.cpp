@@ -5,6 +5,7 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/ListDriving.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
 #include "tools/WNDTools.h"
@@ -238,7 +239,8 @@ private slots:
         typeFilter(filter);
         if (selectedRow >= 0) {
             QVERIFY(rows(m_window->LSTKeywords).value(selectedRow) == QStringLiteral("beta"));
-            m_window->LSTKeywords->setSelected(selectedRow, true);
+            testlib::clickCell(*m_window->LSTKeywords, selectedRow);
+            QCOMPARE(m_window->LSTKeywords->SelCount(), 1);
         }
         press(m_window->BevelButton2);
 
