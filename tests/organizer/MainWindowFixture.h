@@ -11,6 +11,7 @@
 #include "organizer/WorkWindows.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
+#include "testlib/Windows.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -77,21 +78,12 @@ public:
     WNDMain* open()
     {
         m_window = WNDMain::instance();
-        QApplication::setActiveWindow(m_window);
-        if (!QTest::qWaitForWindowActive(m_window))
-            qWarning("the main window did not become active");
+        testlib::activate(m_window);
         return m_window;
     }
 
     // Closes the window as quitting does; the next open() makes a new one.
-    void closeWindow()
-    {
-        if (!m_window)
-            return;
-        m_window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_window.data();
-    }
+    void closeWindow() { testlib::closeWindow(m_window); }
 
     QList<qint64> research;
     QList<qint64> tools;
