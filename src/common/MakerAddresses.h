@@ -20,6 +20,15 @@ enum class Address {
     // The host of the term-extraction and related-suggestion services, with its scheme.
     WebServiceHost,
     WebServiceAppID,
+    // The newsletter: the sign-up form the program posts to and the page named in its thanks.
+    NewsletterSignUp,
+    NewsletterPage,
+    // Pages the first-launch window links to.
+    PrivacyPage,
+    TwitterPage,
+    FacebookPage,
+    BlogPage,
+    ForumsPage,
 };
 
 QList<Address> all();

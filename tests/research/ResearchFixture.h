@@ -15,6 +15,7 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/LocalHttpServer.h"
 #include "testlib/WindowDriving.h"
+#include "testlib/Windows.h"
 #include "testlib/TestDoubles.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/MegaListbox.h"
@@ -132,7 +133,7 @@ public:
 
     void closeWindow()
     {
-        testlib::closeAndDelete(m_window);
+        testlib::closeWindow(m_window);
     }
 
     testlib::LocalHttpServer server;

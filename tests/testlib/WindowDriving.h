@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace testlib {
 
@@ -82,25 +81,14 @@ inline QAction* menuItem(const QString& name)
 // Enabling as a menu about to open sees it.
 inline bool enabledItem(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return menuItem(name)->isEnabled();
 }
 
 inline bool choose(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return MenuCommands::Dispatch(menuItem(name));
-}
-
-// Closes the window as quitting does and deletes it at once, so the next use makes a new one.
-inline void closeAndDelete(QWidget* window)
-{
-    if (!window)
-        return;
-    const QPointer<QWidget> alive(window);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete alive.data();
 }
 
 } // namespace testlib
