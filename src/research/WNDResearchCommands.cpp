@@ -367,7 +367,7 @@ bool WNDResearch::LSTSuggested_ConstructContextualMenu(QStringList&, int x, int 
 {
     // The Research menu at the mouse, its items enabled as the menu bar would show them; the
     // chosen item runs as if chosen from the menu bar.
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     const QMenu* menu = MenuBar1::instance()->Menu(QStringLiteral("ResearchMenu"));
     if (!menu)
         return false;

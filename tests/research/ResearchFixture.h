@@ -3,11 +3,11 @@
 // pages served by a local HTTP server, and the helpers its tests share.
 
 #include "app/MenuBar1.h"
-#include "app/MenuCommands.h"
 #include "app/Preferences.h"
 #include "common/MakerAddresses.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "research/Toolbar1.h"
 #include "research/WNDResearch.h"
 #include "research/WNDStatus.h"
 #include "research/cSuggestedList.h"
