@@ -15,6 +15,9 @@ enum class Address {
     SiteMapProduct,
     DomainTrackerProduct,
     RankCheckerProduct,
+    TechSupportPage,
+    // The e-mail address that receives issue reports.
+    SupportEmail,
 };
 
 QList<Address> all();

@@ -4,15 +4,15 @@
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
-#include "common/AppInfo.h"
 #include "common/RuntimeException.h"
-#include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
+#include "support/AboutWindow.h"
+#include "support/WNDReportIssue.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
@@ -82,23 +82,6 @@ void WNDFirstLaunch::ShowModal()
     // The window's Open records that it has been shown.
     Preferences::BooleanValue(QStringLiteral("Asked_For_Email")) = true;
     dialog.exec();
-}
-
-void WNDReportIssue::askToSend(RuntimeException& e, const QString& location)
-{
-    fw::MessageBox::showPlain(QStringLiteral("An unexpected error occurred.\r\r") + e.message()
-                              + QStringLiteral("\r") + location + e.stackTrace());
-}
-
-AboutWindow* AboutWindow::instance()
-{
-    static AboutWindow window;
-    return &window;
-}
-
-void AboutWindow::Show(bool)
-{
-    fw::MessageBox::showPlain(QStringLiteral("Corvane Pomrith ") + AppInfo::longVersion());
 }
 
 WNDBrellis* WNDBrellis::instance()
