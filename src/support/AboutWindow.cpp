@@ -1,18 +1,15 @@
 #include "support/AboutWindow.h"
 
 #include "app/MenuCommands.h"
-#include "app/ProjectPictures.h"
-#include "app/Resources.h"
 #include "common/AppInfo.h"
 #include "common/MakerAddresses.h"
 #include "framework/Localization.h"
-#include "host/WindowAttributes.h"
-#include "ui/controls/Canvas.h"
+#include "host/WindowServices.h"
+#include "ui/controls/cAppIcon.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -70,10 +67,10 @@ AboutWindow::AboutWindow()
     setWindowTitle(QString());
     setFixedSize(kWidth, 365);
 
-    AppIconCanvas = new Canvas(this);
+    // The application icon, masked, at 64 x 64.
+    AppIconCanvas = new cAppIcon(this);
     AppIconCanvas->setObjectName(QStringLiteral("AppIconCanvas"));
     AppIconCanvas->setGeometry(110, 8, 64, 64);
-    AppIconCanvas->onPaint = [this](QPainter& g) { AppIconCanvas_Paint(g); };
 
     StatAppName = new QLabel(this);
     StatAppName->setObjectName(QStringLiteral("StatAppName"));
@@ -127,9 +124,7 @@ void AboutWindow::Show(bool useCredits)
 
 void AboutWindow::SetupWindow()
 {
-    const Qt::WindowFlags flags = WindowAttributes::ChangeWindowAttributes(windowFlags(), 0, kClearedAttributes);
-    if (flags != windowFlags())
-        setWindowFlags(flags);
+    host::WindowServices::current().ChangeWindowAttributes(this, 0, kClearedAttributes);
     int height = 170;
     if (UseCredits) {
         SetCreditsFieldText(AboutWinConstants::kAppCredits(), true);
@@ -192,14 +187,4 @@ void AboutWindow::SetCreditsFieldText(const QString& text, bool markup)
     EditAppCredits->verticalScrollBar()->setValue(0);
     QTextCursor none(document);
     EditAppCredits->setTextCursor(none);
-}
-
-void AboutWindow::AppIconCanvas_Paint(QPainter& g)
-{
-    QImage* icon = ProjectPictures::AppIcon();
-    if (!icon)
-        return;
-    if (const QImage* mask = ProjectPictures::AppIconMask())
-        Resources::DrawIntoMask(*icon, *mask);
-    g.drawImage(QRect(0, 0, 64, 64), *icon);
 }

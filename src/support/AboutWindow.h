@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-class Canvas;
+class cAppIcon;
 class QLabel;
 class QTextEdit;
 
@@ -27,9 +27,8 @@ public:
 private:
     AboutWindow();
     void AddMenuHandlers();
-    void AppIconCanvas_Paint(QPainter& g);
 
-    Canvas* AppIconCanvas = nullptr;
+    cAppIcon* AppIconCanvas = nullptr;
     QLabel* StatAppName = nullptr;
     QLabel* StatAppVersion = nullptr;
     QLabel* StatAppCopyright = nullptr;

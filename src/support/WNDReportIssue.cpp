@@ -7,6 +7,7 @@
 #include "framework/DesktopServices.h"
 #include "host/Gestalt.h"
 #include "ui/controls/Canvas.h"
+#include "ui/controls/LinkText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -66,10 +67,14 @@ WNDReportIssue::WNDReportIssue(QWidget* parent)
     bodyFld->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bodyFld->setTabChangesFocus(true);
 
-    StaticText3 = new QLabel(QStringLiteral("Click here for troubleshooting help"), this);
+    StaticText3 = new LinkText(this);
     StaticText3->setObjectName(QStringLiteral("StaticText3"));
+    StaticText3->setText(QStringLiteral("Click here for troubleshooting help"));
     StaticText3->setGeometry(27, 243, 440, 32);
-    StaticText3_Open();
+    QFont small = StaticText3->font();
+    small.setPointSizeF(small.pointSizeF() * 11.0 / 13.0);
+    StaticText3->setFont(small);
+    StaticText3->onOpen = [this] { StaticText3_Open(); };
 
     PushButton1 = new QPushButton(QStringLiteral("Quit"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
@@ -190,13 +195,7 @@ void WNDReportIssue::iconCanvas_Paint(QPainter& g)
 
 void WNDReportIssue::StaticText3_Open()
 {
-    const QString address = MakerAddresses::get(MakerAddresses::Address::TechSupportPage);
-    StaticText3->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(address.toHtmlEscaped(), QStringLiteral("Click here for troubleshooting help")));
-    StaticText3->setTextFormat(Qt::RichText);
-    StaticText3->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(StaticText3, &QLabel::linkActivated, this,
-            [](const QString& link) { fw::DesktopServices::openUrl(QUrl(link)); });
+    StaticText3->sURL = MakerAddresses::get(MakerAddresses::Address::TechSupportPage);
 }
 
 void WNDReportIssue::cancel_Action()

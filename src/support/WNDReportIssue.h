@@ -9,6 +9,7 @@
 #include <QString>
 
 class Canvas;
+class LinkText;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -49,7 +50,7 @@ private:
     QLabel* label0 = nullptr;
     QLabel* label3 = nullptr;
     QPlainTextEdit* bodyFld = nullptr;
-    QLabel* StaticText3 = nullptr;
+    LinkText* StaticText3 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* cancel = nullptr;
     QPushButton* ok = nullptr;

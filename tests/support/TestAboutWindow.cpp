@@ -1,4 +1,5 @@
 #include "common/AppInfo.h"
+#include "host/widgets/QtWindowServices.h"
 #include "support/AboutWindow.h"
 #include "testlib/TestMain.h"
 
@@ -40,8 +41,11 @@ QString boldMap(QTextEdit* field)
 class TestAboutWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The window attributes reach the window as they do in the program.
+    void init() { host::WindowServices::install(&host::QtWindowServices::instance()); }
     void cleanup()
     {
+        host::WindowServices::install(nullptr);
         AppInfo::setPackageInfo(QString());
         if (QPointer<AboutWindow> window = AboutWindow::instance()) {
             window->close();

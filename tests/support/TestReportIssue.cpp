@@ -219,6 +219,21 @@ private slots:
         QCOMPARE(TestDoubles::quitRequests(), quits);
     }
 
+    // The link opens the maker's troubleshooting page; the report itself is still cancelled.
+    void troubleshootingLink()
+    {
+        RuntimeException e(QStringLiteral("x"));
+        WNDReportIssue window;
+        QTimer::singleShot(0, [] {
+            QWidget* shown = QApplication::activeModalWidget();
+            QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("StaticText3")), Qt::LeftButton, {},
+                              QPoint(20, 8));
+            QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+        });
+        window.askToSend(e, QStringLiteral("Unknown Source"));
+        QCOMPARE(TestDoubles::openedUrls(), QList<QUrl>{QUrl(QStringLiteral("http://www.corvane.example/techsupport.php"))});
+    }
+
     // Escape is the Cancel button.
     void escapeCancels()
     {

@@ -4,7 +4,6 @@
 #include "common/StringFunctions.h"
 #include "framework/MenuChooser.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDrag>
 #include <QFocusEvent>
@@ -917,17 +916,6 @@ Qt::KeyboardModifiers ListBoxControl::EventModifiers() const
     return m_eventDepth > 0 ? m_eventModifiers : QGuiApplication::keyboardModifiers();
 }
 
-QAction* ListBoxControl::findMenuItem(const QString& name) const
-{
-    if (QAction* action = window()->findChild<QAction*>(name))
-        return action;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (QAction* action = top->findChild<QAction*>(name))
-            return action;
-    }
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- cell editor
 
 void ListBoxControl::EditCell(int row, int column)
@@ -1540,7 +1528,6 @@ void ListBoxControl::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
     Event_GotFocus();
-    Event_EnableMenuItems();
 }
 
 void ListBoxControl::focusOutEvent(QFocusEvent* event)
