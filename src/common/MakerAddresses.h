@@ -18,6 +18,15 @@ enum class Address {
     TechSupportPage,
     // The e-mail address that receives issue reports.
     SupportEmail,
+    // The newsletter: the sign-up form the program posts to and the page named in its thanks.
+    NewsletterSignUp,
+    NewsletterPage,
+    // Pages the first-launch window links to.
+    PrivacyPage,
+    TwitterPage,
+    FacebookPage,
+    BlogPage,
+    ForumsPage,
 };
 
 QList<Address> all();

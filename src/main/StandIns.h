@@ -41,13 +41,6 @@ protected:
     bool Action() override;
 };
 
-// The first-launch window: opening it records that it has been shown.
-class WNDFirstLaunch {
-public:
-    static WNDFirstLaunch* instance();
-    void ShowModal();
-};
-
 class WNDBrellis : public StandInWindow {
     Q_OBJECT
 public:

@@ -136,7 +136,7 @@ private slots:
     {
         if (App::instance())
             finish();
-        MenuCommands::UpdateMenus(); // Window-menu entries of the closed windows go
+        MenuBar1::instance()->UpdateMenus(); // Window-menu entries of the closed windows go
         Services() = ShellServices();
         SpecialFolders::clearOverrides();
         ResourceBundle::setResourceFolder(QString());
@@ -295,7 +295,7 @@ private slots:
     void applicationMenuItems()
     {
         start();
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(!item("EditPreferences")->isEnabled()); // on every update
         emit MenuBar1::instance()->Menu("EditMenu")->aboutToShow();
         QVERIFY(!item("EditPreferences")->isEnabled());

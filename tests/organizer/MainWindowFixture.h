@@ -11,6 +11,7 @@
 #include "organizer/WorkWindows.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
+#include "testlib/Windows.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -30,7 +31,7 @@ public:
         OrganizerWorkWindows() = WorkWindows{
             [this](qint64 id) { research.append(id); },
             [this](qint64 id) { tools.append(id); },
-            [this] { ++exports; },
+            [this](qint64 id) { exports.append(id); },
             [this] { ++velmoraImports; },
         };
         openDatabase();
@@ -77,25 +78,16 @@ public:
     WNDMain* open()
     {
         m_window = WNDMain::instance();
-        QApplication::setActiveWindow(m_window);
-        if (!QTest::qWaitForWindowActive(m_window))
-            qWarning("the main window did not become active");
+        testlib::activate(m_window);
         return m_window;
     }
 
     // Closes the window as quitting does; the next open() makes a new one.
-    void closeWindow()
-    {
-        if (!m_window)
-            return;
-        m_window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_window.data();
-    }
+    void closeWindow() { testlib::closeWindow(m_window); }
 
     QList<qint64> research;
     QList<qint64> tools;
-    int exports = 0;
+    QList<qint64> exports;
     int velmoraImports = 0;
 
 private:
@@ -175,13 +167,13 @@ inline QAction* menuItem(const QString& name)
 // Enabling as a menu about to open sees it.
 inline bool enabledItem(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return menuItem(name)->isEnabled();
 }
 
 inline bool choose(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return MenuCommands::Dispatch(menuItem(name));
 }
 
