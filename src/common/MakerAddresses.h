@@ -20,6 +20,9 @@ enum class Address {
     // The host of the term-extraction and related-suggestion services, with its scheme.
     WebServiceHost,
     WebServiceAppID,
+    TechSupportPage,
+    // The e-mail address that receives issue reports.
+    SupportEmail,
     // The newsletter: the sign-up form the program posts to and the page named in its thanks.
     NewsletterSignUp,
     NewsletterPage,
