@@ -30,6 +30,8 @@ const char* const kIndexes[] = {
 const QString kDeleteChecksOfSite = QStringLiteral("DELETE FROM checked WHERE urlid=?");
 const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE keywordid=?");
 const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
+const QString kInsertCheck = QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)");
+const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WHERE parentKeywordid =?");
 const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
 
 } // namespace
@@ -283,10 +285,37 @@ QString DBKeyword::GetKeywordForId(qint64 keywordId)
     return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
 }
 
+bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword)
+{
+    return execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
+           && execute(kDeleteChecksOfKeyword, {keywordId});
+}
+
 bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 {
     Operation operation(*this);
-    return operation.finish(execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
+    return operation.finish(renameKeyword(keywordId, keyword));
+}
+
+bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change)
+{
+    // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
+    Operation operation(*this);
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
+        const qint64 id = keywordIds.at(i);
+        ok = renameKeyword(id, change(GetKeywordForId(id)));
+    }
+    return operation.finish(ok);
+}
+
+bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
+{
+    if (keywordId <= 0)
+        return false;
+    Operation operation(*this);
+    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId})
+                            && execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
                             && execute(kDeleteChecksOfKeyword, {keywordId}));
 }
 
@@ -296,7 +325,7 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
     if (keywordId <= 0)
         return false;
     Operation operation(*this);
-    return operation.finish(execute(QStringLiteral("DELETE from suggested WHERE parentKeywordid =?"), {keywordId})
+    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId})
                             && execute(QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId})
                             && execute(kDeleteChecksOfKeyword, {keywordId}));
 }
@@ -315,10 +344,16 @@ bool DBKeyword::IsChecked(qint64 keywordId)
 void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                             const QString& condition)
 {
+    GetSelectedKeywordsForUrlID(urlId, keywords, ids, condition, {});
+}
+
+void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
+                                            const QString& condition, const SqlParams& conditionValues)
+{
     QString sql = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    appendTextsAndIds(sql, {urlId}, 1, 2, keywords, ids);
+    appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids);
 }
 
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)
@@ -338,6 +373,17 @@ void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId,
     for (qsizetype i = 0; ok && i < keywords.size(); ++i)
         ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
     operation.finish(ok);
+}
+
+bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords)
+{
+    if (parentId <= 0 || !hasRows(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId}))
+        return false;
+    Operation operation(*this);
+    bool ok = execute(kInsertCheck, {urlId, parentId});
+    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
+        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+    return operation.finish(ok);
 }
 
 void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId)
@@ -389,7 +435,7 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
 
 void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
 {
-    executeAndCommit(QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)"), {urlId, keywordId});
+    executeAndCommit(kInsertCheck, {urlId, keywordId});
 }
 
 bool DBKeyword::HasURLBeenChecked(qint64 urlId)

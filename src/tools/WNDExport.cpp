@@ -8,7 +8,6 @@
 #include "framework/DesktopServices.h"
 #include "framework/FileDialogs.h"
 #include "framework/MessageBox.h"
-#include "organizer/WNDMain.h"
 #include "tools/VelmoraFile.h"
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/controls/cPrefsToolbar.h"
@@ -60,10 +59,8 @@ QFrame* separator(QWidget* parent, int top)
 WNDExport* WNDExport::instance()
 {
     static QPointer<WNDExport> window;
-    if (!window || window->IsClosed()) {
+    if (!window || window->IsClosed())
         window = new WNDExport;
-        window->openWindow();
-    }
     return window;
 }
 
@@ -128,11 +125,20 @@ WNDExport::WNDExport()
 
 WNDExport::~WNDExport() = default;
 
-void WNDExport::openWindow()
+void WNDExport::Show(qint64 urlId)
+{
+    if (!mOpened) {
+        mOpened = true;
+        openWindow(urlId);
+    }
+    CompanionWindow::Show();
+}
+
+void WNDExport::openWindow(qint64 urlId)
 {
     // The controls open first: the toolbar adds its items as it is polished.
     ensurePolished();
-    PopURLs_Open();
+    PopURLs_Open(urlId);
     if (IsClosed())
         return;
     StaticText4_Open();
@@ -146,7 +152,7 @@ void WNDExport::Event_Open()
     setLayoutHeight(kShortHeight);
 }
 
-void WNDExport::PopURLs_Open()
+void WNDExport::PopURLs_Open(qint64 urlId)
 {
     QStringList urls;
     QList<qint64> ids;
@@ -161,9 +167,8 @@ void WNDExport::PopURLs_Open()
     }
     for (int i = 0; i < ids.size(); ++i)
         PopURLs->addItem(urls.value(i), ids[i]);
-    const qint64 selected = WNDMain::instance()->SelectedURLId();
-    if (selected > 0)
-        PopURLs->SelectRowTagInt64(selected);
+    if (urlId > 0)
+        PopURLs->SelectRowTagInt64(urlId);
     else
         PopURLs->ListIndex(0);
 }

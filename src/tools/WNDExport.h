@@ -3,8 +3,8 @@
 // destinations for its organizer keywords on the toolbar (a text file, the rank-checking
 // product's database, the clipboard), and "Next..." exports them. While open it holds a connection
 // to the rank-checking product's database when that is installed, and lists its URLs with check
-// boxes as the targets. One shared window, made and opened on first use; it closes itself at
-// once when the project has no sites.
+// boxes as the targets. One shared window, made on first use and opened by its first Show; it
+// closes itself at once when the project has no sites.
 
 #include "db/VelmoraDB.h"
 
@@ -24,9 +24,14 @@ class cPrefsToolbar;
 class WNDExport : public CompanionWindow {
     Q_OBJECT
 public:
-    // The open window, or a new one, opened (its sites listed) but not yet shown.
+    // The open window, or a new one that opens at its first Show.
     static WNDExport* instance();
     ~WNDExport() override;
+
+    // Opens the window the first time (its sites listed with urlId preselected, the first site when
+    // urlId is 0 or not among them) and shows it; does nothing once the window has closed, which it
+    // does at once when the project has no sites.
+    void Show(qint64 urlId);
 
     // Adds the keywords that the rank-checker's URL doesn't have yet; false at the first failed
     // insert (the ones before stay).
@@ -54,10 +59,11 @@ public:
 
 private:
     WNDExport();
-    void openWindow();
+    void openWindow(qint64 urlId);
 
     void Event_Open();
-    void PopURLs_Open();
+    // urlId: the site selected in the main window, 0 when none is.
+    void PopURLs_Open(qint64 urlId);
     void cPrefsToolbar1_Open();
     void cPrefsToolbar1_ItemSelected(int index, const QString& title, bool byUser);
     void StaticText4_Open();
@@ -74,4 +80,5 @@ private:
     void setLayoutHeight(int height);
 
     std::unique_ptr<VelmoraDB> DBVelmora;
+    bool mOpened = false;
 };

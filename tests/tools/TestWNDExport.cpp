@@ -60,11 +60,16 @@ struct Project {
     }
 };
 
-// The export window as the main window shows it.
+// The export window as the main window's File > Export shows it.
 WNDExport* openExport()
 {
-    WNDExport* window = WNDExport::instance();
-    window->Show();
+    static QPointer<WNDExport> shown;
+    OrganizerWorkWindows().showExport = [](qint64 urlId) {
+        shown = WNDExport::instance();
+        shown->Show(urlId);
+    };
+    organizertest::choose(QStringLiteral("FileExport"));
+    WNDExport* window = shown;
     if (!window->IsClosed() && !QTest::qWaitForWindowExposed(window))
         qWarning("the export window was not exposed");
     return window;
@@ -150,11 +155,12 @@ private slots:
     {
         MainWindowFixture main;
         main.open();
-        WNDExport* window = WNDExport::instance();
+        WNDExport* window = openExport();
         QPointer<WNDExport> watched(window);
         QCOMPARE(messages(), QStringList{"You have not added any URLs\r\rAdd URLs in the Pomrith Organizer than add "
                                          "your keywords."});
-        window->Show();
+        QVERIFY(window->IsClosed());
+        window->Show(0);
         QVERIFY(!window->isVisible());
         release();
         QVERIFY(!watched);
