@@ -14,6 +14,8 @@ TBMain::TBMain(QWidget* parent)
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(32, 32));
     Constructor();
+    for (QAction* item : {ToolItem1, ToolItem2, ToolItem4})
+        widgetForAction(item)->installEventFilter(this);
     connect(this, &QToolBar::actionTriggered, this, [this](QAction* item) { Action(item); });
 }
 
@@ -42,6 +44,14 @@ void TBMain::Constructor()
     ToolItem3->setText(QStringLiteral("Untitled"));
 
     ToolItem4 = pushButton(QStringLiteral("ToolItem4"), kCommonStrings::kExport());
+}
+
+bool TBMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The items' help tags are empty; Qt would show the caption in their place.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
 }
 
 void TBMain::Open()

@@ -27,6 +27,7 @@ protected:
     virtual void Action(QAction* item);
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Constructor();
