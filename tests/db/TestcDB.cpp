@@ -152,8 +152,17 @@ private slots:
         QCOMPARE(optionRows(path), QStringList{QStringLiteral("version=2.0.1")});
     }
 
+    // Either form of NewDB on a file that is no database: the error is shown and recorded, and the
+    // file is left as it was.
+    void textFileIsNotTheCorrectFormat_data()
+    {
+        QTest::addColumn<bool>("fileForm");
+        QTest::newRow("name and folder") << false;
+        QTest::newRow("file") << true;
+    }
     void textFileIsNotTheCorrectFormat()
     {
+        QFETCH(bool, fileForm);
         const QString path = file(QStringLiteral("Project"));
         QFile text(path);
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -163,7 +172,10 @@ private slots:
             EventCounts counts;
             cDB db;
             countEvents(db, counts);
-            db.NewDB(QStringLiteral("Project"), folder());
+            if (fileForm)
+                db.NewDB(path);
+            else
+                db.NewDB(QStringLiteral("Project"), folder());
             QCOMPARE(db.LastErrorCode, 26);
             QCOMPARE(counts.versionUpdated + counts.createTables, 0);
             QCOMPARE(db.GetOption(QStringLiteral("version")), QString());
@@ -176,28 +188,6 @@ private slots:
         QFile check(path);
         QVERIFY(check.open(QIODevice::ReadOnly));
         QCOMPARE(check.readAll(), QByteArray("keyword one\nkeyword two\n"));
-    }
-
-    // The file form of NewDB on a file that is no database: the error is shown and recorded, and
-    // the file is left as it was.
-    void fileFormRefusesAFileThatIsNoDatabase()
-    {
-        const QString path = file(QStringLiteral("Velmora.db"));
-        QFile text(path);
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write("not a database at all, but long enough to have a header of sorts\n");
-        text.close();
-        {
-            cDB db;
-            db.NewDB(path);
-            QCOMPARE(db.LastErrorCode, 26);
-            QCOMPARE(db.GetOption(QStringLiteral("version")), QString());
-        }
-        QCOMPARE(TestDoubles::messages().size(), 1);
-        QVERIFY(TestDoubles::messages().first().message.startsWith(cDB::kDBError()));
-        QFile check(path);
-        QVERIFY(check.open(QIODevice::ReadOnly));
-        QCOMPARE(check.readAll(), QByteArray("not a database at all, but long enough to have a header of sorts\n"));
     }
 
     // SaveDB writes the options and the pending changes, marks the file and closes it.
