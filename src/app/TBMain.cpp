@@ -4,19 +4,12 @@
 #include "common/LocalizedStrings.h"
 
 #include <QPixmap>
-#include <QShowEvent>
 
 TBMain::TBMain(QWidget* parent)
-    : QToolBar(parent)
+    : WindowToolbar(parent)
 {
     setObjectName(QStringLiteral("TBMain"));
-    setMovable(false);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(32, 32));
     Constructor();
-    for (QAction* item : {ToolItem1, ToolItem2, ToolItem4})
-        widgetForAction(item)->installEventFilter(this);
-    connect(this, &QToolBar::actionTriggered, this, [this](QAction* item) { Action(item); });
 }
 
 void TBMain::Constructor()
@@ -44,33 +37,4 @@ void TBMain::Constructor()
     ToolItem3->setText(QStringLiteral("Untitled"));
 
     ToolItem4 = pushButton(QStringLiteral("ToolItem4"), kCommonStrings::kExport());
-}
-
-bool TBMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // The items' help tags are empty; Qt would show the caption in their place.
-    if (event->type() == QEvent::ToolTip)
-        return true;
-    return QToolBar::eventFilter(watched, event);
-}
-
-void TBMain::Open()
-{
-    if (onOpen)
-        onOpen();
-}
-
-void TBMain::Action(QAction* item)
-{
-    if (onAction)
-        onAction(item);
-}
-
-void TBMain::showEvent(QShowEvent* event)
-{
-    QToolBar::showEvent(event);
-    if (!m_opened && !event->spontaneous()) {
-        m_opened = true;
-        Open();
-    }
 }
