@@ -9,22 +9,12 @@
 #include "platform/macos/CFNumber.h"
 #include "platform/macos/CFURL.h"
 #include "platform/macos/CoreFoundation.h"
+#include "ExpectNil.h"
 #include "testlib/TestMain.h"
 
 #include <functional>
 
 namespace {
-void expectNil(const std::function<void()>& call, const QString& method, const QString& className)
-{
-    try {
-        call();
-    } catch (const CFNilObjectException& e) {
-        QCOMPARE(e.MethodName, method);
-        QCOMPARE(e.ClassName, className);
-        return;
-    }
-    QFAIL("no CFNilObjectException");
-}
 
 QString text(const std::shared_ptr<CFObject>& object)
 {
