@@ -29,8 +29,9 @@ struct BundleState {
 
 BundleState& state()
 {
-    static BundleState s;
-    return s;
+    // Never destroyed, like the object table that holds the bundles.
+    static BundleState* s = new BundleState;
+    return *s;
 }
 
 QHash<QString, QString> readInfo(const QString& folder)
