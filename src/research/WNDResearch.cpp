@@ -24,6 +24,7 @@
 #include "research/net/mURLs.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/text/TolvSearchField.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -176,6 +177,13 @@ WNDResearch::WNDResearch()
     LSTRelated->EnableTypeSelection = true;
     LSTRelated->TypeSelectColumn = 0;
 
+    TolvSearchField1 = new TolvSearchField(mContent);
+    TolvSearchField1->setObjectName(QStringLiteral("TolvSearchField1"));
+    TolvSearchField1->setGeometry(759, -70, 208, 26);
+    TolvSearchField1->HasCancelButton = true;
+    TolvSearchField1->HasMenu = true;
+    TolvSearchField1->hide();
+
     // Events.
     connect(txtURL, &QLineEdit::returnPressed, this, [this] { txtURL_KeyDown(); });
     SocketData->onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray&) {
@@ -206,6 +214,12 @@ WNDResearch::WNDResearch()
     LSTRelated->onContextualMenuAction = [this](const QString& hitItem) {
         return LSTRelated_ContextualMenuAction(hitItem);
     };
+    TolvSearchField1->onOpen = [this] { TolvSearchField1_Open(); };
+    TolvSearchField1->onSearchMenuOpened = [this] { return TolvSearchField1_SearchMenuOpened(); };
+    TolvSearchField1->onAction = [this](const QString& item) { TolvSearchField1_Action(item); };
+    // Searches begin and end without anything of the window's own.
+    TolvSearchField1->onBeginSearch = [](const QString&) { return false; };
+    TolvSearchField1->onSearchCancelled = [] {};
     Toolbar11->onOpen = [this] { Toolbar11_Open(); };
     Toolbar11->onAction = [this](QAction* item) { Toolbar11_Action(item); };
 

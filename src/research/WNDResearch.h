@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class TimeOutSocket;
+class TolvSearchField;
 class Toolbar1;
 class cSuggestedList;
 
@@ -53,6 +54,8 @@ public:
     cSuggestedList* LSTSuggested = nullptr;
     ActionBar* AB2 = nullptr;
     MegaListbox* LSTRelated = nullptr;
+    // Part of the form but never shown.
+    TolvSearchField* TolvSearchField1 = nullptr;
     Toolbar1* Toolbar11 = nullptr;
 
     // Which reply the socket waits for: 1 page, 2 term extraction, 3 related suggestions.
@@ -141,6 +144,9 @@ private:
     bool LSTRelated_ContextualMenuAction(const QString& hitItem);
     void LSTSuggested_DroppedOnRow(int row, DragItem& item);
     bool LSTSuggested_ConstructContextualMenu(QStringList& base, int x, int y);
+    void TolvSearchField1_Open();
+    bool TolvSearchField1_SearchMenuOpened();
+    void TolvSearchField1_Action(const QString& item);
     // Writes the tick of a related row as its keyword's export flag.
     void storeRelatedTick(int row);
 

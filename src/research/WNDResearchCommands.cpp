@@ -19,6 +19,7 @@
 #include "research/cSuggestedList.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/text/TolvSearchField.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -153,16 +154,18 @@ bool WNDResearch::AddKeyword(const QString& keyword, int keywordType)
         fw::MessageBox::showPlain(QStringLiteral("Add A Url first and press Suggest"), this);
         return false;
     }
-    QString name = keyword;
-    if (keyword.isEmpty()) {
-        name = QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount());
-        NoUpdate = true;
-    }
+    const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
+                                           : keyword;
     if (!LSTSuggested->AddKeyword(name, UrlId, keywordType)) {
         LSTSuggested->Sort();
         return false;
     }
     if (keyword.isEmpty()) {
+        // The new row is selected for its editor; that one selection change looks nothing up,
+        // as the placeholder name is no keyword yet.
+        NoUpdate = true;
+        LSTSuggested->setListIndex(LSTSuggested->LastIndex());
+        NoUpdate = false;
         LSTSuggested->EditCell(LSTSuggested->LastIndex(), 0);
         if (QLineEdit* editor = LSTSuggested->ActiveCell())
             editor->setSelection(0, kWholeText);
@@ -373,12 +376,38 @@ bool WNDResearch::LSTSuggested_ConstructContextualMenu(QStringList&, int x, int 
         return false;
     fw::MenuRequest request;
     const QList<QAction*> items = menu->actions();
-    for (const QAction* item : items)
+    for (const QAction* item : items) {
+        if (!item->isEnabled() && !item->isSeparator())
+            request.disabledRows.append(static_cast<int>(request.items.size()));
         request.items.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
     request.globalPos = LSTSuggested->mapToGlobal(QPoint(x, y));
     request.parent = this;
     const int chosen = fw::MenuChooser::choose(request);
     if (chosen >= 0 && chosen < items.size() && !items.at(chosen)->isSeparator() && items.at(chosen)->isEnabled())
         MenuCommands::Dispatch(items.at(chosen));
     return false;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The hidden search field
+
+void WNDResearch::TolvSearchField1_Open()
+{
+    TolvSearchField1->LiveSearch = true;
+}
+
+bool WNDResearch::TolvSearchField1_SearchMenuOpened()
+{
+    TolvSearchField1->AddRow(QStringLiteral("Search on Google"));
+    TolvSearchField1->AddRow(QStringLiteral("Search on Yahoo"));
+    TolvSearchField1->AddRow(QStringLiteral("Search on Altavista"));
+    TolvSearchField1->AddSeparator();
+    TolvSearchField1->AddRow(QStringLiteral("Search on MSN"));
+    return false;
+}
+
+void WNDResearch::TolvSearchField1_Action(const QString& item)
+{
+    TolvSearchField1->setPlaceHolder(item.section(QLatin1Char(' '), 2, 2));
 }

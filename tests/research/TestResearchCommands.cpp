@@ -3,6 +3,7 @@
 #include "common/StringFunctions.h"
 #include "testlib/TestMain.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
@@ -33,6 +34,13 @@ void dropText(ListBoxControl* list, const QString& text)
     QApplication::sendEvent(list->viewport(), &enter);
     QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(list->viewport(), &drop);
+}
+
+void contextClick(ListBoxControl* list, int row)
+{
+    const QPoint pos = cellPoint(*list, row);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(list->viewport(), &event);
 }
 
 } // namespace
@@ -169,9 +177,20 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(w->LSTSuggested->EditRow(), 6);
         QCOMPARE(editor->selectedText(), QStringLiteral("New Keyword 6"));
+        // The new row is selected without a lookup of its placeholder name.
+        QCOMPARE(w->LSTSuggested->ListIndex(), 6);
+        QVERIFY(!w->NoUpdate);
         typeIntoEditor(w->LSTSuggested, QStringLiteral("roses"));
         QCOMPARE(f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 AND keywordType=30").arg(site)),
                  (QList<QStringList>{{"roses", "30"}}));
+        QTest::qWait(50);
+        QVERIFY(f.server.requests().isEmpty());
+
+        // The user's next selection is handled as usual.
+        f.server.setReply(kRelatedPath, 200, resultSet({QStringLiteral("c1 related")}), "text/xml");
+        clickRow(w->LSTSuggested, 1);
+        QVERIFY(f.waitForMode(4));
+        QCOMPARE(rows(w->LSTRelated), QStringList{"c1 related"});
     }
 
     // Lines dropped on the primary list become Custom keywords; the one the site has is named in
@@ -235,6 +254,43 @@ private slots:
         DragItem drag;
         QVERIFY(w->LSTRelated->onDragRow(drag, 0));
         QCOMPARE(drag.Text(), QStringLiteral("r1\nr3"));
+    }
+
+    // A contextual click on the primary list pops up the Research menu, its items enabled as in
+    // the menu bar; on the related list it offers "Research Selected Keywords" while rows are
+    // selected.
+    void contextualMenus()
+    {
+        ResearchFixture f;
+        AnalysedSite s(f, {QStringLiteral("k")});
+        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("r1"), QStringLiteral("r2")});
+        WNDResearch* w = f.show(s.site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickRow(w->LSTSuggested, 1);
+
+        contextClick(w->LSTSuggested, 1);
+        QCOMPARE(TestDoubles::menus().size(), 1);
+        const fw::MenuRequest research = TestDoubles::menus().at(0);
+        QCOMPARE(research.items, (QStringList{"Update Related Keywords", "Update All Suggested Keywords...", "-",
+                                              "Research Selected Keyword", "-", "Show Research Window..."}));
+        QCOMPARE(research.disabledRows, QList<int>{3});
+
+        contextClick(w->LSTRelated, 0);
+        QCOMPARE(TestDoubles::menus().size(), 1);
+
+        clickRow(w->LSTRelated, 1);
+        TestDoubles::setNextMenuChoice(QStringLiteral("Research Selected Keyword"));
+        contextClick(w->LSTSuggested, 1);
+        QVERIFY(TestDoubles::menus().last().disabledRows.isEmpty());
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "k", "CUSTOM", "r2"}));
+
+        clickRow(w->LSTSuggested, 1);
+        clickRow(w->LSTRelated, 0);
+        TestDoubles::setNextMenuChoice(0);
+        contextClick(w->LSTRelated, 0);
+        QCOMPARE(TestDoubles::menus().last().items, QStringList{"Research Selected Keywords"});
+        QCOMPARE(f.messageTexts().size(), 0);
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "k", "CUSTOM", "r2", "r1"}));
     }
 
     // A press on a row's text (or its check box) may start a drag; beside the text it selects.
