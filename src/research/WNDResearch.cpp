@@ -3,7 +3,6 @@
 #include "app/ControlLocks.h"
 #include "app/FormContent.h"
 #include "app/MenuBar1.h"
-#include "app/Preferences.h"
 #include "app/Resources.h"
 #include "app/WindowList.h"
 #include "common/LocalizedStrings.h"
@@ -256,11 +255,7 @@ void WNDResearch::Open()
     ResizerPic = Resources::GetPicture(QStringLiteral("ActionBar.tiff"), QString());
     if (!CarbonDeclares::IsLeopard())
         setUnifiedTitleAndToolBarOnMac(true);
-    const int left = Preferences::IntegerValue(QStringLiteral("Research_Left"), Left());
-    const int top = Preferences::IntegerValue(QStringLiteral("Research_Top"), Top());
-    const int width = Preferences::IntegerValue(QStringLiteral("Research_Width"), Width());
-    const int height = Preferences::IntegerValue(QStringLiteral("Research_Height"), Height());
-    setGeometry(left, top, width, height);
+    restoreBounds(QStringLiteral("Research"));
 }
 
 void WNDResearch::Paint(QPainter& g)
@@ -274,10 +269,7 @@ void WNDResearch::Paint(QPainter& g)
 
 bool WNDResearch::CancelClose()
 {
-    Preferences::IntegerValue(QStringLiteral("Research_Left")) = Left();
-    Preferences::IntegerValue(QStringLiteral("Research_Top")) = Top();
-    Preferences::IntegerValue(QStringLiteral("Research_Width")) = Width();
-    Preferences::IntegerValue(QStringLiteral("Research_Height")) = Height();
+    storeBounds(QStringLiteral("Research"));
     return false;
 }
 
