@@ -327,7 +327,7 @@ void WNDResearch::SuggestKeywords()
     SocketMode = 1;
     mRequestSite = UrlId;
     mRequestKeyword = 0;
-    mHops = 0;
+    mHops.restart();
     SocketData->Get(url, QString(), TimeOutMs);
 }
 
@@ -363,7 +363,7 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         window->setProgressValue(0);
         window->close();
     }
-    if (status >= 200 && status <= 299) {
+    if (HTTPRules::IsSuccess(status)) {
         const QString text = QString::fromUtf8(content);
         bool handled = true;
         switch (SocketMode) {
@@ -387,8 +387,7 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         const QString location = headers.Value(QStringLiteral("location"));
         if (location.isEmpty())
             return;
-        // Resolved against the address that answered, as a browser does.
-        if (!followTarget(QUrl(url).resolved(QUrl(location)).toString()))
+        if (!followTarget(HTTPRules::ResolveLocation(url, location)))
             websiteNotFound();
         return;
     }
@@ -404,9 +403,8 @@ void WNDResearch::websiteNotFound()
 
 bool WNDResearch::followTarget(const QString& target)
 {
-    if (mHops >= kMaxHops)
+    if (!mHops.take())
         return false;
-    ++mHops;
     // The socket fetches http and https only: any other target ends the run with an error.
     SocketData->Get(target, QString(), TimeOutMs);
     return true;
@@ -441,7 +439,7 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
     LSTSuggested->AddRightHeader(DBKeyword::kContent);
     SocketData->SetFormData({{QStringLiteral("appid"), MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)},
                              {QStringLiteral("context"), text}});
-    mHops = 0;
+    mHops.restart();
     SocketData->Post(TermExtractionURL(), TimeOutMs);
     return true;
 }
@@ -497,7 +495,7 @@ void WNDResearch::LSTSuggested_Change()
                 mRequestSite = UrlId;
                 mRequestKeyword = id;
                 mRequestKeywordText = LSTSuggested->Cell(row, 0);
-                mHops = 0;
+                mHops.restart();
                 SocketData->Get(RelatedSuggestionURL(mRequestKeywordText), QString(), TimeOutMs);
             }
         }

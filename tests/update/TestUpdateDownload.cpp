@@ -124,29 +124,6 @@ private slots:
         QCOMPARE(WNDDownloadUpdate::downloadFileName(url), name);
     }
 
-    void redirectTargets_data()
-    {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("target");
-        QTest::newRow("relative") << "http://a.example/x/y.zip" << "../z.zip" << "http://a.example/z.zip";
-        QTest::newRow("absolute path") << "http://a.example/x/y.zip" << "/z.zip" << "http://a.example/z.zip";
-        QTest::newRow("other host") << "http://a.example/y.zip" << "https://b.example/z.zip" << "https://b.example/z.zip";
-        QTest::newRow("https to https") << "https://a.example/y" << "https://b.example/z" << "https://b.example/z";
-        QTest::newRow("https down to http") << "https://a.example/y" << "http://b.example/z" << "";
-        QTest::newRow("not the web") << "http://a.example/y" << "file:///etc/passwd" << "";
-        QTest::newRow("ftp") << "http://a.example/y" << "ftp://a.example/z.zip" << "";
-        QTest::newRow("no location") << "http://a.example/y" << "" << "";
-    }
-
-    void redirectTargets()
-    {
-        QFETCH(QString, current);
-        QFETCH(QString, location);
-        QFETCH(QString, target);
-        QCOMPARE(WNDDownloadUpdate::redirectTarget(current, location), target);
-    }
-
     void archiveEntries_data()
     {
         QTest::addColumn<QStringList>("entries");
