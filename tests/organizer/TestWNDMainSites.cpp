@@ -74,8 +74,9 @@ private slots:
     void anEmptyProjectShowsTheHeaderOnly()
     {
         // A project file left empty by a start cut short opens the same way.
+        const QString path = f->databaseFile();
         DBGlobals::MyDB.reset();
-        QFile emptied(f->databaseFile());
+        QFile emptied(path);
         QVERIFY(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
         emptied.close();
         f->openDatabase();
