@@ -15,7 +15,8 @@ int MenuChooser::choose(const MenuRequest& request)
     if (!presenter())
         return -1;
     const int index = presenter()(request);
-    if (index < 0 || index >= request.items.size() || request.items.at(index) == QLatin1String("-"))
+    if (index < 0 || index >= request.items.size() || request.items.at(index) == QLatin1String("-")
+        || request.disabledRows.contains(index))
         return -1;
     return index;
 }

@@ -2,6 +2,7 @@
 // The pop-up menu chooser: shows a contextual menu at a point and answers the chosen row.
 // The widgets layer shows a real menu; tests preset the choice.
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -15,13 +16,17 @@ struct MenuRequest {
     // Screen position of the menu's top-left corner (usually the mouse).
     QPoint globalPos;
     QObject* parent = nullptr;
+    // Rows shown greyed, which can't be chosen, and rows shown with a check mark, by index.
+    QList<int> disabledRows;
+    QList<int> checkedRows;
 };
 
 class MenuChooser {
 public:
     using Presenter = std::function<int(const MenuRequest&)>;
 
-    // Shows the menu modally; answers the chosen row's index, or -1 when nothing was chosen.
+    // Shows the menu modally; answers the chosen row's index, or -1 when nothing was chosen (a
+    // separator or a disabled row is never a choice).
     static int choose(const MenuRequest& request);
     // The same, answering the chosen row's text, or empty text.
     static QString chooseText(const MenuRequest& request);

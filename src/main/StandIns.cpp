@@ -4,7 +4,6 @@
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
 #include "app/ShellServices.h"
-#include "common/MakerAddresses.h"
 #include "common/AppInfo.h"
 #include "common/RuntimeException.h"
 #include "framework/MessageBox.h"
@@ -14,12 +13,12 @@
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
+#include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace Documents {
@@ -49,14 +48,6 @@ void CocoaSpellCheckerInitialize()
 }
 } // namespace CocoaSpellChecker
 
-void OnOpenVersionCheck::CheckVersion(const QString&, const QString&)
-{
-    QTimer::singleShot(0, this, [this] {
-        emit Finished();
-        deleteLater();
-    });
-}
-
 MICheckForUpdate::MICheckForUpdate()
     : MenuItem(QStringLiteral("HelpCheckForUpdates"), QStringLiteral("Check For Updates"))
 {
@@ -69,11 +60,7 @@ void MICheckForUpdate::EnableMenu()
 
 bool MICheckForUpdate::Action()
 {
-    auto* check = new OnOpenVersionCheck;
-    check->setParent(App::instance());
-    check->SurpressMessages = false;
-    check->AlwaysCheckForNewVersion = true;
-    check->CheckVersion(MakerAddresses::get(MakerAddresses::Address::VersionFile), AppInfo::longVersion());
+    OnOpenVersionCheck::start(App::instance(), false);
     return true;
 }
 

@@ -33,18 +33,6 @@ namespace CocoaSpellChecker {
 void CocoaSpellCheckerInitialize();
 } // namespace CocoaSpellChecker
 
-// The version check: this stand-in contacts nothing and finishes on the next turn of the event
-// loop, then deletes itself.
-class OnOpenVersionCheck : public QObject {
-    Q_OBJECT
-public:
-    bool SurpressMessages = false;
-    bool AlwaysCheckForNewVersion = false;
-    void CheckVersion(const QString& url, const QString& currentVersion);
-signals:
-    void Finished();
-};
-
 class MICheckForUpdate : public MenuItem {
     Q_OBJECT
 public:

@@ -43,6 +43,9 @@ private slots:
         TestDoubles::setNextMenuChoice(1); // a separator is never a choice
         QCOMPARE(fw::MenuChooser::choose(menu), -1);
         QCOMPARE(fw::MenuChooser::choose(menu), -1); // nothing preset
+        menu.disabledRows = {2};
+        TestDoubles::setNextMenuChoice(2); // nor is a disabled row
+        QCOMPARE(fw::MenuChooser::choose(menu), -1);
 
         fw::DesktopServices::beep();
         fw::DesktopServices::requestQuit();

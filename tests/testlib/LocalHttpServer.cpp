@@ -143,4 +143,14 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         send();
 }
 
+quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
 } // namespace testlib

@@ -72,4 +72,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
+// A port on 127.0.0.1 where nothing listens (0 when none could be had): connecting is refused.
+quint16 closedPort();
+
 } // namespace testlib

@@ -69,10 +69,18 @@ int showMenu(const MenuRequest& request)
     QMenu menu(parentWidget(request.parent));
     QList<QAction*> actions;
     for (const QString& item : request.items) {
-        if (item == QLatin1String("-"))
+        if (item == QLatin1String("-")) {
             actions.append(menu.addSeparator());
-        else
-            actions.append(menu.addAction(item));
+            continue;
+        }
+        QAction* action = menu.addAction(item);
+        const int row = static_cast<int>(actions.size());
+        action->setEnabled(!request.disabledRows.contains(row));
+        if (request.checkedRows.contains(row)) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        actions.append(action);
     }
     QAction* chosen = menu.exec(request.globalPos);
     return chosen ? static_cast<int>(actions.indexOf(chosen)) : -1;

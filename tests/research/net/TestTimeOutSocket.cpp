@@ -7,12 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 using testlib::CannedReply;
 using testlib::LocalHttpServer;
 using testlib::StalledListener;
+using testlib::closedPort;
 
 namespace {
 
@@ -54,17 +54,6 @@ struct Recorder {
     QList<QPair<qint64, qint64>> progress;
     QByteArray progressData;
 };
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 } // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// Pictures and pointer helpers shared by the bar tests.
+// Pictures, colours and pointer helpers shared by the controls' tests.
 
 #include <QApplication>
 #include <QImage>
@@ -8,6 +8,12 @@
 #include <QWidget>
 
 namespace fixtures {
+
+// A colour as text, so a failed comparison shows it readably.
+inline QString hex(QRgb colour)
+{
+    return QString::number(colour, 16);
+}
 
 inline QImage solid(int width, QRgb colour, int height = 23)
 {

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+using fixtures::hex;
 using fixtures::solid;
 using fw::test::TestDoubles;
 
@@ -61,11 +62,6 @@ struct Bar {
     std::shared_ptr<ActionButton> add;
     std::shared_ptr<ActionButton> remove;
 };
-
-QString hex(QRgb colour)
-{
-    return QString::number(colour, 16);
-}
 
 } // namespace
 

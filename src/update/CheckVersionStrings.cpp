@@ -1,0 +1,108 @@
+#include "update/CheckVersionStrings.h"
+
+#include "framework/Localization.h"
+
+namespace CheckVersionStrings {
+
+namespace {
+QString text(const char* name, const QString& english)
+{
+    return fw::Localization::lookup(QStringLiteral("CheckVersionStrings.") + QLatin1String(name), english);
+}
+} // namespace
+
+QString kNewVersionAvailable()
+{
+    return text("kNewVersionAvailable", QStringLiteral("A new version of ^0 is available"));
+}
+
+QString kReleaseNotes()
+{
+    return text("kReleaseNotes", QStringLiteral("Release Notes:"));
+}
+
+QString kSkipThisVersion()
+{
+    return text("kSkipThisVersion", QStringLiteral("Skip This Version"));
+}
+
+QString kRemindMeLater()
+{
+    return text("kRemindMeLater", QStringLiteral("Remind Me Later"));
+}
+
+QString kSoftwareUpdate()
+{
+    return text("kSoftwareUpdate", QStringLiteral("Software Update"));
+}
+
+QString kWhichVersion()
+{
+    return text("kWhichVersion",
+                QStringLiteral("^0 is now available (you have ^1). Would you like to download it now?"));
+}
+
+QString kInstallUpdate()
+{
+    return text("kInstallUpdate", QStringLiteral("Install Update"));
+}
+
+QString kYourUpTodate()
+{
+    return text("kYourUpTodate", QStringLiteral("Your copy is up to date!"));
+}
+
+QString kUsingLatestVersion()
+{
+    return text("kUsingLatestVersion", QStringLiteral("^0 is currently the newest version available."));
+}
+
+QString kErrorCheckingForUpdate()
+{
+    return text("kErrorCheckingForUpdate", QStringLiteral("An error occurred while trying to check for updates"));
+}
+
+QString kErrorCheckingForUpdateMsg()
+{
+    return text("kErrorCheckingForUpdateMsg", QStringLiteral("Check your internet connection and try again later"));
+}
+
+QString kCheckForUpdate()
+{
+    return text("kCheckForUpdate", QStringLiteral("Check For Update..."));
+}
+
+QString kUpdatingApp()
+{
+    return text("kUpdatingApp", QStringLiteral("Updating ^0"));
+}
+
+QString kDownloadingUpdate()
+{
+    return text("kDownloadingUpdate", QStringLiteral("Downloading Update..."));
+}
+
+QString kcancel()
+{
+    return text("kcancel", QStringLiteral("Cancel"));
+}
+
+QString kOf()
+{
+    return text("kOf", QStringLiteral("Of"));
+}
+
+QString kTimoutWhileDownloading()
+{
+    return text("kTimoutWhileDownloading",
+                QStringLiteral("The operation has timed out\r\rThe file could not be downloaded because the operation "
+                               "timed out. The file may have been moved or temporarily unavailable. Please try "
+                               "again later."));
+}
+
+QString kDownload()
+{
+    return text("kDownload", QStringLiteral("Download"));
+}
+
+} // namespace CheckVersionStrings

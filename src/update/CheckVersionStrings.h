@@ -1,0 +1,29 @@
+#pragma once
+// The user-visible texts of update checking: the check's messages and menu item, the new-version
+// window and the update download window. Each is looked up under "CheckVersionStrings." and its
+// name with the English text as the default; "^0" and "^1" are filled in by the caller.
+
+#include <QString>
+
+namespace CheckVersionStrings {
+
+QString kNewVersionAvailable();
+QString kReleaseNotes();
+QString kSkipThisVersion();
+QString kRemindMeLater();
+QString kSoftwareUpdate();
+QString kWhichVersion();
+QString kInstallUpdate();
+QString kYourUpTodate();
+QString kUsingLatestVersion();
+QString kErrorCheckingForUpdate();
+QString kErrorCheckingForUpdateMsg();
+QString kCheckForUpdate();
+QString kUpdatingApp();
+QString kDownloadingUpdate();
+QString kcancel();
+QString kOf();
+QString kTimoutWhileDownloading();
+QString kDownload();
+
+} // namespace CheckVersionStrings
