@@ -146,10 +146,17 @@ QRect ListBoxControl::disclosureRect(int row) const
 
 void ListBoxControl::InvalidateCell(int row, int column)
 {
+    // Filling a long list changes many rows out of sight: those need no measuring at all.
+    if (!viewport()->isVisible() || (row >= 0 && row < ScrollPosition()))
+        return;
     const int h = RowHeight();
     QRect area = viewport()->rect();
-    if (row >= 0)
-        area = QRect(0, (row - ScrollPosition()) * h, viewport()->width(), h);
+    if (row >= 0) {
+        const qint64 top = qint64(row - ScrollPosition()) * h;
+        if (top >= area.height())
+            return;
+        area = QRect(0, static_cast<int>(top), viewport()->width(), h);
+    }
     if (column >= 0 && column < ColumnCount()) {
         area.setLeft(columnViewportPosition(column));
         area.setWidth(columnWidth(column));

@@ -1,31 +1,42 @@
 #include "ui/lists/ListBoxModel.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 namespace {
 
-// The text folded as a case-insensitive comparison folds it, one code point at a time, so that
-// comparing keys code unit by code unit orders rows as that comparison would, without folding
-// each text again for every comparison.
-QString foldedKey(const QString& text)
-{
-    QString key;
-    key.reserve(text.size());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            key.append(QChar(QChar::highSurrogate(folded)));
-            key.append(QChar(QChar::lowSurrogate(folded)));
-            ++i;
-        } else {
-            key.append(QChar(static_cast<char16_t>(QChar::toCaseFolded(c.unicode()))));
+// The units of a text folded as a case-insensitive comparison folds it, one code point at a time,
+// so that comparing them in turn orders texts as that comparison does, without copying them.
+class FoldedUnits {
+public:
+    explicit FoldedUnits(QStringView text) : m_text(text) {}
+
+    // The next unit; -1 after the last.
+    int next()
+    {
+        if (m_pendingLow != 0)
+            return std::exchange(m_pendingLow, 0);
+        if (m_position >= m_text.size())
+            return -1;
+        const char16_t c = m_text[m_position++].unicode();
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+        if (QChar::isHighSurrogate(c) && m_position < m_text.size() && m_text[m_position].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, m_text[m_position++].unicode()));
+            m_pendingLow = QChar::lowSurrogate(folded);
+            return QChar::highSurrogate(folded);
         }
+        return static_cast<char16_t>(QChar::toCaseFolded(c));
     }
-    return key;
-}
+
+private:
+    QStringView m_text;
+    qsizetype m_position = 0;
+    int m_pendingLow = 0;
+};
 
 quint16 storedDepth(int depth)
 {
@@ -38,7 +49,76 @@ const ListBoxModel::Cell& emptyCell()
     return empty;
 }
 
+// The first sixteen folded units of a text packed into four numbers, the end counting as 0: a
+// text whose prefix is smaller sorts first, so most comparisons never look at the texts.
+struct Prefix {
+    std::array<quint64, 4> parts{};
+    auto operator<=>(const Prefix&) const = default;
+};
+
+Prefix foldedPrefix(QStringView text)
+{
+    FoldedUnits units(text);
+    Prefix prefix;
+    for (int i = 0; i < 16; ++i) {
+        const int unit = units.next();
+        if (unit < 0)
+            break;
+        prefix.parts[static_cast<size_t>(i / 4)] |= static_cast<quint64>(unit) << (16 * (3 - i % 4));
+    }
+    return prefix;
+}
+
+// A row that heads a subtree (every row, in a flat list) with the end of its subtree.
+struct Sibling {
+    Prefix prefix;
+    int head;
+    int end;
+};
+
+// What sorting the runs of equal prefixes needs, kept from run to run.
+struct RunScratch {
+    struct Keyed {
+        std::u16string_view key;
+        Sibling sibling;
+    };
+    std::vector<qsizetype> starts;
+    std::vector<char16_t> units;
+    std::vector<Keyed> keyed;
+};
+
+// Sorts rows whose prefixes are equal by their whole folded texts, equal ones keeping their order.
+// The run's texts are folded into one buffer first, so the comparisons read few, close keys.
+template <typename TextOf>
+void sortRun(Sibling* begin, Sibling* end, const TextOf& textOf, bool descending, RunScratch& scratch)
+{
+    scratch.starts.clear();
+    scratch.units.clear();
+    scratch.keyed.clear();
+    for (const Sibling* s = begin; s != end; ++s) {
+        scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
+        FoldedUnits folded(textOf(s->head));
+        for (int unit = folded.next(); unit >= 0; unit = folded.next())
+            scratch.units.push_back(static_cast<char16_t>(unit));
+    }
+    scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
+    for (const Sibling* s = begin; s != end; ++s) {
+        const size_t i = static_cast<size_t>(s - begin);
+        const size_t length = static_cast<size_t>(scratch.starts[i + 1] - scratch.starts[i]);
+        scratch.keyed.push_back(RunScratch::Keyed{{scratch.units.data() + scratch.starts[i], length}, *s});
+    }
+    std::sort(scratch.keyed.begin(), scratch.keyed.end(), [descending](const auto& a, const auto& b) {
+        const int order = a.key.compare(b.key);
+        if (order == 0)
+            return a.sibling.head < b.sibling.head;
+        return descending ? order > 0 : order < 0;
+    });
+    for (const auto& k : scratch.keyed)
+        *begin++ = k.sibling;
+}
+
 } // namespace
+
 
 ListBoxModel::ListBoxModel(QObject* parent) : QAbstractItemModel(parent), m_headings{QStringLiteral("1")} {}
 
@@ -140,14 +220,29 @@ void ListBoxModel::insertTexts(int position, const QStringList& texts, int depth
     position = std::clamp(position, 0, count());
     const int added = static_cast<int>(texts.size());
     beginInsertRows({}, position, position + added - 1);
-    std::vector<Row> rows(static_cast<size_t>(added));
-    for (int i = 0; i < added; ++i) {
-        Row& r = rows[static_cast<size_t>(i)];
-        r.first.text = texts.at(i);
-        r.depth = storedDepth(depth);
-        r.folder = folder;
+    auto makeRow = [&](const QString& text) {
+        Row row;
+        row.first.text = text;
+        row.depth = storedDepth(depth);
+        row.folder = folder;
+        return row;
+    };
+    // Rows are stored where there is room and shown in the order m_order gives.
+    std::vector<int> places;
+    places.reserve(static_cast<size_t>(added));
+    for (const QString& text : texts) {
+        if (!m_freeSlots.empty()) {
+            places.push_back(m_freeSlots.back());
+            m_freeSlots.pop_back();
+            m_store[static_cast<size_t>(places.back())] = makeRow(text);
+        } else {
+            if (m_store.size() == m_store.capacity())
+                m_store.reserve(std::max(m_store.size() + static_cast<size_t>(added), m_store.capacity() * 2));
+            places.push_back(static_cast<int>(m_store.size()));
+            m_store.push_back(makeRow(text));
+        }
     }
-    m_rows.insert(m_rows.begin() + position, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    m_order.insert(m_order.begin() + position, places.begin(), places.end());
     endInsertRows();
 }
 
@@ -164,38 +259,62 @@ void ListBoxModel::removeRowsAt(int position, int count)
     if (count <= 0)
         return;
     beginRemoveRows({}, position, position + count - 1);
-    m_rows.erase(m_rows.begin() + position, m_rows.begin() + position + count);
+    const auto first = m_order.begin() + position;
+    for (auto slot = first; slot != first + count; ++slot) {
+        m_store[static_cast<size_t>(*slot)] = Row{};
+        m_freeSlots.push_back(*slot);
+    }
+    m_order.erase(first, first + count);
+    if (m_order.empty()) {
+        m_store.clear();
+        m_freeSlots.clear();
+    }
     endRemoveRows();
 }
 
 void ListBoxModel::removeAll()
 {
     beginResetModel();
-    std::vector<Row>().swap(m_rows);
+    // The arrays keep their size: a list is mostly filled again with about as many rows.
+    m_store.clear();
+    m_order.clear();
+    m_freeSlots.clear();
     endResetModel();
 }
 
-void ListBoxModel::appendSortedOrder(int begin, int end, int depth, const std::vector<QString>& keys,
-                                     bool descending, std::vector<int>& order) const
+void ListBoxModel::appendSortedOrder(int begin, int end, int depth, int column, bool descending, bool nested,
+                                     std::vector<int>& order) const
 {
-    // The rows at this depth head their subtrees; each subtree moves with its head.
-    std::vector<std::pair<int, int>> siblings; // head, end of its subtree
+    RunScratch scratch;
+    const auto textOf = [this, column](int row) { return QStringView(cell(row, column).text); };
+    // The rows at this depth head their subtrees; each subtree moves with its head. Equal heads
+    // keep their order, in both directions.
+    std::vector<Sibling> siblings;
+    siblings.reserve(nested ? 0 : static_cast<size_t>(end - begin));
     for (int row = begin; row < end;) {
         int next = row + 1;
-        while (next < end && rowAt(next).depth > depth)
+        while (nested && next < end && rowAt(next).depth > depth)
             ++next;
-        siblings.emplace_back(row, next);
+        siblings.push_back(Sibling{foldedPrefix(cell(row, column).text), row, next});
         row = next;
     }
-    std::stable_sort(siblings.begin(), siblings.end(), [&keys, descending](const auto& a, const auto& b) {
-        const QString& left = keys[static_cast<size_t>(a.first)];
-        const QString& right = keys[static_cast<size_t>(b.first)];
-        return descending ? right < left : left < right;
+    // First by the prefixes alone; then each run of equal prefixes by the whole texts.
+    std::sort(siblings.begin(), siblings.end(), [descending](const Sibling& a, const Sibling& b) {
+        if (a.prefix != b.prefix)
+            return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
+        return a.head < b.head;
     });
-    for (const auto& [head, subtreeEnd] : siblings) {
-        order.push_back(head);
-        if (subtreeEnd > head + 1)
-            appendSortedOrder(head + 1, subtreeEnd, depth + 1, keys, descending, order);
+    for (auto run = siblings.begin(); run != siblings.end();) {
+        const auto runEnd =
+            std::find_if(run + 1, siblings.end(), [run](const Sibling& s) { return s.prefix != run->prefix; });
+        if (runEnd - run > 1)
+            sortRun(&*run, &*run + (runEnd - run), textOf, descending, scratch);
+        run = runEnd;
+    }
+    for (const Sibling& sibling : siblings) {
+        order.push_back(sibling.head);
+        if (sibling.end > sibling.head + 1)
+            appendSortedOrder(sibling.head + 1, sibling.end, depth + 1, column, descending, nested, order);
     }
 }
 
@@ -204,29 +323,27 @@ void ListBoxModel::sortBy(int column, bool descending)
     const int rows = count();
     if (rows < 2)
         return;
-    std::vector<QString> keys;
-    keys.reserve(static_cast<size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-        keys.push_back(foldedKey(cell(row, column).text));
+    bool nested = false;
+    for (int row = 0; row < rows && !nested; ++row)
+        nested = rowAt(row).depth > 0;
     std::vector<int> order;
     order.reserve(static_cast<size_t>(rows));
-    appendSortedOrder(0, rows, 0, keys, descending, order);
+    appendSortedOrder(0, rows, 0, column, descending, nested, order);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Row> sorted;
-    sorted.reserve(static_cast<size_t>(rows));
     std::vector<int> newPosition(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i) {
-        const int from = order[static_cast<size_t>(i)];
-        sorted.push_back(std::move(rowAt(from)));
-        newPosition[static_cast<size_t>(from)] = i;
-    }
-    m_rows.swap(sorted);
+    for (int i = 0; i < rows; ++i)
+        newPosition[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
         after.append(createIndex(newPosition[static_cast<size_t>(index.row())], index.column()));
+    // Only the order changes: the rows stay where they are stored.
+    std::vector<int> sorted(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        sorted[static_cast<size_t>(i)] = m_order[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    m_order.swap(sorted);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

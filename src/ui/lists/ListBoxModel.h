@@ -1,5 +1,5 @@
 #pragma once
-// The rows behind a list box: a flat vector of compact rows that the view shows in order. A row is
+// The rows behind a list box: a flat store of compact rows that the view shows in a given order. A row is
 // its first cell inline (the one every list fills) and, only when it has them, its further cells
 // and row tag on the side; a hierarchical list keeps each row's depth, and a folder's children are
 // the rows that follow it deeper. Every row is reached by its number in constant time, so filling,
@@ -30,7 +30,7 @@ public:
     explicit ListBoxModel(QObject* parent = nullptr);
     ~ListBoxModel() override;
 
-    int count() const { return static_cast<int>(m_rows.size()); }
+    int count() const { return static_cast<int>(m_order.size()); }
     int columns() const { return m_columnCount; }
     void setColumns(int count);
     QString heading(int column) const;
@@ -45,10 +45,10 @@ public:
     void setRowTag(int row, const QVariant& tag);
     // Signals one cell's change, for the one view that needs to hear it: an editor open on it.
     void announceChange(int row, int column);
-    int depth(int row) const { return m_rows[static_cast<size_t>(row)].depth; }
-    bool isFolder(int row) const { return m_rows[static_cast<size_t>(row)].folder; }
-    bool isExpanded(int row) const { return m_rows[static_cast<size_t>(row)].expanded; }
-    void setExpandedFlag(int row, bool expanded) { m_rows[static_cast<size_t>(row)].expanded = expanded; }
+    int depth(int row) const { return rowAt(row).depth; }
+    bool isFolder(int row) const { return rowAt(row).folder; }
+    bool isExpanded(int row) const { return rowAt(row).expanded; }
+    void setExpandedFlag(int row, bool expanded) { rowAt(row).expanded = expanded; }
     // The first row after the row's children (and theirs).
     int subtreeEnd(int row) const;
 
@@ -84,12 +84,18 @@ private:
         bool expanded = false;
     };
 
-    Row& rowAt(int row) { return m_rows[static_cast<size_t>(row)]; }
-    const Row& rowAt(int row) const { return m_rows[static_cast<size_t>(row)]; }
-    void appendSortedOrder(int begin, int end, int depth, const std::vector<QString>& keys, bool descending,
+    Row& rowAt(int row) { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
+    const Row& rowAt(int row) const { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
+    // Appends the rows of [begin, end), sorted, to order; depth is that of the range's top rows.
+    // Without nested rows every row is a subtree of its own.
+    void appendSortedOrder(int begin, int end, int depth, int column, bool descending, bool nested,
                            std::vector<int>& order) const;
 
-    std::vector<Row> m_rows;
+    // The rows where they are stored, the slot of each row shown in turn, and the slots rows
+    // removed from the middle left free; sorting and inserting move slot numbers, never rows.
+    std::vector<Row> m_store;
+    std::vector<int> m_order;
+    std::vector<int> m_freeSlots;
     int m_columnCount = 1;
     QStringList m_headings;
 };
