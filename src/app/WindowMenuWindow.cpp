@@ -2,9 +2,12 @@
 
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
+#include "app/Preferences.h"
 #include "app/WindowMenuManager.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 WindowMenuWindow::WindowMenuWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -59,6 +62,33 @@ void WindowMenuWindow::EnableMenuItems()
 void WindowMenuWindow::AddMenuHandler(const QString& itemName, std::function<bool()> handler)
 {
     MenuCommands::AddMenuHandler(this, itemName, std::move(handler));
+}
+
+void WindowMenuWindow::placeCentred()
+{
+    resize(minimumSizeHint().expandedTo(sizeHint()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void WindowMenuWindow::restoreBounds(const QString& name)
+{
+    const int left = Preferences::IntegerValue(name + QStringLiteral("_Left"), Left());
+    const int top = Preferences::IntegerValue(name + QStringLiteral("_Top"), Top());
+    const int width = Preferences::IntegerValue(name + QStringLiteral("_Width"), Width());
+    const int height = Preferences::IntegerValue(name + QStringLiteral("_Height"), Height());
+    setGeometry(left, top, width, height);
+}
+
+void WindowMenuWindow::storeBounds(const QString& name) const
+{
+    Preferences::IntegerValue(name + QStringLiteral("_Left")) = Left();
+    Preferences::IntegerValue(name + QStringLiteral("_Top")) = Top();
+    Preferences::IntegerValue(name + QStringLiteral("_Width")) = Width();
+    Preferences::IntegerValue(name + QStringLiteral("_Height")) = Height();
 }
 
 void WindowMenuWindow::showEvent(QShowEvent* event)

@@ -46,6 +46,14 @@ protected:
     // Installs this window's handler for a menu item.
     void AddMenuHandler(const QString& itemName, std::function<bool()> handler);
 
+    // First placement: the window at its size hint, centred on the main screen.
+    void placeCentred();
+    // The bounds kept in the integer preferences "<name>_Left", "_Top", "_Width" and "_Height":
+    // restoring applies each stored value, with the current one for a missing key; storing writes
+    // the four current values.
+    void restoreBounds(const QString& name);
+    void storeBounds(const QString& name) const;
+
     // Open is raised when the window is first shown.
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -288,11 +288,28 @@ QString DBKeyword::GetKeywordForId(qint64 keywordId)
     return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
 }
 
+bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword)
+{
+    return execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
+           && execute(kDeleteChecksOfKeyword, {keywordId});
+}
+
 bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 {
     Operation operation(*this);
-    return operation.finish(execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
-                            && execute(kDeleteChecksOfKeyword, {keywordId}));
+    return operation.finish(renameKeyword(keywordId, keyword));
+}
+
+bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change)
+{
+    // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
+    Operation operation(*this);
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
+        const qint64 id = keywordIds.at(i);
+        ok = renameKeyword(id, change(GetKeywordForId(id)));
+    }
+    return operation.finish(ok);
 }
 
 bool DBKeyword::RemoveKeyword(qint64 keywordId)
@@ -320,10 +337,16 @@ bool DBKeyword::IsChecked(qint64 keywordId)
 void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                             const QString& condition)
 {
+    GetSelectedKeywordsForUrlID(urlId, keywords, ids, condition, {});
+}
+
+void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
+                                            const QString& condition, const SqlParams& conditionValues)
+{
     QString sql = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    appendTextsAndIds(sql, {urlId}, 1, 2, keywords, ids);
+    appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids);
 }
 
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)

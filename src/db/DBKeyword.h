@@ -14,6 +14,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class DBKeyword : public VelmoraDB {
 public:
     enum KeywordType { kContent = 0, kMetaTag = 1, kCustom = 30 };
@@ -57,6 +59,10 @@ public:
     QString GetKeywordForId(qint64 keywordId);
     // Renames the keyword; it counts as not looked up afterwards.
     bool EditKeyword(qint64 keywordId, const QString& keyword);
+    // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit:
+    // every keyword is renamed and loses its lookup mark, or none is. False after the database's
+    // error box when a write failed.
+    bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change);
     // Removes the keyword, its related keywords and its lookup marks.
     bool RemoveKeyword(qint64 keywordId);
     // Sets (true) or clears (false) the export flag.
@@ -66,6 +72,9 @@ public:
     // it quoted with StringUtils::SQLify) and is added as " AND (condition)".
     void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                      const QString& condition);
+    // The same with values bound to the condition's "?" placeholders, in order.
+    void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
+                                     const QString& condition, const SqlParams& conditionValues);
     bool RemoveKeywordFromOrganizer(qint64 keywordId);
 
     // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and
@@ -107,6 +116,8 @@ private:
                             int keywordType);
     bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
     bool execute(const QString& sql, const SqlParams& params);
+    // The keyword's new text and the removal of its lookup marks, inside the caller's unit.
+    bool renameKeyword(qint64 keywordId, const QString& keyword);
     bool executeAndCommit(const QString& sql, const SqlParams& params);
     qint64 firstInt64(const QString& sql, const SqlParams& params);
     QString firstText(const QString& sql, const SqlParams& params);

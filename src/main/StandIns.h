@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class RuntimeException;
-
 namespace Documents {
 struct FileType {
     QString name;
@@ -41,24 +39,6 @@ public:
 protected:
     void EnableMenu() override;
     bool Action() override;
-};
-
-// The first-launch window: opening it records that it has been shown.
-class WNDFirstLaunch {
-public:
-    static WNDFirstLaunch* instance();
-    void ShowModal();
-};
-
-class WNDReportIssue {
-public:
-    void askToSend(RuntimeException& e, const QString& location);
-};
-
-class AboutWindow {
-public:
-    static AboutWindow* instance();
-    void Show(bool useCredits);
 };
 
 class WNDBrellis : public StandInWindow {

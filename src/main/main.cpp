@@ -7,12 +7,14 @@
 #include "app/PomrithApplication.h"
 #include "framework/DesktopServices.h"
 #include "framework/widgets/WidgetServices.h"
+#include "host/widgets/QtWindowServices.h"
 
 int main(int argc, char** argv)
 {
     PomrithApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Pomrith"));
     fw::installWidgetServices();
+    host::installQtWindowServices();
     installStandIns();
 
     App::_Startup();

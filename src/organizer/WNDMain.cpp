@@ -1,7 +1,6 @@
 #include "organizer/WNDMain.h"
 
 #include "app/MenuBar1.h"
-#include "app/Preferences.h"
 #include "app/Resources.h"
 #include "app/TBMain.h"
 #include "app/WindowList.h"
@@ -21,13 +20,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScreen>
 
 #include <functional>
 #include <memory>
@@ -257,12 +254,7 @@ WNDMain::WNDMain()
     LSTKeywords->ensureOpened();
 
     // First placement: the form's size, centred on the main screen; Open applies stored bounds.
-    resize(minimumSizeHint().expandedTo(sizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    placeCentred();
 }
 
 WNDMain::~WNDMain() = default;
@@ -289,11 +281,7 @@ void WNDMain::Open()
         setUnifiedTitleAndToolBarOnMac(true);
     ResizerPic = Resources::GetPicture(QStringLiteral("ActionBar.tiff"), QString());
     // Stored values are applied as they are; missing keys leave the form's bounds.
-    const int left = Preferences::IntegerValue(QStringLiteral("Main_Left"), Left());
-    const int top = Preferences::IntegerValue(QStringLiteral("Main_Top"), Top());
-    const int width = Preferences::IntegerValue(QStringLiteral("Main_Width"), Width());
-    const int height = Preferences::IntegerValue(QStringLiteral("Main_Height"), Height());
-    setGeometry(left, top, width, height);
+    restoreBounds(QStringLiteral("Main"));
 }
 
 void WNDMain::Activate()
@@ -318,10 +306,7 @@ void WNDMain::Paint(QPainter& g)
 
 void WNDMain::Close()
 {
-    Preferences::IntegerValue(QStringLiteral("Main_Left")) = Left();
-    Preferences::IntegerValue(QStringLiteral("Main_Top")) = Top();
-    Preferences::IntegerValue(QStringLiteral("Main_Width")) = Width();
-    Preferences::IntegerValue(QStringLiteral("Main_Height")) = Height();
+    storeBounds(QStringLiteral("Main"));
 }
 
 bool WNDMain::event(QEvent* event)
@@ -557,7 +542,7 @@ bool WNDMain::_ResearchShowResearchWindow_Action()
 bool WNDMain::_FileExport_Action()
 {
     if (OrganizerWorkWindows().showExport)
-        OrganizerWorkWindows().showExport();
+        OrganizerWorkWindows().showExport(SelectedURLId());
     return true;
 }
 

@@ -1,6 +1,77 @@
 #include "tools/WNDTools.h"
 
+#include "app/MenuBar1.h"
+#include "app/WindowList.h"
+#include "common/RuntimeException.h"
+#include "common/StringFunctions.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/MessageBox.h"
+#include "ui/controls/TigerButton.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/lists/cListHeaders.h"
+#include "ui/text/TolvSearchField.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+
+const QSize kFormSize(560, 332);
+constexpr int kMaximumHeight = 32000;
+constexpr int kListTop = 20;
+
+const QString kDisplayedKeywords = QStringLiteral("Displayed keywords");
+const QString kSelectedKeywords = QStringLiteral("Selected keywords");
+const QString kAllKeywords = QStringLiteral("All keywords");
+
+DBKeyword& MyDB()
+{
+    if (!DBGlobals::MyDB)
+        throw NilObjectException(QStringLiteral("WNDTools: the project database is not open"));
+    return *DBGlobals::MyDB;
+}
+
+// The window's content: the list alone follows its height.
+class ToolsContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    MegaListbox* list = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (list)
+            list->setGeometry(list->x(), kListTop, list->width(), std::max(0, event->size().height() - kListTop));
+    }
+};
+
+QPushButton* bevelButton(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QFrame* separator(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(place);
+    return line;
+}
+
+} // namespace
 
 WNDTools* WNDTools::instance()
 {
@@ -11,6 +82,291 @@ WNDTools* WNDTools::instance()
 }
 
 WNDTools::WNDTools()
-    : SiteStandInWindow(QStringLiteral("Keyword Tools"), QSize(560, 332))
 {
+    setObjectName(QStringLiteral("WNDTools"));
+    setWindowTitle(QStringLiteral("Keyword Tools"));
+    // A document window with a close box and a minimize button; the width is fixed.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    MenuBar1::instance()->AttachTo(this);
+
+    auto* content = new ToolsContent(this);
+    content->setObjectName(QStringLiteral("ToolsContent"));
+    content->setMinimumSize(kFormSize);
+    content->setMaximumSize(kFormSize.width(), kMaximumHeight);
+    content->resize(kFormSize);
+    content->setAutoFillBackground(true);
+    QPalette background = content->palette();
+    background.setColor(QPalette::Window, QColor(0xE5, 0xE5, 0xE5));
+    content->setPalette(background);
+    setCentralWidget(content);
+
+    LSTKeywords = new MegaListbox(content);
+    LSTKeywords->setObjectName(QStringLiteral("LSTKeywords"));
+    LSTKeywords->setGeometry(0, kListTop, 272, 312);
+    LSTKeywords->setColumnCount(1);
+    LSTKeywords->setHasHeading(false);
+    LSTKeywords->setSelectionType(1);
+    LSTKeywords->setDefaultRowHeight(24);
+    LSTKeywords->setTextFont(QStringLiteral("smallSystem"));
+    LSTKeywords->EvenColor = QColor(0xED, 0xF3, 0xFE);
+    LSTKeywords->OddColor = QColor(0xFF, 0xFF, 0xFF);
+    LSTKeywords->UseAlternateRows = true;
+    LSTKeywords->UseGradient = false;
+    LSTKeywords->EnableTypeSelection = true;
+    LSTKeywords->TypeSelectColumn = 0;
+    LSTKeywords->setEnableDrag(false);
+    LSTKeywords->setScrollBarHorizontal(false);
+    LSTKeywords->setScrollBarVertical(true);
+    content->list = LSTKeywords;
+
+    cListHeaders1 = new cListHeaders(content);
+    cListHeaders1->setObjectName(QStringLiteral("cListHeaders1"));
+    cListHeaders1->setGeometry(0, -1, 272, 22);
+
+    SFFilter = new TolvSearchField(content);
+    SFFilter->setObjectName(QStringLiteral("SFFilter"));
+    SFFilter->setGeometry(286, 8, 254, 34);
+
+    StaticText2 = new QLabel(QStringLiteral("Apply Options To:"), content);
+    StaticText2->setObjectName(QStringLiteral("StaticText2"));
+    StaticText2->setGeometry(286, 50, 102, 20);
+    StaticText2->setFont(StringFunctions::fontFor(QStringLiteral("SmallSystem"), 0));
+
+    TBKeywordOptions = new TigerButton(content);
+    TBKeywordOptions->setObjectName(QStringLiteral("TBKeywordOptions"));
+    TBKeywordOptions->setGeometry(392, 50, 148, 24);
+
+    separator(content, "Separator1", QRect(286, 84, 254, 1));
+    BevelButton1 = bevelButton(content, "BevelButton1", QStringLiteral("Enclose In \"\""), QRect(284, 97, 120, 34));
+    BevelButton2 = bevelButton(content, "BevelButton2", QStringLiteral("Enclose In []"), QRect(420, 97, 120, 34));
+    BevelButton3 = bevelButton(content, "BevelButton3", QStringLiteral("Make Negative Keyword"), QRect(286, 143, 254, 34));
+    separator(content, "Separator2", QRect(286, 185, 254, 1));
+
+    txtAppendage = new QLineEdit(content);
+    txtAppendage->setObjectName(QStringLiteral("txtAppendage"));
+    txtAppendage->setGeometry(286, 198, 254, 22);
+
+    BevelButton4 = bevelButton(content, "BevelButton4", QStringLiteral("Prepend"), QRect(284, 232, 120, 34));
+    BevelButton5 = bevelButton(content, "BevelButton5", QStringLiteral("Append"), QRect(420, 232, 120, 34));
+    BevelButton6 = bevelButton(content, "BevelButton6", QStringLiteral("Remove First"), QRect(284, 278, 120, 34));
+    BevelButton7 = bevelButton(content, "BevelButton7", QStringLiteral("Remove All"), QRect(420, 278, 120, 34));
+
+    // Events.
+    LSTKeywords->onOpen = [this] { LSTKeywords_Open(); };
+    cListHeaders1->onOpen = [this] { cListHeaders1_Open(); };
+    SFFilter->onOpen = [this] { SFFilter_Open(); };
+    SFFilter->onSearchCancelled = [this] { SFFilter_SearchCancelled(); };
+    SFFilter->onTextChanged = [this](const QString& text) { SFFilter_TextChanged(text); };
+    TBKeywordOptions->onOpen = [this] { TBKeywordOptions_Open(); };
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
+    connect(BevelButton3, &QPushButton::clicked, this, [this] { BevelButton3_Action(); });
+    connect(BevelButton4, &QPushButton::clicked, this, [this] { BevelButton4_Action(); });
+    connect(BevelButton5, &QPushButton::clicked, this, [this] { BevelButton5_Action(); });
+    connect(BevelButton6, &QPushButton::clicked, this, [this] { BevelButton6_Action(); });
+    connect(BevelButton7, &QPushButton::clicked, this, [this] { BevelButton7_Action(); });
+
+    AddMenuHandlers();
+    LSTKeywords->ensureOpened();
+
+    // First placement: the form's size, centred on the main screen; Open applies stored bounds.
+    placeCentred();
+}
+
+WNDTools::~WNDTools() = default;
+
+void WNDTools::AddMenuHandlers()
+{
+    AddMenuHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
+    AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
+    AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Window events
+
+void WNDTools::Open()
+{
+    restoreBounds(QStringLiteral("Tools"));
+}
+
+void WNDTools::Close()
+{
+    storeBounds(QStringLiteral("Tools"));
+}
+
+void WNDTools::closeEvent(QCloseEvent* event)
+{
+    Close();
+    WindowMenuWindow::closeEvent(event);
+}
+
+bool WNDTools::_FileClose_Action()
+{
+    close();
+    return true;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The site's keywords
+
+void WNDTools::ShowME(qint64 urlId)
+{
+    try {
+        UrlId = urlId;
+        ShowKeywords();
+        WindowList::Show(this);
+    } catch (const std::exception&) {
+        // The window stays as far as it got; nothing is told.
+    }
+}
+
+void WNDTools::ShowKeywords()
+{
+    QStringList keywords;
+    QList<qint64> ids;
+    LSTKeywords->DeleteAllRows();
+    // Any text, a lone space included, filters. It is bound as a value: a quote is just a
+    // character, while "%" and "_" keep their LIKE meanings.
+    const QString filter = SFFilter->Text();
+    if (filter.isEmpty())
+        MyDB().GetSelectedKeywordsForUrlID(UrlId, keywords, ids, QString());
+    else
+        MyDB().GetSelectedKeywordsForUrlID(UrlId, keywords, ids, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter});
+    LSTKeywords->AddArray(keywords);
+    for (int row = 0; row < LSTKeywords->RowCount(); ++row)
+        LSTKeywords->setCellTag(row, 0, ids.value(row));
+    // A sort the user chose on the header strip stays through reloads.
+    if (LSTKeywords->SortedColumn() >= 0)
+        LSTKeywords->Sort();
+}
+
+void WNDTools::GetKeywords(QList<qint64>& ids)
+{
+    switch (TBKeywordOptions->ListIndex()) {
+    case kDisplayed:
+        for (int row = 0; row < LSTKeywords->RowCount(); ++row)
+            ids.append(LSTKeywords->CellTag(row, 0).toLongLong());
+        break;
+    case kSelected:
+        for (int row = 0; row < LSTKeywords->RowCount(); ++row)
+            if (LSTKeywords->Selected(row))
+                ids.append(LSTKeywords->CellTag(row, 0).toLongLong());
+        break;
+    case kAll: {
+        QStringList keywords;
+        QList<int> types;
+        MyDB().GetKeywordsForURL(UrlId, keywords, ids, types);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Bulk changes
+
+void WNDTools::changeKeywords(const std::function<QString(const QString&)>& change)
+{
+    QList<qint64> ids;
+    GetKeywords(ids);
+    // One unit: a failed write (the database has shown its error) leaves every keyword as it was.
+    if (!MyDB().EditKeywords(ids, change)) {
+        fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
+        return;
+    }
+    ShowKeywords();
+}
+
+void WNDTools::ModifyKeyword(const QString& prefix, const QString& suffix)
+{
+    changeKeywords([&](const QString& keyword) { return prefix + keyword + suffix; });
+}
+
+void WNDTools::ReplaceInKeyword(const QString& find, const QString& replacement, bool all)
+{
+    changeKeywords([&](const QString& keyword) {
+        if (all)
+            return QString(keyword).replace(find, replacement, Qt::CaseInsensitive);
+        const qsizetype at = keyword.indexOf(find, 0, Qt::CaseInsensitive);
+        return at < 0 ? keyword : QString(keyword).replace(at, find.size(), replacement);
+    });
+}
+
+void WNDTools::BevelButton1_Action()
+{
+    ModifyKeyword(QStringLiteral("\""), QStringLiteral("\""));
+}
+
+void WNDTools::BevelButton2_Action()
+{
+    ModifyKeyword(QStringLiteral("["), QStringLiteral("]"));
+}
+
+void WNDTools::BevelButton3_Action()
+{
+    ModifyKeyword(QStringLiteral("-"), QString());
+}
+
+void WNDTools::BevelButton4_Action()
+{
+    ModifyKeyword(txtAppendage->text(), QString());
+}
+
+void WNDTools::BevelButton5_Action()
+{
+    ModifyKeyword(QString(), txtAppendage->text());
+}
+
+void WNDTools::BevelButton6_Action()
+{
+    ReplaceInKeyword(txtAppendage->text(), QString(), false);
+}
+
+void WNDTools::BevelButton7_Action()
+{
+    ReplaceInKeyword(txtAppendage->text(), QString(), true);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Controls' events
+
+void WNDTools::LSTKeywords_Open()
+{
+    LSTKeywords->setHeading(0, QStringLiteral("Keywords"));
+}
+
+void WNDTools::cListHeaders1_Open()
+{
+    cListHeaders1->SetList(LSTKeywords);
+}
+
+void WNDTools::SFFilter_Open()
+{
+    SFFilter->LiveSearch = true;
+    SFFilter->HasCancelButton = true;
+    SFFilter->setPlaceHolder(QStringLiteral("Filter"));
+}
+
+void WNDTools::SFFilter_TextChanged(const QString&)
+{
+    ShowKeywords();
+}
+
+void WNDTools::SFFilter_SearchCancelled()
+{
+    // The field empties itself after this event without telling; emptying it here reloads.
+    SFFilter->setText(QString());
+    ShowKeywords();
+}
+
+void WNDTools::TBKeywordOptions_Open()
+{
+    TBKeywordOptions->AddRow(kDisplayedKeywords);
+    TBKeywordOptions->AddRow(kSelectedKeywords);
+    TBKeywordOptions->AddRow(kAllKeywords);
+    TBKeywordOptions->HasMenu = true;
+    TBKeywordOptions->ListIndex(0);
 }

@@ -479,6 +479,54 @@ private slots:
         QVERIFY(db().RemoveKeyword(12345));
     }
 
+    // A condition's values are bound, so a quote is just a character and LIKE's wildcards work.
+    void organizerKeywordsWithABoundCondition()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        addKeyword(QStringLiteral("o'brien seo"), site, true);
+        addKeyword(QStringLiteral("SEO tools"), site, true);
+        addKeyword(QStringLiteral("other"), site, false);
+        const auto matching = [&](const QString& filter) {
+            QStringList keywords;
+            Ids ids;
+            db().GetSelectedKeywordsForUrlID(site, keywords, ids, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter});
+            return keywords;
+        };
+        QCOMPARE(matching(QStringLiteral("o'b")), QStringList{"o'brien seo"});
+        QCOMPARE(matching(QStringLiteral("seo")), (QStringList{"o'brien seo", "SEO tools"}));
+        QCOMPARE(matching(QStringLiteral("SEO")), matching(QStringLiteral("seo")));
+        QCOMPARE(matching(QStringLiteral("s_o")), (QStringList{"o'brien seo", "SEO tools"}));
+        QCOMPARE(matching(QStringLiteral("') OR ('1'='1")), QStringList());
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // Renaming many keywords is one unit: all renamed and unmarked, or none.
+    void editingSeveralKeywords()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 a = addKeyword(QStringLiteral("a"), site);
+        const qint64 b = addKeyword(QStringLiteral("b"), site);
+        const qint64 bad = addKeyword(QStringLiteral("bad"), site);
+        db().AddCheckedKeyword(site, a);
+        db().AddCheckedKeyword(site, b);
+
+        const auto quote = [](const QString& text) { return "\"" + text + "\""; };
+        QVERIFY(db().EditKeywords({a, b, 999}, quote));
+        QCOMPARE(db().GetKeywordForId(a), QStringLiteral("\"a\""));
+        QCOMPARE(db().GetKeywordForId(b), QStringLiteral("\"b\""));
+        QVERIFY(!db().HasKeywordBeenChecked(a));
+        QVERIFY(!db().HasKeywordBeenChecked(b));
+
+        db().AddCheckedKeyword(site, a);
+        refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"), QStringLiteral("OLD.keyword = 'bad'"));
+        QVERIFY(!db().EditKeywords({a, bad, b}, quote));
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        db().CommitDB();
+        QCOMPARE(db().GetKeywordForId(a), QStringLiteral("\"a\""));
+        QCOMPARE(db().GetKeywordForId(b), QStringLiteral("\"b\""));
+        QVERIFY(db().HasKeywordBeenChecked(a));
+    }
+
     // ------------------------------------------------------------------------------------------
     // Related keywords and lookup marks
 

@@ -10,12 +10,13 @@
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/ListDriving.h"
+#include "testlib/Windows.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +31,7 @@ public:
         OrganizerWorkWindows() = WorkWindows{
             [this](qint64 id) { research.append(id); },
             [this](qint64 id) { tools.append(id); },
-            [this] { ++exports; },
+            [this](qint64 id) { exports.append(id); },
             [this] { ++velmoraImports; },
         };
         openDatabase();
@@ -77,25 +78,16 @@ public:
     WNDMain* open()
     {
         m_window = WNDMain::instance();
-        QApplication::setActiveWindow(m_window);
-        if (!QTest::qWaitForWindowActive(m_window))
-            qWarning("the main window did not become active");
+        testlib::activate(m_window);
         return m_window;
     }
 
     // Closes the window as quitting does; the next open() makes a new one.
-    void closeWindow()
-    {
-        if (!m_window)
-            return;
-        m_window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete m_window.data();
-    }
+    void closeWindow() { testlib::closeWindow(m_window); }
 
     QList<qint64> research;
     QList<qint64> tools;
-    int exports = 0;
+    QList<qint64> exports;
     int velmoraImports = 0;
 
 private:
@@ -121,15 +113,13 @@ inline QList<qint64> rowIds(const ListBoxControl* list)
     return ids;
 }
 
-inline QPoint cellPoint(const ListBoxControl* list, int row)
-{
-    const int h = list->RowHeight();
-    return QPoint(list->columnWidth(0) / 3, (row - list->ScrollPosition()) * h + h / 2);
-}
+using testlib::cellPoint;
+using testlib::clickCell;
+using testlib::sendMouse;
 
 inline void clickRow(ListBoxControl* list, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cellPoint(list, row));
+    clickCell(*list, row, 0, modifiers);
 }
 
 inline void pressKey(QWidget* widget, Qt::Key key)
@@ -147,20 +137,13 @@ inline void clickButton(ActionBar* bar, const QString& identifier)
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(button->Left() + button->GetWidth() / 2, 10));
 }
 
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButtons held)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held, {});
-    QApplication::sendEvent(target, &event);
-}
-
 // Drags the bar's grip from x to x + distance.
 inline void dragGrip(ActionBar* bar, int distance)
 {
     const int x = bar->width() - 4;
-    sendMouse(bar, QEvent::MouseButtonPress, QPoint(x, 10), Qt::LeftButton);
-    sendMouse(bar, QEvent::MouseMove, QPoint(x + distance, 10), Qt::LeftButton);
-    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(x + distance, 10), Qt::NoButton);
+    sendMouse(bar, QEvent::MouseButtonPress, QPoint(x, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseMove, QPoint(x + distance, 10), Qt::NoButton, Qt::LeftButton);
+    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(x + distance, 10), Qt::LeftButton, Qt::NoButton);
 }
 
 // Types text into the open cell editor, replacing its selection, and ends the edit with Return.
@@ -184,13 +167,13 @@ inline QAction* menuItem(const QString& name)
 // Enabling as a menu about to open sees it.
 inline bool enabledItem(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return menuItem(name)->isEnabled();
 }
 
 inline bool choose(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return MenuCommands::Dispatch(menuItem(name));
 }
 

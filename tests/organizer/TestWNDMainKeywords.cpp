@@ -195,7 +195,7 @@ private slots:
     void doubleClickOpensTheEditor()
     {
         WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b")});
-        QTest::mouseDClick(w->LSTKeywords->viewport(), Qt::LeftButton, {}, cellPoint(w->LSTKeywords, 1));
+        QTest::mouseDClick(w->LSTKeywords->viewport(), Qt::LeftButton, {}, cellPoint(*w->LSTKeywords, 1));
         QVERIFY(w->LSTKeywords->ActiveCell());
         QCOMPARE(w->LSTKeywords->EditRow(), 1);
     }
@@ -220,7 +220,7 @@ private slots:
         selectRows(w, {0, 2});
         // The contextual menu offers the command.
         TestDoubles::setNextMenuChoice(QStringLiteral("Duplicate"));
-        const QPoint at = cellPoint(w->LSTKeywords, 0);
+        const QPoint at = cellPoint(*w->LSTKeywords, 0);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->LSTKeywords->viewport()->mapToGlobal(at));
         QApplication::sendEvent(w->LSTKeywords->viewport(), &event);
 

@@ -114,6 +114,38 @@ private slots:
         QVERIFY(w->TBMain1->ToolItem4->isEnabled());
     }
 
+    // Cmd+A in the site list, which holds one selected row, leaves the selection alone: the list's
+    // rule disables Select All at the menu update before the key is matched. In the keyword list it
+    // selects every keyword.
+    void selectAllFollowsTheFocusedList()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        f->addSite(QStringLiteral("http://b.example"));
+        for (const char* keyword : {"one", "two", "three"})
+            f->addKeyword(a, QString::fromLatin1(keyword), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 2);
+        int changes = 0;
+        const auto loadKeywords = w->LSTURLs->onChange;
+        w->LSTURLs->onChange = [&] {
+            ++changes;
+            loadKeywords();
+        };
+
+        w->LSTURLs->setFocus();
+        QVERIFY(!enabledItem(QStringLiteral("EditSelectAll")));
+        QTest::keyClick(w->LSTURLs, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->LSTURLs->SelCount(), 1);
+        QCOMPARE(w->LSTURLs->ListIndex(), 2);
+        QCOMPARE(changes, 0);
+
+        w->LSTKeywords->setFocus();
+        QVERIFY(enabledItem(QStringLiteral("EditSelectAll")));
+        QTest::keyClick(w->LSTKeywords, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->LSTKeywords->SelCount(), 3);
+        QCOMPARE(w->LSTURLs->ListIndex(), 2);
+    }
+
     void addStoresAStarterAddressAndOpensItForTyping()
     {
         const qint64 a = f->addSite(QStringLiteral("http://a.example"));

@@ -101,12 +101,21 @@ void Canvas::paintEvent(QPaintEvent*)
     }
 }
 
+bool Canvas::IsContextualClick(const QMouseEvent* press)
+{
+    return press->button() == Qt::RightButton
+        || (press->button() == Qt::LeftButton && (press->modifiers() & Qt::ControlModifier));
+}
+
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    const bool secondary = event->button() == Qt::RightButton && mTakesSecondaryButton;
+    if (event->button() != Qt::LeftButton && !secondary) {
         event->ignore();
         return;
     }
+    mContextualClick = IsContextualClick(event);
+    mPressButton = event->button();
     const QPoint at = event->position().toPoint();
     // The handler may delete the control (a window closing itself from a click).
     const QPointer<Canvas> self(this);
@@ -119,7 +128,7 @@ void Canvas::mousePressEvent(QMouseEvent* event)
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (event->buttons() & Qt::LeftButton) {
+    if (event->buttons() & (Qt::LeftButton | mPressButton)) {
         if (mPressTaken)
             MouseDrag(at.x(), at.y());
         else
@@ -131,7 +140,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !mPressTaken) {
+    if (event->button() != mPressButton || !mPressTaken) {
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QMouseEvent;
 class QPainter;
 
 class Canvas : public QWidget {
@@ -28,6 +29,11 @@ public:
     bool EraseBackground() const { return mEraseBackground; }
     void setEraseBackground(bool erase);
 
+    // A contextual click: a press of the secondary button, or of the primary one with Control held.
+    static bool IsContextualClick(const QMouseEvent* press);
+    // Whether the press being handled (or the last one) was a contextual click.
+    bool IsContextualClick() const { return mContextualClick; }
+
 protected:
     // The canvas's Open and Paint notifications. Open comes once, when the control is first
     // polished (its window is about to show it). A subclass that takes a notification over
@@ -47,6 +53,11 @@ protected:
     // Asks for one repaint of the whole control without painting the area under it first.
     void repaintWithoutErase();
 
+    // A control that answers contextual clicks itself also gets secondary-button presses in
+    // MouseDown (with their drags and release when it takes them); by default only the primary
+    // button's reach it.
+    void setTakesSecondaryButton(bool take) { mTakesSecondaryButton = take; }
+
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) final;
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,4 +70,7 @@ private:
     bool mPressTaken = false;
     bool mEraseBackground = true;
     bool mSkipErase = false;
+    bool mTakesSecondaryButton = false;
+    bool mContextualClick = false;
+    Qt::MouseButton mPressButton = Qt::LeftButton;
 };

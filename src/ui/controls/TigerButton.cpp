@@ -38,12 +38,6 @@ void drawStretched(QPainter& p, const QImage* slice, int x, int width)
         p.drawImage(QRect(x, 0, width, slice->height()), *slice);
 }
 
-// Real to integer drops the fraction, as everywhere in the program.
-int toWhole(double value)
-{
-    return static_cast<int>(value);
-}
-
 [[noreturn]] void noSuchRow(int index)
 {
     throw OutOfBoundsException(QStringLiteral("The button has no row %1").arg(index));
@@ -506,9 +500,9 @@ void TigerButton::PRenderText()
     else if (besideDot && hasDot)
         x = maskLeft + 8;
     else if (besideDot)
-        x = toWhole(width() / 2.0 - textWidth / 2.0 - 3);
+        x = mGraphics::wholePixels(width() / 2.0 - textWidth / 2.0 - 3);
     else
-        x = toWhole(width() - textWidth) / 2;
+        x = mGraphics::wholePixels(width() - textWidth) / 2;
 
     g.setPen(QColor(230, 230, 230));
     g.drawText(QPoint(x, y + 1), s);

@@ -17,9 +17,14 @@ int channel(double value)
 {
     if (std::isnan(value))
         return 0;
-    return static_cast<int>(std::clamp(value, 0.0, 255.0));
+    return wholePixels(std::clamp(value, 0.0, 255.0));
 }
 } // namespace
+
+int wholePixels(double value)
+{
+    return static_cast<int>(value);
+}
 
 QColor colorFromChannels(double red, double green, double blue)
 {

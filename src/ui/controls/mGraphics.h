@@ -19,4 +19,8 @@ void gradient(QPainter& g, int top, int height, QRgb topColor, QRgb bottomColor)
 // darkened by 100, say) can never wrap round.
 QColor colorFromChannels(double red, double green, double blue);
 
+// The program's one real to integer conversion for pixel positions and sizes: it drops the
+// fraction.
+int wholePixels(double value);
+
 } // namespace mGraphics

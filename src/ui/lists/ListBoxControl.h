@@ -171,11 +171,6 @@ public:
     Qt::KeyboardModifiers EventModifiers() const;
     bool ShiftKeyDown() const { return EventModifiers().testFlag(Qt::ShiftModifier); }
 
-    // A menu item of the window's menus by name; none when there is no such item.
-    QAction* findMenuItem(const QString& name) const;
-    // Lets the list set the menu items it is responsible for (raises Event_EnableMenuItems); the
-    // list does it itself when it gets the focus.
-    void refreshMenuItems() { Event_EnableMenuItems(); }
 
     // Handlers of the events the list passes on unchanged.
     std::function<void(int row)> onExpandRow;
@@ -195,6 +190,7 @@ protected:
     // x and y are relative to the cell.
     virtual bool Event_CellClick(int row, int column, int x, int y);
     virtual void Event_CellAction(int row, int column);
+    // Raised by the shell's menu update while the list has the focus (the subclass registers it).
     virtual void Event_EnableMenuItems() {}
     virtual bool Event_DragOver(int x, int y, DragItem& item, int action);
     virtual void Event_DragExit(DragItem& item, int action);

@@ -6,7 +6,6 @@
 #include "common/StringFunctions.h"
 #include "ui/lists/ListHeaderView.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QScrollBar>
 
@@ -195,16 +194,6 @@ Qt::KeyboardModifiers ListBoxControl::EventModifiers() const
     return m_eventDepth > 0 ? m_eventModifiers : QGuiApplication::keyboardModifiers();
 }
 
-QAction* ListBoxControl::findMenuItem(const QString& name) const
-{
-    if (QAction* action = window()->findChild<QAction*>(name))
-        return action;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (QAction* action = top->findChild<QAction*>(name))
-            return action;
-    }
-    return nullptr;
-}
 
 // ---------------------------------------------------------------- opening and sizing
 

@@ -113,7 +113,6 @@ void ListBoxControl::focusInEvent(QFocusEvent* event)
 {
     QTreeView::focusInEvent(event);
     Event_GotFocus();
-    Event_EnableMenuItems();
 }
 
 void ListBoxControl::focusOutEvent(QFocusEvent* event)

@@ -1,15 +1,19 @@
 #include "ui/lists/MegaListbox.h"
 
+#include "app/MenuBar1.h"
+#include "app/MenuCommands.h"
 #include "framework/TickClock.h"
 
 #include <QAction>
 
-MegaListbox::MegaListbox(QWidget* parent) : ListBoxControl(parent) {}
-
-MegaListbox::~MegaListbox()
+MegaListbox::MegaListbox(QWidget* parent) : ListBoxControl(parent)
 {
-    QObject::disconnect(mSelectAllConnection);
+    // The shell's menu update and command routing reach the list while it has the focus.
+    MenuCommands::AddEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
+    MenuCommands::AddMenuHandler(this, QStringLiteral("EditSelectAll"), [this] { return _EditSelectAll_Action(); });
 }
+
+MegaListbox::~MegaListbox() = default;
 
 // ---------------------------------------------------------------- events raised to the window
 
@@ -360,25 +364,18 @@ bool MegaListbox::Event_CellKeyDown(int row, int column, const QString& key)
 void MegaListbox::Event_GotFocus()
 {
     HasFocus = true;
-    // Edit > Select All acts on the list while it has the focus.
-    if (!mSelectAllConnection) {
-        if (QAction* selectAll = findMenuItem(QStringLiteral("EditSelectAll")))
-            mSelectAllConnection = connect(selectAll, &QAction::triggered, this, [this] { _EditSelectAll_Action(); });
-    }
     InvalidateCell(-1, -1);
 }
 
 void MegaListbox::Event_LostFocus()
 {
     HasFocus = false;
-    QObject::disconnect(mSelectAllConnection);
-    mSelectAllConnection = QMetaObject::Connection();
     InvalidateCell(-1, -1);
 }
 
 void MegaListbox::Event_EnableMenuItems()
 {
-    if (QAction* selectAll = findMenuItem(QStringLiteral("EditSelectAll")))
+    if (QAction* selectAll = MenuBar1::instance()->Child(QStringLiteral("EditSelectAll")))
         selectAll->setEnabled(SelectionType() == 1 || ActiveCell() != nullptr);
     EnableMenuItems();
 }

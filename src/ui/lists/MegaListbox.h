@@ -15,7 +15,6 @@
 #include <QColor>
 #include <QDomDocument>
 #include <QHash>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
@@ -224,5 +223,4 @@ private:
     int OldSelCount = -1;
     int mDraggingcolumn = -1;
     std::unique_ptr<QHash<QString, int>> savedColumnWidths;
-    QMetaObject::Connection mSelectAllConnection;
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Shared pieces of the list tests: a list in a window, an event log fed by the list's handlers,
-// and mouse helpers that address cells.
+// and the mouse helpers that address cells.
 
+#include "testlib/ListDriving.h"
 #include "ui/lists/MegaListbox.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
@@ -117,25 +117,8 @@ public:
     ProbeList* list = nullptr;
 };
 
-// The centre of a cell in the list's viewport.
-inline QPoint cellPoint(const ListBoxControl& list, int row, int column, int dx = 0)
-{
-    const int h = list.RowHeight();
-    return QPoint(list.columnViewportPosition(column) + list.columnWidth(column) / 2 + dx,
-                  (row - list.ScrollPosition()) * h + h / 2);
-}
-
-inline void clickCell(ListBoxControl& list, int row, int column, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, cellPoint(list, row, column));
-}
-
-// Sends one mouse event with the buttons held, as a drag needs.
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-                      Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {})
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held, modifiers);
-    QApplication::sendEvent(target, &event);
-}
+using testlib::cellPoint;
+using testlib::clickCell;
+using testlib::sendMouse;
 
 } // namespace listtest

@@ -2,6 +2,9 @@
 // between editable cells, heading presses and row buttons.
 
 #include "ListTestSupport.h"
+#include "app/MenuBar1.h"
+#include "app/MenuCommands.h"
+#include "app/WindowList.h"
 #include "framework/TickClock.h"
 #include "testlib/TestMain.h"
 
@@ -9,9 +12,44 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMainWindow>
 
 using fw::test::TestDoubles;
 using namespace listtest;
+
+namespace {
+
+// A list that has the focus in the front window, which shows the shell's menu bar.
+class ShellListWindow {
+public:
+    explicit ShellListWindow(const QStringList& rows)
+    {
+        MenuBar1::instance()->AttachTo(&window);
+        list = new ProbeList;
+        list->setDefaultRowHeight(20);
+        for (const QString& row : rows)
+            list->AddRow(row);
+        window.setCentralWidget(list);
+        window.resize(260, 220);
+    }
+    void show()
+    {
+        WindowList::Show(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        QTRY_VERIFY(list->HasFocus);
+    }
+
+    QMainWindow window;
+    ProbeList* list = nullptr;
+};
+
+QAction* selectAll()
+{
+    return MenuBar1::instance()->Child(QStringLiteral("EditSelectAll"));
+}
+
+} // namespace
 
 class TestMegaListboxEvents : public QObject {
     Q_OBJECT
@@ -476,25 +514,53 @@ private slots:
         QCOMPARE(TestDoubles::menus().size(), 1);
     }
 
-    void selectAllFromTheEditMenu()
+    // The shell's menu update applies the list's rule every time (a later update must not enable
+    // the item again), and a real Cmd+A reaches the list through the shell's command routing.
+    void selectAllThroughTheShell_data()
     {
-        ListWindow w({"a", "b", "c"});
-        QAction selectAll(QStringLiteral("Select All"), &w.window);
-        selectAll.setObjectName(QStringLiteral("EditSelectAll"));
-        w.list->setSelectionType(1);
+        QTest::addColumn<int>("selectionType");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("several rows") << 1 << true << 3 << QStringList{"Change last=-1"}; // once, at the end
+        QTest::newRow("one row") << 0 << false << 0 << QStringList{};
+    }
+    void selectAllThroughTheShell()
+    {
+        QFETCH(int, selectionType);
+        QFETCH(bool, enabled);
+        QFETCH(int, selected);
+        QFETCH(QStringList, events);
+        ShellListWindow w({"a", "b", "c"});
+        w.list->setSelectionType(selectionType);
+        int raised = 0;
+        w.list->onEnableMenuItems = [&] { ++raised; };
         w.show();
-        w.list->setFocus();
-        QTRY_VERIFY(w.list->HasFocus);
-        QVERIFY(selectAll.isEnabled());
-        EventLog events(*w.list);
-        selectAll.trigger();
-        QCOMPARE(w.list->SelCount(), 3);
-        QCOMPARE(events.all(), QStringList{"Change last=-1"}); // once, at the end
 
-        // A single-selection list keeps the row selected last: row 0.
+        for (int update = 1; update <= 2; ++update) {
+            MenuBar1::instance()->UpdateMenus();
+            QCOMPARE(selectAll()->isEnabled(), enabled);
+            QCOMPARE(raised, update);
+        }
+        EventLog log(*w.list);
+        QTest::keyClick(w.list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.list->SelCount(), selected);
+        QCOMPARE(log.only("Change|SelectionChanged"), events);
+    }
+
+    // An open cell editor enables the item in a list of one selected row; the action itself then
+    // leaves row 0 selected, the last one it selected.
+    void selectAllWhileEditingACell()
+    {
+        ShellListWindow w({"a", "b", "c"});
         w.list->setSelectionType(0);
-        w.list->refreshMenuItems();
-        QVERIFY(!selectAll.isEnabled());
+        w.list->setColumnType(0, ListBoxControl::TypeEditable);
+        w.show();
+        w.list->EditCell(1, 0);
+        QVERIFY(w.list->ActiveCell());
+        MenuBar1::instance()->UpdateMenus();
+        QVERIFY(selectAll()->isEnabled());
+
         w.list->_EditSelectAll_Action();
         QCOMPARE(w.list->SelCount(), 1);
         QCOMPARE(w.list->ListIndex(), 0);

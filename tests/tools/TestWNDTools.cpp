@@ -1,0 +1,308 @@
+// The keyword tools window on a real project database: its filter typed into the search field,
+// its scope chosen from the pop-up, its changes applied with the buttons.
+
+#include "app/Preferences.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/ListDriving.h"
+#include "testlib/TestMain.h"
+#include "testlib/Windows.h"
+#include "tools/WNDTools.h"
+#include "ui/controls/TigerButton.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/text/TolvSearchField.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using fw::test::TestDoubles;
+
+namespace {
+
+QStringList rows(const MegaListbox* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->RowCount(); ++row)
+        texts.append(list->Cell(row, 0));
+    return texts;
+}
+
+QStringList sorted(QStringList texts)
+{
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+} // namespace
+
+class TestWNDTools : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QPointer<WNDTools> m_window;
+    qint64 m_site = 0;
+    qint64 m_otherSite = 0;
+
+    DBKeyword& db() { return *DBGlobals::MyDB; }
+
+    qint64 addKeyword(qint64 site, const QString& keyword, bool organizer)
+    {
+        qint64 id = 0;
+        return db().AddKeyword(keyword, site, id, organizer, DBKeyword::kCustom) ? id : -1;
+    }
+
+    WNDTools* show(qint64 site)
+    {
+        m_window = WNDTools::instance();
+        m_window->ShowME(site);
+        testlib::activate(m_window);
+        return m_window;
+    }
+
+    void closeWindow() { testlib::closeWindow(m_window); }
+
+    void typeFilter(const QString& text)
+    {
+        TolvSearchField* filter = m_window->SFFilter;
+        filter->setFocus();
+        filter->setText(QString());
+        QTest::keyClicks(filter, text);
+    }
+
+    void chooseScope(const QString& row)
+    {
+        TestDoubles::setNextMenuChoice(row);
+        QTest::mouseClick(m_window->TBKeywordOptions, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
+    void press(QPushButton* button, const QString& appendage = QString())
+    {
+        m_window->txtAppendage->setText(appendage);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        Preferences::MyDict.reset();
+        m_dir = std::make_unique<QTemporaryDir>();
+        DBGlobals::MyDB = std::make_unique<DBKeyword>();
+        db().NewDB(QStringLiteral("Pomriths"), m_dir->path());
+        m_site = db().AddURL(QStringLiteral("http://a.example/"));
+        m_otherSite = db().AddURL(QStringLiteral("http://b.example/"));
+    }
+
+    void cleanup()
+    {
+        closeWindow();
+        DBGlobals::MyDB.reset();
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList all{"o'brien seo", "SEO tools", "cheap flights", "50% off", "seoul"};
+        QTest::newRow("empty") << "" << all;
+        QTest::newRow("a quote") << "o'b" << QStringList{"o'brien seo"};
+        QTest::newRow("percent lists all") << "%" << all;
+        QTest::newRow("capitals") << "SEO" << QStringList{"o'brien seo", "SEO tools", "seoul"};
+        QTest::newRow("small letters") << "seo" << QStringList{"o'brien seo", "SEO tools", "seoul"};
+        QTest::newRow("one space") << " " << QStringList{"o'brien seo", "SEO tools", "cheap flights", "50% off"};
+        QTest::newRow("underscore is any one character") << "s_o" << QStringList{"o'brien seo", "SEO tools", "seoul"};
+        QTest::newRow("nothing") << "zzz" << QStringList();
+        QTest::newRow("sql in the filter") << "') OR ('1'='1" << QStringList();
+    }
+
+    // The filter lists the organizer keywords holding its text, typed as the user types it.
+    void filter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, listed);
+        for (const char* keyword : {"o'brien seo", "SEO tools", "cheap flights", "50% off", "seoul"})
+            addKeyword(m_site, QString::fromUtf8(keyword), true);
+        addKeyword(m_site, QStringLiteral("seo not ticked"), false);
+        addKeyword(m_otherSite, QStringLiteral("seo elsewhere"), true);
+
+        show(m_site);
+        typeFilter(filter);
+        QCOMPARE(sorted(rows(m_window->LSTKeywords)), sorted(listed));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // The cancel button empties the filter and lists everything again; a second ShowME for
+    // another site keeps the filter.
+    void cancelAndRetarget()
+    {
+        addKeyword(m_site, QStringLiteral("alpha"), true);
+        addKeyword(m_site, QStringLiteral("beta"), true);
+        addKeyword(m_otherSite, QStringLiteral("alphabet"), true);
+        addKeyword(m_otherSite, QStringLiteral("gamma"), true);
+        show(m_site);
+        QCOMPARE(m_window->SFFilter->PlaceHolder(), QStringLiteral("Filter"));
+        typeFilter(QStringLiteral("alp"));
+        QCOMPARE(rows(m_window->LSTKeywords), QStringList{"alpha"});
+
+        show(m_otherSite);
+        QCOMPARE(m_window->SFFilter->Text(), QStringLiteral("alp"));
+        QCOMPARE(rows(m_window->LSTKeywords), QStringList{"alphabet"});
+
+        TolvSearchField* filter = m_window->SFFilter;
+        QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(filter->width() - 16, 15));
+        QCOMPARE(filter->Text(), QString());
+        QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"alphabet", "gamma"}));
+    }
+
+    void changes_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<QString>("appendage");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("changed");
+        QTest::newRow("quotes") << "BevelButton1" << 1 << "" << "seo" << "\"seo\"";
+        QTest::newRow("quotes twice") << "BevelButton1" << 2 << "" << "seo" << "\"\"seo\"\"";
+        QTest::newRow("brackets") << "BevelButton2" << 1 << "" << "seo" << "[seo]";
+        QTest::newRow("negative twice") << "BevelButton3" << 1 << "" << "-seo" << "--seo";
+        QTest::newRow("prepend with space") << "BevelButton4" << 1 << "best " << "seo" << "best seo";
+        QTest::newRow("prepend runs together") << "BevelButton4" << 1 << "best" << "seo" << "bestseo";
+        QTest::newRow("append") << "BevelButton5" << 1 << " tips" << "seo" << "seo tips";
+        QTest::newRow("append a quote") << "BevelButton5" << 1 << "'s" << "o'neil" << "o'neil's";
+        QTest::newRow("remove first") << "BevelButton6" << 1 << "ab" << "abcab" << "cab";
+        QTest::newRow("remove all") << "BevelButton7" << 1 << "ab" << "abcab" << "c";
+        QTest::newRow("remove absent") << "BevelButton7" << 1 << "zz" << "abcab" << "abcab";
+        QTest::newRow("remove the whole keyword") << "BevelButton6" << 1 << "abc" << "abc" << "";
+        QTest::newRow("empty appendage") << "BevelButton5" << 1 << "" << "seo" << "seo";
+    }
+
+    // Each button's change, stored; changed keywords lose their lookup marks.
+    void changes()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, presses);
+        QFETCH(QString, appendage);
+        QFETCH(QString, keyword);
+        QFETCH(QString, changed);
+        const qint64 id = addKeyword(m_site, keyword, true);
+        const qint64 untouched = addKeyword(m_otherSite, keyword, true);
+        db().AddCheckedKeyword(m_site, id);
+        db().AddCheckedKeyword(m_otherSite, untouched);
+        show(m_site);
+        auto* target = m_window->findChild<QPushButton*>(button);
+        for (int i = 0; i < presses; ++i)
+            press(target, appendage);
+        QCOMPARE(db().GetKeywordForId(id), changed);
+        QCOMPARE(rows(m_window->LSTKeywords), QStringList{changed});
+        QVERIFY(!db().HasKeywordBeenChecked(id));
+        QCOMPARE(db().GetKeywordForId(untouched), keyword);
+        QVERIFY(db().HasKeywordBeenChecked(untouched));
+    }
+
+    // Displayed: the listed rows only; Selected: the selected rows, none when nothing is
+    // selected; All: every top-level keyword of the site, ticked or not, but no related one.
+    void scopes_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("selectedRow");
+        QTest::addColumn<QStringList>("changed");
+        QTest::newRow("displayed") << "Displayed keywords" << "a" << -1 << QStringList{"[alpha]", "[beta]", "[ant]"};
+        QTest::newRow("selected") << "Selected keywords" << "" << 1 << QStringList{"[beta]"};
+        QTest::newRow("selected, none") << "Selected keywords" << "" << -1 << QStringList();
+        QTest::newRow("all") << "All keywords" << "zzz" << -1 << QStringList{"[alpha]", "[beta]", "[hidden]", "[ant]"};
+    }
+
+    void scopes()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QString, filter);
+        QFETCH(int, selectedRow);
+        QFETCH(QStringList, changed);
+        const qint64 alpha = addKeyword(m_site, QStringLiteral("alpha"), true);
+        addKeyword(m_site, QStringLiteral("beta"), true);
+        addKeyword(m_site, QStringLiteral("hidden"), false);
+        addKeyword(m_site, QStringLiteral("ant"), true);
+        db().AddRelatedKeywords({QStringLiteral("zed")}, alpha, m_site);
+        db().CheckKeyword(db().GetKeywordIdForRelatedKeyword(alpha, QStringLiteral("zed")), true);
+
+        show(m_site);
+        QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"alpha", "beta", "ant", "zed"}));
+        chooseScope(scope);
+        QCOMPARE(m_window->TBKeywordOptions->List(m_window->TBKeywordOptions->ListIndex()), scope);
+        typeFilter(filter);
+        if (selectedRow >= 0) {
+            QVERIFY(rows(m_window->LSTKeywords).value(selectedRow) == QStringLiteral("beta"));
+            testlib::clickCell(*m_window->LSTKeywords, selectedRow);
+            QCOMPARE(m_window->LSTKeywords->SelCount(), 1);
+        }
+        press(m_window->BevelButton2);
+
+        QStringList stored;
+        QStringList keywords;
+        QList<qint64> ids;
+        QList<int> types;
+        db().GetKeywordsForURL(m_site, keywords, ids, types);
+        for (const QString& keyword : keywords)
+            if (keyword.startsWith('['))
+                stored << keyword;
+        QCOMPARE(sorted(stored), sorted(changed));
+        QStringList related;
+        db().GetRelatedKeywordsForKeyword(alpha, related, ids);
+        QCOMPARE(related, QStringList{"zed"});
+        QCOMPARE(m_window->LSTKeywords->SelCount(), 0); // reloaded
+    }
+
+    // A write that fails part-way changes nothing and says so.
+    void failedChangeLeavesEveryKeyword()
+    {
+        const qint64 first = addKeyword(m_site, QStringLiteral("first"), true);
+        const qint64 bad = addKeyword(m_site, QStringLiteral("bad"), true);
+        const qint64 last = addKeyword(m_site, QStringLiteral("last"), true);
+        db().SQLExecute(testlib::FixtureDb::refusingTrigger(QStringLiteral("UPDATE"), QStringLiteral("suggested"),
+                                                            QStringLiteral("OLD.keyword = 'bad'")));
+        db().CommitDB();
+        show(m_site);
+        press(m_window->BevelButton3);
+
+        const QList<fw::MessageDialog>& shown = TestDoubles::messages();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last().message, QStringLiteral("An error occured while editing your keywords"));
+        db().CommitDB();
+        QCOMPARE(db().GetKeywordForId(first), QStringLiteral("first"));
+        QCOMPARE(db().GetKeywordForId(bad), QStringLiteral("bad"));
+        QCOMPARE(db().GetKeywordForId(last), QStringLiteral("last"));
+    }
+
+    // The bounds go to "Tools_*" on closing and come back on opening; the width is fixed.
+    void boundsAreStoredAndRestored()
+    {
+        show(m_site);
+        QCOMPARE(m_window->centralWidget()->minimumSize(), QSize(560, 332));
+        QCOMPARE(m_window->centralWidget()->maximumWidth(), 560);
+        const QRect before = m_window->geometry();
+        closeWindow();
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Tools_Left"), -1), before.x());
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Tools_Top"), -1), before.y());
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Tools_Width"), -1), before.width());
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Tools_Height"), -1), before.height());
+
+        Preferences::IntegerValue(QStringLiteral("Tools_Left")) = 40;
+        Preferences::IntegerValue(QStringLiteral("Tools_Top")) = 50;
+        Preferences::IntegerValue(QStringLiteral("Tools_Height")) = before.height() + 100;
+        show(m_site);
+        QCOMPARE(m_window->geometry(), QRect(40, 50, before.width(), before.height() + 100));
+        // A new window starts with an empty filter and the first scope.
+        QCOMPARE(m_window->SFFilter->Text(), QString());
+        QCOMPARE(m_window->TBKeywordOptions->ListIndex(), 0);
+    }
+};
+
+POMRITH_TEST(TestWNDTools)
+#include "TestWNDTools.moc"
