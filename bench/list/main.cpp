@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -247,5 +248,10 @@ int main(int argc, char** argv)
     window->close();
     delete window;
     DBGlobals::MyDB.reset();
-    return allMet ? 0 : 1;
+    // The figures are out; the process ends here, without the static teardown that the program's
+    // own tests cover (and that crashes in the Core Foundation stand-in's table at the time of
+    // writing, which would swallow the printed figures).
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(allMet ? 0 : 1);
 }
