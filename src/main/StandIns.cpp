@@ -1,6 +1,5 @@
 #include "StandIns.h"
 
-#include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
 #include "common/RuntimeException.h"
@@ -13,6 +12,7 @@
 #include "tools/WNDVelmoraImport.h"
 #include "support/AboutWindow.h"
 #include "support/WNDReportIssue.h"
+#include "update/MICheckForUpdate.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
@@ -43,22 +43,6 @@ void CocoaSpellCheckerInitialize()
 {
 }
 } // namespace CocoaSpellChecker
-
-MICheckForUpdate::MICheckForUpdate()
-    : MenuItem(QStringLiteral("HelpCheckForUpdates"), QStringLiteral("Check For Updates"))
-{
-}
-
-void MICheckForUpdate::EnableMenu()
-{
-    setText(QStringLiteral("Check For Update..."));
-}
-
-bool MICheckForUpdate::Action()
-{
-    OnOpenVersionCheck::start(App::instance(), false);
-    return true;
-}
 
 WNDBrellis* WNDBrellis::instance()
 {

@@ -67,6 +67,7 @@ void ListBoxControl::paintCell(QPainter* painter, const QRect& rect, int row, in
                          isEnabled());
         CellGraphics g(*painter, rect.width(), rect.height(), m_textFont, m_textSize);
         g.setForeColor(textColor);
+        g.setItalic(CellItalic(row, column));
         const int x = textLeft(row, column);
         const int y = (rect.height() - g.TextHeight()) / 2 + g.TextAscent();
         if (!Event_CellTextPaint(g, row, column, x, y))

@@ -225,6 +225,21 @@ void ListBoxControl::setCellAlignmentOffset(int row, int column, int offset)
     cellChanged(row, column);
 }
 
+bool ListBoxControl::CellItalic(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).italic;
+}
+
+void ListBoxControl::setCellItalic(int row, int column, bool italic)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).italic = italic;
+    cellChanged(row, column);
+}
+
 QString ListBoxControl::AllCellsText() const
 {
     QString text;

@@ -25,6 +25,7 @@ public:
         int alignmentOffset = 0;
         qint8 type = 0;
         bool checked = false;
+        bool italic = false;
     };
 
     explicit ListBoxModel(QObject* parent = nullptr);
