@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using fw::test::TestDoubles;
@@ -313,6 +315,33 @@ private slots:
         QTRY_VERIFY(!window);
         QVERIFY(!QFileInfo::exists(archivePath()));
         QCOMPARE(messages(), QStringList());
+    }
+
+    // A server that sends half the archive and then waits: the progress shows both sizes, and
+    // Cancel removes what was written.
+    void progressThenCancel()
+    {
+        QTcpServer halfway;
+        QVERIFY(halfway.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> peers;
+        connect(&halfway, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* peer = halfway.nextPendingConnection();
+            peers.append(peer);
+            connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->write("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + QByteArray(1500, 'z'));
+            });
+        });
+        QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::instance();
+        window->GetFile(QStringLiteral("http://127.0.0.1:%1/Pomrith.zip").arg(halfway.serverPort()));
+        auto* progress = window->findChild<QLabel*>(QStringLiteral("txtTransfer"));
+        QTRY_COMPARE(progress->text(), QStringLiteral("1 K Of 2 K"));
+        QVERIFY(QFileInfo::exists(archivePath()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!window);
+        QVERIFY(!QFileInfo::exists(archivePath()));
+        QCOMPARE(messages(), QStringList());
+        qDeleteAll(peers);
     }
 
     // A folder that can't take the download is said before anything is fetched.
