@@ -5,7 +5,7 @@
 // rows in one transaction. The cost must grow with the list, not with the list times the site.
 // Each figure is the median of several runs on fresh copies of the file.
 
-#include "../BenchTiming.h"
+#include "BenchTiming.h"
 #include "db/VelmoraDB.h"
 
 #include <QCoreApplication>

@@ -78,6 +78,7 @@ bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
         }
         has.insert(keyword);
     }
-    CommitDB();
-    return ok;
+    // A commit that fails loses the inserts: that is no success either.
+    const bool committed = CommitDB();
+    return ok && committed;
 }
