@@ -3,6 +3,7 @@
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
 #include "common/RuntimeException.h"
+#include "organizer/Documents.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
@@ -16,21 +17,6 @@
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
-
-namespace Documents {
-FileType TEXT;
-FileType IMAGE;
-FileType CSV;
-
-void _Initialize()
-{
-    TEXT = {QStringLiteral("TEXT"), {QStringLiteral("txt")}, QStringLiteral("TEXT")};
-    IMAGE = {QStringLiteral("IMAGE"),
-             {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png")},
-             QStringLiteral("????")};
-    CSV = {QStringLiteral("CSV"), {QStringLiteral("csv")}, QStringLiteral("????")};
-}
-} // namespace Documents
 
 namespace Cocoa {
 void Initialize()

@@ -8,19 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
-
-namespace Documents {
-struct FileType {
-    QString name;
-    QStringList extensions;
-    QString macType;
-};
-extern FileType TEXT;
-extern FileType IMAGE;
-extern FileType CSV;
-void _Initialize();
-} // namespace Documents
 
 namespace Cocoa {
 void Initialize();
