@@ -13,6 +13,8 @@
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
+#include "ui/text/Cocoa.h"
+#include "ui/text/CocoaSpellChecker.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
@@ -35,18 +37,6 @@ void _Initialize()
     CSV = {QStringLiteral("CSV"), {QStringLiteral("csv")}, QStringLiteral("????")};
 }
 } // namespace Documents
-
-namespace Cocoa {
-void Initialize()
-{
-}
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize()
-{
-}
-} // namespace CocoaSpellChecker
 
 MICheckForUpdate::MICheckForUpdate()
     : MenuItem(QStringLiteral("HelpCheckForUpdates"), QStringLiteral("Check For Updates"))

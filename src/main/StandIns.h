@@ -25,14 +25,6 @@ extern FileType CSV;
 void _Initialize();
 } // namespace Documents
 
-namespace Cocoa {
-void Initialize();
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize();
-} // namespace CocoaSpellChecker
-
 class MICheckForUpdate : public MenuItem {
     Q_OBJECT
 public:

@@ -11,10 +11,10 @@
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,7 +83,7 @@ class TestWNDTools : public QObject {
 
     void press(QPushButton* button, const QString& appendage = QString())
     {
-        m_window->txtAppendage->setText(appendage);
+        m_window->txtAppendage->setPlainText(appendage);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
