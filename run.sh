@@ -8,4 +8,4 @@ pomrith_install_missing
 BUILD_DIR="${BUILD_DIR:-build-run}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOMRITH_TESTS=OFF
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target pomrith
-exec "$BUILD_DIR/src/main/pomrith" "$@"
+exec "$BUILD_DIR/Pomrith/pomrith" "$@"

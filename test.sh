@@ -7,6 +7,9 @@ SOURCE_DIR="$(pwd)"
 source scripts/deps.sh
 pomrith_install_missing
 
+# Each folder includes and links only folders before it in the build order.
+bash scripts/check-folders.sh
+
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \

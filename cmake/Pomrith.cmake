@@ -28,16 +28,18 @@ function(pomrith_rerun_moc_when_sources_change target sources)
     endif()
 endfunction()
 
-# pomrith_add_library(<name> LINKS ... [SOURCES ...])
+# pomrith_add_library(<name> LINKS ... [PRIVATE ...] [SOURCES ...])
 # Makes the static library pomrith_<name> from every .cpp of one src/ folder (plus SOURCES); its
-# headers are included as "folder/Header.h" from src/.
+# headers are included as "folder/Header.h" from src/. LINKS are the libraries its headers need
+# (its users get them too), PRIVATE those only its sources need; scripts/check-folders.sh holds the
+# program's own libraries in them to what the folder includes.
 function(pomrith_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE" ${ARGN})
     file(GLOB folder_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     add_library(pomrith_${name} STATIC ${folder_sources} ${ARG_SOURCES})
     pomrith_rerun_moc_when_sources_change(pomrith_${name} "${folder_sources}")
     target_include_directories(pomrith_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-    target_link_libraries(pomrith_${name} PUBLIC pomrith_options ${ARG_LINKS})
+    target_link_libraries(pomrith_${name} PUBLIC pomrith_options ${ARG_LINKS} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
 # pomrith_add_test(<name> LINKS ...)

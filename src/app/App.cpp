@@ -5,7 +5,7 @@
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
-#include "app/ResourceBundle.h"
+#include "app/Resources.h"
 #include "app/ShellServices.h"
 #include "app/WindowMenuManager.h"
 #include "common/AppInfo.h"
@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -229,8 +230,9 @@ void App::Event_EnableMenuItems()
 
 bool App::_HelpPomrithHelp_Action()
 {
-    const QString guide = ResourceBundle::GetNamedResource(kUserGuide, QString());
-    if (!guide.isEmpty()) {
+    const QString folder = Resources::GetResourceFolder();
+    const QString guide = folder.isEmpty() ? QString() : QDir(folder).filePath(kUserGuide);
+    if (FileCommands::FileIsOK(guide)) {
         fw::DesktopServices::openUrl(QUrl::fromLocalFile(guide));
     } else {
         fw::MessageBox::showPlain(kCommonStrings::kCantFindHelp() + QStringLiteral("\r\r")

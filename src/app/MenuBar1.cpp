@@ -57,8 +57,13 @@ QKeySequence MenuBar1::KeyFromNotation(const QString& notation)
 bool MenuBar1::eventFilter(QObject*, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride)
-        MenuCommands::UpdateMenus();
+        UpdateMenus();
     return false;
+}
+
+void MenuBar1::UpdateMenus()
+{
+    MenuCommands::UpdateMenus(AllItems());
 }
 
 QMenu* MenuBar1::addMenu(QMenu* parentMenu, const QString& name, const QString& caption)
@@ -66,7 +71,7 @@ QMenu* MenuBar1::addMenu(QMenu* parentMenu, const QString& name, const QString& 
     auto* menu = new QMenu(caption);
     menu->menuAction()->setObjectName(name);
     menu->menuAction()->setMenuRole(QAction::NoRole);
-    connect(menu, &QMenu::aboutToShow, this, [] { MenuCommands::UpdateMenus(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
     m_allMenus.append(menu);
     if (parentMenu) {
         parentMenu->addMenu(menu);

@@ -29,6 +29,8 @@ public:
     const QList<QMenu*>& Menus() const { return m_menus; }
     // Every item of the bar, depth first, in menu order.
     QList<QAction*> AllItems() const;
+    // The menu update over every item of the bar, as before a menu opens or a key is matched.
+    void UpdateMenus();
 
     // Gives the window a menu bar that shows these menus.
     void AttachTo(QMainWindow* window);

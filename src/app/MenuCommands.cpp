@@ -1,6 +1,5 @@
 #include "app/MenuCommands.h"
 
-#include "app/MenuBar1.h"
 #include "app/MenuItem.h"
 #include "app/WindowList.h"
 #include "framework/DesktopServices.h"
@@ -100,9 +99,8 @@ bool MenuCommands::Dispatch(QAction* item)
     return false;
 }
 
-void MenuCommands::UpdateMenus()
+void MenuCommands::UpdateMenus(const QList<QAction*>& items)
 {
-    const QList<QAction*> items = MenuBar1::instance()->AllItems();
     for (QAction* item : items) {
         if (auto* own = qobject_cast<MenuItem*>(item))
             own->setEnabled(own->AutoEnable());

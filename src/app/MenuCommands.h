@@ -11,6 +11,7 @@
 // handlers of the application object, the front window and the focused control run, then each
 // item's own EnableMenu event.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,6 @@ public:
     // Routes a chosen item; answers whether something handled it.
     static bool Dispatch(QAction* item);
 
-    // Runs a menu update over every item of the menu bar.
-    static void UpdateMenus();
+    // Runs a menu update over the items (the menu bar's, see MenuBar1::UpdateMenus).
+    static void UpdateMenus(const QList<QAction*>& items);
 };

@@ -1,7 +1,7 @@
 #include "app/ProjectPictures.h"
 
-#include "app/ResourceBundle.h"
 #include "app/Resources.h"
+#include "platform/macos/CFException.h"
 
 #include <QHash>
 
@@ -23,7 +23,12 @@ QImage* byFileName(const QString& fileName)
     const auto it = kept().constFind(fileName);
     if (it != kept().constEnd())
         return it.value().get();
-    const QString file = ResourceBundle::GetNamedResource(fileName, QString());
+    QString file;
+    try {
+        file = Resources::FindFile(fileName);
+    } catch (const CFNilObjectException&) {
+        return nullptr;
+    }
     if (file.isEmpty())
         return nullptr;
     QImage picture = Resources::ReadPicture(file);

@@ -1,11 +1,12 @@
 #include "app/Resources.h"
 
-#include "app/ResourceBundle.h"
 #include "common/FileCommands.h"
 #include "common/MakerAddresses.h"
 #include "common/RuntimeException.h"
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
+#include "platform/macos/CFBundle.h"
+#include "platform/macos/CoreFoundation.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -26,6 +27,15 @@ QString missingResourceMessage(const QString& name)
         + QStringLiteral(". The application will now quit.");
 }
 
+// The main bundle, retained once more: its wrapper releases the reference when it is freed, and
+// the main bundle's reference is not the program's.
+std::unique_ptr<CFBundle> mainBundle()
+{
+    auto bundle = std::make_unique<CFBundle>();
+    CoreFoundation::Retain(bundle->Handle());
+    return bundle;
+}
+
 QImage read(QImageReader& reader)
 {
     QImage image = reader.read();
@@ -35,10 +45,31 @@ QImage read(QImageReader& reader)
 }
 } // namespace
 
+QString FindFile(const QString& name)
+{
+    QString file;
+    try {
+        const QStringList fields = name.split(QLatin1Char('.'));
+        const std::optional<FolderItem> item = mainBundle()->GetNamedResource(fields.value(0), fields.value(1));
+        if (item)
+            file = item->AbsolutePath();
+        return file;
+    } catch (RuntimeException& e) {
+        RuntimeExceptionPlus::setStackTrace(
+            e, RuntimeExceptionPlus::stackTrace(e) + QStringLiteral("\nResources.GetFile: Name: ") + name);
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Folderitem: ")
+                                             + (FileCommands::FileIsOK(file) ? file : QStringLiteral("nil")));
+    }
+}
+
 QString GetFile(const QString& name)
 {
-    const QStringList fields = name.split(QLatin1Char('.'));
-    const QString file = ResourceBundle::GetNamedResource(fields.value(0), fields.value(1));
+    QString file;
+    try {
+        file = FindFile(name);
+    } catch (const CFNilObjectException&) {
+        // The bundle has no such resource: a damaged installation, told below.
+    }
     if (FileCommands::FileIsOK(file))
         return file;
     fw::MessageBox::showPlain(missingResourceMessage(name));
@@ -48,7 +79,8 @@ QString GetFile(const QString& name)
 
 QString GetResourceFolder()
 {
-    return ResourceBundle::GetResourceFolder();
+    const std::optional<FolderItem> folder = mainBundle()->GetResourceFolder();
+    return folder ? folder->AbsolutePath() : QString();
 }
 
 QImage BlankPicture(int width, int height)

@@ -11,12 +11,17 @@
 
 namespace Resources {
 
-// The path of the named resource ("ActionBar.tiff": base name "ActionBar", type "tiff"; fields
-// after the second are ignored). When it is missing: the missing-resource message, a quit request
-// and "" as the answer.
+// The path of the named resource in the main bundle ("ActionBar.tiff": base name "ActionBar", type
+// "tiff"; fields after the second are ignored). A resource the bundle does not have raises
+// CFNilObjectException; every exception leaves with the bundle's trace lines and two of its own:
+// "Resources.GetFile: Name: " and the name, then "Folderitem: " and the path or "nil".
+QString FindFile(const QString& name);
+
+// FindFile for the program's pictures: when the resource is missing, the missing-resource message,
+// a quit request and "" as the answer. Other exceptions pass on.
 QString GetFile(const QString& name);
 
-// The resource folder's path, or "".
+// The main bundle's resource folder, or "".
 QString GetResourceFolder();
 
 // Reads the named resource with the platform's picture reader (format told by content). A missing

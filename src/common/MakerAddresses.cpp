@@ -19,6 +19,13 @@ constexpr Entry kEntries[] = {
     {Address::SiteMapProduct, "SiteMap_Product_Page", "http://www.corvane.example/products/sitemap/"},
     {Address::DomainTrackerProduct, "Brellis_Product_Page", "http://www.corvane.example/products/brellis/"},
     {Address::RankCheckerProduct, "Velmora_Product_Page", "http://www.corvane.example/products/velmora/"},
+    {Address::NewsletterSignUp, "Newsletter_SignUp_URL", "https://www.corvane.example/order/inApp_AddToMailingList.php"},
+    {Address::NewsletterPage, "Newsletter_Page", "http://www.corvane.example/newsletter/"},
+    {Address::PrivacyPage, "Privacy_Page", "http://www.corvane.example/privacy.php"},
+    {Address::TwitterPage, "Twitter_Page", "http://www.corvane.example/twitter/index.php"},
+    {Address::FacebookPage, "Facebook_Page", "http://www.corvane.example/facebook/index.php"},
+    {Address::BlogPage, "Blog_Page", "http://www.corvane.example/blog/index.php"},
+    {Address::ForumsPage, "Forums_Page", "http://www.corvane.example/forums/"},
 };
 
 const Entry& entry(Address address)

@@ -15,6 +15,15 @@ enum class Address {
     SiteMapProduct,
     DomainTrackerProduct,
     RankCheckerProduct,
+    // The newsletter: the sign-up form the program posts to and the page named in its thanks.
+    NewsletterSignUp,
+    NewsletterPage,
+    // Pages the first-launch window links to.
+    PrivacyPage,
+    TwitterPage,
+    FacebookPage,
+    BlogPage,
+    ForumsPage,
 };
 
 QList<Address> all();

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
-#include "app/Preferences.h"
 #include "app/ShellServices.h"
 #include "common/AppInfo.h"
 #include "common/RuntimeException.h"
@@ -10,6 +9,7 @@
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
+#include "support/WNDFirstLaunch.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
@@ -18,10 +18,6 @@
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace Documents {
 FileType TEXT;
@@ -52,26 +48,6 @@ bool MICheckForUpdate::Action()
 {
     OnOpenVersionCheck::start(App::instance(), false);
     return true;
-}
-
-WNDFirstLaunch* WNDFirstLaunch::instance()
-{
-    static WNDFirstLaunch window;
-    return &window;
-}
-
-void WNDFirstLaunch::ShowModal()
-{
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Welcome to Pomrith"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Welcome to Pomrith.")));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    // The window's Open records that it has been shown.
-    Preferences::BooleanValue(QStringLiteral("Asked_For_Email")) = true;
-    dialog.exec();
 }
 
 void WNDReportIssue::askToSend(RuntimeException& e, const QString& location)
@@ -129,6 +105,6 @@ void installStandIns()
     WorkWindows& windows = OrganizerWorkWindows();
     windows.researchShowME = [](qint64 urlId) { WNDResearch::instance()->ShowME(urlId); };
     windows.toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
-    windows.showExport = [] { WNDExport::instance()->Show(); };
+    windows.showExport = [](qint64 urlId) { WNDExport::instance()->Show(urlId); };
     windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
 }

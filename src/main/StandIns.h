@@ -35,13 +35,6 @@ protected:
     bool Action() override;
 };
 
-// The first-launch window: opening it records that it has been shown.
-class WNDFirstLaunch {
-public:
-    static WNDFirstLaunch* instance();
-    void ShowModal();
-};
-
 class WNDReportIssue {
 public:
     void askToSend(RuntimeException& e, const QString& location);

@@ -542,7 +542,7 @@ bool WNDMain::_ResearchShowResearchWindow_Action()
 bool WNDMain::_FileExport_Action()
 {
     if (OrganizerWorkWindows().showExport)
-        OrganizerWorkWindows().showExport();
+        OrganizerWorkWindows().showExport(SelectedURLId());
     return true;
 }
 

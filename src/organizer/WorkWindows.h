@@ -12,8 +12,8 @@ struct WorkWindows {
     std::function<void(qint64 urlId)> researchShowME;
     // WNDTools.ShowME: shows the tools window for the site.
     std::function<void(qint64 urlId)> toolsShowME;
-    // Shows the shared export window.
-    std::function<void()> showExport;
+    // Shows the shared export window with the site preselected (0: none selected here).
+    std::function<void(qint64 urlId)> showExport;
     // Shows the shared rank-checker import window.
     std::function<void()> showVelmoraImport;
 };

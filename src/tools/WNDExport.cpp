@@ -2,7 +2,6 @@
 
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
-#include "organizer/WNDMain.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -24,9 +23,9 @@ WNDExport::WNDExport()
     layout->addWidget(PopSite);
 }
 
-void WNDExport::Show()
+void WNDExport::Show(qint64 urlId)
 {
-    mURLId = WNDMain::instance()->SelectedURLId();
+    mURLId = urlId;
     if (mURLId <= 0 && DBGlobals::MyDB) {
         QStringList urls;
         QList<qint64> ids;

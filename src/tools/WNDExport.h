@@ -1,6 +1,6 @@
 #pragma once
 // The export window, as far as the main window needs it for now: the shared window that Show
-// brings up with a site preselected, the one selected in the main window or else the first site.
+// brings up with a site preselected, the one the main window passes or else the first site.
 // The export subsystem replaces it with the real window.
 
 #include "research/SiteStandInWindow.h"
@@ -12,7 +12,8 @@ class WNDExport : public StandInWindow {
 public:
     static WNDExport* instance();
 
-    void Show();
+    // urlId: the site selected in the main window, 0 when none is.
+    void Show(qint64 urlId);
     // The preselected site's url id; 0 when there is no site.
     qint64 SelectedURLId() const { return mURLId; }
 

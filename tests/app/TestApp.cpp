@@ -3,7 +3,6 @@
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
-#include "app/ResourceBundle.h"
 #include "app/ShellServices.h"
 #include "app/WindowList.h"
 #include "app/WindowMenuWindow.h"
@@ -11,6 +10,7 @@
 #include "db/DBGlobals.h"
 #include "framework/DesktopServices.h"
 #include "framework/SpecialFolders.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 
@@ -136,10 +136,10 @@ private slots:
     {
         if (App::instance())
             finish();
-        MenuCommands::UpdateMenus(); // Window-menu entries of the closed windows go
+        MenuBar1::instance()->UpdateMenus(); // Window-menu entries of the closed windows go
         Services() = ShellServices();
         SpecialFolders::clearOverrides();
-        ResourceBundle::setResourceFolder(QString());
+        testlib::FixtureBundle::uninstall();
         TestDoubles::reset();
     }
 
@@ -295,7 +295,7 @@ private slots:
     void applicationMenuItems()
     {
         start();
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(!item("EditPreferences")->isEnabled()); // on every update
         emit MenuBar1::instance()->Menu("EditMenu")->aboutToShow();
         QVERIFY(!item("EditPreferences")->isEnabled());
@@ -346,8 +346,8 @@ private slots:
         QVERIFY(TestDoubles::openedUrls().first().toLocalFile().endsWith("/Corvane Pomrith User Guide.pdf"));
         QVERIFY(TestDoubles::messages().isEmpty());
 
-        QTemporaryDir empty;
-        ResourceBundle::setResourceFolder(empty.path());
+        testlib::FixtureBundle empty;
+        empty.install();
         item("HelpPomrithHelp")->trigger();
         QCOMPARE(TestDoubles::openedUrls().size(), 1);
         QCOMPARE(TestDoubles::messages().size(), 1);

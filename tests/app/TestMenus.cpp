@@ -175,7 +175,7 @@ private slots:
                 item("ResearchResearchSelectedKeyword")->setEnabled(true);
         });
 
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(!item("EditPreferences")->isEnabled());
         QVERIFY(!item("ResearchResearchSelectedKeyword")->isEnabled()); // automatic enabling off
         QVERIFY(item("FilePrint")->isEnabled());                          // on, even without a handler
@@ -184,7 +184,7 @@ private slots:
         emit MenuBar1::instance()->Menu("ResearchMenu")->aboutToShow(); // opening a menu updates
         QVERIFY(item("ResearchResearchSelectedKeyword")->isEnabled());
         window.reset(); // a closed window's handlers go with it
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(!item("ResearchResearchSelectedKeyword")->isEnabled());
         MenuCommands::AddEnableMenuItems(&m_app, nullptr);
     }
@@ -242,13 +242,13 @@ private slots:
         MenuCommands::AddMenuHandler(window.get(), "FileExport", [&] { m_calls << "export"; return true; });
         MenuCommands::AddMenuHandler(window.get(), "FilekDuplicate", [&] { m_calls << "duplicate"; return true; });
 
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(!item("FileExport")->isEnabled());
         exportAllowed = true; // no menu update since
         QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(m_calls, QStringList{"export"});
 
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         exportAllowed = false;
         QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(m_calls, QStringList{"export"});

@@ -1,11 +1,15 @@
+#include "app/ApplicationIdentifier.h"
 #include "app/ProjectPictures.h"
-#include "app/ResourceBundle.h"
 #include "app/Resources.h"
 #include "common/RuntimeException.h"
 #include "framework/DesktopServices.h"
+#include "platform/macos/CFBundle.h"
+#include "platform/macos/CoreFoundation.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/TestMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -35,15 +39,15 @@ bool isBlank(const QImage& picture, int width, int height)
 class TestResources : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_folder;
+    testlib::FixtureBundle m_bundle;
 
     void write(const QString& name, const QImage& image, const char* format = "PNG")
     {
-        QVERIFY(image.save(m_folder.filePath(name), format));
+        QVERIFY(image.save(m_bundle.resourcePath(name), format));
     }
     void writeBytes(const QString& name, const QByteArray& bytes)
     {
-        QFile file(m_folder.filePath(name));
+        QFile file(m_bundle.resourcePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -52,12 +56,12 @@ private slots:
     void init()
     {
         TestDoubles::reset();
-        ResourceBundle::setResourceFolder(m_folder.path());
+        m_bundle.install();
         ProjectPictures::forgetAll();
     }
     void cleanup()
     {
-        ResourceBundle::setResourceFolder(QString());
+        testlib::FixtureBundle::uninstall();
         ProjectPictures::forgetAll();
     }
 
@@ -75,7 +79,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, file);
         writeBytes(file, "x");
-        QCOMPARE(Resources::GetFile(name), m_folder.filePath(file));
+        QCOMPARE(Resources::GetFile(name), m_bundle.resourcePath(file));
         QVERIFY(TestDoubles::messages().isEmpty());
         QCOMPARE(TestDoubles::quitRequests(), 0);
     }
@@ -126,9 +130,43 @@ private slots:
         QVERIFY(TestDoubles::messages().at(1).message.contains("The file Delete.tiff could"));
     }
 
+    void missingResourceCarriesTheBundlesTraceAndTheLookupsOwn()
+    {
+        try {
+            Resources::FindFile(QStringLiteral("missing.png"));
+        } catch (const CFNilObjectException& e) {
+            QCOMPARE(e.MethodName, QStringLiteral("Constructor"));
+            QCOMPARE(e.ClassName, QStringLiteral("CFObject"));
+            QCOMPARE(RuntimeExceptionPlus::stackTrace(e),
+                     QStringLiteral("\nCFBundle.GetNamedResource(name,type,dirname)"
+                                    "\nCFBundle.GetNamedResource(name,type)"
+                                    "\nCFBundle.GetNamedResource(name,type) folderitem"
+                                    "\nResources.GetFile: Name: missing.png"
+                                    "\nFolderitem: nil"));
+            QVERIFY(TestDoubles::messages().isEmpty());
+            return;
+        }
+        QFAIL("no CFNilObjectException");
+    }
+
+    void programsBundleCarriesItsIdentity()
+    {
+        testlib::FixtureBundle::uninstall(); // the build's own bundle
+        CFBundle bundle;
+        CoreFoundation::Retain(bundle.Handle());
+        QCOMPARE(bundle.GetIdentifier(), QString(kApplicationIdentifier));
+        QString type;
+        QString creator;
+        bundle.GetPackageInfo(type, creator);
+        QCOMPARE(type, QStringLiteral("APPL"));
+        QCOMPARE(QFileInfo(Resources::GetResourceFolder()).fileName(), QStringLiteral("Resources"));
+    }
+
     void missingFolderCountsAsMissingResource()
     {
-        ResourceBundle::setResourceFolder(m_folder.filePath("gone"));
+        testlib::FixtureBundle bare;
+        bare.install();
+        QDir(bare.filePath("Resources")).removeRecursively();
         QCOMPARE(Resources::GetResourceFolder(), QString());
         QCOMPARE(Resources::GetFile(QStringLiteral("ActionBar.tiff")), QString());
         QCOMPARE(TestDoubles::quitRequests(), 1);
@@ -243,7 +281,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QSize, size);
-        ResourceBundle::setResourceFolder(QString()); // the build's own folder
+        testlib::FixtureBundle::uninstall(); // the build's own bundle
         QVERIFY(!Resources::GetResourceFolder().isEmpty());
         const QImage picture = name.endsWith(".png") ? Resources::GetPNGPicture(name)
                                                      : Resources::GetTiffPicture(name);
@@ -254,7 +292,7 @@ private slots:
 
     void userGuideIsInTheResourceFolder()
     {
-        ResourceBundle::setResourceFolder(QString());
+        testlib::FixtureBundle::uninstall();
         QFile guide(Resources::GetResourceFolder() + "/Corvane Pomrith User Guide.pdf");
         QVERIFY(guide.open(QIODevice::ReadOnly));
         QVERIFY(guide.read(5) == "%PDF-");

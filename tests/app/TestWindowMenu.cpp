@@ -69,7 +69,7 @@ private slots:
         for (const QPointer<QWidget>& window : m_windows)
             delete window.data();
         m_windows.clear();
-        MenuCommands::UpdateMenus(); // entries of the closed windows go
+        MenuBar1::instance()->UpdateMenus(); // entries of the closed windows go
         WindowMenuManager::SetScreens({});
         QCOMPARE(entries().size(), 0);
     }
@@ -97,7 +97,7 @@ private slots:
         first->setWindowTitle("Research: example.com");
         WindowList::Show(first);
         QCOMPARE(entries().at(0)->text(), QStringLiteral("Research"));
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QCOMPARE(entries().at(0)->text(), QStringLiteral("Research: example.com"));
         QVERIFY(entries().at(0)->isChecked());
         QVERIFY(!entries().at(1)->isChecked());
@@ -109,12 +109,12 @@ private slots:
 
         // A hidden window keeps its entry; a closed one loses it at the next update, never checked.
         first->hide();
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QCOMPARE(entries().size(), 2);
         WindowList::Show(first);
         QVERIFY(first->close());
         QCOMPARE(entries().size(), 2);
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QCOMPARE(entries().size(), 1);
         QCOMPARE(entries().at(0)->text(), QStringLiteral("Tools"));
     }
@@ -175,7 +175,7 @@ private slots:
     void minimizeAndZoomEnabling()
     {
         TestWindow* plain = open("Plain");
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(item("WindowMinimize")->isEnabled());
         QVERIFY(item("WindowZoom")->isEnabled());
         item("WindowMinimize")->trigger();
@@ -183,7 +183,7 @@ private slots:
 
         TestWindow* fixed = open("Fixed", Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                               | Qt::WindowCloseButtonHint);
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(item("WindowMinimize")->isEnabled());
         QVERIFY(!item("WindowZoom")->isEnabled()); // no zoom box
         item("WindowMinimize")->trigger();         // can't be collapsed: nothing happens

@@ -31,7 +31,7 @@ public:
         OrganizerWorkWindows() = WorkWindows{
             [this](qint64 id) { research.append(id); },
             [this](qint64 id) { tools.append(id); },
-            [this] { ++exports; },
+            [this](qint64 id) { exports.append(id); },
             [this] { ++velmoraImports; },
         };
         openDatabase();
@@ -87,7 +87,7 @@ public:
 
     QList<qint64> research;
     QList<qint64> tools;
-    int exports = 0;
+    QList<qint64> exports;
     int velmoraImports = 0;
 
 private:
@@ -167,13 +167,13 @@ inline QAction* menuItem(const QString& name)
 // Enabling as a menu about to open sees it.
 inline bool enabledItem(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return menuItem(name)->isEnabled();
 }
 
 inline bool choose(const QString& name)
 {
-    MenuCommands::UpdateMenus();
+    MenuBar1::instance()->UpdateMenus();
     return MenuCommands::Dispatch(menuItem(name));
 }
 

@@ -45,7 +45,7 @@ private slots:
 
         w->TBMain1->ToolItem4->trigger();
         QVERIFY(choose(QStringLiteral("FileExport")));
-        QCOMPARE(f->exports, 2);
+        QCOMPARE(f->exports, (QList<qint64>{0, 0}));
         QVERIFY(choose(QStringLiteral("FileImportFromCorvaneVelmora")));
         QCOMPARE(f->velmoraImports, 1);
     }
@@ -67,6 +67,8 @@ private slots:
         QVERIFY(choose(QStringLiteral("ResearchShowResearchWindow")));
         QCOMPARE(f->research, (QList<qint64>{b, b}));
         QCOMPARE(f->tools, QList<qint64>{b});
+        QVERIFY(choose(QStringLiteral("FileExport")));
+        QCOMPARE(f->exports, QList<qint64>{b});
 
         clickRow(w->LSTKeywords, 0);
         QVERIFY(enabledItem(QStringLiteral("FilekDuplicate")));

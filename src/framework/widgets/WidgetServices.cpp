@@ -43,6 +43,9 @@ MessageButton showMessage(const MessageDialog& dialog)
         box.setIcon(QMessageBox::Critical);
         break;
     }
+    // A dialog attached to a window is its sheet: it blocks that window only.
+    if (dialog.parent)
+        box.setWindowModality(Qt::WindowModal);
     box.setText(dialog.message);
     box.setInformativeText(dialog.explanation);
     QAbstractButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);

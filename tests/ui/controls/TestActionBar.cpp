@@ -1,5 +1,5 @@
 #include "ControlsFixtures.h"
-#include "app/ResourceBundle.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/TestMain.h"
 #include "ui/controls/ActionBar.h"
 
@@ -67,17 +67,16 @@ struct Bar {
 
 class TestActionBar : public QObject {
     Q_OBJECT
-    QTemporaryDir resources;
+    testlib::FixtureBundle bundle;
 private slots:
     void initTestCase()
     {
         // The bar's background comes from the resources: here a plain tile 7 pixels wide, which
         // does not divide the bar's width.
-        QVERIFY(resources.isValid());
-        QVERIFY(solid(7, kTile).save(resources.filePath(QStringLiteral("ActionBar.tiff")), "PNG"));
-        ResourceBundle::setResourceFolder(resources.path());
+        QVERIFY(solid(7, kTile).save(bundle.resourcePath(QStringLiteral("ActionBar.tiff")), "PNG"));
+        bundle.install();
     }
-    void cleanupTestCase() { ResourceBundle::setResourceFolder(QString()); }
+    void cleanupTestCase() { testlib::FixtureBundle::uninstall(); }
     void init() { TestDoubles::reset(); }
 
     void backgroundIsLoadedBeforeOpenAndTiled()

@@ -1,8 +1,8 @@
 #include "ControlsFixtures.h"
 #include "app/ProjectPictures.h"
-#include "app/ResourceBundle.h"
 #include "common/RuntimeException.h"
 #include "common/StringFunctions.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/TestMain.h"
 #include "ui/controls/TigerButton.h"
 
@@ -168,18 +168,17 @@ int darkestGrey(const QImage& image)
 
 class TestTigerButton : public QObject {
     Q_OBJECT
-    QTemporaryDir slices;
+    testlib::FixtureBundle slices;
 private slots:
     void initTestCase()
     {
-        QVERIFY(slices.isValid());
-        writeSlices(slices.path());
-        ResourceBundle::setResourceFolder(slices.path());
+        writeSlices(slices.filePath("Resources"));
+        slices.install();
         ProjectPictures::forgetAll();
     }
     void cleanupTestCase()
     {
-        ResourceBundle::setResourceFolder(QString());
+        testlib::FixtureBundle::uninstall();
         ProjectPictures::forgetAll();
     }
     void init() { TestDoubles::reset(); }
@@ -583,9 +582,9 @@ private slots:
 
     void missingSlicesAreSkipped()
     {
-        QTemporaryDir partial;
-        writeSlices(partial.path(), {"pop-norm-mid.png", "pop-norm-left.png", "mask_right.png"});
-        ResourceBundle::setResourceFolder(partial.path());
+        testlib::FixtureBundle partial;
+        writeSlices(partial.filePath("Resources"), {"pop-norm-mid.png", "pop-norm-left.png", "mask_right.png"});
+        partial.install();
         ProjectPictures::forgetAll();
         {
             Form f([](Probe& b) { b.text = QStringLiteral("Caption"); });
@@ -596,7 +595,7 @@ private slots:
             // The middle piece starts at the missing left cap's width: 0.
             QCOMPARE(hex(f.shot().pixel(3, 9)), hex(kClickMid));
         }
-        ResourceBundle::setResourceFolder(slices.path());
+        slices.install();
         ProjectPictures::forgetAll();
     }
 };

@@ -1,6 +1,6 @@
 #include "ControlsFixtures.h"
 #include "app/ProjectPictures.h"
-#include "app/ResourceBundle.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/TestMain.h"
 #include "ui/controls/cAppIcon.h"
 
@@ -54,20 +54,19 @@ struct Form {
 
 class TestcAppIcon : public QObject {
     Q_OBJECT
-    QTemporaryDir folder;
+    testlib::FixtureBundle folder;
 private slots:
     void init()
     {
-        QVERIFY(folder.isValid());
-        QFile::remove(folder.filePath("AppIcon.jpg"));
-        QFile::remove(folder.filePath("AppIconMask.jpg"));
-        ResourceBundle::setResourceFolder(folder.path());
+        QFile::remove(folder.resourcePath("AppIcon.jpg"));
+        QFile::remove(folder.resourcePath("AppIconMask.jpg"));
+        folder.install();
         ProjectPictures::forgetAll();
         TestDoubles::reset();
     }
     void cleanupTestCase()
     {
-        ResourceBundle::setResourceFolder(QString());
+        testlib::FixtureBundle::uninstall();
         ProjectPictures::forgetAll();
     }
 
@@ -84,7 +83,7 @@ private slots:
     {
         QFETCH(int, iconSize);
         QFETCH(QSize, viewSize);
-        writeIcon(folder.path(), iconSize);
+        writeIcon(folder.filePath("Resources"), iconSize);
         Form f(viewSize);
         const QImage image = f.shot();
         const auto at = [&](int x, int y) { return x < viewSize.width() && y < viewSize.height(); };
@@ -102,7 +101,7 @@ private slots:
 
     void viewsShareOneIcon()
     {
-        writeIcon(folder.path(), 128);
+        writeIcon(folder.filePath("Resources"), 128);
         Form first;
         QImage* icon = ProjectPictures::AppIcon();
         const QImage before = first.shot();
@@ -119,8 +118,8 @@ private slots:
             QCOMPARE(hex(f.shot().pixel(10, 10)), hex(kBehind));
         }
         // Without its mask the icon is drawn whole.
-        writeIcon(folder.path(), 64);
-        QFile::remove(folder.filePath("AppIconMask.jpg"));
+        writeIcon(folder.filePath("Resources"), 64);
+        QFile::remove(folder.resourcePath("AppIconMask.jpg"));
         Form f;
         QCOMPARE(hex(f.shot().pixel(10, 50)), hex(kLeft));
         QVERIFY(TestDoubles::messages().isEmpty());

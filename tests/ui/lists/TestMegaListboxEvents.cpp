@@ -538,7 +538,7 @@ private slots:
         w.show();
 
         for (int update = 1; update <= 2; ++update) {
-            MenuCommands::UpdateMenus();
+            MenuBar1::instance()->UpdateMenus();
             QCOMPARE(selectAll()->isEnabled(), enabled);
             QCOMPARE(raised, update);
         }
@@ -558,7 +558,7 @@ private slots:
         w.show();
         w.list->EditCell(1, 0);
         QVERIFY(w.list->ActiveCell());
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(selectAll()->isEnabled());
 
         w.list->_EditSelectAll_Action();

@@ -2,6 +2,7 @@
 
 #include "SearchFieldFixture.h"
 
+#include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
 #include "ui/text/TolvSearchFieldSupportTimer.h"
 
@@ -306,12 +307,12 @@ private slots:
         w.field->onEnableMenuItems = [&] { ++ownEnabling; };
         w.field->setText(QStringLiteral("abc"));
         w.field->setSelLen(2);
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QCOMPARE(ownEnabling, 0); // not focused: not asked
 
         w.focusField();
         QGuiApplication::clipboard()->clear();
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(item("EditCopy")->isEnabled());
         QVERIFY(item("EditCut")->isEnabled());
         QVERIFY(item("EditClear")->isEnabled());
@@ -320,7 +321,7 @@ private slots:
 
         w.field->setSelLen(0);
         QGuiApplication::clipboard()->setText(QStringLiteral("p"));
-        MenuCommands::UpdateMenus();
+        MenuBar1::instance()->UpdateMenus();
         QVERIFY(!item("EditCopy")->isEnabled());
         QVERIFY(!item("EditCut")->isEnabled());
         QVERIFY(!item("EditClear")->isEnabled());

@@ -1,0 +1,141 @@
+#include "support/SockEmailSignup.h"
+
+#include "common/MakerAddresses.h"
+#include "framework/Localization.h"
+#include "framework/MessageBox.h"
+#include "research/net/mServer.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Could not sign you up to our mailing list.");
+
+void tell(const QString& problem)
+{
+    fw::MessageBox::showPlain(kTitle + QStringLiteral("\r\r") + problem);
+}
+
+} // namespace
+
+SockEmailSignup::SockEmailSignup(QObject* parent)
+    : TimeOutSocket(parent)
+{
+    mDeadline.setSingleShot(true);
+    connect(&mDeadline, &QTimer::timeout, this, [this] {
+        // The reply is too late: it is dropped and the request ends as a lost connection.
+        Disconnect();
+        fail(mServer::kLostConnection);
+    });
+}
+
+QString SockEmailSignup::kUnableToSignUp()
+{
+    return fw::Localization::lookup(QStringLiteral("SockEmailSignup.kUnableToSignUp"),
+                                    QStringLiteral("Your email could not be added to our mailing list."));
+}
+
+QString SockEmailSignup::kErrorConnected()
+{
+    return fw::Localization::lookup(QStringLiteral("SockEmailSignup.kErrorConnected"),
+                                    QStringLiteral("An error occured while trying to connect to our website: "));
+}
+
+QString SockEmailSignup::kThankyou()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("SockEmailSignup.kThankyou"),
+        QStringLiteral("Thank you for signing up to our mailing list. \r\rWe can now send you periodic updates, "
+                       "discounts and special offers. You can unsubscribe at anytime by visiting ")
+            + MakerAddresses::get(MakerAddresses::Address::NewsletterPage) + QStringLiteral("."));
+}
+
+void SockEmailSignup::Finished()
+{
+    if (onFinished)
+        onFinished();
+}
+
+bool SockEmailSignup::SignUp(QString firstName, QString lastName, QString email, const QString& product)
+{
+    email = email.trimmed();
+    firstName = firstName.trimmed();
+    lastName = lastName.trimmed();
+
+    const QLatin1Char blank(' ');
+    if (lastName.isEmpty() && firstName.contains(blank))
+        lastName = firstName.mid(firstName.indexOf(blank)).trimmed();
+    if (firstName.contains(blank))
+        firstName = firstName.left(firstName.indexOf(blank));
+
+    if (firstName.isEmpty()) {
+        tell(QStringLiteral("Please enter your name into the name field."));
+        return false;
+    }
+    if (email.isEmpty()) {
+        tell(QStringLiteral("Please enter your email into the email field."));
+        return false;
+    }
+    // Not anchored: the address passes when any part of it looks like an address.
+    static const QRegularExpression address(QStringLiteral("[A-Z0-9._%+-]+@(?:[A-Z0-9-]+\\.)+[A-Z]{2,4}"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!address.match(email).hasMatch()) {
+        tell(QStringLiteral("Please enter a valid email address."));
+        return false;
+    }
+
+    SetFormData({{QStringLiteral("fname"), firstName},
+                 {QStringLiteral("lname"), lastName},
+                 {QStringLiteral("email"), email},
+                 {QStringLiteral("p"), product}});
+    mUnderWay = true;
+    Post(MakerAddresses::get(MakerAddresses::Address::NewsletterSignUp));
+    mDeadline.start(PostTimeoutMs);
+    return true;
+}
+
+void SockEmailSignup::Close()
+{
+    Disconnect();
+    mDeadline.stop();
+    mUnderWay = false;
+}
+
+void SockEmailSignup::end()
+{
+    mDeadline.stop();
+    mUnderWay = false;
+}
+
+void SockEmailSignup::PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
+                                   const QByteArray& content)
+{
+    TimeOutSocket::PageReceived(url, httpStatus, headers, content);
+    // Only a 2xx reply means the address was taken; any other status is the server's refusal.
+    if (httpStatus < 200 || httpStatus > 299) {
+        fail(httpStatus);
+        return;
+    }
+    end();
+    const QPointer<SockEmailSignup> self(this);
+    fw::MessageBox::showPlain(kThankyou());
+    if (self)
+        Finished();
+}
+
+void SockEmailSignup::Error(int code)
+{
+    TimeOutSocket::Error(code);
+    fail(code);
+}
+
+void SockEmailSignup::fail(int code)
+{
+    end();
+    const QPointer<SockEmailSignup> self(this);
+    fw::MessageBox::showPlain(kUnableToSignUp() + QStringLiteral("\r\r") + kErrorConnected()
+                              + mServer::ReturnSocketError(code));
+    if (self)
+        Finished();
+}
