@@ -3,7 +3,8 @@
 add_library(pomrith_options INTERFACE)
 target_compile_options(pomrith_options INTERFACE -Wall -Wextra -Wpedantic)
 target_compile_definitions(pomrith_options INTERFACE
-    POMRITH_LONG_VERSION="${POMRITH_LONG_VERSION}")
+    POMRITH_LONG_VERSION="${POMRITH_LONG_VERSION}"
+    POMRITH_PACKAGE_INFO="${POMRITH_PACKAGE_INFO}")
 if(POMRITH_WERROR)
     target_compile_options(pomrith_options INTERFACE -Werror)
 endif()

@@ -10,4 +10,8 @@ QString longVersion();
 // Tests may pretend to be another version.
 void setLongVersion(const QString& version);
 
+// The package information text of the build settings (its copyright line); may be empty.
+QString packageInfo();
+void setPackageInfo(const QString& text);
+
 } // namespace AppInfo

@@ -15,6 +15,9 @@ enum class Address {
     SiteMapProduct,
     DomainTrackerProduct,
     RankCheckerProduct,
+    TechSupportPage,
+    // The e-mail address that receives issue reports.
+    SupportEmail,
     // The newsletter: the sign-up form the program posts to and the page named in its thanks.
     NewsletterSignUp,
     NewsletterPage,

@@ -1,9 +1,56 @@
 #include "common/RuntimeException.h"
 
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxFrames = 48;
+
+// "module(mangled+0x1f) [0x...]" with the function's name readable when it can be demangled.
+QString readableFrame(const char* symbol)
+{
+    QString line = QString::fromLocal8Bit(symbol);
+    const qsizetype open = line.indexOf(u'(');
+    const qsizetype plus = line.indexOf(u'+', open + 1);
+    if (open < 0 || plus <= open + 1)
+        return line;
+    const QByteArray mangled = line.mid(open + 1, plus - open - 1).toLocal8Bit();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status), &std::free);
+    if (status != 0 || !name)
+        return line;
+    return line.left(open + 1) + QString::fromLocal8Bit(name.get()) + line.mid(plus);
+}
+
+} // namespace
+
 RuntimeException::RuntimeException(const QString& message)
     : m_message(message)
     , m_what(message.toUtf8())
 {
+    void* frames[kMaxFrames];
+    const int count = backtrace(frames, kMaxFrames);
+    for (int i = 0; i < count; ++i)
+        m_frames.append(frames[i]);
+}
+
+QStringList RuntimeException::Stack() const
+{
+    QStringList lines;
+    if (m_frames.isEmpty())
+        return lines;
+    const std::unique_ptr<char*, decltype(&std::free)> symbols(
+        backtrace_symbols(m_frames.constData(), int(m_frames.size())), &std::free);
+    if (!symbols)
+        return lines;
+    for (qsizetype i = 0; i < m_frames.size(); ++i)
+        lines.append(readableFrame(symbols.get()[i]));
+    return lines;
 }
 
 RuntimeException::~RuntimeException() = default;

@@ -6,7 +6,9 @@
 // `throw e;`, which would copy and slice it.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -17,6 +19,10 @@ public:
 
     const QString& message() const { return m_message; }
     const char* what() const noexcept override;
+
+    // The call stack where the exception was made, innermost call first, one line a frame (the
+    // module, the function when it is known, the address).
+    QStringList Stack() const;
 
     // The location lines appended by RuntimeExceptionPlus::Cascade; "" when there are none.
     const QString& stackTrace() const { return m_trace; }
@@ -29,6 +35,8 @@ private:
     QString m_message;
     QByteArray m_what;
     QString m_trace;
+    // Return addresses, read into text only when the stack is asked for.
+    QList<void*> m_frames;
 };
 
 // Declares an exception class that keeps its dynamic type when raised again.

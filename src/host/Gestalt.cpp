@@ -8,19 +8,35 @@ std::optional<qint32>& systemVersion()
     static std::optional<qint32> version = kCurrentSystemVersion;
     return version;
 }
+
+std::optional<qint32>& cpuType()
+{
+    static std::optional<qint32> type;
+    return type;
+}
 } // namespace
 
 bool query(quint32 selector, qint32& response)
 {
-    if (selector != gestaltSystemVersion || !systemVersion())
+    const std::optional<qint32>* answer = nullptr;
+    if (selector == gestaltSystemVersion)
+        answer = &systemVersion();
+    else if (selector == gestaltNativeCPUtype)
+        answer = &cpuType();
+    if (!answer || !*answer)
         return false;
-    response = *systemVersion();
+    response = **answer;
     return true;
 }
 
 void setSystemVersion(std::optional<qint32> version)
 {
     systemVersion() = version;
+}
+
+void setCPUType(std::optional<qint32> type)
+{
+    cpuType() = type;
 }
 
 void resetSystemVersion()

@@ -1,7 +1,9 @@
 #pragma once
-// Stand-in for the system's Gestalt query. Linux has no such service, so the one selector the
-// program asks for, the system version ("sysv"), is answered here: by default as a current system,
-// so that no adjustment meant for older systems applies. Tests set the answer or make it fail.
+// Stand-in for the system's Gestalt query. Linux has no such service, so the two selectors the
+// program asks for are answered here: the system version ("sysv"), by default as a current system
+// so that no adjustment meant for older systems applies, and the processor type ("cput"), which
+// has no Mac code on this system and so can't be read unless a test sets it. Tests set the answers
+// or make them fail.
 
 #include <QtGlobal>
 
@@ -17,6 +19,7 @@ constexpr quint32 fourCharCode(const char (&code)[5])
 }
 
 constexpr quint32 gestaltSystemVersion = fourCharCode("sysv");
+constexpr quint32 gestaltNativeCPUtype = fourCharCode("cput");
 
 // The system version in binary-coded decimal (0x1050 for 10.5.0) answered when nothing is set:
 // the highest value the selector can carry, so every "at least" test passes.
@@ -30,5 +33,7 @@ bool query(quint32 selector, qint32& response);
 // default.
 void setSystemVersion(std::optional<qint32> version);
 void resetSystemVersion();
+// Tests: the processor type code to answer, or none (the default) to make the query fail.
+void setCPUType(std::optional<qint32> type);
 
 } // namespace Gestalt

@@ -25,6 +25,12 @@ constexpr OSStatus errInvalidWindowRef = -5600;
 constexpr OSStatus errWindowWrongState = -5615;
 
 // Window attribute bits.
+constexpr quint32 kWindowCloseBoxAttribute = 1u << 0;
+constexpr quint32 kWindowHorizontalZoomAttribute = 1u << 1;
+constexpr quint32 kWindowVerticalZoomAttribute = 1u << 2;
+constexpr quint32 kWindowCollapseBoxAttribute = 1u << 3;
+constexpr quint32 kWindowSideTitlebarAttribute = 1u << 5;
+constexpr quint32 kWindowToolbarButtonAttribute = 1u << 6;
 constexpr quint32 kWindowUnifiedTitleAndToolbarAttribute = 1u << 7;
 constexpr quint32 kWindowMetalAttribute = 1u << 8;
 constexpr quint32 kWindowNoTitleBarAttribute = 1u << 9;

@@ -3,13 +3,13 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
-#include "common/AppInfo.h"
 #include "common/RuntimeException.h"
-#include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
+#include "support/AboutWindow.h"
 #include "support/WNDFirstLaunch.h"
+#include "support/WNDReportIssue.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
@@ -48,23 +48,6 @@ bool MICheckForUpdate::Action()
 {
     OnOpenVersionCheck::start(App::instance(), false);
     return true;
-}
-
-void WNDReportIssue::askToSend(RuntimeException& e, const QString& location)
-{
-    fw::MessageBox::showPlain(QStringLiteral("An unexpected error occurred.\r\r") + e.message()
-                              + QStringLiteral("\r") + location + e.stackTrace());
-}
-
-AboutWindow* AboutWindow::instance()
-{
-    static AboutWindow window;
-    return &window;
-}
-
-void AboutWindow::Show(bool)
-{
-    fw::MessageBox::showPlain(QStringLiteral("Corvane Pomrith ") + AppInfo::longVersion());
 }
 
 WNDBrellis* WNDBrellis::instance()

@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class RuntimeException;
-
 namespace Documents {
 struct FileType {
     QString name;
@@ -33,17 +31,6 @@ public:
 protected:
     void EnableMenu() override;
     bool Action() override;
-};
-
-class WNDReportIssue {
-public:
-    void askToSend(RuntimeException& e, const QString& location);
-};
-
-class AboutWindow {
-public:
-    static AboutWindow* instance();
-    void Show(bool useCredits);
 };
 
 class WNDBrellis : public StandInWindow {

@@ -1,9 +1,37 @@
 #include "common/RuntimeException.h"
 #include "testlib/TestMain.h"
 
+namespace {
+[[gnu::noinline]] RuntimeException madeHere()
+{
+    return RuntimeException(QStringLiteral("here"));
+}
+
+[[gnu::noinline]] RuntimeException madeThere()
+{
+    return RuntimeException(QStringLiteral("there"));
+}
+} // namespace
+
 class TestRuntimeException : public QObject {
     Q_OBJECT
 private slots:
+    // The call stack is the one where the exception was made, and a raised copy keeps it.
+    void stackIsRecordedWhereMade()
+    {
+        const RuntimeException here = madeHere();
+        const RuntimeException there = madeThere();
+        QVERIFY(here.Stack().size() > 1);
+        QVERIFY(here.Stack() != there.Stack());
+        try {
+            here.raise();
+        } catch (const RuntimeException& copy) {
+            QCOMPARE(copy.Stack(), here.Stack());
+            return;
+        }
+        QFAIL("not raised");
+    }
+
     void cascadeAppendsAndRethrowsTheSameObject()
     {
         NilObjectException original(QStringLiteral("nil"));

@@ -7,7 +7,11 @@
 class TestCarbonDeclares : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { Gestalt::resetSystemVersion(); }
+    void cleanup()
+    {
+        Gestalt::resetSystemVersion();
+        Gestalt::setCPUType(std::nullopt);
+    }
 
     void versionTests_data()
     {
@@ -38,14 +42,20 @@ private slots:
         QVERIFY(CarbonDeclares::IsLeopard());
     }
 
-    void onlyTheSystemVersionSelectorAnswers()
+    // The system version answers by default; the processor type only once a test sets it.
+    void onlyKnownSelectorsAnswer()
     {
         QCOMPARE(Gestalt::gestaltSystemVersion, quint32(0x73797376));
+        QCOMPARE(Gestalt::gestaltNativeCPUtype, quint32(0x63707574));
         qint32 value = -1;
         QVERIFY(!Gestalt::query(Gestalt::fourCharCode("cpuf"), value));
+        QVERIFY(!Gestalt::query(Gestalt::gestaltNativeCPUtype, value));
         QCOMPARE(value, -1);
         QVERIFY(Gestalt::query(Gestalt::gestaltSystemVersion, value));
         QCOMPARE(value, Gestalt::kCurrentSystemVersion);
+        Gestalt::setCPUType(0x10C);
+        QVERIFY(Gestalt::query(Gestalt::gestaltNativeCPUtype, value));
+        QCOMPARE(value, 0x10C);
     }
 };
 

@@ -66,17 +66,29 @@ OSStatus QtWindowServices::ChangeWindowAttributes(WindowRef window, quint32 setA
     QWidget* widget = topLevel(window);
     if (!widget)
         return errInvalidWindowRef;
-    // The metal look, the unified toolbar and the Window menu entry have no counterpart in a
-    // Qt window: they are accepted and change nothing on screen.
+    // The metal look, the unified toolbar, the side title bar, the toolbar button and the Window
+    // menu entry have no counterpart in a Qt window: they are accepted and change nothing on
+    // screen.
     Qt::WindowFlags flags = widget->windowFlags();
-    const auto apply = [&](quint32 bit, Qt::WindowType flag) {
-        if (setAttributes & bit)
+    const quint32 buttons = kWindowCloseBoxAttribute | kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute
+        | kWindowCollapseBoxAttribute;
+    // Without the customize hint the window system picks the title bar's buttons itself: spell
+    // out the ordinary ones before one of them changes.
+    if (((setAttributes | clearAttributes) & buttons) && !flags.testFlag(Qt::CustomizeWindowHint)) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    }
+    const auto apply = [&](quint32 bits, Qt::WindowType flag) {
+        if (setAttributes & bits)
             flags |= flag;
-        if (clearAttributes & bit)
+        if (clearAttributes & bits)
             flags &= ~flag;
     };
     apply(kWindowNoTitleBarAttribute, Qt::FramelessWindowHint);
     apply(kWindowNoShadowAttribute, Qt::NoDropShadowWindowHint);
+    apply(kWindowCloseBoxAttribute, Qt::WindowCloseButtonHint);
+    apply(kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute, Qt::WindowMaximizeButtonHint);
+    apply(kWindowCollapseBoxAttribute, Qt::WindowMinimizeButtonHint);
     setFlags(widget, flags);
     return noErr;
 }

@@ -40,6 +40,44 @@ private slots:
         QCOMPARE(window.LastErrorCode, 0);
     }
 
+    void titleBarButtons_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<uint>("set");
+        QTest::addColumn<uint>("clear");
+        QTest::addColumn<bool>("minimize");
+        QTest::addColumn<bool>("maximize");
+        QTest::addColumn<bool>("close");
+        const int plain = int(Qt::Window);
+        const int customized = int(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                   | Qt::WindowMinimizeButtonHint);
+        // The about box's set: only the collapse box has a counterpart.
+        QTest::newRow("about box, ordinary window") << plain << 0u << 0x3E8u << false << true << true;
+        QTest::newRow("about box, customized window") << customized << 0u << 0x3E8u << false << false << true;
+        QTest::newRow("zoom box off") << plain << 0u
+                                      << (host::kWindowHorizontalZoomAttribute | host::kWindowVerticalZoomAttribute)
+                                      << true << false << true;
+        QTest::newRow("close box back on") << int(Qt::Window | Qt::CustomizeWindowHint)
+                                           << host::kWindowCloseBoxAttribute << 0u << false << false << true;
+    }
+
+    void titleBarButtons()
+    {
+        QFETCH(int, flags);
+        QFETCH(uint, set);
+        QFETCH(uint, clear);
+        QFETCH(bool, minimize);
+        QFETCH(bool, maximize);
+        QFETCH(bool, close);
+        QWidget window(nullptr, Qt::WindowFlags(flags));
+        QCOMPARE(services.ChangeWindowAttributes(&window, set, clear), host::noErr);
+        QVERIFY(window.windowFlags().testFlag(Qt::CustomizeWindowHint));
+        QCOMPARE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint), minimize);
+        QCOMPARE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint), maximize);
+        QCOMPARE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint), close);
+        QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
     void aControlIsNoWindow()
     {
         QWidget window;

@@ -1,0 +1,190 @@
+#include "support/AboutWindow.h"
+
+#include "app/MenuCommands.h"
+#include "common/AppInfo.h"
+#include "common/MakerAddresses.h"
+#include "framework/Localization.h"
+#include "host/WindowServices.h"
+#include "ui/controls/cAppIcon.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kWidth = 284;
+// The collapse box, side title bar, toolbar button, unified title and toolbar, metal look and
+// no-title-bar attributes.
+constexpr quint32 kClearedAttributes = 0x3E8;
+
+const QString kFixedCopyright = QStringLiteral("Copyright \u00A9 Corvane Software. All rights reserved.");
+
+// The number at the start of text, as a whole number (0 when there is none).
+int leadingNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed.at(end) == u'-' || trimmed.at(end) == u'+'))
+        ++end;
+    while (end < trimmed.size() && (trimmed.at(end).isDigit() || trimmed.at(end) == u'.'))
+        ++end;
+    return int(trimmed.left(end).toDouble());
+}
+
+} // namespace
+
+namespace AboutWinConstants {
+QString kAppCredits()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("AboutWinConstants.kAppCredits"),
+        QStringLiteral("From Corvane Software, the makers of Velmora\r") + MakerAddresses::get(MakerAddresses::Address::WebSite)
+            + QStringLiteral("\r\rNews from Corvane:\rhttp://news.corvane.example/corvane\r\r"
+                             "Corvane's community page:\rhttp://community.corvane.example/corvane"));
+}
+} // namespace AboutWinConstants
+
+AboutWindow* AboutWindow::instance()
+{
+    static QPointer<AboutWindow> window;
+    if (!window)
+        window = new AboutWindow;
+    return window;
+}
+
+AboutWindow::AboutWindow()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowMinimizeButtonHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("AboutWindow"));
+    setWindowTitle(QString());
+    setFixedSize(kWidth, 365);
+
+    // The application icon, masked, at 64 x 64.
+    AppIconCanvas = new cAppIcon(this);
+    AppIconCanvas->setObjectName(QStringLiteral("AppIconCanvas"));
+    AppIconCanvas->setGeometry(110, 8, 64, 64);
+
+    StatAppName = new QLabel(this);
+    StatAppName->setObjectName(QStringLiteral("StatAppName"));
+    StatAppName->setGeometry(20, 86, 244, 16);
+    StatAppName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont bold = StatAppName->font();
+    bold.setBold(true);
+    StatAppName->setFont(bold);
+    StatAppName->setText(QCoreApplication::applicationName());
+
+    StatAppVersion = new QLabel(this);
+    StatAppVersion->setObjectName(QStringLiteral("StatAppVersion"));
+    StatAppVersion->setGeometry(20, 112, 244, 12);
+    StatAppVersion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StatAppVersion->setText(QStringLiteral("Version ") + AppInfo::longVersion());
+
+    StatAppCopyright = new QLabel(this);
+    StatAppCopyright->setObjectName(QStringLiteral("StatAppCopyright"));
+    StatAppCopyright->setGeometry(20, 132, 244, 42);
+    StatAppCopyright->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StatAppCopyright->setWordWrap(true);
+    StatAppCopyright->setTextFormat(Qt::PlainText);
+    const QString package = AppInfo::packageInfo();
+    StatAppCopyright->setText(package.isEmpty() ? kFixedCopyright : package);
+
+    EditAppCredits = new QTextEdit(this);
+    EditAppCredits->setObjectName(QStringLiteral("EditAppCredits"));
+    EditAppCredits->setGeometry(0, 132, kWidth, 136);
+    EditAppCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EditAppCredits->setAcceptRichText(false);
+
+    AddMenuHandlers();
+}
+
+void AboutWindow::AddMenuHandlers()
+{
+    MenuCommands::AddMenuHandler(this, QStringLiteral("FileClose"), [this] { return close(); });
+    MenuCommands::AddMenuHandler(this, QStringLiteral("FileCloseWindow"), [this] { return close(); });
+}
+
+void AboutWindow::Show(bool useCredits)
+{
+    UseCredits = useCredits;
+    SetupWindow();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+}
+
+void AboutWindow::SetupWindow()
+{
+    host::WindowServices::current().ChangeWindowAttributes(this, 0, kClearedAttributes);
+    int height = 170;
+    if (UseCredits) {
+        SetCreditsFieldText(AboutWinConstants::kAppCredits(), true);
+        StatAppCopyright->move(StatAppCopyright->x(), 280);
+        EditAppCredits->setVisible(true);
+        height = 326;
+    } else {
+        EditAppCredits->setVisible(false);
+        StatAppCopyright->move(StatAppCopyright->x(), 132);
+    }
+    setFixedSize(kWidth, height);
+}
+
+void AboutWindow::SetCreditsFieldText(const QString& text, bool markup)
+{
+    // The credits separate their lines with carriage returns; the field shows them as lines.
+    EditAppCredits->setPlainText(QString(text).replace(u'\r', u'\n'));
+    if (!markup)
+        return;
+    QTextDocument* document = EditAppCredits->document();
+    const int documentSize = qRound(document->defaultFont().pointSizeF());
+    int savedSize = 0;
+    for (;;) {
+        const QString current = EditAppCredits->toPlainText();
+        const qsizetype open = current.indexOf(u'<');
+        if (open < 0)
+            break;
+        const qsizetype close = current.indexOf(u'>', open);
+        // A "<" that nothing closes is text: it and what follows stay unstyled.
+        if (close < 0)
+            break;
+        const QString tag = current.mid(open + 1, close - open - 1);
+        const QString name = tag.section(u' ', 0, 0).toLower();
+
+        QTextCursor cursor(document);
+        cursor.setPosition(int(open));
+        cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+
+        QTextCharFormat format;
+        if (name == QLatin1String("b") || name == QLatin1String("/b")) {
+            format.setFontWeight(name == QLatin1String("b") ? QFont::Bold : QFont::Normal);
+        } else if (name == QLatin1String("i") || name == QLatin1String("/i")) {
+            format.setFontItalic(name == QLatin1String("i"));
+        } else if (name == QLatin1String("font")) {
+            QTextCursor at(document);
+            at.setPosition(qMin(int(open) + 1, document->characterCount() - 1));
+            const qreal present = at.charFormat().fontPointSize();
+            savedSize = present > 0 ? qRound(present) : documentSize;
+            format.setProperty(QTextFormat::FontPointSize, qreal(leadingNumber(tag.section(u'"', 1, 1))));
+        } else if (name == QLatin1String("/font")) {
+            format.setProperty(QTextFormat::FontPointSize, qreal(savedSize));
+        } else {
+            continue;
+        }
+        if (cursor.hasSelection())
+            cursor.mergeCharFormat(format);
+    }
+    EditAppCredits->verticalScrollBar()->setValue(0);
+    QTextCursor none(document);
+    EditAppCredits->setTextCursor(none);
+}
