@@ -4,17 +4,12 @@
 #include "common/LocalizedStrings.h"
 
 #include <QPixmap>
-#include <QShowEvent>
 
 TBMain::TBMain(QWidget* parent)
-    : QToolBar(parent)
+    : WindowToolbar(parent)
 {
     setObjectName(QStringLiteral("TBMain"));
-    setMovable(false);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(32, 32));
     Constructor();
-    connect(this, &QToolBar::actionTriggered, this, [this](QAction* item) { Action(item); });
 }
 
 void TBMain::Constructor()
@@ -42,25 +37,4 @@ void TBMain::Constructor()
     ToolItem3->setText(QStringLiteral("Untitled"));
 
     ToolItem4 = pushButton(QStringLiteral("ToolItem4"), kCommonStrings::kExport());
-}
-
-void TBMain::Open()
-{
-    if (onOpen)
-        onOpen();
-}
-
-void TBMain::Action(QAction* item)
-{
-    if (onAction)
-        onAction(item);
-}
-
-void TBMain::showEvent(QShowEvent* event)
-{
-    QToolBar::showEvent(event);
-    if (!m_opened && !event->spontaneous()) {
-        m_opened = true;
-        Open();
-    }
 }

@@ -2,11 +2,9 @@
 // The main window's toolbar: Research, a separator, Tools, a flexible space and Export. The main
 // window sets the three buttons' pictures when the toolbar opens and tells clicks apart by caption.
 
-#include <QToolBar>
+#include "app/WindowToolbar.h"
 
-#include <functional>
-
-class TBMain : public QToolBar {
+class TBMain : public WindowToolbar {
     Q_OBJECT
 public:
     explicit TBMain(QWidget* parent = nullptr);
@@ -17,18 +15,6 @@ public:
     QAction* ToolItem3 = nullptr; // flexible space
     QAction* ToolItem4 = nullptr; // push button "Export"
 
-    std::function<void()> onOpen;
-    std::function<void(QAction* item)> onAction;
-
-protected:
-    // Raised when the toolbar is first shown.
-    virtual void Open();
-    // Raised when a button is clicked.
-    virtual void Action(QAction* item);
-
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Constructor();
-    bool m_opened = false;
 };

@@ -19,6 +19,8 @@ constexpr Entry kEntries[] = {
     {Address::SiteMapProduct, "SiteMap_Product_Page", "http://www.corvane.example/products/sitemap/"},
     {Address::DomainTrackerProduct, "Brellis_Product_Page", "http://www.corvane.example/products/brellis/"},
     {Address::RankCheckerProduct, "Velmora_Product_Page", "http://www.corvane.example/products/velmora/"},
+    {Address::WebServiceHost, "Web_Service_Host", "http://api.corvane.example"},
+    {Address::WebServiceAppID, "Web_Service_AppID", "V6mQnBMIdiX8WEcURNGkOB9pVAT2mYS2bQ82ojinME1W9yxp0Lbb9Vs2IIhGcPaD"},
     {Address::TechSupportPage, "Maker_Tech_Support_Page", "http://www.corvane.example/techsupport.php"},
     {Address::SupportEmail, "Maker_Support_Email", "support@corvane.example"},
     {Address::NewsletterSignUp, "Newsletter_SignUp_URL", "https://www.corvane.example/order/inApp_AddToMailingList.php"},

@@ -1,6 +1,8 @@
 #pragma once
 // The maker's addresses the program names or talks to. Each is a preference with a default under
-// the maker's placeholder domain; start-up reads them from the preferences.
+// the maker's placeholder domain; start-up reads them from the preferences. The web-service
+// application id travels with them: it identifies the program to the keyword services and is sent
+// with every request to them, but is never written to a log or shown.
 
 #include <QList>
 #include <QString>
@@ -15,6 +17,9 @@ enum class Address {
     SiteMapProduct,
     DomainTrackerProduct,
     RankCheckerProduct,
+    // The host of the term-extraction and related-suggestion services, with its scheme.
+    WebServiceHost,
+    WebServiceAppID,
     TechSupportPage,
     // The e-mail address that receives issue reports.
     SupportEmail,

@@ -11,4 +11,8 @@ namespace DBGlobals {
 
 extern std::unique_ptr<DBKeyword> MyDB;
 
+// The project database for a window that cannot work without it; NilObjectException when none
+// is open.
+DBKeyword& Database();
+
 } // namespace DBGlobals

@@ -31,6 +31,8 @@ const char* const kIndexes[] = {
 const QString kDeleteChecksOfSite = QStringLiteral("DELETE FROM checked WHERE urlid=?");
 const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE keywordid=?");
 const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
+const QString kInsertCheck = QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)");
+const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WHERE parentKeywordid =?");
 const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
 
 } // namespace
@@ -312,13 +314,23 @@ bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::functio
     return operation.finish(ok);
 }
 
+bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
+{
+    if (keywordId <= 0)
+        return false;
+    Operation operation(*this);
+    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId})
+                            && execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
+                            && execute(kDeleteChecksOfKeyword, {keywordId}));
+}
+
 bool DBKeyword::RemoveKeyword(qint64 keywordId)
 {
     // Its id is the parent id of its related keywords: 0 would take every top-level keyword.
     if (keywordId <= 0)
         return false;
     Operation operation(*this);
-    return operation.finish(execute(QStringLiteral("DELETE from suggested WHERE parentKeywordid =?"), {keywordId})
+    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId})
                             && execute(QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId})
                             && execute(kDeleteChecksOfKeyword, {keywordId}));
 }
@@ -366,6 +378,17 @@ void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId,
     for (qsizetype i = 0; ok && i < keywords.size(); ++i)
         ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
     operation.finish(ok);
+}
+
+bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords)
+{
+    if (parentId <= 0 || !hasRows(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId}))
+        return false;
+    Operation operation(*this);
+    bool ok = execute(kInsertCheck, {urlId, parentId});
+    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
+        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+    return operation.finish(ok);
 }
 
 void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId)
@@ -417,7 +440,7 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
 
 void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
 {
-    executeAndCommit(QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)"), {urlId, keywordId});
+    executeAndCommit(kInsertCheck, {urlId, keywordId});
 }
 
 bool DBKeyword::HasURLBeenChecked(qint64 urlId)

@@ -59,6 +59,9 @@ public:
     QString GetKeywordForId(qint64 keywordId);
     // Renames the keyword; it counts as not looked up afterwards.
     bool EditKeyword(qint64 keywordId, const QString& keyword);
+    // Renames the keyword and removes its related keywords and lookup marks, all or nothing, so
+    // its related keywords are looked up again for the new text.
+    bool RenameKeyword(qint64 keywordId, const QString& keyword);
     // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit:
     // every keyword is renamed and loses its lookup mark, or none is. False after the database's
     // error box when a write failed.
@@ -80,6 +83,9 @@ public:
     // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and
     // below are refused.
     void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId);
+    // Marks the keyword as looked up and stores its related keywords, all or nothing; false (and
+    // nothing written) when the keyword no longer exists or a write failed.
+    bool StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords);
     // One related keyword; left to the next commit.
     void AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId);
     void AddRelatedKeyword(const QString& keyword, qint64 parentId, const QString& url);

@@ -1,12 +1,13 @@
 #include "organizer/WNDMain.h"
 
+#include "app/ControlLocks.h"
+#include "app/FormContent.h"
 #include "app/MenuBar1.h"
 #include "app/Resources.h"
 #include "app/TBMain.h"
 #include "app/WindowList.h"
 #include "common/LocalizedStrings.h"
 #include "common/MGlobals.h"
-#include "common/RuntimeException.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/DesktopServices.h"
@@ -41,9 +42,7 @@ const QSize kFormSize(555, 300);
 
 DBKeyword& MyDB()
 {
-    if (!DBGlobals::MyDB)
-        throw NilObjectException(QStringLiteral("WNDMain: the project database is not open"));
-    return *DBGlobals::MyDB;
+    return DBGlobals::Database();
 }
 
 bool sameText(const QString& a, const QString& b)
@@ -70,55 +69,8 @@ void storeEditedCell(MegaListbox* list, int row, const std::function<QString(qin
         list->setCell(row, 0, stored);
 }
 
-// The window edges a control keeps its distance to when the window is resized; a control that
-// follows both edges of a pair stretches.
-struct Edges {
-    bool left = true;
-    bool top = true;
-    bool right = false;
-    bool bottom = false;
-};
-
-QRect follow(QRect r, const Edges& edges, int dw, int dh)
-{
-    if (edges.right && edges.left)
-        r.setWidth(r.width() + dw);
-    else if (edges.right)
-        r.translate(dw, 0);
-    if (edges.bottom && edges.top)
-        r.setHeight(r.height() + dh);
-    else if (edges.bottom)
-        r.translate(0, dh);
-    return r;
-}
 
 } // namespace
-
-// The window's content: the controls stand on it, and it is the window's own background that
-// Paint draws on.
-class MainContent : public QWidget {
-public:
-    explicit MainContent(WNDMain* window)
-        : QWidget(window)
-        , mWindow(window)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter g(this);
-        mWindow->Paint(g);
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        mWindow->layoutControls(event->size());
-    }
-
-private:
-    WNDMain* mWindow;
-};
 
 WNDMain* WNDMain::instance()
 {
@@ -131,6 +83,7 @@ WNDMain* WNDMain::instance()
 }
 
 WNDMain::WNDMain()
+    : mFollowers(kFormSize)
 {
     setObjectName(QStringLiteral("WNDMain"));
     setWindowTitle(QStringLiteral("Keyword Organizer"));
@@ -143,12 +96,10 @@ WNDMain::WNDMain()
     TBMain1->setObjectName(QStringLiteral("TBMain1"));
     addToolBar(TBMain1);
 
-    mContent = new MainContent(this);
+    mContent = new FormContent(this, kFormSize);
     mContent->setObjectName(QStringLiteral("MainContent"));
-    mContent->setMinimumSize(kFormSize);
-    mContent->setMaximumSize(32000, 32000);
-    mContent->resize(kFormSize);
-    mLaidOutSize = kFormSize;
+    mContent->onPaint = [this](QPainter& g) { Paint(g); };
+    mContent->onResized = [this](const QSize& size) { layoutControls(size); };
     setCentralWidget(mContent);
 
     const QColor even(0xED, 0xF3, 0xFE);
@@ -247,6 +198,13 @@ WNDMain::WNDMain()
     TBMain1->onOpen = [this] { TBMain1_Open(); };
     TBMain1->onAction = [this](QAction* item) { TBMain1_Action(item); };
 
+    // The edges each control keeps its distance to as the window is resized.
+    mFollowers.add(LSTURLs, {true, true, false, true});
+    mFollowers.add(LSTKeywords, {true, true, true, true});
+    mFollowers.add(ActionBar1, {true, false, false, true});
+    mFollowers.add(AB2, {true, false, true, true});
+    mFollowers.add(HeadersKeywords, {true, true, true, false});
+
     AddMenuHandlers();
 
     // The lists open with the window, before its Open; the site list fills itself then.
@@ -325,23 +283,7 @@ void WNDMain::closeEvent(QCloseEvent* event)
 
 void WNDMain::layoutControls(const QSize& contentSize)
 {
-    const int dw = contentSize.width() - mLaidOutSize.width();
-    const int dh = contentSize.height() - mLaidOutSize.height();
-    mLaidOutSize = contentSize;
-    if (dw == 0 && dh == 0)
-        return;
-    const struct {
-        QWidget* control;
-        Edges edges;
-    } followers[] = {
-        {LSTURLs, {true, true, false, true}},
-        {LSTKeywords, {true, true, true, true}},
-        {ActionBar1, {true, false, false, true}},
-        {AB2, {true, false, true, true}},
-        {HeadersKeywords, {true, true, true, false}},
-    };
-    for (const auto& f : followers)
-        f.control->setGeometry(follow(f.control->geometry(), f.edges, dw, dh));
+    mFollowers.resize(contentSize);
 }
 
 qint64 WNDMain::SelectedURLId() const

@@ -7,6 +7,7 @@
 // project database (DBGlobals::MyDB) when the user acts, and each list row carries the database id
 // of its site or keyword as the tag of its first cell.
 
+#include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 class ActionBar;
+class FormContent;
 class ActionButton;
 class DBKeyword;
 class MegaListbox;
@@ -51,6 +53,9 @@ public:
     // The url id of the site selected in the site list; 0 when no site is selected.
     qint64 SelectedURLId() const;
 
+    // Two picture buttons "Add" and "Delete", as the bars under the keyword lists carry them.
+    static void addAddAndDeleteButtons(ActionBar* bar);
+
 protected:
     // Window events.
     void Open() override;
@@ -63,7 +68,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class MainContent;
     WNDMain();
 
     void AddMenuHandlers();
@@ -116,10 +120,8 @@ private:
     static void editWholeCell(MegaListbox* list, int row);
     // Opens the research window for the selected site, or beeps when there is none.
     void showResearchForSelectedSite();
-    // Two picture buttons "Add" and "Delete", as both bars carry them.
-    static void addAddAndDeleteButtons(ActionBar* bar);
 
     QImage ResizerPic;
-    QWidget* mContent = nullptr;
-    QSize mLaidOutSize;
+    FormContent* mContent = nullptr;
+    FormFollowers mFollowers;
 };

@@ -1,16 +1,555 @@
 #include "research/WNDResearch.h"
 
+#include "app/ControlLocks.h"
+#include "app/FormContent.h"
+#include "app/MenuBar1.h"
+#include "app/Preferences.h"
+#include "app/Resources.h"
+#include "app/WindowList.h"
+#include "common/LocalizedStrings.h"
+#include "common/MakerAddresses.h"
+#include "common/StringFunctions.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/MessageBox.h"
+#include "host/CarbonDeclares.h"
+#include "research/Toolbar1.h"
+#include "research/WNDStatus.h"
+#include "research/cSuggestedList.h"
+#include "research/net/HTMLParseRoutines.h"
+#include "research/net/InternetHeaders.h"
+#include "research/net/TimeOutSocket.h"
+#include "research/net/YahooResultParses.h"
+#include "research/net/mServer.h"
+#include "research/net/mURLs.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/text/TolvSearchField.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QUrl>
+
+namespace {
+
+const QSize kFormSize(622, 300);
+const QString kTermExtractionPath = QStringLiteral("/ContentAnalysisService/V1/termExtraction");
+const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/relatedSuggestion");
+
+DBKeyword& MyDB()
+{
+    return DBGlobals::Database();
+}
+
+QPointer<WNDResearch>& openWindow()
+{
+    static QPointer<WNDResearch> window;
+    return window;
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+
+} // namespace
 
 WNDResearch* WNDResearch::instance()
 {
-    static QPointer<WNDResearch> window;
+    QPointer<WNDResearch>& window = openWindow();
     if (!window)
         window = new WNDResearch;
     return window;
 }
 
-WNDResearch::WNDResearch()
-    : SiteStandInWindow(QStringLiteral("Keyword Research"), QSize(600, 400))
+WNDResearch* WNDResearch::existing()
 {
+    return openWindow();
+}
+
+QString WNDResearch::TermExtractionURL()
+{
+    return MakerAddresses::get(MakerAddresses::Address::WebServiceHost) + kTermExtractionPath;
+}
+
+QString WNDResearch::RelatedSuggestionURL(const QString& keyword)
+{
+    return MakerAddresses::get(MakerAddresses::Address::WebServiceHost) + kRelatedSuggestionPath
+        + QStringLiteral("?appid=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)))
+        + QStringLiteral("&results=50&query=") + QString::fromLatin1(QUrl::toPercentEncoding(keyword));
+}
+
+WNDResearch::WNDResearch()
+    : mFollowers(kFormSize)
+{
+    setObjectName(QStringLiteral("WNDResearch"));
+    setWindowTitle(QStringLiteral("Keyword Research"));
+    // A document window with close and minimise boxes, no zoom box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    MenuBar1::instance()->AttachTo(this);
+
+    Toolbar11 = new Toolbar1(this);
+    Toolbar11->setObjectName(QStringLiteral("Toolbar11"));
+    addToolBar(Toolbar11);
+
+    mContent = new FormContent(this, kFormSize);
+    mContent->setObjectName(QStringLiteral("ResearchContent"));
+    mContent->setMinimumSize(500, 300);
+    mContent->setAutoFillBackground(true);
+    QPalette background = mContent->palette();
+    background.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
+    mContent->setPalette(background);
+    mContent->onPaint = [this](QPainter& g) { Paint(g); };
+    mContent->onResized = [this](const QSize& size) { layoutControls(size); };
+    setCentralWidget(mContent);
+
+    // Above the window's top edge and hidden: reachable only from code.
+    txtURL = new QLineEdit(mContent);
+    txtURL->setObjectName(QStringLiteral("txtURL"));
+    txtURL->setGeometry(414, -65, 333, 22);
+    txtURL->hide();
+    StaticText1 = new QLabel(QStringLiteral("URL:"), mContent);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(365, -64, 100, 20);
+    StaticText1->hide();
+
+    SocketData = new TimeOutSocket(this);
+    SocketData->setObjectName(QStringLiteral("SocketData"));
+
+    const auto listColours = [](MegaListbox* list) {
+        list->EvenColor = QColor(0xED, 0xF3, 0xFE);
+        list->OddColor = QColor(0xFF, 0xFF, 0xFF);
+        list->SelectionGradientStart = QColor(0x50, 0xAB, 0xE9);
+        list->SelectionGradientEnd = QColor(0x02, 0x76, 0xD7);
+        list->SelectionGradientTop = QColor(0x0F, 0x91, 0xE0);
+        list->setColumnCount(1);
+        list->setHasHeading(true);
+        list->setDefaultRowHeight(24);
+        list->setTextFont(QStringLiteral("smallSystem"));
+        list->setScrollBarHorizontal(false);
+        list->setScrollBarVertical(true);
+        list->UseDoubleClick = false;
+        list->setFocusPolicy(Qt::StrongFocus);
+    };
+
+    ActionBar1 = new ActionBar(mContent);
+    ActionBar1->setObjectName(QStringLiteral("ActionBar1"));
+    ActionBar1->setGeometry(0, 278, 229, 23);
+    ActionBar1->IncludeResizer = true;
+    ActionBar1->Minimum = 150;
+    ActionBar1->Maximum = 300;
+    ActionBar1->setFocusPolicy(Qt::NoFocus);
+
+    LSTSuggested = new cSuggestedList(mContent);
+    LSTSuggested->setObjectName(QStringLiteral("LSTSuggested"));
+    LSTSuggested->setGeometry(0, -1, 230, 280);
+    listColours(LSTSuggested);
+    LSTSuggested->setHeading(0, QStringLiteral("Primary Keywords"));
+    LSTSuggested->setSelectionType(0);
+    LSTSuggested->UseGradient = true;
+    LSTSuggested->UseAlternateRows = false;
+    LSTSuggested->setEnableDrag(false);
+    LSTSuggested->disableHeaders = true;
+
+    AB2 = new ActionBar(mContent);
+    AB2->setObjectName(QStringLiteral("AB2"));
+    AB2->setGeometry(230, 278, 372, 23);
+    AB2->IncludeResizer = false;
+    AB2->setFocusPolicy(Qt::NoFocus);
+
+    LSTRelated = new MegaListbox(mContent);
+    LSTRelated->setObjectName(QStringLiteral("LSTRelated"));
+    LSTRelated->setGeometry(229, -1, 393, 280);
+    listColours(LSTRelated);
+    LSTRelated->setHeading(0, QStringLiteral("Related"));
+    LSTRelated->setSelectionType(1);
+    LSTRelated->UseGradient = false;
+    LSTRelated->UseAlternateRows = true;
+    LSTRelated->setEnableDrag(true);
+    LSTRelated->EnableTypeSelection = true;
+    LSTRelated->TypeSelectColumn = 0;
+
+    TolvSearchField1 = new TolvSearchField(mContent);
+    TolvSearchField1->setObjectName(QStringLiteral("TolvSearchField1"));
+    TolvSearchField1->setGeometry(759, -70, 208, 26);
+    TolvSearchField1->HasCancelButton = true;
+    TolvSearchField1->HasMenu = true;
+    TolvSearchField1->hide();
+
+    // Events.
+    connect(txtURL, &QLineEdit::returnPressed, this, [this] { txtURL_KeyDown(); });
+    SocketData->onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray&) {
+        SocketData_ReceiveProgress(received, total);
+    };
+    SocketData->onPageReceived = [this](const QString& url, int status, const InternetHeaders& headers,
+                                        const QByteArray& content) {
+        SocketData_PageReceived(url, status, headers, content);
+    };
+    SocketData->onTimedOut = [this] { SocketData_TimedOut(); };
+    SocketData->onError = [this](int code) { SocketData_Error(code); };
+    ActionBar1->onOpen = [this] { ActionBar1_Open(); };
+    ActionBar1->onButtonAction = [this](ActionButton* button) { ActionBar1_ButtonAction(button); };
+    AB2->onOpen = [this] { AB2_Open(); };
+    LSTSuggested->onChange = [this] { LSTSuggested_Change(); };
+    LSTSuggested->onDroppedOnRow = [this](int row, DragItem& item) { LSTSuggested_DroppedOnRow(row, item); };
+    LSTSuggested->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
+        return LSTSuggested_ConstructContextualMenu(base, x, y);
+    };
+    LSTRelated->onOpen = [this] { LSTRelated_Open(); };
+    LSTRelated->onCellAction = [this](int row, int column) { LSTRelated_CellAction(row, column); };
+    LSTRelated->onDoubleClick = [this](int row) { LSTRelated_DoubleClick(row); };
+    LSTRelated->onMouseDown = [this](int x, int y) { return LSTRelated_MouseDown(x, y); };
+    LSTRelated->onDragRow = [this](DragItem& drag, int row) { return LSTRelated_DragRow(drag, row); };
+    LSTRelated->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
+        return LSTRelated_ConstructContextualMenu(base, x, y);
+    };
+    LSTRelated->onContextualMenuAction = [this](const QString& hitItem) {
+        return LSTRelated_ContextualMenuAction(hitItem);
+    };
+    TolvSearchField1->onOpen = [this] { TolvSearchField1_Open(); };
+    TolvSearchField1->onSearchMenuOpened = [this] { return TolvSearchField1_SearchMenuOpened(); };
+    TolvSearchField1->onAction = [this](const QString& item) { TolvSearchField1_Action(item); };
+    // Searches begin and end without anything of the window's own.
+    TolvSearchField1->onBeginSearch = [](const QString&) { return false; };
+    TolvSearchField1->onSearchCancelled = [] {};
+    Toolbar11->onOpen = [this] { Toolbar11_Open(); };
+    Toolbar11->onAction = [this](QAction* item) { Toolbar11_Action(item); };
+
+    // The edges each control keeps its distance to as the window is resized.
+    mFollowers.add(ActionBar1, {true, false, false, true});
+    mFollowers.add(LSTSuggested, {true, true, false, true});
+    mFollowers.add(AB2, {true, false, true, true});
+    mFollowers.add(LSTRelated, {true, true, true, true});
+
+    AddMenuHandlers();
+
+    // Dropped text becomes keywords; type selection on the primary list.
+    LSTSuggested->AcceptTextDrop();
+    LSTSuggested->EnableTypeSelection = true;
+    LSTSuggested->ensureOpened();
+    LSTRelated->ensureOpened();
+    resize(minimumSizeHint().expandedTo(sizeHint()));
+}
+
+WNDResearch::~WNDResearch()
+{
+    // Replies of a request still running are dropped with the socket.
+    SocketData->onReceiveProgress = nullptr;
+    SocketData->onPageReceived = nullptr;
+    SocketData->onTimedOut = nullptr;
+    SocketData->onError = nullptr;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Window events
+
+void WNDResearch::Open()
+{
+    ResizerPic = Resources::GetPicture(QStringLiteral("ActionBar.tiff"), QString());
+    if (!CarbonDeclares::IsLeopard())
+        setUnifiedTitleAndToolBarOnMac(true);
+    const int left = Preferences::IntegerValue(QStringLiteral("Research_Left"), Left());
+    const int top = Preferences::IntegerValue(QStringLiteral("Research_Top"), Top());
+    const int width = Preferences::IntegerValue(QStringLiteral("Research_Width"), Width());
+    const int height = Preferences::IntegerValue(QStringLiteral("Research_Height"), Height());
+    setGeometry(left, top, width, height);
+}
+
+void WNDResearch::Paint(QPainter& g)
+{
+    if (ResizerPic.isNull() || ResizerPic.width() <= 0)
+        return;
+    const int y = mContent->height() - ResizerPic.height();
+    for (int x = mContent->width() - 20; x <= mContent->width(); x += ResizerPic.width())
+        g.drawImage(x, y, ResizerPic);
+}
+
+bool WNDResearch::CancelClose()
+{
+    Preferences::IntegerValue(QStringLiteral("Research_Left")) = Left();
+    Preferences::IntegerValue(QStringLiteral("Research_Top")) = Top();
+    Preferences::IntegerValue(QStringLiteral("Research_Width")) = Width();
+    Preferences::IntegerValue(QStringLiteral("Research_Height")) = Height();
+    return false;
+}
+
+void WNDResearch::closeEvent(QCloseEvent* event)
+{
+    if (CancelClose()) {
+        event->ignore();
+        return;
+    }
+    WindowMenuWindow::closeEvent(event);
+}
+
+void WNDResearch::layoutControls(const QSize& contentSize)
+{
+    mFollowers.resize(contentSize);
+}
+
+void WNDResearch::notice(const QString& title, const QString& explanation)
+{
+    fw::MessageBox::showPlain(explanation.isEmpty() ? title : title + QStringLiteral("\r\r") + explanation, this);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Showing a site
+
+void WNDResearch::ShowME(qint64 urlId)
+{
+    UrlId = urlId;
+    txtURL->setText(MyDB().GetURLForId(urlId));
+    LSTSuggested->DeleteAllRows();
+    LSTSuggested->DisplayKeywords(UrlId);
+    WindowList::Show(this);
+    if (LSTSuggested->RowCount() == 0)
+        SuggestKeywords();
+    LSTSuggested->Sort();
+}
+
+void WNDResearch::txtURL_KeyDown()
+{
+    SuggestKeywords();
+}
+
+void WNDResearch::SuggestKeywords()
+{
+    LSTRelated->DeleteAllRows();
+    LSTSuggested->DeleteAllRows();
+    LSTSuggested->DisplayKeywords(UrlId);
+    if (MyDB().HasURLBeenChecked(UrlId))
+        return;
+    // A site that no longer exists (or has no address) has nothing to fetch.
+    const QString url = MyDB().GetURLForId(UrlId);
+    if (url.isEmpty())
+        return;
+    WNDStatus::instance()->setProgressMaximum(-1);
+    SocketMode = 1;
+    mRequestSite = UrlId;
+    mRequestKeyword = 0;
+    mHops = 0;
+    SocketData->Get(url, QString(), TimeOutMs);
+}
+
+// -------------------------------------------------------------------------------------------------
+// The socket's events
+
+void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes)
+{
+    WNDStatus* status = WNDStatus::instance();
+    status->setProgressMaximum(totalBytes);
+    status->setProgressValue(bytesReceived);
+}
+
+void WNDResearch::SocketData_TimedOut()
+{
+    WNDStatus::closeExisting();
+    notice(QStringLiteral("Your connection has timed out."),
+           QStringLiteral("Keywords could not be retreived because the socket has timed out. Check your Internet "
+                          "connection and try again."));
+}
+
+void WNDResearch::SocketData_Error(int code)
+{
+    WNDStatus::closeExisting();
+    notice(QStringLiteral("There was an error while trying to retrieve the keywords."), mServer::ReturnSocketError(code));
+}
+
+void WNDResearch::SocketData_PageReceived(const QString& url, int status, const InternetHeaders& headers,
+                                          const QByteArray& content)
+{
+    if (WNDStatus* window = WNDStatus::existing()) {
+        window->setProgressMaximum(1);
+        window->setProgressValue(0);
+        window->close();
+    }
+    if (status >= 200 && status <= 299) {
+        const QString text = QString::fromUtf8(content);
+        bool handled = true;
+        switch (SocketMode) {
+        case 1:
+            handled = handlePage(url, text);
+            break;
+        case 2:
+            handled = handleTermReply(text);
+            break;
+        case 3:
+            handled = handleRelatedReply(text);
+            break;
+        default:
+            break;
+        }
+        if (handled)
+            ++SocketMode;
+        return;
+    }
+    if (status >= 300 && status <= 399) {
+        const QString location = headers.Value(QStringLiteral("location"));
+        if (location.isEmpty())
+            return;
+        // Resolved against the address that answered, as a browser does.
+        if (!followTarget(QUrl(url).resolved(QUrl(location)).toString()))
+            websiteNotFound();
+        return;
+    }
+    websiteNotFound();
+}
+
+void WNDResearch::websiteNotFound()
+{
+    notice(QStringLiteral("The website could not be found."),
+           QStringLiteral("The website you entered could not be found. It may down temporarily or it may not have "
+                          "been entered correctly. Verify that you have entered the website correctly and try again."));
+}
+
+bool WNDResearch::followTarget(const QString& target)
+{
+    if (mHops >= kMaxHops)
+        return false;
+    ++mHops;
+    // The socket fetches http and https only: any other target ends the run with an error.
+    SocketData->Get(target, QString(), TimeOutMs);
+    return true;
+}
+
+bool WNDResearch::handlePage(const QString& url, const QString& content)
+{
+    // A page of a site no longer shown is dropped: the site stays unanalysed.
+    if (mRequestSite != UrlId)
+        return false;
+
+    QString target;
+    if (HTMLParseRoutines::GetRedirectionURL(content, target) && !target.trimmed().isEmpty()
+        && !sameText(target, url)) {
+        const QString resolved = mURLs::ResolveRelativeURL(target, url);
+        // A refresh to the page itself, or one more than a run may follow, leaves this page to be
+        // analysed.
+        if (!sameText(resolved, url) && followTarget(resolved))
+            return false;
+    }
+
+    MetaKeywords.clear();
+    HTMLParseRoutines::GetMetaKeywords(content, MetaKeywords);
+    const QString text = StringFunctions::StripHTMLTags(content, true);
+    if (text.isEmpty() && !MetaKeywords.isEmpty()) {
+        notice(QStringLiteral("No content could be found for the entered website."),
+               QStringLiteral("Check your URL to ensure you entered it correctly. You may also be receiving this error "
+                              "if your website has insuficient copy which may be the case if you have entered a FLASH "
+                              "based website."));
+        return false;
+    }
+    LSTSuggested->AddRightHeader(DBKeyword::kContent);
+    SocketData->SetFormData({{QStringLiteral("appid"), MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)},
+                             {QStringLiteral("context"), text}});
+    mHops = 0;
+    SocketData->Post(TermExtractionURL(), TimeOutMs);
+    return true;
+}
+
+bool WNDResearch::handleTermReply(const QString& content)
+{
+    const qint64 site = mRequestSite;
+    const bool shown = site == UrlId;
+    MyDB().AddCheckedKeyword(site, 0);
+    if (content.isEmpty()) {
+        if (shown)
+            notice(QStringLiteral("No keywords could be suggested for the specified website."));
+        return false;
+    }
+    const QStringList terms = YahooResultParses(content).OutPut;
+    if (terms.isEmpty() && MetaKeywords.isEmpty()) {
+        if (shown)
+            notice(QStringLiteral("No keywords could be suggested for the specified website."),
+                   QStringLiteral("If you have used FLASH to build your website or have little to no website copy, "
+                                  "Corvane Pomrith will not be able to suggest keywords."));
+        return false;
+    }
+    if (!shown) {
+        // The window shows another site now: the keywords are stored for their own site only.
+        QList<qint64> ids;
+        MyDB().AddKeywords(terms, site, ids, false, DBKeyword::kContent);
+        MyDB().AddKeywords(MetaKeywords, site, ids, false, DBKeyword::kMetaTag);
+        MetaKeywords.clear();
+        return true;
+    }
+    LSTSuggested->AddKeywords(terms, site, DBKeyword::kContent);
+    LSTSuggested->AddRightHeader(DBKeyword::kMetaTag);
+    LSTSuggested->AddKeywords(MetaKeywords, site, DBKeyword::kMetaTag);
+    MetaKeywords.clear();
+    LSTSuggested->AddRightHeader(DBKeyword::kCustom);
+    return true;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Selecting a primary keyword: its related keywords
+
+void WNDResearch::LSTSuggested_Change()
+{
+    if (!NoUpdate) {
+        LSTRelated->DeleteAllRows();
+        const int row = LSTSuggested->ListIndex();
+        if (row >= 0 && !LSTSuggested->IsHeader(row)) {
+            const qint64 id = LSTSuggested->GetSelectedRowId();
+            if (MyDB().HasKeywordBeenChecked(id)) {
+                showStoredRelatedKeywords(id);
+            } else {
+                SocketMode = 3;
+                mRequestSite = UrlId;
+                mRequestKeyword = id;
+                mRequestKeywordText = LSTSuggested->Cell(row, 0);
+                mHops = 0;
+                SocketData->Get(RelatedSuggestionURL(mRequestKeywordText), QString(), TimeOutMs);
+            }
+        }
+    }
+    NoUpdate = false;
+}
+
+void WNDResearch::showNoRelatedKeywords()
+{
+    LSTRelated->setColumnType(0, MegaListbox::TypeNormal);
+    LSTRelated->AddRow(Localization::kNoRelatedFound());
+    LSTRelated->setCellItalic(0, 0, true);
+}
+
+void WNDResearch::showStoredRelatedKeywords(qint64 keywordId)
+{
+    QStringList texts;
+    QList<qint64> ids;
+    MyDB().GetRelatedKeywordsForKeyword(keywordId, texts, ids);
+    if (texts.isEmpty()) {
+        showNoRelatedKeywords();
+        return;
+    }
+    LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        LSTRelated->AddRow(texts.at(i));
+        LSTRelated->setCellCheck(LSTRelated->LastIndex(), 0, MyDB().IsChecked(ids.value(i)));
+    }
+    LSTRelated->Sort();
+}
+
+bool WNDResearch::handleRelatedReply(const QString& content)
+{
+    const QStringList suggestions = YahooResultParses(content).OutPut;
+    // Filed under the keyword the request was made for; shown only while that keyword is the one
+    // selected. A keyword deleted meanwhile gets nothing.
+    const bool shown = mRequestSite == UrlId && mRequestKeyword == LSTSuggested->GetSelectedRowId();
+    if (!MyDB().StoreRelatedKeywords(mRequestSite, mRequestKeyword, suggestions) || !shown)
+        return true;
+    LSTRelated->DeleteAllRows();
+    LSTRelated->AddArray(suggestions);
+    if (LSTRelated->RowCount() > 0)
+        LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
+    else
+        showNoRelatedKeywords();
+    return true;
 }

@@ -1,14 +1,168 @@
 #pragma once
-// The research window, as far as the main window needs it for now: one shared window that
-// ShowME retargets to a site and shows. The research subsystem replaces it with the real window.
+// The "Keyword Research" window. It shows one site at a time: on the left the site's primary
+// keywords grouped by type, on the right the related keywords of the primary keyword selected.
+// ShowME retargets the one window to a site. The window owns the one HTTP socket of the research
+// work and runs its requests on it one after the other, SocketMode telling which reply it waits
+// for: 1 the site's page (after redirects and meta refreshes), 2 the term-extraction reply, 3 the
+// related suggestions.
+//
+// Every request remembers the site (and, for related suggestions, the keyword) it was made for,
+// and its reply is filed under that site and keyword, or dropped, never under the ones shown
+// when it arrives.
 
-#include "research/SiteStandInWindow.h"
+#include "app/ControlLocks.h"
+#include "app/WindowMenuWindow.h"
 
-class WNDResearch : public SiteStandInWindow {
+#include <QImage>
+#include <QSize>
+#include <QStringList>
+
+class ActionBar;
+class FormContent;
+class ActionButton;
+class DragItem;
+class InternetHeaders;
+class MegaListbox;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class TimeOutSocket;
+class TolvSearchField;
+class Toolbar1;
+class cSuggestedList;
+
+class WNDResearch : public WindowMenuWindow {
     Q_OBJECT
 public:
+    // The open research window, or a new one from the form (hidden until ShowME).
     static WNDResearch* instance();
+    // The open research window, or nullptr; never makes one.
+    static WNDResearch* existing();
+    ~WNDResearch() override;
+
+    // How long a request may take to connect before the run gives up (tests shorten it).
+    static inline int TimeOutMs = 5000;
+    // Redirects and meta refreshes followed in one run at most.
+    static constexpr int kMaxHops = 5;
+
+    // Controls.
+    QLineEdit* txtURL = nullptr;
+    QLabel* StaticText1 = nullptr;
+    TimeOutSocket* SocketData = nullptr;
+    ActionBar* ActionBar1 = nullptr;
+    cSuggestedList* LSTSuggested = nullptr;
+    ActionBar* AB2 = nullptr;
+    MegaListbox* LSTRelated = nullptr;
+    // Part of the form but never shown.
+    TolvSearchField* TolvSearchField1 = nullptr;
+    Toolbar1* Toolbar11 = nullptr;
+
+    // Which reply the socket waits for: 1 page, 2 term extraction, 3 related suggestions.
+    int SocketMode = 0;
+    // The site shown; -1 before the first ShowME.
+    qint64 UrlId = -1;
+    // When true the primary list's next selection change is ignored.
+    bool NoUpdate = false;
+    // The meta keywords of the page last fetched, kept until the term-extraction reply stores them.
+    QStringList MetaKeywords;
+
+    // Shows the window for the site: its stored keywords, and a suggestion run when it has none
+    // and has not been analysed.
+    void ShowME(qint64 urlId);
+    // Adds a top-level keyword of that type for the site shown; an empty keyword makes a row named
+    // "New Keyword <n>" opened for editing. True when a row was added.
+    bool AddKeyword(const QString& keyword, int keywordType);
+
+    // The addresses of the two web services for the configured host and application id.
+    static QString TermExtractionURL();
+    static QString RelatedSuggestionURL(const QString& keyword);
+
+protected:
+    void Open() override;
+    void EnableMenuItems() override;
+    void Paint(QPainter& g);
+    // Stores the bounds; false: the window closes.
+    bool CancelClose();
+
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     WNDResearch();
+
+    void AddMenuHandlers();
+    void layoutControls(const QSize& contentSize);
+
+    // The suggestion run.
+    void SuggestKeywords();
+    void txtURL_KeyDown();
+    void SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes);
+    void SocketData_PageReceived(const QString& url, int status, const InternetHeaders& headers,
+                                 const QByteArray& content);
+    void SocketData_TimedOut();
+    void SocketData_Error(int code);
+    // Mode 1: true when the page was analysed and the term-extraction post sent.
+    bool handlePage(const QString& url, const QString& content);
+    // Mode 2: true when terms or meta keywords were stored.
+    bool handleTermReply(const QString& content);
+    // Mode 3: true when the suggestions were handled.
+    bool handleRelatedReply(const QString& content);
+    // Follows a redirect or refresh target of the running request; false when the run has
+    // followed as many as it may.
+    bool followTarget(const QString& target);
+
+    // Selection and related lookup.
+    void LSTSuggested_Change();
+    void showStoredRelatedKeywords(qint64 keywordId);
+    void showNoRelatedKeywords();
+
+    // Commands.
+    void Toolbar11_Open();
+    void Toolbar11_Action(QAction* item);
+    void ActionBar1_Open();
+    void ActionBar1_ButtonAction(ActionButton* button);
+    void AB2_Open();
+    void DeleteSelectedKeyword();
+    void UpdateSuggestedKeywords();
+    void TransferKeywordsForResearch(const QString& text);
+    void UpdateRelatedKeywords();
+    bool _FileClose_Action();
+    bool _ResearchUpdateRelatedKeywords_Action();
+    bool _ResearchUpdateSuggestedKeywords_Action();
+    bool _ResearchResearchSelectedKeyword_Action();
+    // Transfers the selected related keywords, from the last row up.
+    void researchSelectedRelatedKeywords();
+    void ensureCustomHeader();
+
+    // The related list and drag and drop.
+    void LSTRelated_Open();
+    void LSTRelated_CellAction(int row, int column);
+    void LSTRelated_DoubleClick(int row);
+    bool LSTRelated_MouseDown(int x, int y);
+    bool LSTRelated_DragRow(DragItem& drag, int row);
+    bool LSTRelated_ConstructContextualMenu(QStringList& base, int x, int y);
+    bool LSTRelated_ContextualMenuAction(const QString& hitItem);
+    void LSTSuggested_DroppedOnRow(int row, DragItem& item);
+    bool LSTSuggested_ConstructContextualMenu(QStringList& base, int x, int y);
+    void TolvSearchField1_Open();
+    bool TolvSearchField1_SearchMenuOpened();
+    void TolvSearchField1_Action(const QString& item);
+    // Writes the tick of a related row as its keyword's export flag.
+    void storeRelatedTick(int row);
+
+    // "The website could not be found." with its explanation.
+    void websiteNotFound();
+    // A notice: a title, and an explanation when there is one.
+    void notice(const QString& title, const QString& explanation = QString());
+
+    QImage ResizerPic;
+    FormContent* mContent = nullptr;
+    FormFollowers mFollowers;
+
+    // What the running request was made for: the site, and for related suggestions the keyword.
+    qint64 mRequestSite = -1;
+    qint64 mRequestKeyword = 0;
+    QString mRequestKeywordText;
+    // Redirects and refreshes followed since the running request chain began.
+    int mHops = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,15 @@ QWidget* parentWidget(QObject* parent)
     return widget ? widget->window() : QApplication::activeWindow();
 }
 
+// Messages may quote text from outside (a web page, a file): it is shown as written, never read
+// as markup.
+void showAsPlainText(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+}
+
 MessageButton showMessage(const MessageDialog& dialog)
 {
     QMessageBox box(parentWidget(dialog.parent));
@@ -29,6 +39,7 @@ MessageButton showMessage(const MessageDialog& dialog)
         box.setIcon(QMessageBox::NoIcon);
         box.setText(QString(dialog.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         box.addButton(QMessageBox::Ok);
+        showAsPlainText(box);
         box.exec();
         return MessageButton::Action;
     }
@@ -56,6 +67,7 @@ MessageButton showMessage(const MessageDialog& dialog)
     if (dialog.alternateVisible)
         alternate = box.addButton(dialog.alternateCaption, QMessageBox::DestructiveRole);
     box.setDefaultButton(qobject_cast<QPushButton*>(action));
+    showAsPlainText(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == action)

@@ -91,15 +91,21 @@ void TimeOutSocket::setMyTimer(TimeOut* timer)
     }
 }
 
-void TimeOutSocket::Get(const QString& url, const QString& file, int timeoutMs)
+void TimeOutSocket::arm(int timeoutMs)
 {
     if (timeoutMs > 0)
         setMyTimer(new TimeOut(this, timeoutMs));
+}
+
+void TimeOutSocket::Get(const QString& url, const QString& file, int timeoutMs)
+{
+    arm(timeoutMs);
     start(url, file, false);
 }
 
-void TimeOutSocket::Post(const QString& url)
+void TimeOutSocket::Post(const QString& url, int timeoutMs)
 {
+    arm(timeoutMs);
     start(url, QString(), true);
 }
 
@@ -195,6 +201,12 @@ void TimeOutSocket::Disconnect()
 {
     dropReply();
     ++m_request;
+}
+
+void TimeOutSocket::Cancel()
+{
+    Disconnect();
+    setMyTimer(nullptr);
 }
 
 void TimeOutSocket::noteConnectionOpen()

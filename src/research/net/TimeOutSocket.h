@@ -44,14 +44,17 @@ public:
     // memory (PageReceived). timeoutMs above 0 arms a new time-out; 0 or below leaves any
     // earlier one running.
     void Get(const QString& url, const QString& file, int timeoutMs);
-    // POST of the form data to url as an URL-encoded form; arms no time-out.
-    void Post(const QString& url);
+    // POST of the form data to url as an URL-encoded form; timeoutMs above 0 arms a new time-out
+    // as Get does, 0 or below leaves any earlier one running.
+    void Post(const QString& url, int timeoutMs = 0);
     // The form fields of the next Post, sent in this order.
     void SetFormData(const QList<QPair<QString, QString>>& fields);
     // A header sent with every later request (replacing one of the same name).
     void SetRequestHeader(const QString& name, const QString& value);
     // Drops the running request without any event. Does not disarm the time-out.
     void Disconnect();
+    // Drops the running request and disarms its time-out: the request ends without any event.
+    void Cancel();
 
     // Status and headers of the last reply received; 0 and none before any.
     int HTTPStatusCode() const { return m_status; }
@@ -101,6 +104,8 @@ private:
     void Event_Connected();
 
     void setMyTimer(TimeOut* timer);
+    // Arms a new time-out when timeoutMs is above 0.
+    void arm(int timeoutMs);
     void start(const QString& url, const QString& file, bool post);
     // Reports an Error for the current request from the event loop, unless it is dropped first.
     void failLater(int code);

@@ -30,6 +30,7 @@ enum Roles {
     RowTagRole,
     FolderRole,
     ExpandedRole,
+    ItalicRole,
 };
 
 constexpr int kTextPadding = 4;
@@ -618,6 +619,16 @@ void ListBoxControl::setCellAlignmentOffset(int row, int column, int offset)
     requireRow(row)->setData(column, OffsetRole, offset);
 }
 
+bool ListBoxControl::CellItalic(int row, int column) const
+{
+    return requireRow(row)->data(column, ItalicRole).toBool();
+}
+
+void ListBoxControl::setCellItalic(int row, int column, bool italic)
+{
+    requireRow(row)->setData(column, ItalicRole, italic);
+}
+
 QString ListBoxControl::AllCellsText() const
 {
     QStringList lines;
@@ -1186,6 +1197,7 @@ void ListBoxControl::paintCell(QPainter* painter, const QRect& rect, int row, in
                          isEnabled());
         CellGraphics g(*painter, rect.width(), rect.height(), m_textFont, m_textSize);
         g.setForeColor(textColor);
+        g.setItalic(CellItalic(row, column));
         const int x = textLeft(row, column);
         const int y = (rect.height() - g.TextHeight()) / 2 + g.TextAscent();
         if (!Event_CellTextPaint(g, row, column, x, y))

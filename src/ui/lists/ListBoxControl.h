@@ -98,6 +98,9 @@ public:
     void setCellCheck(int row, int column, bool checked);
     int CellAlignmentOffset(int row, int column) const;
     void setCellAlignmentOffset(int row, int column, int offset);
+    // The cell's text drawn in italics.
+    bool CellItalic(int row, int column) const;
+    void setCellItalic(int row, int column, bool italic);
     // Every row's cells joined by tabs, rows joined by line feeds.
     QString AllCellsText() const;
 

@@ -155,6 +155,23 @@ private slots:
         QCOMPARE(got.events(), 2);
     }
 
+    // A post guarded like a Get times out on a connection that never opens; Cancel drops the
+    // request and disarms its time-out, so nothing at all follows.
+    void postTimesOutAndCancelDisarms()
+    {
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Post(m_stalled.url().toString(), 150);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.timedOut, 1);
+
+        socket.Get(m_stalled.url().toString(), QString(), 100);
+        socket.Cancel();
+        QVERIFY(!socket.MyTimer());
+        QTest::qWait(300);
+        QCOMPARE(got.events(), 1);
+    }
+
     void repliesArriveWithTheirStatus_data()
     {
         QTest::addColumn<int>("status");

@@ -1,0 +1,413 @@
+// The research window's commands: its toolbar, menu items and button bars, adding, deleting and
+// transferring keywords, updating the suggested and related keywords; and the related list's
+// ticks, drags and contextual menus.
+
+#include "research/WNDResearch.h"
+
+#include "app/MenuBar1.h"
+#include "app/MenuCommands.h"
+#include "app/Resources.h"
+#include "common/LocalizedStrings.h"
+#include "common/MGlobals.h"
+#include "common/StringFunctions.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/MenuChooser.h"
+#include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
+#include "research/Toolbar1.h"
+#include "research/cSuggestedList.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/text/TolvSearchField.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kWholeText = 100000;
+// Keywords travel between the lists, and to other applications, as lines.
+const QString kLineEnd = QStringLiteral("\n");
+
+DBKeyword& MyDB()
+{
+    return DBGlobals::Database();
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The lines of a text, whatever line ends it uses; a line end at the very end starts no line.
+QStringList linesOf(const QString& text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    if (lines.size() > 1 && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void WNDResearch::AddMenuHandlers()
+{
+    AddMenuHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); });
+    AddMenuHandler(QStringLiteral("ResearchUpdateRelatedKeywords"),
+                   [this] { return _ResearchUpdateRelatedKeywords_Action(); });
+    AddMenuHandler(QStringLiteral("ResearchUpdateSuggestedKeywords"),
+                   [this] { return _ResearchUpdateSuggestedKeywords_Action(); });
+    AddMenuHandler(QStringLiteral("ResearchResearchSelectedKeyword"),
+                   [this] { return _ResearchResearchSelectedKeyword_Action(); });
+    AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
+    AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
+}
+
+void WNDResearch::EnableMenuItems()
+{
+    MenuBar1::instance()->Child(QStringLiteral("ResearchResearchSelectedKeyword"))->setEnabled(LSTRelated->SelCount() > 0);
+    WindowMenuWindow::EnableMenuItems();
+}
+
+bool WNDResearch::_FileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool WNDResearch::_ResearchUpdateRelatedKeywords_Action()
+{
+    UpdateRelatedKeywords();
+    return true;
+}
+
+bool WNDResearch::_ResearchUpdateSuggestedKeywords_Action()
+{
+    UpdateSuggestedKeywords();
+    return true;
+}
+
+bool WNDResearch::_ResearchResearchSelectedKeyword_Action()
+{
+    researchSelectedRelatedKeywords();
+    return true;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Toolbar and button bars
+
+void WNDResearch::Toolbar11_Open()
+{
+    Toolbar11->ToolItem2->setIcon(QIcon(QPixmap::fromImage(Resources::GetPNGPicture(QStringLiteral("wand.png")))));
+}
+
+void WNDResearch::Toolbar11_Action(QAction* item)
+{
+    const QString caption = item->text();
+    if (sameText(caption, Localization::kSuggestKeywords()))
+        UpdateSuggestedKeywords();
+    else if (sameText(caption, Localization::kUpdateRelatedKeywords()))
+        UpdateRelatedKeywords();
+}
+
+void WNDResearch::ActionBar1_Open()
+{
+    WNDMain::addAddAndDeleteButtons(ActionBar1);
+    ActionBar1->SetResizerPic(Resources::GetPicture(QStringLiteral("SplitterHandle.tiff"), QString()));
+    ActionBar1->AddControl(LSTSuggested, false, false);
+    ActionBar1->AddControl(LSTRelated, true, false);
+    ActionBar1->AddControl(AB2, true, false);
+}
+
+void WNDResearch::AB2_Open()
+{
+    AB2->DontDrawRightBorder = true;
+}
+
+void WNDResearch::ActionBar1_ButtonAction(ActionButton* button)
+{
+    if (sameText(button->Identifier, QStringLiteral("Add"))) {
+        ensureCustomHeader();
+        AddKeyword(QString(), DBKeyword::kCustom);
+    } else if (sameText(button->Identifier, QStringLiteral("Delete"))) {
+        DeleteSelectedKeyword();
+    }
+}
+
+void WNDResearch::ensureCustomHeader()
+{
+    const QString title = cSuggestedList::HeaderTitle(DBKeyword::kCustom);
+    if (!LSTSuggested->HasHeader(title))
+        LSTSuggested->AddHeader(title);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Adding, deleting and transferring keywords
+
+bool WNDResearch::AddKeyword(const QString& keyword, int keywordType)
+{
+    if (UrlId < 1) {
+        fw::MessageBox::showPlain(QStringLiteral("Add A Url first and press Suggest"), this);
+        return false;
+    }
+    const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
+                                           : keyword;
+    if (!LSTSuggested->AddKeyword(name, UrlId, keywordType)) {
+        LSTSuggested->Sort();
+        return false;
+    }
+    if (keyword.isEmpty()) {
+        // The new row is selected for its editor; that one selection change looks nothing up,
+        // as the placeholder name is no keyword yet.
+        NoUpdate = true;
+        LSTSuggested->setListIndex(LSTSuggested->LastIndex());
+        NoUpdate = false;
+        LSTSuggested->EditCell(LSTSuggested->LastIndex(), 0);
+        if (QLineEdit* editor = LSTSuggested->ActiveCell())
+            editor->setSelection(0, kWholeText);
+    }
+    return true;
+}
+
+void WNDResearch::DeleteSelectedKeyword()
+{
+    const QString question = QStringLiteral(
+        "Are you sure you want to delete the selected keyword?\r\rYou will lose all related keywords associated with "
+        "it. If you do not want to include it when exporting, just uncheck it from the list. This action can not be "
+        "undone.");
+    if (MGlobals::MsgBox(question, 20, this) != 6)
+        return;
+    if (LSTSuggested->SelCount() == 0)
+        return;
+    QList<int> deleted;
+    for (int row = 0; row < LSTSuggested->RowCount(); ++row) {
+        if (!LSTSuggested->Selected(row))
+            continue;
+        if (!MyDB().RemoveKeyword(LSTSuggested->GetId(row))) {
+            // The keywords deleted before the failure leave the list too, so it shows what the
+            // database holds.
+            for (qsizetype i = deleted.size() - 1; i >= 0; --i)
+                LSTSuggested->RemoveRow(deleted.at(i));
+            return;
+        }
+        deleted.append(row);
+    }
+    if (LSTSuggested->SelCount() == 1)
+        LSTSuggested->RemoveSingleRow(LSTSuggested->ListIndex());
+    else
+        LSTSuggested->RemoveSelectedRows();
+}
+
+void WNDResearch::TransferKeywordsForResearch(const QString& text)
+{
+    // Without a site nothing can be stored: one message says so, instead of every line being
+    // reported as already there.
+    if (UrlId < 1) {
+        fw::MessageBox::showPlain(QStringLiteral("Add A Url first and press Suggest"), this);
+        return;
+    }
+    ensureCustomHeader();
+    QStringList refused;
+    for (const QString& line : linesOf(text)) {
+        if (!AddKeyword(line, DBKeyword::kCustom) && !line.isEmpty())
+            refused.append(line);
+    }
+    if (!refused.isEmpty())
+        notice(QStringLiteral("The following keywords already exist in your suggestion list."),
+               QStringLiteral("These keywords have not been added to your suggestion list because they already exist: ")
+                   + refused.join(QStringLiteral(", ")));
+    LSTSuggested->Sort();
+    LSTSuggested->setScrollBarVertical(LSTSuggested->ScrollBarVertical());
+    LSTSuggested->Refresh();
+}
+
+void WNDResearch::researchSelectedRelatedKeywords()
+{
+    QStringList texts;
+    LSTRelated->GetSelectedRows(0, texts);
+    if (!texts.isEmpty())
+        TransferKeywordsForResearch(texts.join(kLineEnd));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Updating
+
+void WNDResearch::UpdateSuggestedKeywords()
+{
+    if (MyDB().GetAllKeywordCountForURL(UrlId) < 1) {
+        MyDB().RemoveCheckedForURLid(UrlId);
+        SuggestKeywords();
+        return;
+    }
+    fw::MessageDialog dialog;
+    dialog.icon = fw::MessageIcon::Caution;
+    dialog.message = QStringLiteral("You are about to update the keywords for the selected URL");
+    dialog.explanation = QStringLiteral(
+        "Would you like to remove the existing keywords? If you have made a significant number of changes to your "
+        "website, you may want to remove all previous keywords since they may no longer be relevant.");
+    dialog.actionCaption = QStringLiteral("Do Not Delete");
+    dialog.alternateCaption = QStringLiteral("Delete Current Keywords");
+    dialog.alternateVisible = true;
+    dialog.cancelVisible = true;
+    dialog.parent = this;
+    switch (fw::MessageBox::showDialog(dialog)) {
+    case fw::MessageButton::Action:
+        MyDB().RemoveCheckedForURLid(UrlId);
+        SuggestKeywords();
+        break;
+    case fw::MessageButton::Alternate:
+        if (MyDB().RemoveKeywordsForURL(UrlId)) {
+            MyDB().RemoveCheckedForURLid(UrlId);
+            SuggestKeywords();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void WNDResearch::UpdateRelatedKeywords()
+{
+    if (LSTSuggested->ListIndex() < 0) {
+        notice(QStringLiteral("Please select a keyword."),
+               QStringLiteral("Select a keyword to get related keyword suggestions."));
+        return;
+    }
+    const qint64 id = LSTSuggested->GetSelectedRowId();
+    MyDB().RemoveCheckForKeywordId(id);
+    if (!MyDB().RemoveRelatedKeywordsForId(id))
+        return;
+    LSTRelated->DeleteAllRows();
+    // Selecting the row already selected raises no change here, so the selection handling runs
+    // directly: the keyword has no mark now and its related keywords are fetched anew.
+    LSTSuggested_Change();
+}
+
+// -------------------------------------------------------------------------------------------------
+// The related list
+
+void WNDResearch::LSTRelated_Open()
+{
+    LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
+}
+
+void WNDResearch::storeRelatedTick(int row)
+{
+    // Rows carry no id: the keyword is found by its parent and its text. The placeholder row
+    // names no keyword, and nothing is written for it.
+    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(LSTSuggested->GetSelectedRowId(), LSTRelated->Cell(row, 0));
+    if (id > 0)
+        MyDB().CheckKeyword(id, LSTRelated->CellCheck(row, 0));
+}
+
+void WNDResearch::LSTRelated_CellAction(int row, int)
+{
+    storeRelatedTick(row);
+}
+
+void WNDResearch::LSTRelated_DoubleClick(int)
+{
+    const int row = LSTRelated->ListIndex();
+    if (row < 0)
+        return;
+    LSTRelated->setCellCheck(row, 0, !LSTRelated->CellCheck(row, 0));
+    storeRelatedTick(row);
+}
+
+bool WNDResearch::LSTRelated_MouseDown(int x, int y)
+{
+    const int row = LSTRelated->RowFromXY(x, y);
+    if (row < 0)
+        return false;
+    const int column = qMax(0, LSTRelated->ColumnFromXY(x, y));
+    // A press on the text (or the check box before it) may drag; beside it, it selects.
+    int limit = static_cast<int>(StringFunctions::GetStringWidth(LSTRelated->Cell(row, column), LSTRelated->TextFont(),
+                                                                 LSTRelated->TextSize()))
+        + LSTRelated->ColumnAlignmentOffset(column) + 10;
+    if (LSTRelated->ColumnType(column) == MegaListbox::TypeCheckbox)
+        limit += 20;
+    LSTRelated->setEnableDrag(x <= limit);
+    return false;
+}
+
+bool WNDResearch::LSTRelated_DragRow(DragItem& drag, int)
+{
+    QStringList texts;
+    for (int row = 0; row < LSTRelated->RowCount(); ++row) {
+        if (LSTRelated->Selected(row))
+            texts.append(LSTRelated->Cell(row, 0));
+    }
+    drag.setText(texts.join(kLineEnd));
+    return true;
+}
+
+bool WNDResearch::LSTRelated_ConstructContextualMenu(QStringList& base, int, int)
+{
+    if (LSTRelated->SelCount() <= 0)
+        return false;
+    base.append(Localization::kResearchSelectedKeywords());
+    return true;
+}
+
+bool WNDResearch::LSTRelated_ContextualMenuAction(const QString& hitItem)
+{
+    if (hitItem == Localization::kResearchSelectedKeywords())
+        researchSelectedRelatedKeywords();
+    return true;
+}
+
+void WNDResearch::LSTSuggested_DroppedOnRow(int, DragItem& item)
+{
+    if (item.TextAvailable())
+        TransferKeywordsForResearch(item.Text());
+}
+
+bool WNDResearch::LSTSuggested_ConstructContextualMenu(QStringList&, int x, int y)
+{
+    // The Research menu at the mouse, its items enabled as the menu bar would show them; the
+    // chosen item runs as if chosen from the menu bar.
+    MenuBar1::instance()->UpdateMenus();
+    const QMenu* menu = MenuBar1::instance()->Menu(QStringLiteral("ResearchMenu"));
+    if (!menu)
+        return false;
+    fw::MenuRequest request;
+    const QList<QAction*> items = menu->actions();
+    for (const QAction* item : items) {
+        if (!item->isEnabled() && !item->isSeparator())
+            request.disabledRows.append(static_cast<int>(request.items.size()));
+        request.items.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    request.globalPos = LSTSuggested->mapToGlobal(QPoint(x, y));
+    request.parent = this;
+    const int chosen = fw::MenuChooser::choose(request);
+    if (chosen >= 0 && chosen < items.size() && !items.at(chosen)->isSeparator() && items.at(chosen)->isEnabled())
+        MenuCommands::Dispatch(items.at(chosen));
+    return false;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The hidden search field
+
+void WNDResearch::TolvSearchField1_Open()
+{
+    TolvSearchField1->LiveSearch = true;
+}
+
+bool WNDResearch::TolvSearchField1_SearchMenuOpened()
+{
+    TolvSearchField1->AddRow(QStringLiteral("Search on Google"));
+    TolvSearchField1->AddRow(QStringLiteral("Search on Yahoo"));
+    TolvSearchField1->AddRow(QStringLiteral("Search on Altavista"));
+    TolvSearchField1->AddSeparator();
+    TolvSearchField1->AddRow(QStringLiteral("Search on MSN"));
+    return false;
+}
+
+void WNDResearch::TolvSearchField1_Action(const QString& item)
+{
+    TolvSearchField1->setPlaceHolder(item.section(QLatin1Char(' '), 2, 2));
+}

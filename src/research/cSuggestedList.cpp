@@ -1,0 +1,139 @@
+#include "research/cSuggestedList.h"
+
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString kReturnKey = QStringLiteral("\r");
+
+DBKeyword& MyDB()
+{
+    return DBGlobals::Database();
+}
+
+} // namespace
+
+cSuggestedList::cSuggestedList(QWidget* parent)
+    : cLSTLibraryList(parent)
+{
+}
+
+QString cSuggestedList::HeaderTitle(int keywordType)
+{
+    switch (keywordType) {
+    case DBKeyword::kContent:
+        return QStringLiteral("Content");
+    case DBKeyword::kMetaTag:
+        return QStringLiteral("Meta Tag");
+    case DBKeyword::kCustom:
+        return QStringLiteral("Custom");
+    default:
+        return QString();
+    }
+}
+
+void cSuggestedList::Open()
+{
+    cLSTLibraryList::Open();
+    setColumnType(0, TypeCheckbox);
+}
+
+void cSuggestedList::appendKeywordRow(const QString& text, qint64 id, bool checked)
+{
+    addItem(text, false);
+    const int row = LastIndex();
+    setCellTag(row, 0, id);
+    setCellCheck(row, 0, checked);
+}
+
+void cSuggestedList::DisplayKeywords(qint64 urlId)
+{
+    QStringList texts;
+    QList<qint64> ids;
+    QList<int> types;
+    MyDB().GetKeywordsForURL(urlId, texts, ids, types);
+    int lastType = -1;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (types.value(i) != lastType)
+            AddRightHeader(types.value(i));
+        lastType = types.value(i);
+        appendKeywordRow(texts.at(i), ids.value(i), MyDB().IsChecked(ids.value(i)));
+    }
+}
+
+void cSuggestedList::AddKeywords(const QStringList& keywords, qint64 urlId, int keywordType)
+{
+    QList<qint64> ids;
+    MyDB().AddKeywords(keywords, urlId, ids, false, keywordType);
+    for (const qint64 id : std::as_const(ids))
+        appendKeywordRow(MyDB().GetKeywordForId(id), id, false);
+}
+
+bool cSuggestedList::AddKeyword(const QString& keyword, qint64 urlId, int keywordType)
+{
+    qint64 id = 0;
+    if (!MyDB().AddKeyword(keyword, urlId, id, false, keywordType))
+        return false;
+    appendKeywordRow(keyword, id, false);
+    return true;
+}
+
+void cSuggestedList::AddRightHeader(int keywordType)
+{
+    const QString title = HeaderTitle(keywordType);
+    if (!HasHeader(title))
+        AddHeader(title);
+}
+
+qint64 cSuggestedList::GetId(int row) const
+{
+    if (row < 0 || row >= RowCount() || IsHeader(row))
+        return 0;
+    return CellTag(row, 0).toLongLong();
+}
+
+qint64 cSuggestedList::GetSelectedRowId() const
+{
+    return GetId(ListIndex());
+}
+
+void cSuggestedList::RemoveKeyword(int) {}
+
+void cSuggestedList::CellAction(int row, int)
+{
+    const qint64 id = GetId(row);
+    if (id <= 0)
+        return;
+    MyDB().CheckKeyword(id, CellCheck(row, 0));
+    const QString stored = MyDB().GetKeywordForId(id);
+    const QString edited = Cell(row, 0);
+    // Compared as written, so a change of letter case alone is a rename too.
+    if (edited == stored)
+        return;
+    // The rename drops the keyword's related keywords and lookup marks with it, all or nothing;
+    // when it fails the cell shows what the database still holds.
+    if (!MyDB().RenameKeyword(id, edited))
+        setCell(row, 0, stored);
+}
+
+bool cSuggestedList::KeyDown(const QString& key)
+{
+    if (SelCount() == 1 && key == kReturnKey)
+        editSelectedRow();
+    return false;
+}
+
+void cSuggestedList::DoubleClick(int)
+{
+    editSelectedRow();
+}
+
+void cSuggestedList::editSelectedRow()
+{
+    const int row = ListIndex();
+    if (row >= 0 && !IsHeader(row))
+        EditCell(row, 0);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The research window's "Primary Keywords" list: a site's top-level keywords grouped under one
+// header row per keyword type ("Content", "Meta Tag", "Custom"), each keyword row with a check box
+// that mirrors its export flag and its keyword id as the tag of its first cell. A tick and a
+// rename are written to the project database at once.
+//
+// Rows are appended at the end, below whatever row is last; nothing is inserted under an existing
+// header.
+
+#include "ui/lists/cLSTLibraryList.h"
+
+#include <QStringList>
+
+class cSuggestedList : public cLSTLibraryList {
+    Q_OBJECT
+public:
+    explicit cSuggestedList(QWidget* parent = nullptr);
+
+    // Stores the keywords for the site (trimmed, not ticked) and appends a row, showing the
+    // stored text, for each one that was new. Adds no header.
+    void AddKeywords(const QStringList& keywords, qint64 urlId, int keywordType);
+    // The keyword id of a keyword row; 0 for a header row or a row outside the list.
+    qint64 GetId(int row) const;
+    // GetId of the selected row.
+    qint64 GetSelectedRowId() const;
+    // Stores one keyword (trimmed, not ticked); true when it was new, and then its row, showing
+    // the text as passed, is appended. False (list unchanged) when the site has it already as a
+    // top-level keyword or the database failed.
+    bool AddKeyword(const QString& keyword, qint64 urlId, int keywordType);
+    // Nothing: keywords are removed by the window's commands.
+    void RemoveKeyword(int row);
+    // Appends the site's top-level keywords grouped by type, ticked by their export flags. Does
+    // not clear the list first.
+    void DisplayKeywords(qint64 urlId);
+    // Appends the header of the type unless the list has it already.
+    void AddRightHeader(int keywordType);
+
+    // The header title of a keyword type: "Content", "Meta Tag", "Custom", or "" for any other.
+    static QString HeaderTitle(int keywordType);
+
+protected:
+    void Open() override;
+    void CellAction(int row, int column) override;
+    bool KeyDown(const QString& key) override;
+    void DoubleClick(int row) override;
+
+private:
+    void appendKeywordRow(const QString& text, qint64 id, bool checked);
+    void editSelectedRow();
+};

@@ -1,0 +1,333 @@
+#include "ResearchFixture.h"
+
+#include "organizer/WNDMain.h"
+#include "testlib/StalledListener.h"
+#include "testlib/TestMain.h"
+#include "ui/lists/cLSTLibraryList.h"
+
+#include <QPushButton>
+
+using namespace researchtest;
+using testlib::CannedReply;
+
+namespace {
+
+CannedReply redirect(int status, const QByteArray& location)
+{
+    CannedReply reply;
+    reply.status = status;
+    reply.reason = "Moved";
+    reply.headers.append({"Location", location});
+    return reply;
+}
+
+QByteArray refreshTo(const QByteArray& target)
+{
+    return page("<meta http-equiv=\"refresh\" content=\"0; URL=" + target + "\">");
+}
+
+} // namespace
+
+class TestSuggestionRun : public QObject {
+    Q_OBJECT
+private slots:
+    // The whole run: page, meta keywords, term post, storage, marks and the grouped list; a second
+    // ShowME only shows what is stored.
+    void runStoresAndShowsTheKeywords()
+    {
+        ResearchFixture f;
+        f.serveRun("/home", "a, b", {QStringLiteral("x"), QStringLiteral("y")});
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMode(3));
+
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "x", "y", "META TAG", "a", "b", "CUSTOM"}));
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword, keywordType, parentKeywordid, export FROM suggested "
+                                        "WHERE urlid=%1 ORDER BY id").arg(site)),
+                 (QList<QStringList>{{"x", "0", "0", QString()},
+                                     {"y", "0", "0", QString()},
+                                     {"a", "1", "0", QString()},
+                                     {"b", "1", "0", QString()}}));
+        QCOMPARE(f.query(QStringLiteral("SELECT keywordid FROM checked WHERE urlid=%1").arg(site)),
+                 (QList<QStringList>{{"0"}}));
+        for (int row : {1, 2, 4, 5})
+            QVERIFY(!w->LSTSuggested->CellCheck(row, 0));
+
+        QCOMPARE(f.server.requests().size(), 2);
+        const testlib::RecordedRequest& get = f.server.requests().at(0);
+        QCOMPARE(get.method, QByteArray("GET"));
+        QCOMPARE(get.path(), QByteArray("/home"));
+        const testlib::RecordedRequest& post = f.server.requests().at(1);
+        QCOMPARE(post.method, QByteArray("POST"));
+        QCOMPARE(post.path(), kTermPath);
+        QVERIFY2(post.body.startsWith("appid=TestAppId42&context=Shop%20"), post.body.constData());
+        QVERIFY(post.body.contains("Roses%20and%20tulips"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+
+        f.server.clearRequests();
+        w->ShowME(site);
+        QVERIFY(!WNDStatus::existing());
+        QCOMPARE(w->SocketMode, 3);
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "x", "y", "META TAG", "a", "b"}));
+        QTest::qWait(50);
+        QVERIFY(f.server.requests().isEmpty());
+    }
+
+    // Terms and meta keywords the site has already get no second row; headers come even when
+    // their type stored nothing.
+    void runSkipsKnownKeywordsAndKeepsEmptyHeaders()
+    {
+        ResearchFixture f;
+        f.server.setReply("/home", 200, page(QByteArray()));
+        f.server.setReply(kTermPath, 200, resultSet({QStringLiteral("old"), QStringLiteral("new")}), "text/xml");
+        const qint64 site = f.addSite("/home");
+        f.addKeyword(site, QStringLiteral("old"), DBKeyword::kContent);
+        // The stored keyword fills the list, so ShowME starts no run; Update does, keeping it.
+        WNDResearch* w = f.show(site);
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "old"}));
+        QVERIFY(f.server.requests().isEmpty());
+
+        TestDoubles::setNextAnswer(fw::MessageButton::Action); // "Do Not Delete"
+        QVERIFY(choose(QStringLiteral("ResearchUpdateSuggestedKeywords")));
+        QVERIFY(f.waitForMode(3));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "old", "new", "META TAG", "CUSTOM"}));
+    }
+
+    void failuresEndTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("fetched");
+        QTest::addColumn<bool>("posted");
+
+        QTest::newRow("404 page") << QByteArray("/missing") << QStringLiteral("The website could not be found.")
+                                  << QStringList{"/missing"} << false;
+        QTest::newRow("302 to a relative address")
+            << QByteArray("/moved") << QString() << QStringList{"/moved", "/home"} << true;
+        QTest::newRow("refresh loop stops after 5 hops")
+            << QByteArray("/ping") << QString()
+            << QStringList{"/ping", "/pong", "/ping", "/pong", "/ping", "/pong"} << true;
+        QTest::newRow("redirect loop stops after 5 hops")
+            << QByteArray("/r1") << QStringLiteral("The website could not be found.")
+            << QStringList{"/r1", "/r2", "/r1", "/r2", "/r1", "/r2"} << false;
+        QTest::newRow("redirect to a file address")
+            << QByteArray("/evil") << QStringLiteral("There was an error while trying to retrieve the keywords.")
+            << QStringList{"/evil"} << false;
+        QTest::newRow("refresh without target is analysed")
+            << QByteArray("/stay") << QString() << QStringList{"/stay"} << true;
+        QTest::newRow("refresh to itself is analysed")
+            << QByteArray("/self") << QString() << QStringList{"/self"} << true;
+    }
+
+    void failuresEndTheRun()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QString, message);
+        QFETCH(QStringList, fetched);
+        QFETCH(bool, posted);
+
+        ResearchFixture f;
+        f.serveRun("/home", "m", {QStringLiteral("t")});
+        f.server.setReply("/missing", 404, "<html>gone</html>");
+        f.server.setReply("/moved", redirect(302, "home"));
+        f.server.setReply("/ping", 200, refreshTo("pong"));
+        f.server.setReply("/pong", 200, refreshTo("/ping"));
+        f.server.setReply("/r1", redirect(301, "/r2"));
+        f.server.setReply("/r2", redirect(302, "r1"));
+        f.server.setReply("/evil", redirect(302, "file:///etc/passwd"));
+        f.server.setReply("/stay", 200, page("<meta http-equiv=\"refresh\" content=\"30\">"));
+        f.server.setReply("/self", 200, refreshTo(f.server.url("/self").toEncoded()));
+        const qint64 site = f.addSite(start);
+
+        f.show(site);
+        if (posted) {
+            QVERIFY(f.waitForMode(3));
+        } else {
+            QVERIFY(f.waitForMessages(1));
+            QCOMPARE(f.messageTexts().value(0).section(QLatin1Char('\r'), 0, 0), message);
+        }
+        if (message.isEmpty())
+            QVERIFY(TestDoubles::messages().isEmpty());
+
+        QStringList paths;
+        for (const testlib::RecordedRequest& request : f.server.requests()) {
+            if (request.method == "GET")
+                paths.append(QString::fromLatin1(request.path()));
+        }
+        QCOMPARE(paths, fetched);
+        QCOMPARE(f.db().HasURLBeenChecked(site), posted);
+        QVERIFY(!WNDStatus::existing());
+    }
+
+    // The web-service replies: empty, without terms, and an error status.
+    void serviceRepliesThatStoreNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QByteArray>("meta");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("empty reply") << 200 << QByteArray() << QByteArray("m")
+                                     << QStringLiteral("No keywords could be suggested for the specified website.")
+                                     << true;
+        QTest::newRow("no terms, no meta keywords")
+            << 200 << resultSet({}) << QByteArray() << QStringLiteral("No keywords could be suggested for the specified website.\r\rIf you have used FLASH to build your website or have little to no website copy, Corvane Pomrith will not be able to suggest keywords.")
+            << true;
+        QTest::newRow("service error") << 500 << QByteArray("oops") << QByteArray("m")
+                                       << QStringLiteral("The website could not be found.") << false;
+    }
+
+    void serviceRepliesThatStoreNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QByteArray, meta);
+        QFETCH(QString, message);
+        QFETCH(bool, marked);
+
+        ResearchFixture f;
+        f.server.setReply("/home", 200,
+                          meta.isEmpty() ? page(QByteArray())
+                                         : page("<meta name=\"keywords\" content=\"" + meta + "\">"));
+        f.server.setReply(kTermPath, status, reply, "text/xml");
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMessages(1));
+        QVERIFY(f.messageTexts().value(0).startsWith(message));
+        QCOMPARE(f.db().HasURLBeenChecked(site), marked);
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
+        QCOMPARE(rows(w->LSTSuggested), QStringList{"CONTENT"});
+    }
+
+    // The post is guarded like the page fetch: a service that never lets the connection open
+    // times out with the usual message.
+    void termPostTimesOut()
+    {
+        ResearchFixture f;
+        testlib::StalledListener stalled;
+        QVERIFY(stalled.start());
+        f.serveRun("/home", "m", {QStringLiteral("t")});
+        MakerAddresses::set(MakerAddresses::Address::WebServiceHost, QStringLiteral("http://127.0.0.1:%1").arg(stalled.port()));
+        WNDResearch::TimeOutMs = 200;
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMessages(1));
+        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Your connection has timed out.\r\rKeywords could not be "
+                                                              "retreived because the socket has timed out. Check your "
+                                                              "Internet connection and try again.")});
+        QCOMPARE(w->SocketMode, 2);
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+    }
+
+    // Cancel in the status window ends the request for good: no time-out message follows.
+    void cancelEndsTheRunSilently()
+    {
+        ResearchFixture f;
+        testlib::StalledListener stalled;
+        QVERIFY(stalled.start());
+        WNDResearch::TimeOutMs = 150;
+        const qint64 site = f.db().AddURL(stalled.url().toString());
+        WNDResearch* w = f.show(site);
+        WNDStatus* status = WNDStatus::existing();
+        QVERIFY(status);
+        QVERIFY(status->isVisible());
+        QTest::mouseClick(status->PushButton1, Qt::LeftButton);
+        QTRY_VERIFY(!WNDStatus::existing());
+        QTest::qWait(400);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(w->SocketMode, 1);
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+    }
+
+    // A term reply that arrives after the window was retargeted is stored for the site it was
+    // asked for, and the list shown is left alone.
+    void lateReplyGoesToItsOwnSite()
+    {
+        ResearchFixture f;
+        f.server.setReply("/first", 200, page("<meta name=\"keywords\" content=\"m1\">"));
+        CannedReply slow;
+        slow.body = resultSet({QStringLiteral("t1")});
+        slow.delayMs = 300;
+        f.server.setReply(kTermPath, slow);
+        const qint64 first = f.addSite("/first");
+        const qint64 second = f.addSite("/second");
+        f.addKeyword(second, QStringLiteral("kept"));
+
+        WNDResearch* w = f.show(first);
+        QVERIFY(QTest::qWaitFor([&] { return w->SocketMode == 2; }));
+        w->ShowME(second);
+        QVERIFY(f.waitForMode(3));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CUSTOM", "kept"}));
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(first)),
+                 (QList<QStringList>{{"t1", "0"}, {"m1", "1"}}));
+        QVERIFY(f.db().HasURLBeenChecked(first));
+        QVERIFY(!f.db().HasURLBeenChecked(second));
+        QCOMPARE(f.db().GetAllKeywordCountForURL(second), 1);
+    }
+
+    void showMeForAMissingSiteStartsNothing()
+    {
+        ResearchFixture f;
+        WNDResearch* w = f.show(4711);
+        QVERIFY(!WNDStatus::existing());
+        QCOMPARE(w->SocketMode, 0);
+        QCOMPARE(w->LSTSuggested->RowCount(), 0);
+        QTest::qWait(50);
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // A tick writes the export flag at once; the main window lists the keyword when it is next
+    // activated.
+    void tickingMakesAnOrganizerKeyword()
+    {
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        const qint64 x = f.addKeyword(site, QStringLiteral("x"), DBKeyword::kContent);
+        const qint64 y = f.addKeyword(site, QStringLiteral("y"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, 0);
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "x", "y"}));
+
+        clickCheckBox(w->LSTSuggested, 2);
+        QVERIFY(w->LSTSuggested->CellCheck(2, 0));
+        QVERIFY(f.db().IsChecked(y));
+        QVERIFY(!f.db().IsChecked(x));
+
+        WNDMain* main = WNDMain::instance();
+        main->LSTURLs->setListIndex(rowOf(main->LSTURLs, f.db().GetURLForId(site)));
+        QApplication::setActiveWindow(main);
+        QTRY_COMPARE(rows(main->LSTKeywords), QStringList{"y"});
+
+        QApplication::setActiveWindow(w);
+        clickCheckBox(w->LSTSuggested, 2);
+        QVERIFY(!f.db().IsChecked(y));
+        main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Without stored bounds the form's size; closing stores the bounds and the next window
+    // opens with them.
+    void boundsAreKept()
+    {
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        f.addKeyword(site, QStringLiteral("k"));
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->centralWidget()->size(), QSize(622, 300));
+        w->setGeometry(40, 60, 700, 420);
+        f.closeWindow();
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Research_Width"), 0), 700);
+
+        w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->Width(), 700);
+        QCOMPARE(w->Height(), 420);
+        QCOMPARE(w->UrlId, site);
+    }
+};
+
+POMRITH_TEST(TestSuggestionRun)
+#include "TestSuggestionRun.moc"
