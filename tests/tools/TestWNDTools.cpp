@@ -7,6 +7,7 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
 #include "testlib/TestMain.h"
+#include "testlib/WindowDriving.h"
 #include "testlib/Windows.h"
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
@@ -22,16 +23,9 @@
 #include <algorithm>
 
 using fw::test::TestDoubles;
+using testlib::rows;
 
 namespace {
-
-QStringList rows(const MegaListbox* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->RowCount(); ++row)
-        texts.append(list->Cell(row, 0));
-    return texts;
-}
 
 QStringList sorted(QStringList texts)
 {
