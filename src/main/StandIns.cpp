@@ -1,6 +1,5 @@
 #include "StandIns.h"
 
-#include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
 #include "common/RuntimeException.h"
@@ -15,6 +14,7 @@
 #include "tools/WNDVelmoraImport.h"
 #include "ui/text/Cocoa.h"
 #include "ui/text/CocoaSpellChecker.h"
+#include "update/MICheckForUpdate.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
@@ -33,22 +33,6 @@ void _Initialize()
     CSV = {QStringLiteral("CSV"), {QStringLiteral("csv")}, QStringLiteral("????")};
 }
 } // namespace Documents
-
-MICheckForUpdate::MICheckForUpdate()
-    : MenuItem(QStringLiteral("HelpCheckForUpdates"), QStringLiteral("Check For Updates"))
-{
-}
-
-void MICheckForUpdate::EnableMenu()
-{
-    setText(QStringLiteral("Check For Update..."));
-}
-
-bool MICheckForUpdate::Action()
-{
-    OnOpenVersionCheck::start(App::instance(), false);
-    return true;
-}
 
 WNDBrellis* WNDBrellis::instance()
 {

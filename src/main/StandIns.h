@@ -3,7 +3,6 @@
 // object reach: each has the name and the calls the shell uses and does as little as it can. The
 // real classes replace them one by one.
 
-#include "app/MenuItem.h"
 #include "research/SiteStandInWindow.h"
 
 #include <QObject>
@@ -22,16 +21,6 @@ extern FileType IMAGE;
 extern FileType CSV;
 void _Initialize();
 } // namespace Documents
-
-class MICheckForUpdate : public MenuItem {
-    Q_OBJECT
-public:
-    MICheckForUpdate();
-
-protected:
-    void EnableMenu() override;
-    bool Action() override;
-};
 
 class WNDBrellis : public StandInWindow {
     Q_OBJECT

@@ -105,4 +105,44 @@ QString kDownload()
     return text("kDownload", QStringLiteral("Download"));
 }
 
+QString kDownloadFailed()
+{
+    return text("kDownloadFailed", QStringLiteral("The update could not be downloaded"));
+}
+
+QString kServerAnswered()
+{
+    return text("kServerAnswered", QStringLiteral("The server answered: ^0"));
+}
+
+QString kTooManyRedirects()
+{
+    return text("kTooManyRedirects", QStringLiteral("The download was sent on to other addresses too many times."));
+}
+
+QString kRedirectRefused()
+{
+    return text("kRedirectRefused", QStringLiteral("The download was sent on to an address that is not allowed: ^0"));
+}
+
+QString kCantWriteFolder()
+{
+    return text("kCantWriteFolder",
+                QStringLiteral("The update can't be saved in the folder \"^0\" because you may not write to it. "
+                               "Please download the new version from the product's web page instead."));
+}
+
+QString kInstallFailed()
+{
+    return text("kInstallFailed",
+                QStringLiteral("The update could not be installed\r\rThe downloaded archive was kept at \"^0\". ^1"));
+}
+
+QString kUnsafeArchive()
+{
+    return text("kUnsafeArchive",
+                QStringLiteral("The downloaded archive holds files that would land outside the application's "
+                               "folder, so nothing was unpacked."));
+}
+
 } // namespace CheckVersionStrings

@@ -26,4 +26,13 @@ QString kOf();
 QString kTimoutWhileDownloading();
 QString kDownload();
 
+// Messages of the update download that tell why it stopped.
+QString kDownloadFailed();
+QString kServerAnswered();
+QString kTooManyRedirects();
+QString kRedirectRefused();
+QString kCantWriteFolder();
+QString kInstallFailed();
+QString kUnsafeArchive();
+
 } // namespace CheckVersionStrings

@@ -7,10 +7,10 @@
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
 #include "update/CheckVersionStrings.h"
+#include "update/UpdateFolders.h"
+#include "update/WNDCheckNew.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 
 namespace {
 const QString kTwoLineEnds = QStringLiteral("\r\r");
@@ -34,10 +34,12 @@ void OnOpenVersionCheck::Finished(qint32 status)
 {
     using namespace CheckVersionStrings;
     if (status == kNewVersionFound) {
-        // The new-version window is not part of the program yet.
+        // An automatic check leaves out a version the user chose to skip.
+        if (!Preferences::BooleanValue(QStringLiteral("SkipVersion-") + NewVersion(), false) || AlwaysCheckForNewVersion)
+            WNDCheckNew::instance()->NewVersion(NewVersion(), ReleaseNotes(), ProductPageURL(), DownloadURL(0));
     } else if (status == kNoNewVersion) {
         if (!SurpressMessages) {
-            const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            const QString name = UpdateFolders::applicationDisplayName();
             fw::MessageBox::showPlain(kYourUpTodate() + kTwoLineEnds
                                       + fw::Localization::fill(kUsingLatestVersion(),
                                                                name + u' ' + AppInfo::longVersion()));

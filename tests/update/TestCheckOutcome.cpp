@@ -1,20 +1,46 @@
 #include "VersionFile.h"
 
 #include "app/FrameworkDate.h"
+#include "app/MenuBar1.h"
+#include "app/MenuCommands.h"
 #include "app/Preferences.h"
 #include "common/AppInfo.h"
 #include "common/MakerAddresses.h"
 #include "testlib/LocalHttpServer.h"
 #include "testlib/TestMain.h"
+#include "update/MICheckForUpdate.h"
 #include "update/OnOpenVersionCheck.h"
+#include "update/UpdateFolders.h"
+#include "update/WNDCheckNew.h"
+#include "update/WNDDownloadUpdate.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 using fw::test::TestDoubles;
 using testlib::LocalHttpServer;
 using updatetest::versionFile;
+
+namespace {
+
+QString sentence(WNDCheckNew* window)
+{
+    return window->findChild<QLabel*>(QStringLiteral("TxtINfo"))->text();
+}
+
+void click(QWidget* window, const char* button)
+{
+    auto* pushed = window->findChild<QPushButton*>(QString::fromLatin1(button));
+    QVERIFY(pushed);
+    QTest::mouseClick(pushed, Qt::LeftButton);
+}
+
+} // namespace
 
 class TestCheckOutcome : public QObject {
     Q_OBJECT
@@ -29,11 +55,26 @@ private slots:
     void init()
     {
         TestDoubles::reset();
+        m_server.clearRequests();
         Preferences::MyDict.reset();
         Preferences::TestSetup();
+        m_server.setReply("/pads/pomrithPAD.plist", 200,
+                          versionFile("2.0B1", "What's new:\n&lt;b&gt;not bold&lt;/b&gt;", "http://www.corvane.example/pomrith/",
+                                      {m_server.url("/Pomrith.zip").toEncoded()}),
+                          "text/xml");
     }
 
-    // Runs one check the way its trigger does and waits until it has deleted itself.
+    void cleanup()
+    {
+        for (QPointer<QWidget> window : {QPointer<QWidget>(WNDCheckNew::existing()),
+                                          QPointer<QWidget>(WNDDownloadUpdate::existing())}) {
+            if (window) {
+                window->close();
+                QTRY_VERIFY(!window);
+            }
+        }
+    }
+
     void runCheck(bool automatic)
     {
         QPointer<OnOpenVersionCheck> check = OnOpenVersionCheck::start(nullptr, automatic);
@@ -75,6 +116,181 @@ private slots:
         }
         const double stamped = Preferences::DoubleValue(QStringLiteral("Last_Update_Check"), 0);
         QVERIFY(stamped >= before - 1 && stamped <= before + 60);
+    }
+
+    void offerByTrigger_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("skipped");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("automatic") << true << false << true;
+        QTest::newRow("automatic, skipped") << true << true << false;
+        QTest::newRow("manual") << false << false << true;
+        QTest::newRow("manual, skipped") << false << true << true;
+    }
+
+    // A skipped version stays away from the automatic check only; the time is recorded either way.
+    void offerByTrigger()
+    {
+        QFETCH(bool, automatic);
+        QFETCH(bool, skipped);
+        QFETCH(bool, shown);
+        // The file says "2.0B1"; the skip key uses the lowercased version.
+        if (skipped)
+            Preferences::BooleanValue(QStringLiteral("SkipVersion-2.0b1")) = true;
+        runCheck(automatic);
+        QCOMPARE(bool(WNDCheckNew::existing()), shown);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(Preferences::DoubleValue(QStringLiteral("Last_Update_Check"), 0) > 0);
+        if (!shown)
+            return;
+        WNDCheckNew* window = WNDCheckNew::existing();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Software Update"));
+        QCOMPARE(window->offeredVersion(), QStringLiteral("2.0b1"));
+        QCOMPARE(window->downloadURL(), m_server.url("/Pomrith.zip").toString());
+        QCOMPARE(window->moreInfoURL(), QStringLiteral("http://www.corvane.example/pomrith/"));
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StaticText1"))->text(),
+                 QStringLiteral("A new version of test_update is available"));
+        QCOMPARE(sentence(window), QStringLiteral("test_update 2.0b1 is now available (you have 1.5). Would you like "
+                                                  "to download it now?"));
+        // Release notes are plain text.
+        QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("EditField1"))->toPlainText(),
+                 QStringLiteral("What's new:\n<b>not bold</b>"));
+    }
+
+    // Skip stores the version as offered; the next automatic check then shows nothing.
+    void skipThisVersion()
+    {
+        runCheck(true);
+        QPointer<WNDCheckNew> window = WNDCheckNew::existing();
+        QVERIFY(window);
+        click(window, "PBSkipThisVersion");
+        QTRY_VERIFY(!window);
+        QVERIFY(Preferences::BooleanValue(QStringLiteral("SkipVersion-2.0b1"), false));
+        runCheck(true);
+        QVERIFY(!WNDCheckNew::existing());
+    }
+
+    void closingStoresNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Remind Me Later") << "PBRemindMeLater";
+        QTest::newRow("close box") << "";
+        QTest::newRow("Escape") << "Escape";
+    }
+
+    void closingStoresNothing()
+    {
+        QFETCH(QString, how);
+        runCheck(true);
+        QPointer<WNDCheckNew> window = WNDCheckNew::existing();
+        QVERIFY(window);
+        if (how == QLatin1String("Escape"))
+            QTest::keyClick(window, Qt::Key_Escape);
+        else if (how.isEmpty())
+            window->close();
+        else
+            click(window, qPrintable(how));
+        QTRY_VERIFY(!window);
+        QVERIFY(!Preferences::BooleanValue(QStringLiteral("SkipVersion-2.0b1"), false));
+        runCheck(true);
+        QVERIFY(WNDCheckNew::existing());
+    }
+
+    void installWithoutDownload_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QList<QUrl>>("opened");
+        QTest::newRow("web page") << "http://www.corvane.example/pomrith/"
+                                  << QList<QUrl>{QUrl("http://www.corvane.example/pomrith/")};
+        QTest::newRow("not a web page") << "file:///usr/bin/xterm" << QList<QUrl>{};
+    }
+
+    // No download address: the product page (only a web page) opens, and no download window.
+    void installWithoutDownload()
+    {
+        QFETCH(QString, page);
+        QFETCH(QList<QUrl>, opened);
+        m_server.setReply("/pads/pomrithPAD.plist", 200, versionFile("2.0", "Notes", page.toUtf8()), "text/xml");
+        runCheck(false);
+        QPointer<WNDCheckNew> window = WNDCheckNew::existing();
+        QVERIFY(window);
+        QCOMPARE(window->downloadURL(), QString());
+        click(window, "PBGetUpdate");
+        QTRY_VERIFY(!window);
+        QCOMPARE(TestDoubles::openedUrls(), opened);
+        QVERIFY(!WNDDownloadUpdate::existing());
+    }
+
+    // Return presses Install Update, which hands the address to the download window.
+    void installStartsTheDownload()
+    {
+        QTemporaryDir folder(QDir::homePath() + QStringLiteral("/Program-XXXXXX"));
+        UpdateFolders::setApplicationFolder(folder.path());
+        testlib::CannedReply slow;
+        slow.body = "zip";
+        slow.delayMs = 2000;
+        m_server.setReply("/Pomrith.zip", slow);
+        runCheck(true);
+        QPointer<WNDCheckNew> window = WNDCheckNew::existing();
+        QVERIFY(window);
+        window->activateWindow();
+        QTest::keyClick(window->findChild<QPlainTextEdit*>(QStringLiteral("EditField1")), Qt::Key_Return);
+        QTRY_VERIFY(!window);
+        QVERIFY(WNDDownloadUpdate::existing());
+        QCOMPARE(WNDDownloadUpdate::existing()->windowTitle(), QStringLiteral("Updating test_update"));
+        QCOMPARE(WNDDownloadUpdate::existing()->DownloadedFile(), folder.filePath(QStringLiteral("test_update Download.zip")));
+        QVERIFY(m_server.waitForRequests(2));
+        QCOMPARE(m_server.requests().last().path(), QByteArray("/Pomrith.zip"));
+        WNDDownloadUpdate::existing()->close();
+        UpdateFolders::setApplicationFolder(QString());
+    }
+
+    // A second offer on the open window names the version that Install fetches.
+    void secondOfferRebuildsTheSentence()
+    {
+        WNDCheckNew* window = WNDCheckNew::instance();
+        window->NewVersion(QStringLiteral("2.0"), QStringLiteral("first"), QString(), QStringLiteral("http://a/2.0.zip"));
+        window->NewVersion(QStringLiteral("2.1"), QStringLiteral("second"), QString(), QStringLiteral("http://a/2.1.zip"));
+        QCOMPARE(WNDCheckNew::instance(), window);
+        QCOMPARE(sentence(window), QStringLiteral("test_update 2.1 is now available (you have 1.5). Would you like to "
+                                                  "download it now?"));
+        QCOMPARE(window->downloadURL(), QStringLiteral("http://a/2.1.zip"));
+    }
+
+    void resizingKeepsTheAnchors()
+    {
+        WNDCheckNew* window = WNDCheckNew::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->minimumSize(), QSize(563, 350));
+        window->resize(700, 500);
+        QTRY_COMPARE(window->size(), QSize(700, 500));
+        const auto place = [window](const char* name) {
+            return window->findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+        };
+        QCOMPARE(place("EditField1"), QRect(105, 100, 438 + 137, 195 + 150));
+        QCOMPARE(place("StaticText1"), QRect(105, 14, 373 + 137, 18));
+        QCOMPARE(place("TxtINfo"), QRect(105, 41, 438 + 137, 32));
+        QCOMPARE(place("s1"), QRect(105, 78, 270, 20));
+        QCOMPARE(place("PBSkipThisVersion"), QRect(105, 309 + 150, 141, 20));
+        QCOMPARE(place("PBRemindMeLater"), QRect(287 + 137, 310 + 150, 135, 20));
+        QCOMPARE(place("PBGetUpdate"), QRect(434 + 137, 310 + 150, 109, 20));
+        QCOMPARE(place("Canvas1"), QRect(20, 14, 64, 64));
+    }
+
+    // The menu item reads kCheckForUpdate after a menu update; choosing it offers a skipped version.
+    void menuItemStartsAManualCheck()
+    {
+        Preferences::BooleanValue(QStringLiteral("SkipVersion-2.0b1")) = true;
+        MenuBar1::SetCheckForUpdatesItemClass([] { return new MICheckForUpdate; });
+        QAction* item = MenuBar1::instance()->Child(QStringLiteral("HelpCheckForUpdates"));
+        QVERIFY(qobject_cast<MICheckForUpdate*>(item));
+        MenuBar1::instance()->UpdateMenus();
+        QCOMPARE(item->text(), QStringLiteral("Check For Update..."));
+        MenuCommands::Dispatch(item);
+        QTRY_VERIFY(WNDCheckNew::existing());
+        QCOMPARE(WNDCheckNew::existing()->offeredVersion(), QStringLiteral("2.0b1"));
     }
 
 private:

@@ -1,0 +1,85 @@
+#pragma once
+// The update download: fetches the update archive into the application's folder with a progress
+// bar, then acts on it by its kind. A zip archive is unpacked over the application's folder by
+// unzip (its entries checked first) and then goes to the trash; a disk image, which can't be
+// mounted here, and any other file are shown in the file manager. Every way the download can fail
+// says why, removes what was written, and closes the window. One shared instance; Cancel is the
+// only button.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class cAppIcon;
+class InternetHeaders;
+class QLabel;
+class QProcess;
+class QProgressBar;
+class QPushButton;
+class TimeOutSocket;
+
+class WNDDownloadUpdate : public QWidget {
+    Q_OBJECT
+public:
+    // The shared window; made and shown when there is none.
+    static WNDDownloadUpdate* instance();
+    static WNDDownloadUpdate* existing();
+
+    // Starts downloading url into the application's folder; an empty url does nothing.
+    void GetFile(const QString& url);
+
+    // The file the update is downloaded to; "" before GetFile.
+    QString DownloadedFile() const { return mDownloadedFile; }
+
+    // The connection time-out of each request, 5000 ms unless changed (tests shorten it).
+    void setConnectTimeout(int ms) { mConnectTimeoutMs = ms; }
+
+    // The name the download of url is saved under: the display name, a blank, kDownload, a period
+    // and the extension of the URL's path (letters and digits, at most 9; else none).
+    static QString downloadFileName(const QString& url);
+    // The address a redirect leads to, resolved against the current one; "" when it may not be
+    // followed: no location, not http or https, or from https down to http.
+    static QString redirectTarget(const QString& currentUrl, const QString& location);
+    // Whether every entry of an archive listing stays inside the folder it is unpacked into.
+    static bool entriesStayInside(const QStringList& entries);
+
+    static constexpr int kMaxRedirects = 5;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    WNDDownloadUpdate();
+
+    void HTTPGetFile_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes);
+    void HTTPGetFile_DownloadComplete(const QString& url, int httpStatus, const InternetHeaders& headers,
+                                      const QString& file);
+    void HTTPGetFile_TimedOut();
+    void HTTPGetFile_Error(int code);
+    void PushButton1_Action();
+    void ShellExtract_Completed(int exitCode, bool crashed);
+
+    void install(const QString& file);
+    void listArchive();
+    void unpackArchive();
+    void moveArchiveToTrash();
+    // Shows why the download stopped, removes what was written and closes the window.
+    void fail(const QString& message);
+    void removePartialFile();
+
+    enum class Stage { Idle, Downloading, Listing, Unpacking, Done };
+
+    QString mDownloadedFile;
+    int mConnectTimeoutMs = 5000;
+    int mRedirects = 0;
+    Stage mStage = Stage::Idle;
+
+    cAppIcon* cAppIcon1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QProgressBar* PBTransfer = nullptr;
+    QLabel* txtTransfer = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    TimeOutSocket* HTTPGetFile = nullptr;
+    QProcess* ShellExtract = nullptr;
+};

@@ -1,0 +1,364 @@
+#include "ZipFixture.h"
+
+#include "testlib/LocalHttpServer.h"
+#include "testlib/StalledListener.h"
+#include "testlib/TestMain.h"
+#include "update/UpdateFolders.h"
+#include "update/WNDDownloadUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+using fw::test::TestDoubles;
+using testlib::CannedReply;
+using testlib::LocalHttpServer;
+using updatetest::zipArchive;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+CannedReply redirect(int status, const QByteArray& location)
+{
+    CannedReply reply;
+    reply.status = status;
+    reply.reason = "Moved";
+    reply.headers.append({"Location", location});
+    reply.body = "<html>moved</html>";
+    return reply;
+}
+
+QString trashedFile(const QString& name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/") + name;
+}
+
+} // namespace
+
+class TestUpdateDownload : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void init()
+    {
+        TestDoubles::reset();
+        m_server.clearRequests();
+        m_folder = std::make_unique<QTemporaryDir>(QDir::homePath() + QStringLiteral("/Program-XXXXXX"));
+        QVERIFY(m_folder->isValid());
+        UpdateFolders::setApplicationFolder(m_folder->path());
+    }
+
+    void cleanup()
+    {
+        if (QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::existing()) {
+            window->close();
+            QTRY_VERIFY(!window);
+        }
+        UpdateFolders::setApplicationFolder(QString());
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
+            .removeRecursively();
+    }
+
+    // Starts the download and waits until the window has closed itself.
+    void download(const QString& path, int connectTimeoutMs = 5000)
+    {
+        QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::instance();
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("txtTransfer"))->text(), QStringLiteral("0b of 0b"));
+        window->setConnectTimeout(connectTimeoutMs);
+        window->GetFile(path.startsWith(QLatin1String("http")) ? path : m_server.url(path).toString());
+        QVERIFY(QTest::qWaitFor([&] { return !window; }, 10000));
+    }
+
+    QString archivePath(const QString& extension = QStringLiteral("zip")) const
+    {
+        return m_folder->filePath(QStringLiteral("test_update Download.") + extension);
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& dialog : TestDoubles::messages())
+            texts.append(dialog.message);
+        return texts;
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zip") << "http://dl.corvane.example/Pomrith.zip" << "test_update Download.zip";
+        QTest::newRow("disk image, upper case") << "http://dl.corvane.example/Pomrith.DMG" << "test_update Download.DMG";
+        QTest::newRow("query left out") << "http://dl.corvane.example/get?file=Pomrith.zip" << "test_update Download.";
+        QTest::newRow("no period") << "http://dl.corvane.example/latest" << "test_update Download.";
+        QTest::newRow("period in a folder") << "http://dl.corvane.example/v1.2/latest" << "test_update Download.";
+        QTest::newRow("too long") << "http://dl.corvane.example/a.abcdefghij" << "test_update Download.";
+        QTest::newRow("nine characters") << "http://dl.corvane.example/a.abcdefghi" << "test_update Download.abcdefghi";
+        QTest::newRow("not letters or digits") << "http://dl.corvane.example/a.z%2Fp" << "test_update Download.";
+    }
+
+    // The name always stays in the program's folder, whatever the address says.
+    void fileNames()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(WNDDownloadUpdate::downloadFileName(url), name);
+    }
+
+    void redirectTargets_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("relative") << "http://a.example/x/y.zip" << "../z.zip" << "http://a.example/z.zip";
+        QTest::newRow("absolute path") << "http://a.example/x/y.zip" << "/z.zip" << "http://a.example/z.zip";
+        QTest::newRow("other host") << "http://a.example/y.zip" << "https://b.example/z.zip" << "https://b.example/z.zip";
+        QTest::newRow("https to https") << "https://a.example/y" << "https://b.example/z" << "https://b.example/z";
+        QTest::newRow("https down to http") << "https://a.example/y" << "http://b.example/z" << "";
+        QTest::newRow("not the web") << "http://a.example/y" << "file:///etc/passwd" << "";
+        QTest::newRow("ftp") << "http://a.example/y" << "ftp://a.example/z.zip" << "";
+        QTest::newRow("no location") << "http://a.example/y" << "" << "";
+    }
+
+    void redirectTargets()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, location);
+        QFETCH(QString, target);
+        QCOMPARE(WNDDownloadUpdate::redirectTarget(current, location), target);
+    }
+
+    void archiveEntries_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("plain") << QStringList{"a.txt", "Sub/b.txt", "Sub/"} << true;
+        QTest::newRow("dots in names") << QStringList{"a..b", "..hidden", "x/.../y"} << true;
+        QTest::newRow("parent") << QStringList{"a.txt", "../x"} << false;
+        QTest::newRow("parent inside") << QStringList{"Sub/../../x"} << false;
+        QTest::newRow("backslash parent") << QStringList{"Sub\\..\\..\\x"} << false;
+        QTest::newRow("absolute") << QStringList{"/etc/x"} << false;
+        QTest::newRow("drive") << QStringList{"C:x"} << false;
+    }
+
+    void archiveEntries()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, inside);
+        QCOMPARE(WNDDownloadUpdate::entriesStayInside(entries), inside);
+    }
+
+    // A 301 then a 302 lead to the archive; it is unpacked over the folder and goes to the trash.
+    void redirectedZipIsInstalled()
+    {
+        // The name comes from the address the user was offered.
+        m_server.setReply("/Pomrith.zip", redirect(301, "/moved"));
+        m_server.setReply("/moved", redirect(302, m_server.url("/files/Pomrith.zip").toEncoded()));
+        m_server.setReply("/files/Pomrith.zip", 200,
+                          zipArchive({{"App.txt", "new version"}, {"Sub/Added.txt", "added"}}), "application/zip");
+        writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
+        writeFile(m_folder->filePath(QStringLiteral("Kept.txt")), "kept");
+
+        download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(m_server.requests().size(), 3);
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("new version"));
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Sub/Added.txt"))), QByteArray("added"));
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Kept.txt"))), QByteArray("kept"));
+        QVERIFY(!QFileInfo::exists(archivePath()));
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
+    }
+
+    // Nothing is unpacked from an archive that would write outside the folder; it is kept.
+    void escapingArchiveChangesNothing()
+    {
+        m_server.setReply("/Pomrith.zip", 200, zipArchive({{"Inside.txt", "in"}, {"../x", "out"}}), "application/zip");
+        download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().at(0).contains(QStringLiteral("outside the application's folder")));
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path()).dir().filePath(QStringLiteral("x"))));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("Inside.txt"))));
+        QVERIFY(QFileInfo::exists(archivePath()));
+    }
+
+    // unzip failing is said, and the archive is kept where the message says.
+    void brokenArchiveIsKept()
+    {
+        m_server.setReply("/Pomrith.zip", 200, "PK\x03\x04 not really an archive", "application/zip");
+        download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().at(0).startsWith(QStringLiteral("The update could not be installed\r\r")));
+        QVERIFY(messages().at(0).contains(QDir::toNativeSeparators(archivePath())));
+        QVERIFY(QFileInfo::exists(archivePath()));
+    }
+
+    // A disk image can't be mounted here: the message, then the file shown; nothing else.
+    void diskImageIsShown()
+    {
+        m_server.setReply("/Pomrith.dmg", 200, "disk image", "application/octet-stream");
+        download(QStringLiteral("/Pomrith.dmg"));
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages().at(0), QStringLiteral("Please quit this version of PomrithTests before installing the "
+                                                  "update.\r\rYour update has been downloaded and you should see a disk "
+                                                  "image on your desktop. To install the update you must first quit "
+                                                  "this application and then drag the new version from the disk image "
+                                                  "to your Applications folder."));
+        QCOMPARE(TestDoubles::revealedFiles(), QStringList{archivePath(QStringLiteral("dmg"))});
+        QCOMPARE(readFile(archivePath(QStringLiteral("dmg"))), QByteArray("disk image"));
+    }
+
+    void otherFilesAreShown()
+    {
+        m_server.setReply("/latest", 200, "something", "application/octet-stream");
+        download(QStringLiteral("/latest"));
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(TestDoubles::revealedFiles(), QStringList{archivePath(QString())});
+    }
+
+    void failuresAreSaidAndLeaveNoFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("not found") << "/missing.zip"
+                                   << "The update could not be downloaded\r\rThe server answered: 404 The requested URL "
+                                      "could not be found."
+                                   << 1;
+        QTest::newRow("server error") << "/broken.zip"
+                                      << "The update could not be downloaded\r\rThe server answered: 503" << 1;
+        QTest::newRow("redirect loop") << "/loop.zip"
+                                       << "The update could not be downloaded\r\rThe download was sent on to other "
+                                          "addresses too many times."
+                                       << 1 + WNDDownloadUpdate::kMaxRedirects;
+        QTest::newRow("redirect to a file") << "/to-file.zip"
+                                            << "The update could not be downloaded\r\rThe download was sent on to an "
+                                               "address that is not allowed: file:///etc/passwd"
+                                            << 1;
+        QTest::newRow("see other is followed") << "/see-other.zip"
+                                               << "The update could not be downloaded\r\rThe server answered: 404 The "
+                                                  "requested URL could not be found."
+                                               << 2;
+    }
+
+    void failuresAreSaidAndLeaveNoFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QFETCH(int, requests);
+        CannedReply unavailable;
+        unavailable.status = 503;
+        unavailable.body = "busy";
+        m_server.setReply("/broken.zip", unavailable);
+        m_server.setReply("/loop.zip", redirect(302, "/loop.zip"));
+        m_server.setReply("/to-file.zip", redirect(301, "file:///etc/passwd"));
+        m_server.setReply("/see-other.zip", redirect(303, "/missing.zip"));
+        download(path);
+        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(m_server.requests().size(), requests);
+        QVERIFY(!QFileInfo::exists(archivePath()));
+    }
+
+    void connectionFailures_data()
+    {
+        QTest::addColumn<bool>("stalled");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("time-out") << true
+                                  << "The operation has timed out\r\rThe file could not be downloaded because the "
+                                     "operation timed out. The file may have been moved or temporarily unavailable. "
+                                     "Please try again later.";
+        QTest::newRow("refused") << false << "The update could not be downloaded\r\rError opening connection.";
+    }
+
+    void connectionFailures()
+    {
+        QFETCH(bool, stalled);
+        QFETCH(QString, message);
+        testlib::StalledListener listener;
+        QVERIFY(listener.start());
+        const QString url = stalled ? listener.url(QStringLiteral("/Pomrith.zip")).toString()
+                                    : QStringLiteral("http://127.0.0.1:%1/Pomrith.zip").arg(testlib::closedPort());
+        download(url, 150);
+        QCOMPARE(messages(), QStringList{message});
+        QVERIFY(!QFileInfo::exists(archivePath()));
+    }
+
+    void cancelRemovesThePartialFile()
+    {
+        CannedReply slow;
+        slow.body = zipArchive({{"App.txt", "new"}});
+        slow.delayMs = 3000;
+        m_server.setReply("/slow.zip", slow);
+        QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::instance();
+        window->GetFile(m_server.url("/slow.zip").toString());
+        QVERIFY(m_server.waitForRequests(1));
+        QTRY_VERIFY(QFileInfo::exists(archivePath()));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton1")), Qt::LeftButton);
+        QTRY_VERIFY(!window);
+        QVERIFY(!QFileInfo::exists(archivePath()));
+        QCOMPARE(messages(), QStringList());
+    }
+
+    // A server that sends half the archive and then waits: the progress shows both sizes, and
+    // Cancel removes what was written.
+    void progressThenCancel()
+    {
+        QTcpServer halfway;
+        QVERIFY(halfway.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> peers;
+        connect(&halfway, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* peer = halfway.nextPendingConnection();
+            peers.append(peer);
+            connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->write("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\n\r\n" + QByteArray(1500, 'z'));
+            });
+        });
+        QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::instance();
+        window->GetFile(QStringLiteral("http://127.0.0.1:%1/Pomrith.zip").arg(halfway.serverPort()));
+        auto* progress = window->findChild<QLabel*>(QStringLiteral("txtTransfer"));
+        QTRY_COMPARE(progress->text(), QStringLiteral("1 K Of 2 K"));
+        QVERIFY(QFileInfo::exists(archivePath()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!window);
+        QVERIFY(!QFileInfo::exists(archivePath()));
+        QCOMPARE(messages(), QStringList());
+        qDeleteAll(peers);
+    }
+
+    // A folder that can't take the download is said before anything is fetched.
+    void unwritableFolder()
+    {
+        UpdateFolders::setApplicationFolder(m_folder->filePath(QStringLiteral("no such folder")));
+        m_server.setReply("/Pomrith.zip", 200, zipArchive({{"App.txt", "new"}}), "application/zip");
+        download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().at(0).contains(QStringLiteral("no such folder")));
+        QVERIFY(m_server.requests().isEmpty());
+    }
+
+private:
+    LocalHttpServer m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+POMRITH_TEST(TestUpdateDownload)
+#include "TestUpdateDownload.moc"

@@ -1,0 +1,87 @@
+#pragma once
+// Small zip archives for the update tests: entries stored without compression, any names.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QtEndian>
+
+namespace updatetest {
+
+inline quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline void put16(QByteArray& out, quint16 value)
+{
+    out.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+inline void put32(QByteArray& out, quint32 value)
+{
+    put16(out, quint16(value & 0xFFFF));
+    put16(out, quint16(value >> 16));
+}
+
+// A zip archive of (name, content) entries.
+inline QByteArray zipArchive(const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray archive;
+    QByteArray directory;
+    for (const auto& [name, content] : entries) {
+        const quint32 offset = quint32(archive.size());
+        const quint32 crc = crc32(content);
+        put32(archive, 0x04034b50);
+        put16(archive, 10); // version needed
+        put16(archive, 0);  // flags
+        put16(archive, 0);  // stored
+        put16(archive, 0);  // time
+        put16(archive, 0x21); // date: 1980-01-01
+        put32(archive, crc);
+        put32(archive, quint32(content.size()));
+        put32(archive, quint32(content.size()));
+        put16(archive, quint16(name.size()));
+        put16(archive, 0);
+        archive += name;
+        archive += content;
+
+        put32(directory, 0x02014b50);
+        put16(directory, 0x031E); // made by: Unix
+        put16(directory, 10);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0x21);
+        put32(directory, crc);
+        put32(directory, quint32(content.size()));
+        put32(directory, quint32(content.size()));
+        put16(directory, quint16(name.size()));
+        put16(directory, 0); // extra
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0100644u << 16); // a regular file, rw-r--r--
+        put32(directory, offset);
+        directory += name;
+    }
+    const quint32 directoryOffset = quint32(archive.size());
+    archive += directory;
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, quint16(entries.size()));
+    put16(archive, quint16(entries.size()));
+    put32(archive, quint32(directory.size()));
+    put32(archive, directoryOffset);
+    put16(archive, 0);
+    return archive;
+}
+
+} // namespace updatetest
