@@ -1,6 +1,7 @@
 #pragma once
 // A window's toolbar of picture buttons with their captions beneath. The window adds its pictures
-// when the toolbar opens and tells clicks apart by caption.
+// when the toolbar opens and tells clicks apart by caption. The items' help tags are empty, so
+// resting the pointer on one shows nothing.
 
 #include <QToolBar>
 
@@ -21,6 +22,8 @@ protected:
     virtual void Action(QAction* item);
 
     void showEvent(QShowEvent* event) override;
+    void actionEvent(QActionEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_opened = false;

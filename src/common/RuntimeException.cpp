@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -79,19 +80,20 @@ void setStackTrace(RuntimeException& e, const QString& trace)
 
 void Cascade(RuntimeException& e, const QString& location)
 {
-    e.setStackTrace(e.stackTrace() + QLatin1Char('\n') + location);
-    // Rethrow the object being handled when it is e, so identity and type are kept.
+    // Only the object being handled can be raised again as itself; any other would go up as a
+    // copy, which is not the exception the catchers above were given.
     if (std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
         } catch (RuntimeException& handled) {
-            if (&handled == &e)
+            if (&handled == &e) {
+                e.setStackTrace(e.stackTrace() + QLatin1Char('\n') + location);
                 throw;
+            }
         } catch (...) {
         }
     }
-    e.raise();
-    std::terminate(); // not reached: raise() always throws
+    throw std::logic_error("RuntimeExceptionPlus::Cascade: the exception is not the one being handled");
 }
 
 QString type(const RuntimeException& e)

@@ -71,7 +71,8 @@ QString stackTrace(const RuntimeException& e);
 void setStackTrace(RuntimeException& e, const QString& trace);
 
 // Appends a line end and the location to e's trace and raises the same object again. Call it
-// from the catch handler that caught e; it never returns.
+// from the catch handler that caught e; it never returns. Called with any other object it
+// refuses: it raises std::logic_error and leaves e's trace as it was.
 [[noreturn]] void Cascade(RuntimeException& e, const QString& location);
 
 // A readable name of e's class, for the issue report.

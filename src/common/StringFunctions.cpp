@@ -198,15 +198,22 @@ QString TruncString(const QString& text, int maxWidth, bool middle, const QStrin
     const QFontMetricsF metrics(fontFor(fontName, size));
     if (metrics.horizontalAdvance(text) <= maxWidth)
         return text;
-    const qsizetype n = text.size();
+    // Lengths count characters: a character outside the BMP is two UTF-16 units and is never cut.
+    QList<qsizetype> starts; // where each character starts, then the text's end
+    starts.reserve(text.size() + 1);
+    for (qsizetype at = 0; at < text.size(); at += (text.at(at).isHighSurrogate() && at + 1 < text.size()
+                                                    && text.at(at + 1).isLowSurrogate()) ? 2 : 1)
+        starts.append(at);
+    starts.append(text.size());
+    const qsizetype n = starts.size() - 1;
     const QString ellipsis = QStringLiteral("...");
     for (qsizetype i = 2; i <= n; ++i) {
         QString candidate;
         if (middle) {
             const qsizetype k = (n - i) / 2;
-            candidate = text.left(k) + ellipsis + text.right(k);
+            candidate = text.left(starts.at(k)) + ellipsis + text.mid(starts.at(n - k));
         } else {
-            candidate = text.left(n - i) + ellipsis;
+            candidate = text.left(starts.at(n - i)) + ellipsis;
         }
         if (metrics.horizontalAdvance(candidate) < maxWidth)
             return candidate;

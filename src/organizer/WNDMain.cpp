@@ -121,6 +121,7 @@ WNDMain::WNDMain()
         list->setScrollBarVertical(true);
         list->setFocusPolicy(Qt::StrongFocus);
         list->setAttribute(Qt::WA_MacShowFocusRect, false);
+        list->setBorder(true);
     };
 
     // Controls in tab order.

@@ -5,12 +5,14 @@
 #include "framework/DesktopServices.h"
 #include "testlib/TestMain.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -284,6 +286,14 @@ private slots:
         QCOMPARE(opened, QStringList{"open"});
         QTest::mouseClick(toolbar->widgetForAction(toolbar->ToolItem4), Qt::LeftButton);
         QCOMPARE(clicked, QList<QAction*>{toolbar->ToolItem4});
+
+        // The buttons' help tags are empty: resting the pointer on one shows no tip.
+        for (QAction* button : {toolbar->ToolItem1, toolbar->ToolItem2, toolbar->ToolItem4}) {
+            QWidget* widget = toolbar->widgetForAction(button);
+            QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(widget, &rest);
+            QVERIFY2(QToolTip::text().isEmpty(), qPrintable(QToolTip::text()));
+        }
     }
 };
 

@@ -47,6 +47,22 @@ public:
         AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
     }
 };
+// Records the titles of the windows raised, in order.
+class RaiseRecorder : public QObject {
+public:
+    explicit RaiseRecorder(QStringList& raised) : m_raised(raised) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            m_raised.append(static_cast<QWidget*>(watched)->windowTitle());
+        return false;
+    }
+
+private:
+    QStringList& m_raised;
+};
 } // namespace
 
 class TestWindowMenu : public QObject {
@@ -197,7 +213,13 @@ private slots:
         TestWindow* b = open("B");
         TestWindow* a = open("A");
         QCOMPARE(WindowList::Windows(), QList<QWidget*>({a, b, c}));
+        // Each window is raised, the back one first, so the front one ends in front.
+        QStringList raised;
+        RaiseRecorder recorder(raised);
+        for (QWidget* window : {a, b, c})
+            window->installEventFilter(&recorder);
         WindowMenuManager::BringAllToFront();
+        QCOMPARE(raised, (QStringList{"C", "B", "A"}));
         QCOMPARE(WindowList::Windows(), QList<QWidget*>({a, b, c}));
         c->showMinimized();
         WindowMenuManager::BringAllToFront();

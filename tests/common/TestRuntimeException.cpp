@@ -1,6 +1,8 @@
 #include "common/RuntimeException.h"
 #include "testlib/TestMain.h"
 
+#include <stdexcept>
+
 namespace {
 [[gnu::noinline]] RuntimeException madeHere()
 {
@@ -56,16 +58,21 @@ private slots:
         QFAIL("not rethrown");
     }
 
-    void cascadeOutsideAHandlerKeepsTheType()
+    // Cascade raises only the object being handled; any other exception is refused, since it
+    // could only go up as a copy.
+    void cascadeRefusesAnObjectNotBeingHandled()
     {
-        XmlDomException e(QStringLiteral("dom"));
+        XmlDomException outside(QStringLiteral("dom"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, RuntimeExceptionPlus::Cascade(outside, QStringLiteral("here")));
+        QCOMPARE(outside.stackTrace(), QString());
+
         try {
-            RuntimeExceptionPlus::Cascade(e, QStringLiteral("here"));
-        } catch (XmlDomException& caught) {
-            QCOMPARE(caught.stackTrace(), QStringLiteral("\nhere"));
-            return;
+            throw NilObjectException(QStringLiteral("handled"));
+        } catch (RuntimeException&) {
+            QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                     RuntimeExceptionPlus::Cascade(outside, QStringLiteral("inside another handler")));
         }
-        QFAIL("wrong type");
+        QCOMPARE(outside.stackTrace(), QString());
     }
 
     void tracesAreKeptPerObject()

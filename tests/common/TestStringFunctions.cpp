@@ -171,6 +171,32 @@ private slots:
         }
     }
 
+    // A character outside the BMP counts as one character and is never cut in half.
+    void truncKeepsCharactersWhole()
+    {
+        const QString text = QStringLiteral("x") + QString::fromUcs4(U"\U0001F600") + QString(13, QLatin1Char('y'));
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        // The first candidates of the 15-character text.
+        const QList<std::pair<bool, QString>> firsts = {
+            {true, QStringLiteral("x") + face + QStringLiteral("yyyy...yyyyyy")},
+            {false, QStringLiteral("x") + face + QString(11, QLatin1Char('y')) + QStringLiteral("...")}};
+        for (const auto& [middle, candidate] : firsts) {
+            const int max = int(std::floor(GetStringWidth(candidate, QStringLiteral("System"), 12))) + 1;
+            QCOMPARE(TruncString(text, max, middle, QStringLiteral("System"), 12), candidate);
+        }
+        const int full = int(std::ceil(GetStringWidth(text, QStringLiteral("System"), 12)));
+        for (int width = 1; width <= full; ++width) {
+            for (const bool middle : {true, false}) {
+                const QString answer = TruncString(text, width, middle, QStringLiteral("System"), 12);
+                // A half character does not survive the way to UCS-4 and back.
+                const QList<uint> characters = answer.toUcs4();
+                QVERIFY2(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size())
+                             == answer,
+                         qPrintable(QStringLiteral("width %1, middle %2").arg(width).arg(middle)));
+            }
+        }
+    }
+
     void truncGivesUp()
     {
         // Narrower than "..." alone, and a single character that does not fit.

@@ -183,6 +183,23 @@ private slots:
         QCOMPARE(db().GetAllKeywordCountForURL(site), 3);
     }
 
+    // In an older file the keyword column is declared "string", which SQLite reads as numeric:
+    // "007" is stored as the number 7 there, so "007" and "7" are one keyword of the site.
+    void oldStringColumnsJoinNumbersThatLookAlike()
+    {
+        m_db.reset();
+        QVERIFY(FixtureDb::create(m_dir->filePath(QStringLiteral("Old")), oldLayout(QStringLiteral("1.1"))));
+        m_db = std::make_unique<DBKeyword>();
+        db().NewDB(QStringLiteral("Old"), m_dir->path());
+        const qint64 bond = addKeyword(QStringLiteral("007"), 1);
+        QVERIFY(bond > 0);
+        qint64 id = 0;
+        QVERIFY(!db().AddKeyword(QStringLiteral("7"), 1, id, false, DBKeyword::kCustom));
+        QCOMPARE(id, bond);
+        QCOMPARE(db().GetKeywordForId(bond), QStringLiteral("7"));
+        QVERIFY(addKeyword(QStringLiteral("seven"), 1) > 0);
+    }
+
     // ------------------------------------------------------------------------------------------
     // Sites
 

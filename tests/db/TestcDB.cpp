@@ -152,8 +152,17 @@ private slots:
         QCOMPARE(optionRows(path), QStringList{QStringLiteral("version=2.0.1")});
     }
 
+    // Either form of NewDB on a file that is no database: the error is shown and recorded, and the
+    // file is left as it was.
+    void textFileIsNotTheCorrectFormat_data()
+    {
+        QTest::addColumn<bool>("fileForm");
+        QTest::newRow("name and folder") << false;
+        QTest::newRow("file") << true;
+    }
     void textFileIsNotTheCorrectFormat()
     {
+        QFETCH(bool, fileForm);
         const QString path = file(QStringLiteral("Project"));
         QFile text(path);
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -163,7 +172,10 @@ private slots:
             EventCounts counts;
             cDB db;
             countEvents(db, counts);
-            db.NewDB(QStringLiteral("Project"), folder());
+            if (fileForm)
+                db.NewDB(path);
+            else
+                db.NewDB(QStringLiteral("Project"), folder());
             QCOMPARE(db.LastErrorCode, 26);
             QCOMPARE(counts.versionUpdated + counts.createTables, 0);
             QCOMPARE(db.GetOption(QStringLiteral("version")), QString());
@@ -176,6 +188,50 @@ private slots:
         QFile check(path);
         QVERIFY(check.open(QIODevice::ReadOnly));
         QCOMPARE(check.readAll(), QByteArray("keyword one\nkeyword two\n"));
+    }
+
+    // SaveDB writes the options and the pending changes, marks the file and closes it.
+    void saveWritesCommitsAndCloses()
+    {
+        EventCounts counts;
+        cDB db;
+        countEvents(db, counts);
+        db.NewDB(QStringLiteral("Project"), folder());
+        const QString path = db.DataBaseFile;
+        db.SQLExecute(QStringLiteral("CREATE TABLE t (a text)"));
+        db.SQLExecute(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("kept")});
+        db.AddOption(QStringLiteral("colour"), QStringLiteral("blue"));
+        const int marksBefore = counts.setFileType;
+        db.SaveDB();
+        QVERIFY(!db.LinksDb->isConnected());
+        QVERIFY(counts.setFileType > marksBefore); // the options write marks it too
+        QCOMPARE(FixtureDb::query(path, QStringLiteral("SELECT a FROM t")), QList<QStringList>{{QStringLiteral("kept")}});
+        QCOMPARE(optionRows(path), (QStringList{QStringLiteral("colour=blue"), QStringLiteral("version=2.0.1")}));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // VACUUM fails while a statement of the connection is still reading: false, the error shown
+    // and recorded; it works again once the reading is done.
+    void vacuumFailureIsShownAndAnswersFalse()
+    {
+        cDB db;
+        db.NewDB(QStringLiteral("Project"), folder());
+        db.SQLExecute(QStringLiteral("CREATE TABLE t (a text)"));
+        db.SQLExecute(QStringLiteral("INSERT INTO t VALUES ('x'), ('y')"));
+        db.CommitDB();
+        std::unique_ptr<RecordSet> reading = db.SQLSelect(QStringLiteral("SELECT a FROM t"));
+        QVERIFY(reading && !reading->atEnd());
+
+        QVERIFY(!db.VacuumDB());
+        QCOMPARE(db.LastErrorCode, 1);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().message.startsWith(cDB::kDBError()));
+        QVERIFY(TestDoubles::messages().first().message.contains(QStringLiteral("cannot VACUUM")));
+
+        reading.reset();
+        QVERIFY(db.VacuumDB());
+        QCOMPARE(FixtureDb::query(db.DataBaseFile, QStringLiteral("SELECT count(*) FROM t")).value(0).value(0),
+                 QStringLiteral("2"));
     }
 
     void creatingInAMissingFolderFails()

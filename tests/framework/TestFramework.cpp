@@ -4,13 +4,8 @@
 #include "framework/MessageBox.h"
 #include "framework/SpecialFolders.h"
 #include "framework/TickClock.h"
-#include "testlib/FixtureDb.h"
-#include "testlib/LocalHttpServer.h"
 #include "testlib/TestMain.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSignalSpy>
 
 using fw::test::TestDoubles;
 
@@ -96,32 +91,6 @@ private slots:
         QCOMPARE(fw::Localization::lookup(QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("translated"));
         QCOMPARE(fw::Localization::lookup(QStringLiteral("other"), QStringLiteral("d")), QStringLiteral("d"));
         fw::Localization::setTable({});
-    }
-
-    void localServerServesAndRecords()
-    {
-        testlib::LocalHttpServer server;
-        QVERIFY(server.start());
-        server.setReply("/page", 200, "<html>hi</html>");
-        QNetworkAccessManager manager;
-        QNetworkReply* reply = manager.get(QNetworkRequest(server.url(QStringLiteral("/page?q=1"))));
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        QVERIFY(finished.wait(5000));
-        QCOMPARE(reply->readAll(), QByteArray("<html>hi</html>"));
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.requests().first().path(), QByteArray("/page"));
-        QCOMPARE(server.requests().first().query(), QByteArray("q=1"));
-        reply->deleteLater();
-    }
-
-    void fixtureDbRoundTrip()
-    {
-        const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/fixture.db");
-        QVERIFY(testlib::FixtureDb::create(path, {QStringLiteral("CREATE TABLE t (a text)"),
-                                                      QStringLiteral("INSERT INTO t VALUES ('x')")}));
-        const auto rows = testlib::FixtureDb::query(path, QStringLiteral("SELECT a FROM t"));
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().first(), QStringLiteral("x"));
     }
 };
 

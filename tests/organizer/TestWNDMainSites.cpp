@@ -79,6 +79,17 @@ private slots:
         QCOMPARE(w->LSTKeywords->RowCount(), 0);
     }
 
+    // Both lists are framed: the edge pixel below the rows is not the list's own background.
+    void bothListsHaveABorder()
+    {
+        WNDMain* w = f->open();
+        for (ListBoxControl* list : {static_cast<ListBoxControl*>(w->LSTURLs), static_cast<ListBoxControl*>(w->LSTKeywords)}) {
+            const QImage picture = list->grab().toImage();
+            const int y = picture.height() - 10;
+            QVERIFY2(picture.pixelColor(0, y) != picture.pixelColor(picture.width() / 2, y), qPrintable(list->objectName()));
+        }
+    }
+
     void selectionLoadsTheSitesKeywordsAndSetsTheToolbar()
     {
         const qint64 a = f->addSite(QStringLiteral("http://a.example"));

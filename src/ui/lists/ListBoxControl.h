@@ -166,6 +166,10 @@ public:
     // Lets texts and files be dropped on the list.
     void AcceptTextDrop();
 
+    // A thin frame around the list; none by default.
+    bool Border() const { return frameShape() != QFrame::NoFrame; }
+    void setBorder(bool on) { setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame); }
+
     // The modifier keys of the event being handled (the live state outside events).
     Qt::KeyboardModifiers EventModifiers() const;
     bool ShiftKeyDown() const { return EventModifiers().testFlag(Qt::ShiftModifier); }

@@ -27,16 +27,33 @@ struct Page {
 struct Recorder {
     explicit Recorder(TimeOutSocket& socket)
     {
-        socket.onTimedOut = [this] { ++timedOut; };
-        socket.onConnected = [this] { ++connected; };
-        socket.onError = [this](int code) { errors.append(code); };
+        socket.onTimedOut = [this] {
+            ++timedOut;
+            order.append(QStringLiteral("TimedOut"));
+        };
+        socket.onConnected = [this] {
+            ++connected;
+            order.append(QStringLiteral("Connected"));
+        };
+        socket.onError = [this](int code) {
+            errors.append(code);
+            order.append(QStringLiteral("Error"));
+        };
         socket.onPageReceived = [this](const QString& url, int status, const InternetHeaders& headers,
-                                       const QByteArray& content) { pages.append({url, status, headers, content}); };
+                                       const QByteArray& content) {
+            pages.append({url, status, headers, content});
+            order.append(QStringLiteral("Page"));
+        };
         socket.onDownloadComplete = [this](const QString& url, int status, const InternetHeaders& headers,
-                                           const QString& file) { downloads.append({url, status, headers, file.toUtf8()}); };
+                                           const QString& file) {
+            downloads.append({url, status, headers, file.toUtf8()});
+            order.append(QStringLiteral("Download"));
+        };
         socket.onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray& data) {
             progress.append({received, total});
             progressData += data;
+            if (order.value(order.size() - 1) != QLatin1String("Progress"))
+                order.append(QStringLiteral("Progress"));
         };
     }
 
@@ -53,6 +70,8 @@ struct Recorder {
     QList<Page> downloads;
     QList<QPair<qint64, qint64>> progress;
     QByteArray progressData;
+    // The events in the order they came; a run of progress events is one entry.
+    QStringList order;
 };
 
 } // namespace
@@ -266,6 +285,17 @@ private slots:
         QCOMPARE(got.progressData, body);
         QVERIFY(!got.progress.isEmpty());
         QCOMPARE(got.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
+        QCOMPARE(got.order, (QStringList{"Connected", "Progress", "Page"}));
+    }
+
+    void unknownHostIsNameNotFound()
+    {
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.Get(QStringLiteral("http://no-such-host.invalid/"), QString(), 5000);
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.errors, QList<int>{mServer::kNameResolutionError});
+        QCOMPARE(got.order, QStringList{"Error"});
     }
 
     void downloadsIntoAFile()
@@ -285,6 +315,8 @@ private slots:
         QCOMPARE(got.downloads.size(), 1);
         QCOMPARE(got.downloads.at(0).status, 200);
         QCOMPARE(QString::fromUtf8(got.downloads.at(0).content), path);
+        QCOMPARE(got.order.first(), QStringLiteral("Connected"));
+        QCOMPARE(got.order.last(), QStringLiteral("Download"));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("archive bytes"));

@@ -1,6 +1,7 @@
 // Pointer tracking over the cells, help tags, and the feedback and reports of drags and drops.
 
 #include "ListTestSupport.h"
+#include "ui/lists/HelpTags.h"
 #include "testlib/TestMain.h"
 
 #include <QDragMoveEvent>
@@ -102,6 +103,21 @@ private slots:
         QVERIFY(QToolTip::text().isEmpty());
         QTest::mouseMove(w.list->viewport(), QPoint(10, 25));
         QCOMPARE(QToolTip::text(), w.list->Cell(1, 0));
+        QToolTip::hideText();
+    }
+
+    // The tag's top-left corner stands 15 pixels right of the point, at the point's height.
+    void helpTagPosition()
+    {
+        QWidget anchor; // a tip needs a window on the screen to belong to
+        anchor.show();
+        HelpTags::ShowTag(100, 100, QStringLiteral("tag"));
+        QWidget* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                tip = widget;
+        QVERIFY(tip);
+        QCOMPARE(tip->pos(), QPoint(115, 100));
         QToolTip::hideText();
     }
 
