@@ -29,8 +29,9 @@ struct BundleState {
 
 BundleState& state()
 {
-    static BundleState s;
-    return s;
+    // Never destroyed, like the object table that holds the bundles.
+    static BundleState* s = new BundleState;
+    return *s;
 }
 
 QHash<QString, QString> readInfo(const QString& folder)
@@ -212,6 +213,11 @@ CFBundleRef CFBundleGetMainBundle()
 CFBundleRef CFBundleCreate(CFURLRef bundleURL)
 {
     const QString folder = urlPath(bundleURL);
+    if (folder == QLatin1String(kCoreFoundationBundlePath)) {
+        // The framework's own bundle exists only inside this layer.
+        detail::exportCoreFoundationSymbols();
+        return makeBundle(folder, false);
+    }
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
     return makeBundle(folder, false);
@@ -248,6 +254,30 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef ref, CFStringRef name, CFStringRef 
     if (!file.exists())
         return 0;
     return createFileURL(file.filePath(), file.isDir());
+}
+
+CFArrayRef CFBundleCopyResourceURLsOfType(CFBundleRef ref, CFStringRef type, CFStringRef subDirName)
+{
+    const BundleObject* object = bundle(ref);
+    const QString extension = stringValue(type);
+    if (!object || extension.contains(QLatin1Char('/')))
+        return 0;
+    QString folder = object->path(kResources);
+    for (const QString& part : stringValue(subDirName).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!isPlainName(part))
+            return 0;
+        folder += QLatin1Char('/') + part;
+    }
+    const QStringList filters {extension.isEmpty() ? QStringLiteral("*") : QStringLiteral("*.") + extension};
+    const QFileInfoList files = QDir(folder).entryInfoList(filters, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                                          QDir::Name);
+    const CFArrayRef urls = CFArrayCreateMutable(0, &kCFTypeArrayCallBacks);
+    for (const QFileInfo& file : files) {
+        const CFURLRef url = createFileURL(file.filePath(), file.isDir());
+        CFArrayAppendValue(urls, url);
+        CFRelease(url);
+    }
+    return urls;
 }
 
 CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef ref)

@@ -55,6 +55,9 @@ CFTypeRef insert(std::unique_ptr<Object> object, bool immortal = false);
 // The live object a reference names, or nullptr for the null or a stale reference.
 Object* find(CFTypeRef ref);
 
+// Makes the Core Foundation framework's bundle export the boolean constants.
+void exportCoreFoundationSymbols();
+
 template <class T>
 T* findAs(CFTypeRef ref)
 {

@@ -22,8 +22,10 @@ class Table {
 public:
     static Table& instance()
     {
-        static Table table;
-        return table;
+        // Never destroyed: objects that live for the whole run (the main bundle, the boolean
+        // constants) would otherwise be torn down at exit in no useful order.
+        static Table* table = new Table;
+        return *table;
     }
 
     CFTypeRef insert(std::unique_ptr<Object> object, bool immortal)

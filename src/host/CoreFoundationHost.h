@@ -13,6 +13,7 @@
 
 #include "host/FileManagerHost.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -26,6 +27,15 @@ using CFMutableStringRef = CFTypeRef;
 using CFAllocatorRef = CFTypeRef;
 using CFURLRef = CFTypeRef;
 using CFBundleRef = CFTypeRef;
+using CFArrayRef = CFTypeRef;
+using CFDictionaryRef = CFTypeRef;
+using CFDataRef = CFTypeRef;
+using CFNumberRef = CFTypeRef;
+using CFBooleanRef = CFTypeRef;
+using CFDateRef = CFTypeRef;
+using CFPropertyListRef = CFTypeRef;
+using CFNumberType = qint32;
+using CFAbsoluteTime = double;
 using CFTypeID = qint32;
 using CFIndex = qint32;
 using CFHashCode = quint32;
@@ -43,6 +53,12 @@ struct CFRange {
 constexpr CFTypeID kCFStringTypeID = 7;
 constexpr CFTypeID kCFURLTypeID = 29;
 constexpr CFTypeID kCFBundleTypeID = 31;
+constexpr CFTypeID kCFArrayTypeID = 19;
+constexpr CFTypeID kCFDictionaryTypeID = 18;
+constexpr CFTypeID kCFDataTypeID = 20;
+constexpr CFTypeID kCFNumberTypeID = 22;
+constexpr CFTypeID kCFBooleanTypeID = 21;
+constexpr CFTypeID kCFDateTypeID = 42;
 
 // The path style of file-system paths; only POSIX paths are understood here.
 constexpr qint32 kCFURLPOSIXPathStyle = 0;
@@ -107,6 +123,100 @@ struct CFDictionaryValueCallBacks {
     CFCopyDescriptionCallBack copyDescription = nullptr;
     CFEqualCallBack equal = nullptr;
 };
+
+// Records that retain and release with CFRetain and CFRelease and compare with CFEqual and CFHash.
+extern const CFArrayCallBacks kCFTypeArrayCallBacks;
+extern const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks;
+extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
+
+// ---- Arrays ----------------------------------------------------------------------------------
+// A container keeps a copy of the callback record it is made with (none: values are neither
+// retained nor released). Indexes outside the array are refused: reads answer 0 or false and
+// writes change nothing.
+
+CFTypeID CFArrayGetTypeID();
+CFArrayRef CFArrayCreate(const CFTypeRef* values, CFIndex count, const CFArrayCallBacks* callBacks);
+CFArrayRef CFArrayCreateMutable(CFIndex capacity, const CFArrayCallBacks* callBacks);
+CFArrayRef CFArrayCreateMutableCopy(CFIndex capacity, CFArrayRef array);
+CFIndex CFArrayGetCount(CFArrayRef array);
+CFTypeRef CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
+// Writes range.length values into out; false (nothing written) for a range outside the array.
+bool CFArrayGetValues(CFArrayRef array, CFRange range, CFTypeRef* out);
+void CFArrayAppendValue(CFArrayRef array, CFTypeRef value);
+void CFArrayInsertValueAtIndex(CFArrayRef array, CFIndex index, CFTypeRef value); // 0..count
+void CFArraySetValueAtIndex(CFArrayRef array, CFIndex index, CFTypeRef value); // 0..count-1
+void CFArrayRemoveValueAtIndex(CFArrayRef array, CFIndex index);
+void CFArrayRemoveAllValues(CFArrayRef array);
+void CFArrayExchangeValuesAtIndices(CFArrayRef array, CFIndex index1, CFIndex index2);
+
+// ---- Dictionaries ----------------------------------------------------------------------------
+
+using CFDictionaryApplierFunction = void (*)(CFTypeRef key, CFTypeRef value, qint32 context);
+
+CFTypeID CFDictionaryGetTypeID();
+CFDictionaryRef CFDictionaryCreate(const CFTypeRef* keys, const CFTypeRef* values, CFIndex count,
+    const CFDictionaryKeyCallBacks* keyCallBacks, const CFDictionaryValueCallBacks* valueCallBacks);
+CFDictionaryRef CFDictionaryCreateMutable(CFIndex capacity, const CFDictionaryKeyCallBacks* keyCallBacks,
+    const CFDictionaryValueCallBacks* valueCallBacks);
+CFDictionaryRef CFDictionaryCreateMutableCopy(CFIndex capacity, CFDictionaryRef dictionary);
+CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
+CFTypeRef CFDictionaryGetValue(CFDictionaryRef dictionary, CFTypeRef key);
+bool CFDictionaryContainsKey(CFDictionaryRef dictionary, CFTypeRef key);
+// Writes Count keys and values into whichever of the two is given.
+void CFDictionaryGetKeysAndValues(CFDictionaryRef dictionary, CFTypeRef* keys, CFTypeRef* values);
+void CFDictionarySetValue(CFDictionaryRef dictionary, CFTypeRef key, CFTypeRef value);
+void CFDictionaryRemoveValue(CFDictionaryRef dictionary, CFTypeRef key);
+void CFDictionaryRemoveAllValues(CFDictionaryRef dictionary);
+// Calls applier once per entry, over the entries as they were when the walk began.
+void CFDictionaryApplyFunction(CFDictionaryRef dictionary, CFDictionaryApplierFunction applier, qint32 context);
+
+// ---- Data ------------------------------------------------------------------------------------
+
+CFTypeID CFDataGetTypeID();
+CFDataRef CFDataCreate(const quint8* bytes, CFIndex length);
+CFDataRef CFDataCreateMutable(CFIndex capacity);
+CFDataRef CFDataCreateMutableCopy(CFIndex capacity, CFDataRef data);
+CFIndex CFDataGetLength(CFDataRef data);
+// Copies the range into out; false (nothing written) for a range outside the data.
+bool CFDataGetBytes(CFDataRef data, CFRange range, quint8* out);
+void CFDataAppendBytes(CFDataRef data, const quint8* bytes, CFIndex length);
+void CFDataDeleteBytes(CFDataRef data, CFRange range);
+void CFDataSetLength(CFDataRef data, CFIndex length);
+void CFDataIncreaseLength(CFDataRef data, CFIndex extraLength);
+void CFDataReplaceBytes(CFDataRef data, CFRange range, const quint8* newBytes, CFIndex newLength);
+
+// ---- Numbers, booleans, dates ------------------------------------------------------------------
+
+// Number types: 1 SInt8, 2 SInt16, 3 SInt32, 4 SInt64, 5 Float32, 6 Float64, 7 char, 8 short,
+// 9 int, 10 long (32 bits), 11 long long, 12 float, 13 double, 14 CFIndex, 15 NSInteger,
+// 16 CGFloat (64 bits).
+CFTypeID CFNumberGetTypeID();
+// Reads a value of type from value; 0 for an unknown type.
+CFNumberRef CFNumberCreate(CFNumberType type, const void* value);
+CFNumberType CFNumberGetType(CFNumberRef number);
+bool CFNumberIsFloatType(CFNumberRef number);
+CFIndex CFNumberGetByteSize(CFNumberRef number);
+// Writes the value as type; false when that loses part of it (or the type is unknown).
+bool CFNumberGetValue(CFNumberRef number, CFNumberType type, void* out);
+CFComparisonResult CFNumberCompare(CFNumberRef a, CFNumberRef b, void* context);
+
+CFTypeID CFBooleanGetTypeID();
+// The two constants live for the whole run.
+extern const CFBooleanRef kCFBooleanTrue;
+extern const CFBooleanRef kCFBooleanFalse;
+bool CFBooleanGetValue(CFBooleanRef boolean);
+
+// Seconds since 1 January 2001, 00:00:00 UTC.
+CFTypeID CFDateGetTypeID();
+CFDateRef CFDateCreate(CFAbsoluteTime at);
+CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef date);
+
+// ---- Property lists --------------------------------------------------------------------------
+
+// Reads an XML property list (plist, dict, array, string, integer, real, true, false, date,
+// data) into immutable objects; 0 with a new error string in *errorString when it can't.
+CFPropertyListRef CFPropertyListCreateFromXMLData(CFDataRef xmlData, qint32 mutabilityOption,
+    CFStringRef* errorString);
 
 // ---- Strings ---------------------------------------------------------------------------------
 // Indexes, lengths and ranges count UTF-16 code units from 0. An edit whose range lies outside the
@@ -178,6 +288,9 @@ CFURLRef CFBundleCopyBuiltInPlugInsURL(CFBundleRef bundle);
 CFURLRef CFBundleCopySharedSupportURL(CFBundleRef bundle);
 CFURLRef CFBundleCopySupportFilesDirectoryURL(CFBundleRef bundle);
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
+// A new array of the URLs of Resources[/subDirName]/*.type, sorted by name; 0 for a bad type or
+// folder.
+CFArrayRef CFBundleCopyResourceURLsOfType(CFBundleRef bundle, CFStringRef type, CFStringRef subDirName);
 // The text for key in Resources/<table>.strings ("key" = "text"; lines; table 0 means
 // "Localizable"); else value when given and not empty, else the key. A new string; 0 for a null
 // key or bundle.
@@ -214,6 +327,11 @@ QString mainBundleFolder();
 void setMainBundleFolder(const QString& path);
 // Tests: the answer of CFBundleGetVersionNumber for every bundle, or none to read the Info file.
 void setVersionNumberAnswer(std::optional<quint32> answer);
+// The bytes of a data object (empty for anything else).
+QByteArray dataBytes(CFDataRef data);
+// The folder of the Core Foundation framework's own bundle, which exports the two boolean
+// constants as "kCFBooleanTrue" and "kCFBooleanFalse"; it exists only inside this layer.
+inline constexpr char kCoreFoundationBundlePath[] = "/System/Library/Frameworks/CoreFoundation.framework";
 // What CFBundleGetDataPointerForName answers for a bundle folder and a name.
 void exportDataSymbol(const QString& bundleFolder, const QString& name, void* address);
 

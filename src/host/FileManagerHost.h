@@ -24,6 +24,11 @@ constexpr OSErr nsvErr = -35; // no such volume
 constexpr OSErr fnfErr = -43; // file not found
 constexpr OSErr paramErr = -50; // a bad argument, such as a record this layer did not write
 constexpr OSErr dirNFErr = -120; // directory not found
+constexpr OSErr eofErr = -39; // read past the end of a fork
+constexpr OSErr ioErr = -36; // the file system refused a read or write
+constexpr OSErr rfNumErr = -51; // no open fork with that number
+constexpr OSErr wrPermErr = -61; // the fork is not open for writing
+constexpr OSErr errFSForkNotFound = -1409; // the item has no such fork
 
 // Which parts of the catalog information a call reads or writes.
 constexpr quint32 kFSCatInfoNone = 0;
@@ -71,6 +76,23 @@ struct FSRefParam {
     quint32 textEncodingHint = 0;
 };
 
+// The parameter block of the fork calls.
+struct FSForkIOParam {
+    qint16 forkRefNum = 0;
+    void* buffer = nullptr;
+    quint32 requestCount = 0;
+    quint32 actualCount = 0; // out
+    qint16 positionMode = 0; // 0: the fork's current position; 1: positionOffset from the start
+    qint64 positionOffset = 0; // also the fork's size after PBGetForkSizeSync
+    qint8 permissions = 0; // 1 read, 2 write, 3 both
+    const FSRef* ref = nullptr;
+    qint32 forkNameLength = 0; // in UTF-16 code units; 0 names the data fork (the file itself)
+    const UniChar* forkName = nullptr;
+};
+
+// A Memory Manager handle: a numbered, resizable block of bytes; 0 is none.
+using Handle = qint32;
+
 struct Volume {
     qint16 vRefNum = 0;
     QString rootPath; // absolute, without a trailing "/" except for "/" itself
@@ -89,6 +111,35 @@ OSErr FSGetVolumeInfo(qint16 volume, qint32 volumeIndex, qint16* actualVolume, q
 OSErr FSGetCatalogInfo(const FSRef* ref, quint32 whichInfo, FSCatalogInfo* info, HFSUniStr255* outName,
     FSSpec* fsSpec, FSRef* parentRef);
 
+// Sets what whichInfo names; permissions set the mode bits (the third word) only: changing the
+// owner or group is left to the system's own tools.
+OSErr FSSetCatalogInfo(const FSRef* ref, quint32 whichInfo, const FSCatalogInfo* info);
+
+// Forks. The resource fork of an item is a hidden file of our own beside it (".<name>.rsrc"),
+// since extended attributes are not always available; opening it for writing makes it.
+OSErr FSGetResourceForkName(HFSUniStr255* forkName);
+OSErr PBOpenForkSync(FSForkIOParam* block);
+OSErr PBDeleteForkSync(FSForkIOParam* block);
+OSErr PBGetForkSizeSync(FSForkIOParam* block);
+// Reads up to requestCount bytes into buffer (which must hold that many); eofErr when fewer
+// were there.
+OSErr PBReadForkSync(FSForkIOParam* block);
+OSErr PBWriteForkSync(FSForkIOParam* block);
+OSErr FSCloseFork(qint16 forkRefNum);
+
+// The Memory Manager.
+Handle NewHandle(qint32 size);
+void DisposeHandle(Handle handle);
+// The handle's bytes, or nullptr for none.
+QByteArray* HandleBytes(Handle handle);
+
+// Aliases: records of our own format in a handle, naming the target by path (and by its path from
+// fromFile's folder, when made relative to one). Resolving finds the target by path first, then
+// by the relative path, and then brings the record up to date (wasChanged).
+OSErr FSNewAliasMinimal(const FSRef* target, Handle* alias);
+OSErr FSNewAlias(const FSRef* fromFile, const FSRef* target, Handle* alias);
+OSErr FSResolveAlias(const FSRef* fromFile, Handle alias, FSRef* target, bool* wasChanged);
+
 // ---- For the layer's own parts, the folder items and tests ------------------------------------
 
 // The mounted volumes; by default one volume, -100, on "/". Tests replace the list.
@@ -104,5 +155,8 @@ qint32 nodeIdOf(const QString& absolutePath);
 OSErr makeRef(const QString& absolutePath, FSRef* ref);
 // The path a record names; empty with the reason in error when it names nothing.
 QString pathOf(const FSRef* ref, OSErr* error = nullptr);
+// Tests: how many forks are open and how many handles are alive.
+int openForkCount();
+int liveHandleCount();
 
 } // namespace fmhost

@@ -1,6 +1,7 @@
 #include "platform/macos/CFBundle.h"
 
 #include "host/CoreFoundationHost.h"
+#include "platform/macos/CFArray.h"
 #include "platform/macos/CFString.h"
 #include "platform/macos/CFURL.h"
 #include "platform/macos/FSRef.h"
@@ -266,6 +267,60 @@ void* CFBundle::GetDataPointerForName(const CFString* name) const
 qint64 CFBundle::GetDataPointerForNameAsInteger(const CFString* name) const
 {
     return qint64(reinterpret_cast<quintptr>(GetDataPointerForName(name)));
+}
+
+std::unique_ptr<CFArray> CFBundle::GetResourcesOfType(const CFString* type, const CFString* dirName) const
+{
+    try {
+        const QString check = QStringLiteral("GetResourcesOfType");
+        AssertValidObject(check, kClass);
+        if (!type)
+            return nullptr;
+        type->AssertValidObject(check, kClass);
+        qint32 folder = 0;
+        if (dirName) {
+            dirName->AssertValidObject(check, kClass);
+            folder = dirName->GetReference();
+        }
+        const qint32 urls = cfhost::CFBundleCopyResourceURLsOfType(pCFObjectRef, type->GetReference(), folder);
+        return urls == 0 ? nullptr : std::make_unique<CFArray>(urls, false);
+    } catch (const RuntimeException&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CFArray> CFBundle::GetResourcesOfType(const CFString* type) const
+{
+    return GetResourcesOfType(type, nullptr);
+}
+
+QList<FolderItem> CFBundle::GetResourcesOfType(const QString& type, const QString& dirName) const
+{
+    QList<FolderItem> items;
+    const CFString typeString(type);
+    const std::unique_ptr<CFString> folderString = dirName.isEmpty() ? nullptr : std::make_unique<CFString>(dirName);
+    const std::unique_ptr<CFArray> urls = GetResourcesOfType(&typeString, folderString.get());
+    if (!urls)
+        throw CFNilObjectException(QStringLiteral("GetResourcesOfType"), kClass);
+    const qint32 count = urls->Count();
+    for (qint32 i = 0; i < count; ++i) {
+        const std::unique_ptr<CFObject> element = urls->Value(i);
+        if (const auto* url = dynamic_cast<const CFURL*>(element.get())) {
+            if (std::optional<FolderItem> item = url->GetFolderItem())
+                items.append(*item);
+        }
+    }
+    return items;
+}
+
+QList<FolderItem> CFBundle::GetResourcesOfType(const QString& type) const
+{
+    return GetResourcesOfType(type, QString());
+}
+
+QList<FolderItem> CFBundle::GetResourcesOfTypeInDirectory(const QString& type, const QString& dirName) const
+{
+    return GetResourcesOfType(type, dirName);
 }
 
 QList<FolderItem> CFBundle::GetPlugins(const QString& extension) const

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class CFArray;
 class CFString;
 class CFURL;
 
@@ -62,6 +63,15 @@ public:
     void* GetDataPointerForName(const CFString* name) const;
     // The same address as an integer (64 bits: an address does not fit in 32); 0 when none.
     qint64 GetDataPointerForNameAsInteger(const CFString* name) const;
+
+    // The URLs of every resource of type (in folder dirName when given), sorted by name; nullptr
+    // for a null type or on any failure.
+    std::unique_ptr<CFArray> GetResourcesOfType(const CFString* type, const CFString* dirName) const;
+    std::unique_ptr<CFArray> GetResourcesOfType(const CFString* type) const;
+    // The same resources as folder items; a list that can't be had raises CFNilObjectException.
+    QList<FolderItem> GetResourcesOfType(const QString& type, const QString& dirName) const;
+    QList<FolderItem> GetResourcesOfType(const QString& type) const;
+    QList<FolderItem> GetResourcesOfTypeInDirectory(const QString& type, const QString& dirName) const;
 
     // The items of the built-in plug-ins folder whose names end in "." + extension (ignoring
     // case), hidden items left out; all of them for an empty extension.

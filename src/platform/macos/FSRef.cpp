@@ -1,5 +1,10 @@
 #include "platform/macos/FSRef.h"
 
+#include "platform/macos/AliasData.h"
+#include "platform/macos/CarbonFileSystem.h"
+#include "platform/macos/FSCatalogInfo.h"
+#include "platform/macos/ForkRef.h"
+
 namespace {
 // The text-encoding code of UTF-16 names.
 constexpr quint32 kTextEncodingUnicodeDefault = 0x0100;
@@ -140,4 +145,97 @@ std::optional<FolderItem> FSRef::GetFolderItem()
         }
     }
     return item;
+}
+
+std::unique_ptr<FSCatalogInfo> FSRef::GetCatalogInfo(qint32 whichInfo) const
+{
+    auto info = std::make_unique<FSCatalogInfo>();
+    if (!info->GetFSCatalogInfoStruct())
+        throw FSRefException(4);
+    const fmhost::OSErr result = fmhost::FSGetCatalogInfo(pFSRefStruct.get(), quint32(whichInfo),
+                                                          info->GetFSCatalogInfoStruct().get(), nullptr, nullptr,
+                                                          nullptr);
+    if (result != fmhost::noErr)
+        throw FSRefException(result);
+    return info;
+}
+
+qint32 FSRef::SetCatalogInfo(const FSCatalogInfo* info, qint32 whichInfo)
+{
+    if (!info || !info->GetFSCatalogInfoStruct() || !pFSRefStruct) {
+        pLastError = 3;
+        return 3;
+    }
+    pLastError = fmhost::FSSetCatalogInfo(pFSRefStruct.get(), quint32(whichInfo), info->GetFSCatalogInfoStruct().get());
+    return pLastError;
+}
+
+QByteArray FSRef::GetPermissions() const
+{
+    return GetCatalogInfo(fmhost::kFSCatInfoPermissions)->Permissions();
+}
+
+qint32 FSRef::SetPermissions(const QByteArray* permissions)
+{
+    FSCatalogInfo info;
+    info.Permissions(permissions);
+    return SetCatalogInfo(&info, fmhost::kFSCatInfoPermissions);
+}
+
+qint32 FSRef::CopyPermissions(FSRef* source)
+{
+    if (!source)
+        throw NilObjectException();
+    const QByteArray permissions = source->GetPermissions();
+    if (source->LastError() != 0)
+        return source->LastError();
+    return SetPermissions(&permissions);
+}
+
+std::unique_ptr<AliasData> FSRef::GetAlias(const FSRef* relativeTo) const
+{
+    return std::make_unique<AliasData>(this, relativeTo);
+}
+
+namespace {
+// The parameter block that names this item's resource fork.
+fmhost::FSForkIOParam resourceForkBlock(const fmhost::FSRef* record, const QString& forkName)
+{
+    fmhost::FSForkIOParam block;
+    block.ref = record;
+    block.forkName = reinterpret_cast<const fmhost::UniChar*>(forkName.utf16());
+    block.forkNameLength = qint32(forkName.size());
+    return block;
+}
+} // namespace
+
+std::unique_ptr<ForkRef> FSRef::OpenResFork(bool write)
+{
+    if (!pFSRefStruct) {
+        pLastError = 3;
+        return nullptr;
+    }
+    const QString name = CarbonFileSystem::GetResForkName();
+    if (CarbonFileSystem::LastError() != 0) {
+        pLastError = CarbonFileSystem::LastError();
+        return nullptr;
+    }
+    fmhost::FSForkIOParam block = resourceForkBlock(pFSRefStruct.get(), name);
+    block.permissions = write ? 2 : 1;
+    pLastError = fmhost::PBOpenForkSync(&block);
+    if (pLastError != 0)
+        return nullptr;
+    return std::make_unique<ForkRef>(block.forkRefNum);
+}
+
+qint32 FSRef::DeleteResourceFork()
+{
+    if (!pFSRefStruct) {
+        pLastError = 3;
+        return 3;
+    }
+    const QString name = CarbonFileSystem::GetResForkName();
+    fmhost::FSForkIOParam block = resourceForkBlock(pFSRefStruct.get(), name);
+    pLastError = fmhost::PBDeleteForkSync(&block);
+    return pLastError;
 }

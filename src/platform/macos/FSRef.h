@@ -16,8 +16,14 @@
 #include "host/FolderItem.h"
 #include "platform/macos/FSRefException.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <optional>
+
+class AliasData;
+class FSCatalogInfo;
+class ForkRef;
 
 class FSRef {
 public:
@@ -39,6 +45,23 @@ public:
     // The item as a folder item; none on failure, with the reason in LastError.
     std::optional<FolderItem> GetFolderItem();
     qint32 LastError() const { return pLastError; }
+
+    // The catalog information whichInfo names; the File Manager's code raises FSRefException.
+    std::unique_ptr<FSCatalogInfo> GetCatalogInfo(qint32 whichInfo) const;
+    // Writes what whichInfo names; records and answers the code (3 for a null info).
+    qint32 SetCatalogInfo(const FSCatalogInfo* info, qint32 whichInfo);
+    // The 16 permission bytes; failures raise as GetCatalogInfo.
+    QByteArray GetPermissions() const;
+    qint32 SetPermissions(const QByteArray* permissions);
+    // Gives this item the source's permissions; when the source's last recorded code is not 0,
+    // answers that and copies nothing.
+    qint32 CopyPermissions(FSRef* source);
+    // An alias of this item (relative to relativeTo when given).
+    std::unique_ptr<AliasData> GetAlias(const FSRef* relativeTo) const;
+    // The item's resource fork, open for writing (made when missing) or reading; nullptr with
+    // the code recorded.
+    std::unique_ptr<ForkRef> OpenResFork(bool write);
+    qint32 DeleteResourceFork();
 
 private:
     void construct(const std::optional<FolderItem>& item);

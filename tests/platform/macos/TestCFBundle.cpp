@@ -1,4 +1,5 @@
 #include "host/CoreFoundationHost.h"
+#include "platform/macos/CFArray.h"
 #include "platform/macos/CFBundle.h"
 #include "platform/macos/CFString.h"
 #include "platform/macos/CFURL.h"
@@ -153,6 +154,29 @@ private slots:
             found << item.Name();
         found.sort(Qt::CaseInsensitive);
         QCOMPARE(found, names);
+    }
+
+    void resourcesOfAType()
+    {
+        m_bundle.write("Resources/second.png", "png");
+        const auto bundle = mainBundle();
+        QStringList names;
+        for (const FolderItem& item : bundle->GetResourcesOfType(QStringLiteral("png")))
+            names << item.Name();
+        QCOMPARE(names, (QStringList {"picture.png", "second.png"}));
+        QCOMPARE(bundle->GetResourcesOfTypeInDirectory(QStringLiteral("txt"), QStringLiteral("sub")).size(), 1);
+        QVERIFY(bundle->GetResourcesOfType(QStringLiteral("gif")).isEmpty());
+        QVERIFY(!bundle->GetResourcesOfType(static_cast<const CFString*>(nullptr)));
+        const CFString png(QStringLiteral("png"));
+        QCOMPARE(bundle->GetResourcesOfType(&png)->Count(), 2);
+        // A folder that would leave the resources gives no list, and the file form raises.
+        try {
+            bundle->GetResourcesOfType(QStringLiteral("png"), QStringLiteral(".."));
+            QFAIL("no exception");
+        } catch (const CFNilObjectException& e) {
+            QCOMPARE(e.MethodName, QStringLiteral("GetResourcesOfType"));
+            QCOMPARE(e.ClassName, QStringLiteral("CFBundle"));
+        }
     }
 
     void bundleWithoutPlugInsOrInfo()

@@ -1,22 +1,8 @@
 #include "host/CoreFoundationHost.h"
 #include "platform/macos/CFMutableString.h"
 #include "platform/macos/CoreFoundation.h"
+#include "ExpectNil.h"
 #include "testlib/TestMain.h"
-
-namespace {
-void expectNil(const std::function<void()>& call, const QString& method, const QString& className)
-{
-    try {
-        call();
-    } catch (const CFNilObjectException& e) {
-        QCOMPARE(e.MethodName, method);
-        QCOMPARE(e.ClassName, className);
-        QVERIFY(e.message().isEmpty());
-        return;
-    }
-    QFAIL("no CFNilObjectException");
-}
-} // namespace
 
 class TestCFObject : public QObject {
     Q_OBJECT

@@ -1,0 +1,239 @@
+#include "host/CoreFoundationHost.h"
+#include "platform/macos/CFArray.h"
+#include "platform/macos/CFBoolean.h"
+#include "platform/macos/CFData.h"
+#include "platform/macos/CFDate.h"
+#include "platform/macos/CFDictionary.h"
+#include "platform/macos/CFNumber.h"
+#include "platform/macos/CFString.h"
+#include "testlib/TestMain.h"
+
+#include <QTimeZone>
+
+namespace {
+template <class T>
+const T* as(const std::unique_ptr<CFObject>& object)
+{
+    return dynamic_cast<const T*>(object.get());
+}
+
+std::unique_ptr<CFObject> valueFor(const CFDictionary& dictionary, const QString& key)
+{
+    const CFString k(key);
+    return dictionary.Value(&k);
+}
+} // namespace
+
+class TestCFValues : public QObject {
+    Q_OBJECT
+private slots:
+    void dataRanges_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("all") << 0 << 0 << QByteArray("0123456789");
+        QTest::newRow("first three") << 0 << 3 << QByteArray("012");
+        QTest::newRow("past the end is cut") << 0 << 50 << QByteArray("0123456789");
+        QTest::newRow("from inside, past the end") << 7 << 10 << QByteArray("789");
+        QTest::newRow("at the end") << 10 << 0 << QByteArray();
+    }
+
+    void dataRanges()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QByteArray, bytes);
+        const CFData data(QByteArray("0123456789"));
+        QCOMPARE(data.Value(start, length), bytes);
+    }
+
+    void dataRangesOutsideAreRefused()
+    {
+        const CFData data(QByteArray("0123"));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, data.Value(5, 1));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, data.Value(-1, 1));
+        const QByteArray four("abcd");
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, CFData(&four, 5));
+        CFMutableData editable(QByteArray("0123"));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, editable.Delete(2, 3));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, editable.ReplaceBytes(3, 2, &four));
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, editable.Append(&four, 5));
+        QCOMPARE(editable.Value(), QByteArray("0123"));
+    }
+
+    void dataKeepsEveryByte()
+    {
+        const QByteArray raw("\x00\xff", 2);
+        const CFData data(raw);
+        QCOMPARE(QByteArray(data), raw);
+        QCOMPARE(CFData(QByteArray()).Length(), 0);
+
+        CFMutableData editable {QByteArray()};
+        editable.Append(&raw);
+        QCOMPARE(editable.Length(), 2);
+        CFMutableData a(QByteArray("0123456")), b(QByteArray("0123456"));
+        a.ReplaceBytes(2, 3, nullptr);
+        b.Delete(2, 3);
+        QCOMPARE(a.Value(), b.Value());
+        const QByteArray head("ab");
+        a.ReplaceBytes(0, 0, &head);
+        QCOMPARE(a.Value(), QByteArray("ab0156"));
+        a.Length(3);
+        a.IncreaseLength(2);
+        QCOMPARE(a.Value(), QByteArray("ab0\0\0", 5));
+        const auto copy = data.GetMutableCopy();
+        copy->Append(&head);
+        QCOMPARE(data.Length(), 2);
+    }
+
+    void propertyListBecomesWrappers()
+    {
+        const QByteArray xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<plist version=\"1.0\">\n"
+            "<dict>\n"
+            "    <key>productVersion</key><string>2.1</string>\n"
+            "    <key>count</key><integer>42</integer>\n"
+            "    <key>ratio</key><real>0.5</real>\n"
+            "    <key>new</key><true/>\n"
+            "    <key>released</key><date>2001-01-02T00:00:00Z</date>\n"
+            "    <key>notes</key><array><string>one</string><string>two</string></array>\n"
+            "    <key>blob</key><data>AP8=</data>\n"
+            "</dict>\n"
+            "</plist>\n";
+        const int live = cfhost::liveObjectCount();
+        {
+            QString error = QStringLiteral("stale");
+            const auto root = CFData(xml).CreateObjectFromPropertyList(error);
+            QVERIFY(error.isEmpty());
+            const auto* dictionary = as<CFDictionary>(root);
+            QVERIFY(dictionary);
+            QCOMPARE(dictionary->Count(), 7);
+            QCOMPARE(as<CFString>(valueFor(*dictionary, "productVersion"))->Value(), QStringLiteral("2.1"));
+            QCOMPARE(as<CFNumber>(valueFor(*dictionary, "count"))->Value(), 42.0);
+            QCOMPARE(as<CFNumber>(valueFor(*dictionary, "ratio"))->Value(), 0.5);
+            QVERIFY(as<CFBoolean>(valueFor(*dictionary, "new"))->Value());
+            QCOMPARE(QDateTime(*as<CFDate>(valueFor(*dictionary, "released"))),
+                     QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc()));
+            QCOMPARE(as<CFArray>(valueFor(*dictionary, "notes"))->Count(), 2);
+            QCOMPARE(as<CFData>(valueFor(*dictionary, "blob"))->Value(), QByteArray("\x00\xff", 2));
+        }
+        QCOMPARE(cfhost::liveObjectCount(), live);
+    }
+
+    void garbageGivesNothingAndTheReason_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("not xml") << QByteArray("this is no property list");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("unclosed") << QByteArray("<plist><dict><key>a</key><string>b</string>");
+        QTest::newRow("key without value") << QByteArray("<plist><dict><key>a</key></dict></plist>");
+        QTest::newRow("bad integer") << QByteArray("<plist><integer>x</integer></plist>");
+        QTest::newRow("unknown element") << QByteArray("<plist><blob/></plist>");
+        QTest::newRow("nested too deeply") << QByteArray("<plist>") + QByteArray("<array>").repeated(600)
+                                                  + QByteArray("</array>").repeated(600) + QByteArray("</plist>");
+    }
+
+    void garbageGivesNothingAndTheReason()
+    {
+        QFETCH(QByteArray, xml);
+        const int live = cfhost::liveObjectCount();
+        QString error;
+        QVERIFY(!CFData(xml).CreateObjectFromPropertyList(error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(cfhost::liveObjectCount(), live);
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("isFloat");
+        QTest::addColumn<int>("byteSize");
+        QTest::newRow("float code 12 as Float64") << 1.5 << 12 << 1.5 << true << 8;
+        QTest::newRow("SInt32") << 7.0 << 3 << 7.0 << false << 4;
+        QTest::newRow("SInt8 narrows") << 300.0 << 1 << 44.0 << false << 1;
+        QTest::newRow("SInt16") << -2.0 << 2 << -2.0 << false << 2;
+        QTest::newRow("Float32") << 0.25 << 5 << 0.25 << true << 4;
+        QTest::newRow("SInt64 as Float64") << 3.0 << 4 << 3.0 << true << 8;
+        QTest::newRow("unknown code as Float64") << 2.5 << 99 << 2.5 << true << 8;
+    }
+
+    void numbers()
+    {
+        QFETCH(double, value);
+        QFETCH(int, type);
+        QFETCH(double, stored);
+        QFETCH(bool, isFloat);
+        QFETCH(int, byteSize);
+        const CFNumber number(value, type);
+        QCOMPARE(number.Value(), stored);
+        QCOMPARE(number.IsFloatType(), isFloat);
+        QCOMPARE(number.ByteSize(), byteSize);
+    }
+
+    void numbersCompareAndReplace()
+    {
+        const int live = cfhost::liveObjectCount();
+        {
+            CFNumber a(2.0, 3);
+            const CFNumber b(2.0, 6);
+            QVERIFY(!a.GreaterThan(&b));
+            QVERIFY(!a.LessThan(&b));
+            QCOMPARE(a.Compare(&b), 0);
+            const qint32 old = a.Handle();
+            a.SetValue(9.5, 6);
+            QCOMPARE(cfhost::CFGetRetainCount(old), 0);
+            QVERIFY(a.GreaterThan(&b));
+            a = 1.0;
+            QVERIFY(a.LessThan(&b));
+            QVERIFY_THROWS_EXCEPTION(NilObjectException, a.Compare(nullptr));
+        }
+        QCOMPARE(cfhost::liveObjectCount(), live);
+    }
+
+    void booleansShareTheConstants()
+    {
+        const qint32 retains = cfhost::CFGetRetainCount(cfhost::kCFBooleanTrue);
+        {
+            const CFBoolean yes(true);
+            const CFBoolean again(true);
+            CFBoolean no(false);
+            QVERIFY(yes.Value());
+            QVERIFY(!no.Value());
+            QCOMPARE(yes.Handle(), again.Handle());
+            QCOMPARE(yes.Handle(), cfhost::kCFBooleanTrue);
+            no = true;
+            QCOMPARE(no.Handle(), cfhost::kCFBooleanTrue);
+        }
+        // Each wrapper gave back exactly the retain it took, and the constants live on.
+        QCOMPARE(cfhost::CFGetRetainCount(cfhost::kCFBooleanTrue), retains);
+        QVERIFY(cfhost::CFGetRetainCount(cfhost::kCFBooleanFalse) >= 1);
+        QVERIFY(CFBoolean(false).Value() == false);
+    }
+
+    void datesCountFromTheUtcEpoch_data()
+    {
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<double>("seconds");
+        const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+        QTest::newRow("epoch") << epoch << 0.0;
+        QTest::newRow("a day later") << epoch.addDays(1) << 86400.0;
+        QTest::newRow("before") << epoch.addSecs(-30) << -30.0;
+        QTest::newRow("local time of the same moment") << epoch.addDays(1).toLocalTime() << 86400.0;
+    }
+
+    void datesCountFromTheUtcEpoch()
+    {
+        QFETCH(QDateTime, date);
+        QFETCH(double, seconds);
+        const CFDate wrapped(date);
+        QCOMPARE(cfhost::CFDateGetAbsoluteTime(wrapped.Handle()), seconds);
+        QCOMPARE(QDateTime(wrapped).toMSecsSinceEpoch(), date.toMSecsSinceEpoch());
+    }
+};
+
+POMRITH_TEST(TestCFValues)
+#include "TestCFValues.moc"

@@ -1,0 +1,218 @@
+#include "host/FileManagerHost.h"
+#include "platform/macos/AliasData.h"
+#include "platform/macos/CarbonFileSystem.h"
+#include "platform/macos/FSCatalogInfo.h"
+#include "platform/macos/FSRef.h"
+#include "platform/macos/ForkRef.h"
+#include "testlib/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+QString write(const QString& path, const QByteArray& bytes = QByteArray())
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return QDir::cleanPath(path);
+}
+
+QString pathOf(const FSRef& ref)
+{
+    return fmhost::pathOf(ref.GetFSRefStruct().get());
+}
+} // namespace
+
+class TestForksAndAliases : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return QDir::cleanPath(m_dir.filePath(name)); }
+
+    // A file whose resource fork holds 30 bytes, written through the fork.
+    std::unique_ptr<FSRef> fileWithFork(const QString& name)
+    {
+        auto ref = std::make_unique<FSRef>(FolderItem(write(path(name))));
+        const std::unique_ptr<ForkRef> fork = ref->OpenResFork(true);
+        const QByteArray bytes("abcdefghijklmnopqrstuvwxyz0123");
+        fork->WriteData(&bytes);
+        return ref;
+    }
+
+private slots:
+    void readingIsBoundByForkAndBuffer_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("bufferSize");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("whole fork into a larger buffer") << 0 << 100 << 30 << QByteArray("abcdefghijklmnopqrstuvwxyz0123");
+        QTest::newRow("10 bytes in, 4-byte buffer") << 10 << 4 << 4 << QByteArray("klmn");
+        QTest::newRow("at the end") << 30 << 8 << 0 << QByteArray();
+        QTest::newRow("past the end") << 40 << 8 << 0 << QByteArray();
+        QTest::newRow("the tail") << 26 << 10 << 4 << QByteArray("0123");
+    }
+
+    void readingIsBoundByForkAndBuffer()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, bufferSize);
+        QFETCH(int, read);
+        QFETCH(QByteArray, bytes);
+        const auto ref = fileWithFork("read.txt");
+        const std::unique_ptr<ForkRef> fork = ref->OpenResFork(false);
+        QVERIFY(fork);
+        QCOMPARE(fork->GetSize(), std::optional<qint64>(30));
+        QByteArray buffer(bufferSize, '.');
+        QCOMPARE(fork->ReadData(offset, &buffer), read);
+        QCOMPARE(buffer.left(read), bytes);
+        // Nothing beyond what was read is touched.
+        QCOMPARE(buffer.mid(read), QByteArray(bufferSize - read, '.'));
+        QCOMPARE(fork->LastError(), 0);
+    }
+
+    void writesFollowEachOtherAndForksCloseOnce()
+    {
+        const int open = fmhost::openForkCount();
+        FSRef ref(FolderItem(write(path("write.txt"), "data fork")));
+        {
+            const std::unique_ptr<ForkRef> fork = ref.OpenResFork(true);
+            const QByteArray ab("ab"), cd("cd");
+            QCOMPARE(fork->WriteData(&ab), 0);
+            QCOMPARE(fork->WriteData(&cd), 0);
+            QCOMPARE(fork->WriteData(nullptr), 2);
+            QCOMPARE(fork->LastError(), 2);
+            QCOMPARE(fmhost::openForkCount(), open + 1);
+            fork->Destructor();
+            QCOMPARE(fmhost::openForkCount(), open);
+        }
+        QCOMPARE(fmhost::openForkCount(), open);
+        const std::unique_ptr<ForkRef> reader = ref.OpenResFork(false);
+        QByteArray buffer(10, '\0');
+        QCOMPARE(reader->ReadData(0, &buffer), 4);
+        QCOMPARE(buffer.left(4), QByteArray("abcd"));
+        // The data fork is the file itself, untouched.
+        QFile data(path("write.txt"));
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(data.readAll(), QByteArray("data fork"));
+        // A fork opened for reading takes no writes.
+        const QByteArray more("x");
+        QCOMPARE(reader->WriteData(&more), int(fmhost::wrPermErr));
+        ForkRef none(0);
+    }
+
+    void missingForkAndDeletion()
+    {
+        FSRef ref(FolderItem(write(path("plain.txt"))));
+        QVERIFY(!ref.OpenResFork(false));
+        QCOMPARE(ref.LastError(), int(fmhost::errFSForkNotFound));
+        QCOMPARE(ref.DeleteResourceFork(), int(fmhost::errFSForkNotFound));
+
+        const auto withFork = fileWithFork("forked.txt");
+        QCOMPARE(withFork->DeleteResourceFork(), 0);
+        QVERIFY(!withFork->OpenResFork(false));
+        QVERIFY(QFileInfo::exists(path("forked.txt")));
+
+        FSRef empty(std::shared_ptr<fmhost::FSRef> {});
+        QVERIFY(!empty.OpenResFork(true));
+        QCOMPARE(empty.LastError(), 3);
+        QCOMPARE(CarbonFileSystem::GetResForkName(), QStringLiteral("RESOURCE_FORK"));
+        QCOMPARE(CarbonFileSystem::LastError(), 0);
+    }
+
+    void catalogInformation()
+    {
+        FSCatalogInfo fresh;
+        QCOMPARE(fresh.NodeID(), 0);
+        QCOMPARE(fresh.Permissions(), QByteArray(16, '\0'));
+        fresh.NodeID(123);
+        QCOMPARE(fresh.NodeID(), 123);
+        QByteArray copy = fresh.Permissions();
+        copy[0] = 7;
+        QCOMPARE(fresh.Permissions(), QByteArray(16, '\0'));
+        const QByteArray shortBlock(4, '\0');
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, fresh.Permissions(&shortBlock));
+
+        const QString file = write(path("modes.txt"));
+        FSRef ref{FolderItem(file)};
+        QCOMPARE(ref.GetCatalogInfo(fmhost::kFSCatInfoParentDirID)->NodeID(), fmhost::nodeIdOf(file));
+        QCOMPARE(ref.SetCatalogInfo(nullptr, fmhost::kFSCatInfoPermissions), 3);
+        QCOMPARE(ref.LastError(), 3);
+
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        FSRef other{FolderItem(write(path("other.txt")))};
+        QFile::setPermissions(path("other.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ExeOwner);
+        QCOMPARE(ref.CopyPermissions(&other), 0);
+        QCOMPARE(QFile::permissions(file) & 0x0FFF, QFile::permissions(path("other.txt")) & 0x0FFF);
+
+        // A source whose last recorded operation failed passes on its code and copies nothing.
+        other.SetCatalogInfo(nullptr, 0);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(ref.CopyPermissions(&other), 3);
+        QCOMPARE(QFile::permissions(file) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void aliasesResolveAndRoundTrip()
+    {
+        const int handles = fmhost::liveHandleCount();
+        {
+            FSRef target{FolderItem(write(path("aliases/target.txt")))};
+            const std::unique_ptr<AliasData> alias = target.GetAlias(nullptr);
+            bool changed = true;
+            const std::unique_ptr<FSRef> resolved = alias->Resolve(changed);
+            QVERIFY(resolved);
+            QVERIFY(!changed);
+            QCOMPARE(pathOf(*resolved), path("aliases/target.txt"));
+
+            AliasData fromBytes(alias->GetData());
+            QCOMPARE(pathOf(*fromBytes.Resolve(changed)), path("aliases/target.txt"));
+            QCOMPARE(fmhost::liveHandleCount(), handles + 2);
+        }
+        QCOMPARE(fmhost::liveHandleCount(), handles);
+    }
+
+    void relativeAliasFollowsAMovedFolder()
+    {
+        write(path("project/docs/readme.txt"));
+        FSRef folder{FolderItem(path("project"))};
+        FSRef target{FolderItem(path("project/docs/readme.txt"))};
+        const std::unique_ptr<AliasData> alias = target.GetAlias(&folder);
+        QVERIFY(QDir(m_dir.path()).rename("project", "moved"));
+        FSRef movedFolder{FolderItem(path("moved"))};
+        bool changed = false;
+        const std::unique_ptr<FSRef> resolved = alias->Resolve(&movedFolder, changed);
+        QVERIFY(resolved);
+        QVERIFY(changed);
+        QCOMPARE(pathOf(*resolved), path("moved/docs/readme.txt"));
+        // The record was brought up to date: it now resolves without the reference item.
+        QVERIFY(alias->Resolve(changed));
+        QVERIFY(!changed);
+    }
+
+    void aliasFailures()
+    {
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, AliasData(nullptr, nullptr));
+        AliasData none(0);
+        bool changed = false;
+        QVERIFY(!none.Resolve(changed));
+        QCOMPARE(none.LastError(), 2);
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, none.GetData());
+
+        AliasData garbage(QByteArray("not an alias"));
+        QVERIFY(!garbage.Resolve(changed));
+        QVERIFY(garbage.LastError() < 0);
+        FSRef gone{FolderItem(write(path("gone.txt")))};
+        const auto alias = gone.GetAlias(nullptr);
+        QFile::remove(path("gone.txt"));
+        QVERIFY(!alias->Resolve(changed));
+        QCOMPARE(alias->LastError(), int(fmhost::fnfErr));
+        QVERIFY(!alias->Resolve(nullptr, changed));
+        QCOMPARE(alias->LastError(), 2);
+    }
+};
+
+POMRITH_TEST(TestForksAndAliases)
+#include "TestForksAndAliases.moc"
