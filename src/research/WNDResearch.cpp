@@ -3,7 +3,6 @@
 #include "app/ControlLocks.h"
 #include "app/FormContent.h"
 #include "app/MenuBar1.h"
-#include "app/Preferences.h"
 #include "app/Resources.h"
 #include "app/WindowList.h"
 #include "common/LocalizedStrings.h"
@@ -256,11 +255,7 @@ void WNDResearch::Open()
     ResizerPic = Resources::GetPicture(QStringLiteral("ActionBar.tiff"), QString());
     if (!CarbonDeclares::IsLeopard())
         setUnifiedTitleAndToolBarOnMac(true);
-    const int left = Preferences::IntegerValue(QStringLiteral("Research_Left"), Left());
-    const int top = Preferences::IntegerValue(QStringLiteral("Research_Top"), Top());
-    const int width = Preferences::IntegerValue(QStringLiteral("Research_Width"), Width());
-    const int height = Preferences::IntegerValue(QStringLiteral("Research_Height"), Height());
-    setGeometry(left, top, width, height);
+    restoreBounds(QStringLiteral("Research"));
 }
 
 void WNDResearch::Paint(QPainter& g)
@@ -274,10 +269,7 @@ void WNDResearch::Paint(QPainter& g)
 
 bool WNDResearch::CancelClose()
 {
-    Preferences::IntegerValue(QStringLiteral("Research_Left")) = Left();
-    Preferences::IntegerValue(QStringLiteral("Research_Top")) = Top();
-    Preferences::IntegerValue(QStringLiteral("Research_Width")) = Width();
-    Preferences::IntegerValue(QStringLiteral("Research_Height")) = Height();
+    storeBounds(QStringLiteral("Research"));
     return false;
 }
 
@@ -335,7 +327,7 @@ void WNDResearch::SuggestKeywords()
     SocketMode = 1;
     mRequestSite = UrlId;
     mRequestKeyword = 0;
-    mHops = 0;
+    mHops.restart();
     SocketData->Get(url, QString(), TimeOutMs);
 }
 
@@ -371,7 +363,7 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         window->setProgressValue(0);
         window->close();
     }
-    if (status >= 200 && status <= 299) {
+    if (HTTPRules::IsSuccess(status)) {
         const QString text = QString::fromUtf8(content);
         bool handled = true;
         switch (SocketMode) {
@@ -395,8 +387,7 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         const QString location = headers.Value(QStringLiteral("location"));
         if (location.isEmpty())
             return;
-        // Resolved against the address that answered, as a browser does.
-        if (!followTarget(QUrl(url).resolved(QUrl(location)).toString()))
+        if (!followTarget(HTTPRules::ResolveLocation(url, location)))
             websiteNotFound();
         return;
     }
@@ -412,9 +403,8 @@ void WNDResearch::websiteNotFound()
 
 bool WNDResearch::followTarget(const QString& target)
 {
-    if (mHops >= kMaxHops)
+    if (!mHops.take())
         return false;
-    ++mHops;
     // The socket fetches http and https only: any other target ends the run with an error.
     SocketData->Get(target, QString(), TimeOutMs);
     return true;
@@ -449,7 +439,7 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
     LSTSuggested->AddRightHeader(DBKeyword::kContent);
     SocketData->SetFormData({{QStringLiteral("appid"), MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)},
                              {QStringLiteral("context"), text}});
-    mHops = 0;
+    mHops.restart();
     SocketData->Post(TermExtractionURL(), TimeOutMs);
     return true;
 }
@@ -505,7 +495,7 @@ void WNDResearch::LSTSuggested_Change()
                 mRequestSite = UrlId;
                 mRequestKeyword = id;
                 mRequestKeywordText = LSTSuggested->Cell(row, 0);
-                mHops = 0;
+                mHops.restart();
                 SocketData->Get(RelatedSuggestionURL(mRequestKeywordText), QString(), TimeOutMs);
             }
         }

@@ -12,6 +12,7 @@
 
 #include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
+#include "research/net/HTTPRules.h"
 
 #include <QImage>
 #include <QSize>
@@ -43,8 +44,6 @@ public:
 
     // How long a request may take to connect before the run gives up (tests shorten it).
     static inline int TimeOutMs = 5000;
-    // Redirects and meta refreshes followed in one run at most.
-    static constexpr int kMaxHops = 5;
 
     // Controls.
     QLineEdit* txtURL = nullptr;
@@ -163,6 +162,7 @@ private:
     qint64 mRequestSite = -1;
     qint64 mRequestKeyword = 0;
     QString mRequestKeywordText;
-    // Redirects and refreshes followed since the running request chain began.
-    int mHops = 0;
+    // Redirects and refreshes followed since the running request chain began (HTTPRules::kMaxHops
+    // at most).
+    HTTPRules::HopCounter mHops;
 };

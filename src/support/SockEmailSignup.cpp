@@ -3,6 +3,7 @@
 #include "common/MakerAddresses.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
+#include "research/net/HTTPRules.h"
 #include "research/net/mServer.h"
 
 #include <QPointer>
@@ -113,7 +114,7 @@ void SockEmailSignup::PageReceived(const QString& url, int httpStatus, const Int
 {
     TimeOutSocket::PageReceived(url, httpStatus, headers, content);
     // Only a 2xx reply means the address was taken; any other status is the server's refusal.
-    if (httpStatus < 200 || httpStatus > 299) {
+    if (!HTTPRules::IsSuccess(httpStatus)) {
         fail(httpStatus);
         return;
     }

@@ -4,6 +4,7 @@
 #include "common/FileCommands.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
+#include "research/net/HTTPRules.h"
 #include "research/net/TimeOutSocket.h"
 #include "research/net/mServer.h"
 #include "ui/controls/cAppIcon.h"
@@ -38,11 +39,6 @@ QPointer<WNDDownloadUpdate>& shared()
 bool isRedirect(int status)
 {
     return status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool isWebScheme(const QString& scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 bool isLetterOrDigit(QChar c)
@@ -148,20 +144,6 @@ QString WNDDownloadUpdate::downloadFileName(const QString& url)
     return UpdateFolders::applicationDisplayName() + u' ' + CheckVersionStrings::kDownload() + u'.' + extension;
 }
 
-QString WNDDownloadUpdate::redirectTarget(const QString& currentUrl, const QString& location)
-{
-    if (location.trimmed().isEmpty())
-        return QString();
-    const QUrl current(currentUrl);
-    const QUrl next = current.resolved(QUrl(location.trimmed()));
-    const QString scheme = next.scheme().toLower();
-    if (!next.isValid() || next.host().isEmpty() || !isWebScheme(scheme))
-        return QString();
-    if (current.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https"))
-        return QString();
-    return next.toString();
-}
-
 bool WNDDownloadUpdate::entriesStayInside(const QStringList& entries)
 {
     for (const QString& entry : entries) {
@@ -188,7 +170,7 @@ void WNDDownloadUpdate::GetFile(const QString& url)
         return;
     }
     mDownloadedFile = QDir(folder).filePath(downloadFileName(url));
-    mRedirects = 0;
+    mRedirects.restart();
     mStage = Stage::Downloading;
     HTTPGetFile->Get(url, mDownloadedFile, mConnectTimeoutMs);
 }
@@ -215,17 +197,18 @@ void WNDDownloadUpdate::HTTPGetFile_DownloadComplete(const QString& url, int htt
     using namespace CheckVersionStrings;
     if (isRedirect(httpStatus)) {
         const QString location = headers.Value(QStringLiteral("Location"));
-        const QString next = redirectTarget(url, location);
+        // Never from https down to http: the archive is run once unpacked.
+        const QString next = HTTPRules::RedirectTarget(url, location, true);
         if (next.isEmpty()) {
             fail(kDownloadFailed() + kTwoLineEnds + fw::Localization::fill(kRedirectRefused(), location));
-        } else if (++mRedirects > kMaxRedirects) {
+        } else if (!mRedirects.take()) {
             fail(kDownloadFailed() + kTwoLineEnds + kTooManyRedirects());
         } else {
             HTTPGetFile->Get(next, mDownloadedFile, mConnectTimeoutMs);
         }
         return;
     }
-    if (httpStatus < 200 || httpStatus > 299) {
+    if (!HTTPRules::IsSuccess(httpStatus)) {
         fail(kDownloadFailed() + kTwoLineEnds + serverAnswer(httpStatus));
         return;
     }

@@ -6,6 +6,8 @@
 // says why, removes what was written, and closes the window. One shared instance; Cancel is the
 // only button.
 
+#include "research/net/HTTPRules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -37,13 +39,11 @@ public:
     // The name the download of url is saved under: the display name, a blank, kDownload, a period
     // and the extension of the URL's path (letters and digits, at most 9; else none).
     static QString downloadFileName(const QString& url);
-    // The address a redirect leads to, resolved against the current one; "" when it may not be
-    // followed: no location, not http or https, or from https down to http.
-    static QString redirectTarget(const QString& currentUrl, const QString& location);
     // Whether every entry of an archive listing stays inside the folder it is unpacked into.
     static bool entriesStayInside(const QStringList& entries);
 
-    static constexpr int kMaxRedirects = 5;
+    // Redirects followed in one download at most.
+    static constexpr int kMaxRedirects = HTTPRules::kMaxHops;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,7 +72,7 @@ private:
 
     QString mDownloadedFile;
     int mConnectTimeoutMs = 5000;
-    int mRedirects = 0;
+    HTTPRules::HopCounter mRedirects;
     Stage mStage = Stage::Idle;
 
     cAppIcon* cAppIcon1 = nullptr;

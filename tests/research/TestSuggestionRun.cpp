@@ -9,17 +9,9 @@
 
 using namespace researchtest;
 using testlib::CannedReply;
+using testlib::redirectReply;
 
 namespace {
-
-CannedReply redirect(int status, const QByteArray& location)
-{
-    CannedReply reply;
-    reply.status = status;
-    reply.reason = "Moved";
-    reply.headers.append({"Location", location});
-    return reply;
-}
 
 QByteArray refreshTo(const QByteArray& target)
 {
@@ -129,12 +121,12 @@ private slots:
         ResearchFixture f;
         f.serveRun("/home", "m", {QStringLiteral("t")});
         f.server.setReply("/missing", 404, "<html>gone</html>");
-        f.server.setReply("/moved", redirect(302, "home"));
+        f.server.setReply("/moved", redirectReply(302, "home"));
         f.server.setReply("/ping", 200, refreshTo("pong"));
         f.server.setReply("/pong", 200, refreshTo("/ping"));
-        f.server.setReply("/r1", redirect(301, "/r2"));
-        f.server.setReply("/r2", redirect(302, "r1"));
-        f.server.setReply("/evil", redirect(302, "file:///etc/passwd"));
+        f.server.setReply("/r1", redirectReply(301, "/r2"));
+        f.server.setReply("/r2", redirectReply(302, "r1"));
+        f.server.setReply("/evil", redirectReply(302, "file:///etc/passwd"));
         f.server.setReply("/stay", 200, page("<meta http-equiv=\"refresh\" content=\"30\">"));
         f.server.setReply("/self", 200, refreshTo(f.server.url("/self").toEncoded()));
         const qint64 site = f.addSite(start);

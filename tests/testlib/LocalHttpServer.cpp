@@ -143,6 +143,16 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         send();
 }
 
+CannedReply redirectReply(int status, const QByteArray& location, const QByteArray& body)
+{
+    CannedReply reply;
+    reply.status = status;
+    reply.reason = "Moved";
+    reply.headers.append({"Location", location});
+    reply.body = body;
+    return reply;
+}
+
 quint16 closedPort()
 {
     QTcpServer server;

@@ -25,6 +25,9 @@ struct CannedReply {
     QByteArray raw;
 };
 
+// A redirect with status to location, and body as its page.
+CannedReply redirectReply(int status, const QByteArray& location, const QByteArray& body = QByteArray());
+
 struct RecordedRequest {
     QByteArray method;
     // Path and query as sent on the request line.

@@ -19,9 +19,13 @@
 using fw::test::TestDoubles;
 using testlib::CannedReply;
 using testlib::LocalHttpServer;
+using testlib::redirectReply;
 using updatetest::zipArchive;
 
 namespace {
+
+// The page a redirect of the download server carries.
+const QByteArray kMovedPage = "<html>moved</html>";
 
 QByteArray readFile(const QString& path)
 {
@@ -35,16 +39,6 @@ void writeFile(const QString& path, const QByteArray& content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
-}
-
-CannedReply redirect(int status, const QByteArray& location)
-{
-    CannedReply reply;
-    reply.status = status;
-    reply.reason = "Moved";
-    reply.headers.append({"Location", location});
-    reply.body = "<html>moved</html>";
-    return reply;
 }
 
 QString trashedFile(const QString& name)
@@ -124,29 +118,6 @@ private slots:
         QCOMPARE(WNDDownloadUpdate::downloadFileName(url), name);
     }
 
-    void redirectTargets_data()
-    {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("target");
-        QTest::newRow("relative") << "http://a.example/x/y.zip" << "../z.zip" << "http://a.example/z.zip";
-        QTest::newRow("absolute path") << "http://a.example/x/y.zip" << "/z.zip" << "http://a.example/z.zip";
-        QTest::newRow("other host") << "http://a.example/y.zip" << "https://b.example/z.zip" << "https://b.example/z.zip";
-        QTest::newRow("https to https") << "https://a.example/y" << "https://b.example/z" << "https://b.example/z";
-        QTest::newRow("https down to http") << "https://a.example/y" << "http://b.example/z" << "";
-        QTest::newRow("not the web") << "http://a.example/y" << "file:///etc/passwd" << "";
-        QTest::newRow("ftp") << "http://a.example/y" << "ftp://a.example/z.zip" << "";
-        QTest::newRow("no location") << "http://a.example/y" << "" << "";
-    }
-
-    void redirectTargets()
-    {
-        QFETCH(QString, current);
-        QFETCH(QString, location);
-        QFETCH(QString, target);
-        QCOMPARE(WNDDownloadUpdate::redirectTarget(current, location), target);
-    }
-
     void archiveEntries_data()
     {
         QTest::addColumn<QStringList>("entries");
@@ -171,8 +142,8 @@ private slots:
     void redirectedZipIsInstalled()
     {
         // The name comes from the address the user was offered.
-        m_server.setReply("/Pomrith.zip", redirect(301, "/moved"));
-        m_server.setReply("/moved", redirect(302, m_server.url("/files/Pomrith.zip").toEncoded()));
+        m_server.setReply("/Pomrith.zip", redirectReply(301, "/moved", kMovedPage));
+        m_server.setReply("/moved", redirectReply(302, m_server.url("/files/Pomrith.zip").toEncoded(), kMovedPage));
         m_server.setReply("/files/Pomrith.zip", 200,
                           zipArchive({{"App.txt", "new version"}, {"Sub/Added.txt", "added"}}), "application/zip");
         writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
@@ -268,9 +239,9 @@ private slots:
         unavailable.status = 503;
         unavailable.body = "busy";
         m_server.setReply("/broken.zip", unavailable);
-        m_server.setReply("/loop.zip", redirect(302, "/loop.zip"));
-        m_server.setReply("/to-file.zip", redirect(301, "file:///etc/passwd"));
-        m_server.setReply("/see-other.zip", redirect(303, "/missing.zip"));
+        m_server.setReply("/loop.zip", redirectReply(302, "/loop.zip", kMovedPage));
+        m_server.setReply("/to-file.zip", redirectReply(301, "file:///etc/passwd", kMovedPage));
+        m_server.setReply("/see-other.zip", redirectReply(303, "/missing.zip", kMovedPage));
         download(path);
         QCOMPARE(messages(), QStringList{message});
         QCOMPARE(m_server.requests().size(), requests);

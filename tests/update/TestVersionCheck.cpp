@@ -177,12 +177,8 @@ private slots:
     // A redirect is read as the file it is, not followed.
     void redirectIsNotFollowed()
     {
-        CannedReply moved;
-        moved.status = 302;
-        moved.reason = "Found";
-        moved.headers.append({"Location", m_server.url("/real.plist").toEncoded()});
-        moved.body = "<html>Moved</html>";
-        m_server.setReply("/pad.plist", moved);
+        m_server.setReply("/pad.plist",
+                          testlib::redirectReply(302, m_server.url("/real.plist").toEncoded(), "<html>Moved</html>"));
         m_server.setReply("/real.plist", 200, versionFile("9.0"), "text/xml");
         Check check(m_server.url("/pad.plist").toString(), "1.0");
         QVERIFY(check.waitForEnd());

@@ -1,5 +1,6 @@
 #include "research/net/TimeOutSocket.h"
 
+#include "research/net/HTTPRules.h"
 #include "research/net/TimeOut.h"
 #include "research/net/mServer.h"
 
@@ -135,9 +136,7 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     m_received = 0;
 
     const QUrl target(url);
-    const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || target.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!HTTPRules::IsWebAddress(target)) {
         failLater(mServer::kOpenConnectionError);
         return;
     }
