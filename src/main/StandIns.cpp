@@ -7,28 +7,19 @@
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
+#include "support/AboutWindow.h"
 #include "support/WNDFirstLaunch.h"
+#include "support/WNDReportIssue.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
-#include "support/AboutWindow.h"
-#include "support/WNDReportIssue.h"
+#include "ui/text/Cocoa.h"
+#include "ui/text/CocoaSpellChecker.h"
 #include "update/MICheckForUpdate.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
 
-namespace Cocoa {
-void Initialize()
-{
-}
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize()
-{
-}
-} // namespace CocoaSpellChecker
 
 WNDBrellis* WNDBrellis::instance()
 {

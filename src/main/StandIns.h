@@ -9,14 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-namespace Cocoa {
-void Initialize();
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize();
-} // namespace CocoaSpellChecker
-
 class WNDBrellis : public StandInWindow {
     Q_OBJECT
 public:
