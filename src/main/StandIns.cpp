@@ -7,6 +7,7 @@
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
 #include "support/WNDFirstLaunch.h"
+#include "tools/WNDBrellis.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
@@ -43,19 +44,6 @@ void CocoaSpellCheckerInitialize()
 {
 }
 } // namespace CocoaSpellChecker
-
-WNDBrellis* WNDBrellis::instance()
-{
-    static QPointer<WNDBrellis> window;
-    if (!window)
-        window = new WNDBrellis;
-    return window;
-}
-
-WNDBrellis::WNDBrellis()
-    : StandInWindow(QStringLiteral("Brellis"), QSize(510, 235))
-{
-}
 
 void installStandIns()
 {

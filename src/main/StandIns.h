@@ -3,10 +3,7 @@
 // object reach: each has the name and the calls the shell uses and does as little as it can. The
 // real classes replace them one by one.
 
-#include "research/SiteStandInWindow.h"
-
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -29,15 +26,6 @@ void Initialize();
 namespace CocoaSpellChecker {
 void CocoaSpellCheckerInitialize();
 } // namespace CocoaSpellChecker
-
-class WNDBrellis : public StandInWindow {
-    Q_OBJECT
-public:
-    static WNDBrellis* instance();
-
-private:
-    WNDBrellis();
-};
 
 // Installs the stand-ins as the shell's services, and the main window with the work windows it
 // opens.
