@@ -5,27 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-
-namespace Documents {
-struct FileType {
-    QString name;
-    QStringList extensions;
-    QString macType;
-};
-extern FileType TEXT;
-extern FileType IMAGE;
-extern FileType CSV;
-void _Initialize();
-} // namespace Documents
-
-namespace Cocoa {
-void Initialize();
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize();
-} // namespace CocoaSpellChecker
 
 // Installs the stand-ins as the shell's services, and the main window with the work windows it
 // opens.
