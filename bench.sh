@@ -8,7 +8,7 @@ pomrith_install_missing
 
 BUILD_DIR="${BUILD_DIR:-build-bench}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOMRITH_TESTS=OFF -DPOMRITH_BENCH=ON
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 status=0
 for bench in "$BUILD_DIR"/bench/*/bench_*; do

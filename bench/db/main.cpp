@@ -5,6 +5,7 @@
 //      rows read into the same lists.
 // Each figure is the median of several runs; the baseline runs interleaved with ours.
 
+#include "BenchProject.h"
 #include "db/DBKeyword.h"
 
 #include <QCoreApplication>
@@ -45,50 +46,22 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-bool check(int rc, sqlite3* db, const char* what)
-{
-    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
-        return true;
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    return false;
-}
-
-// The project file: made by DBKeyword (schema and indexes), filled through sqlite3 for speed.
-// Site 1 holds 5,000 keywords, the other 49 share the remaining 45,000; types and flags vary.
+// The project file: site 1 holds 5,000 keywords, the other 49 share the remaining 45,000; types
+// and flags vary.
 bool makeProject(const QString& folder)
 {
-    {
-        DBKeyword project;
-        project.NewDB(kFileName, folder);
-        if (project.LastErrorCode != 0)
-            return false;
-        for (int site = 1; site <= kSites; ++site)
-            project.AddURL(QStringLiteral("http://site%1.example/").arg(site));
-    }
-    sqlite3* db = nullptr;
-    bool ok = check(sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db), db, "open");
-    sqlite3_stmt* insert = nullptr;
-    ok = ok && check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
-        && check(sqlite3_prepare_v2(db,
-                                    "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                    "VALUES(?,?,0,?,?)",
-                                    -1, &insert, nullptr),
-                 db, "prepare");
     const int types[] = {DBKeyword::kContent, DBKeyword::kMetaTag, DBKeyword::kCustom};
-    for (int i = 0; ok && i < kKeywords; ++i) {
-        const qint64 site = i < kBigSiteKeywords ? kBigSite : 2 + (i % (kSites - 1));
-        const QByteArray keyword = QStringLiteral("keyword %1 of site %2").arg(i).arg(site).toUtf8();
-        sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, site);
-        sqlite3_bind_int(insert, 3, i % 3 == 0 ? 1 : 0);
-        sqlite3_bind_int(insert, 4, types[i % 3]);
-        ok = check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    ok = ok && check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-    return ok;
+    int i = 0;
+    return bench::makeProject(folder, kFileName, kSites, [&](bench::KeywordRow& row) {
+        if (i >= kKeywords)
+            return false;
+        row.site = i < kBigSiteKeywords ? kBigSite : 2 + (i % (kSites - 1));
+        row.keyword = QStringLiteral("keyword %1 of site %2").arg(i).arg(row.site).toUtf8();
+        row.organizer = i % 3 == 0;
+        row.type = types[i % 3];
+        ++i;
+        return true;
+    });
 }
 
 QStringList newKeywords()
@@ -135,11 +108,11 @@ double addKeywordsBaseline(const QString& folder, const QStringList& keywords)
             sqlite3_bind_text(insert, 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(insert, 2, kTargetSite);
             sqlite3_bind_int(insert, 3, DBKeyword::kCustom);
-            check(sqlite3_step(insert), db, "baseline insert");
+            bench::check(sqlite3_step(insert), db, "baseline insert");
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "baseline commit");
+        bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "baseline commit");
     });
     sqlite3_close(db);
     return ms;

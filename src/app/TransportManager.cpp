@@ -158,6 +158,10 @@ QDomDocument parseDocument(const QString& text)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (open.size() >= kMaxElementDepth) {
+                reader.raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(kMaxElementDepth));
+                break;
+            }
             QDomElement element = document.createElement(reader.qualifiedName().toString());
             const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute& attribute : attributes)
@@ -210,6 +214,8 @@ QList<QDomNode> significantChildren(const QDomNode& node)
 {
     QList<QDomNode> children;
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeType() == QDomNode::CommentNode || child.nodeType() == QDomNode::ProcessingInstructionNode)
+            continue;
         if (child.nodeType() == QDomNode::TextNode) {
             const QString text = child.nodeValue();
             if (std::all_of(text.cbegin(), text.cend(), isXmlWhitespace))

@@ -40,11 +40,18 @@ TransportableItemRef DecodeTransportableItem(const QDomNode& node);
 
 // Helpers shared by the value classes and the store.
 
+// The deepest nesting of elements parseDocument accepts, the root being level 1. What the program
+// writes stays within a few levels; a deeper file is refused before it could exhaust the stack of
+// the readers and writers, which recurse once per level.
+constexpr int kMaxElementDepth = 64;
+
 // Parses text into a document, keeping every text node as it stands (whitespace-only text too:
-// a string value may be nothing but spaces). Raises XmlException with the line and column.
+// a string value may be nothing but spaces). Raises XmlException with the line and column, also
+// for elements nested deeper than kMaxElementDepth. Linear in the text's length.
 QDomDocument parseDocument(const QString& text);
 
-// The children of node in document order, without the whitespace-only text between elements.
+// The children of node in document order, without the whitespace-only text, the comments and the
+// processing instructions between elements.
 QList<QDomNode> significantChildren(const QDomNode& node);
 
 // True when node's name is name; letter case is ignored.

@@ -54,10 +54,7 @@ bool DBKeyword::execute(const QString& sql, const SqlParams& params)
 
 bool DBKeyword::executeAndCommit(const QString& sql, const SqlParams& params)
 {
-    if (!execute(sql, params))
-        return false;
-    CommitDB();
-    return true;
+    return execute(sql, params) && CommitDB();
 }
 
 qint64 DBKeyword::firstInt64(const QString& sql, const SqlParams& params)
@@ -234,8 +231,7 @@ bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keyword
 {
     if (addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType) != AddResult::Added)
         return false;
-    CommitDB();
-    return true;
+    return CommitDB();
 }
 
 void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,

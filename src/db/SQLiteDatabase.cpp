@@ -193,6 +193,8 @@ bool SQLiteDatabase::open(int flags)
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db, m_busyTimeoutMs);
     if (rc == SQLITE_OK) {
         // SQLite reads the file lazily; a read now tells a file that is not a database at once.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -206,6 +208,13 @@ bool SQLiteDatabase::open(int flags)
     m_connection->db = db;
     clearError();
     return true;
+}
+
+void SQLiteDatabase::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (isConnected())
+        sqlite3_busy_timeout(m_connection->db, milliseconds);
 }
 
 void SQLiteDatabase::close()

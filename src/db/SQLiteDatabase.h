@@ -72,6 +72,12 @@ public:
     bool isConnected() const;
     void close();
 
+    // How long a statement or a commit waits for another program's lock on the file before it
+    // fails with "database is locked".
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
     // Runs one statement; false on error (see errorCode/errorMessage).
     bool execute(const QString& sql, const SqlParams& params = {});
     // Runs one query; none on error.
@@ -121,4 +127,5 @@ private:
     std::shared_ptr<SQLiteConnection> m_connection;
     int m_errorCode = 0;
     QString m_errorMessage;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };

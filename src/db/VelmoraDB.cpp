@@ -26,8 +26,8 @@ qint64 VelmoraDB::insertOrRollBack(const QString& sql, const SqlParams& params)
             LinksDb->rollback();
         return -1;
     }
-    CommitDB();
-    return LastRowID();
+    const qint64 id = LastRowID();
+    return CommitDB() ? id : -1;
 }
 
 qint64 VelmoraDB::AddURL(const QString& url)

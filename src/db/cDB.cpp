@@ -40,6 +40,12 @@ QString cDB::kDBError()
                                     QStringLiteral("An error occurred during the operation."));
 }
 
+QString cDB::kUnsavedChanges()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kUnsavedChanges"),
+                                    QStringLiteral("Some changes could not be saved to the project file."));
+}
+
 void cDB::CreateTables()
 {
     if (onCreateTables)
@@ -132,7 +138,8 @@ void cDB::NewDB(const QString& name, const QString& folder)
     LinksDb->setDatabaseName(name);
     DataBaseFile = file;
 
-    if (FileCommands::FileIsOK(file)) {
+    // An empty file (a first start cut short) holds no database yet: it is made anew below.
+    if (FileCommands::FileIsOK(file) && QFileInfo(file).size() > 0) {
         DBConnect();
         if (LastErrorCode != 0)
             return;
@@ -197,7 +204,11 @@ void cDB::CloseDB()
 {
     if (!LinksDb)
         return;
-    LinksDb->commit();
+    if (!LinksDb->commit()) {
+        // The last chance for what is pending: say that it is lost rather than close in silence.
+        LastErrorCode = LinksDb->errorCode();
+        fw::MessageBox::showPlain(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
+    }
     LinksDb->close();
 }
 
@@ -220,10 +231,12 @@ void cDB::WriteDB()
     SetFileType();
 }
 
-void cDB::CommitDB()
+bool cDB::CommitDB()
 {
-    if (LinksDb)
-        LinksDb->commit();
+    if (!LinksDb || LinksDb->commit())
+        return true;
+    DisplayError();
+    return false;
 }
 
 void cDB::RollBackDB()
@@ -318,7 +331,7 @@ bool cDB::Operation::finish(bool ok)
         m_open = false;
         m_db.LinksDb->endSavepoint(ok);
         if (ok)
-            m_db.CommitDB();
+            ok = m_db.CommitDB();
     }
     return ok;
 }
@@ -422,8 +435,7 @@ bool cDB::VacuumDB()
         DisplayError();
         return false;
     }
-    CommitDB();
-    return true;
+    return CommitDB();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,6 +42,8 @@ public:
     std::function<void()> onSetFileType;
 
     static QString kDBError();
+    // Shown when the file is closed with changes that could not be committed.
+    static QString kUnsavedChanges();
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);
@@ -69,7 +71,10 @@ public:
     virtual void Destructor();
     virtual void SaveDB();
     virtual bool DatabaseExists() const;
-    virtual void CommitDB();
+    // Commits what is pending. When the commit fails (another program holding a lock on the file
+    // past the wait, a full disk) the error is recorded and shown, the changes stay pending for
+    // the next commit, and the answer is false.
+    virtual bool CommitDB();
     virtual QString GetNewDBRef() const;
     // One field of the first row whose key column equals keyValue; QVariant() when none.
     virtual QVariant GetFieldFromTable(const QString& table, const QString& field, const QString& keyColumn,

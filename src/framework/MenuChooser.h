@@ -3,6 +3,8 @@
 // The widgets layer shows a real menu; tests preset the choice.
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QPoint>
 #include <QStringList>
@@ -19,6 +21,16 @@ struct MenuRequest {
     // Rows shown greyed, which can't be chosen, and rows shown with a check mark, by index.
     QList<int> disabledRows;
     QList<int> checkedRows;
+    // Rows that open a submenu instead of being chosen: the row's index and the submenu's rows. A
+    // submenu row is answered as items.size() plus its place among all submenu rows, counted in
+    // row order.
+    QMap<int, QStringList> submenus;
+
+    // The submenu row that an answer stands for, as (row, place in its submenu); (-1, -1) for an
+    // answer that is no submenu row.
+    QPair<int, int> submenuRow(int answer) const;
+    // Every row's text as choose() numbers them: the rows, then the submenu rows.
+    QStringList allRows() const;
 };
 
 class MenuChooser {

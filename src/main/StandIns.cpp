@@ -3,46 +3,23 @@
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
 #include "common/RuntimeException.h"
+#include "organizer/Documents.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "research/WNDResearch.h"
+#include "support/AboutWindow.h"
 #include "support/WNDFirstLaunch.h"
+#include "support/WNDReportIssue.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
-#include "support/AboutWindow.h"
-#include "support/WNDReportIssue.h"
+#include "ui/text/Cocoa.h"
+#include "ui/text/CocoaSpellChecker.h"
 #include "update/MICheckForUpdate.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
 
-namespace Documents {
-FileType TEXT;
-FileType IMAGE;
-FileType CSV;
-
-void _Initialize()
-{
-    TEXT = {QStringLiteral("TEXT"), {QStringLiteral("txt")}, QStringLiteral("TEXT")};
-    IMAGE = {QStringLiteral("IMAGE"),
-             {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"), QStringLiteral("png")},
-             QStringLiteral("????")};
-    CSV = {QStringLiteral("CSV"), {QStringLiteral("csv")}, QStringLiteral("????")};
-}
-} // namespace Documents
-
-namespace Cocoa {
-void Initialize()
-{
-}
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize()
-{
-}
-} // namespace CocoaSpellChecker
 
 WNDBrellis* WNDBrellis::instance()
 {

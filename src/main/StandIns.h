@@ -8,27 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
-
-namespace Documents {
-struct FileType {
-    QString name;
-    QStringList extensions;
-    QString macType;
-};
-extern FileType TEXT;
-extern FileType IMAGE;
-extern FileType CSV;
-void _Initialize();
-} // namespace Documents
-
-namespace Cocoa {
-void Initialize();
-} // namespace Cocoa
-
-namespace CocoaSpellChecker {
-void CocoaSpellCheckerInitialize();
-} // namespace CocoaSpellChecker
 
 class WNDBrellis : public StandInWindow {
     Q_OBJECT

@@ -226,6 +226,7 @@ void WNDMain::AddMenuHandlers()
                    [this] { return _FileImportFromCorvaneVelmora_Action(); });
     AddMenuHandler(QStringLiteral("FilekDuplicate"), [this] { return _FilekDuplicate_Action(); });
     AddMenuHandler(QStringLiteral("FileEditWebsite"), [this] { return _FileEditWebsite_Action(); });
+    AddMenuHandler(QStringLiteral("FileImportKeywords"), [this] { return _FileImportKeywords_Action(); });
     AddMenuHandler(QStringLiteral("WindowMinimize"), [this] { return _WindowMinimize_Action(); });
     AddMenuHandler(QStringLiteral("WindowZoom"), [this] { return _WindowZoom_Action(); });
 }

@@ -50,6 +50,10 @@ public:
     // Shows a site that the caller has stored already under id, without touching the database.
     void AddURLToLIstAndNotDB(const QString& url, qint64 id);
 
+    // Imports a CSV file: the user maps its field to keywords, and each record's keyword becomes
+    // a ticked row of the import sheet.
+    void ImportCSV(const QString& path);
+
     // The url id of the site selected in the site list; 0 when no site is selected.
     qint64 SelectedURLId() const;
 
@@ -103,6 +107,10 @@ private:
     bool _FileImportFromCorvaneVelmora_Action();
     bool _FilekDuplicate_Action();
     bool _FileEditWebsite_Action();
+    bool _FileImportKeywords_Action();
+
+    // Asks for a keyword list or CSV file and imports it through the import sheet.
+    void ImportKeywords();
 
     void DuplicateSelectedKeyword();
     void DeleteSelectedURL();

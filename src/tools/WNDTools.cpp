@@ -10,12 +10,12 @@
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cListHeaders.h"
+#include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -143,9 +143,12 @@ WNDTools::WNDTools()
     BevelButton3 = bevelButton(content, "BevelButton3", QStringLiteral("Make Negative Keyword"), QRect(286, 143, 254, 34));
     separator(content, "Separator2", QRect(286, 185, 254, 1));
 
-    txtAppendage = new QLineEdit(content);
+    txtAppendage = new SpellCheckEditField(content);
     txtAppendage->setObjectName(QStringLiteral("txtAppendage"));
     txtAppendage->setGeometry(286, 198, 254, 22);
+    txtAppendage->setMultiLine(false);
+    txtAppendage->document()->setDocumentMargin(2);
+    txtAppendage->setFont(StringFunctions::fontFor(QStringLiteral("System"), 0));
 
     BevelButton4 = bevelButton(content, "BevelButton4", QStringLiteral("Prepend"), QRect(284, 232, 120, 34));
     BevelButton5 = bevelButton(content, "BevelButton5", QStringLiteral("Append"), QRect(420, 232, 120, 34));
@@ -312,22 +315,22 @@ void WNDTools::BevelButton3_Action()
 
 void WNDTools::BevelButton4_Action()
 {
-    ModifyKeyword(txtAppendage->text(), QString());
+    ModifyKeyword(txtAppendage->Text(), QString());
 }
 
 void WNDTools::BevelButton5_Action()
 {
-    ModifyKeyword(QString(), txtAppendage->text());
+    ModifyKeyword(QString(), txtAppendage->Text());
 }
 
 void WNDTools::BevelButton6_Action()
 {
-    ReplaceInKeyword(txtAppendage->text(), QString(), false);
+    ReplaceInKeyword(txtAppendage->Text(), QString(), false);
 }
 
 void WNDTools::BevelButton7_Action()
 {
-    ReplaceInKeyword(txtAppendage->text(), QString(), true);
+    ReplaceInKeyword(txtAppendage->Text(), QString(), true);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -15,8 +15,8 @@
 
 class MegaListbox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class SpellCheckEditField;
 class TigerButton;
 class TolvSearchField;
 class cListHeaders;
@@ -37,7 +37,7 @@ public:
     QPushButton* BevelButton1 = nullptr;
     QPushButton* BevelButton2 = nullptr;
     QPushButton* BevelButton3 = nullptr;
-    QLineEdit* txtAppendage = nullptr;
+    SpellCheckEditField* txtAppendage = nullptr;
     QPushButton* BevelButton4 = nullptr;
     QPushButton* BevelButton5 = nullptr;
     QPushButton* BevelButton6 = nullptr;

@@ -248,6 +248,22 @@ private slots:
         QVERIFY(!m_calls.contains("main window"));
     }
 
+    // A first start cut short can leave the project file empty: the next start makes the
+    // database in it as in a new file, with no message and no quit.
+    void emptyProjectFileStartsAsANewDatabase()
+    {
+        QVERIFY(QDir(m_data->path()).mkdir("Pomriths"));
+        QFile empty(projectFile());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        start();
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(TestDoubles::quitRequests(), 0);
+        QVERIFY(m_databaseOpenForMainWindow);
+        QCOMPARE(FixtureDb::query(projectFile(), "SELECT count(*) FROM urls").value(0).value(0), QStringLiteral("0"));
+        QVERIFY(DBGlobals::MyDB->AddURL(QStringLiteral("http://a.example/")) > 0);
+    }
+
     // A preferences file that can't be read: kept aside, reported, and start-up goes on.
     void unreadablePreferencesDontStopStartUp()
     {

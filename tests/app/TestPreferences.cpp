@@ -47,6 +47,17 @@ QString loadError(QString* lastTraceLine = nullptr)
     return QString();
 }
 
+// A preferences file holding "Main_Left" = 120 and, under "deep", dictionaries nested levels deep
+// around one integer; before and between are put in front of the root dictionary and between its
+// two items.
+QByteArray nestedFile(int levels, const QByteArray& before = {}, const QByteArray& between = {})
+{
+    const QByteArray nested = QByteArray("<dictionary><item><key>k</key>").repeated(levels) + "<integer>7</integer>"
+                              + QByteArray("</item></dictionary>").repeated(levels);
+    return "<TransportableItem>" + before + "<dictionary><item><key>Main_Left</key><integer>120</integer></item>"
+           + between + "<item><key>deep</key>" + nested + "</item></dictionary></TransportableItem>";
+}
+
 } // namespace
 
 class TestPreferences : public QObject {
@@ -189,6 +200,48 @@ private slots:
         // Until the file is set aside, quitting leaves it as it is.
         Preferences::Save();
         QCOMPARE(readFile(preferencesPath()), content);
+    }
+
+    // Damaged and hand-edited files as start-up meets them: nothing crashes, a file nested past the
+    // reader's limit is set aside like any unreadable file, comments are passed over, and what is
+    // saved afterwards reads back.
+    void damagedFiles_data()
+    {
+        // TransportableItem, the root dictionary and its item, two levels per nested dictionary,
+        // then the integer.
+        const int deepest = (TransportManager::kMaxElementDepth - 4) / 2;
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("nested just within the limit") << nestedFile(deepest) << false;
+        QTest::newRow("nested one level past it") << nestedFile(deepest + 1) << true;
+        QTest::newRow("nested 10,000 levels") << nestedFile(10000) << true;
+        QTest::newRow("40,000 unknown elements") << ("<TransportableItem>" + QByteArray("<x>").repeated(40000)) << true;
+        QTest::newRow("comment before the root dictionary") << nestedFile(1, "<!-- edited by hand -->") << false;
+        QTest::newRow("comment between items") << nestedFile(1, {}, "\n  <!-- the next one -->\n  ") << false;
+        QTest::newRow("processing instruction") << nestedFile(1, "<?editor keep?>", "<?editor keep?>") << false;
+    }
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, setAside);
+        writeFile(preferencesPath(), content);
+        const QString error = loadError();
+        const QString aside = Preferences::setAsideUnreadableFile();
+        QCOMPARE(!error.isEmpty(), setAside);
+        QCOMPARE(!aside.isEmpty(), setAside);
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Left"), 0), setAside ? 0 : 120);
+
+        Preferences::BooleanValue(QStringLiteral("Check_Version")) = false;
+        Preferences::Save();
+        const QByteArray saved = readFile(preferencesPath());
+        Preferences::MyDict = nullptr;
+        QCOMPARE(loadError(), QString());
+        QCOMPARE(Preferences::IntegerValue(QStringLiteral("Main_Left"), 0), setAside ? 0 : 120);
+        QVERIFY(!Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
+        if (!setAside)
+            QVERIFY(saved.contains("<integer>7</integer>")); // the nested value came through
+        Preferences::Save();
+        QCOMPARE(readFile(preferencesPath()), saved);
     }
 
     void unreadableFileIsSetAsideAndStoreStartsEmpty()

@@ -4,7 +4,11 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <sys/xattr.h>
 
@@ -198,6 +202,59 @@ private slots:
         QCOMPARE(id, bond);
         QCOMPARE(db().GetKeywordForId(bond), QStringLiteral("7"));
         QVERIFY(addKeyword(QStringLiteral("seven"), 1) > 0);
+    }
+
+    // Another program reading the file holds a shared lock: the commit waits for it, and when the
+    // lock outlives the wait the add answers false, the error is shown, and the keyword stays
+    // pending until a later commit stores it. Closing with it still pending says so.
+    void aLockedFileKeepsWritesPending()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        db().LinksDb->setBusyTimeout(100);
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto storedCount = [this] {
+            return scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested WHERE keyword='shoes'"));
+        };
+
+        QElapsedTimer waited;
+        waited.start();
+        qint64 id = 0;
+        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
+        QVERIFY(waited.elapsed() >= 100);
+        QCOMPARE(db().LastErrorCode, SQLITE_BUSY);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().message.contains(QStringLiteral("database is locked")));
+
+        // Still pending: a second failed commit keeps it, the commit after the lock stores it.
+        QVERIFY(!db().CommitDB());
+        QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(db().CommitDB());
+        QCOMPARE(storedCount(), QStringLiteral("1"));
+
+        // Closing while the lock holds loses what is pending, and says so.
+        db().EditKeyword(id, QStringLiteral("boots"));
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        TestDoubles::reset();
+        m_db.reset();
+        QVERIFY(!TestDoubles::messages().isEmpty());
+        QVERIFY(TestDoubles::messages().last().message.startsWith(cDB::kUnsavedChanges()));
+        sqlite3_close(reader);
+    }
+
+    // A project file left empty by a first start cut short is made into a new database.
+    void emptyFileIsANewDatabase()
+    {
+        m_db.reset();
+        QFile emptied(m_path);
+        QVERIFY(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        emptied.close();
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(columnsOf(m_path, QStringLiteral("suggested")).size(), 8);
+        QVERIFY(db().AddURL(QStringLiteral("http://a.example/")) > 0);
     }
 
     // ------------------------------------------------------------------------------------------

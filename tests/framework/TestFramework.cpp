@@ -42,6 +42,23 @@ private slots:
         TestDoubles::setNextMenuChoice(2); // nor is a disabled row
         QCOMPARE(fw::MenuChooser::choose(menu), -1);
 
+        // Submenu rows are numbered after the rows; the row that opens a submenu is no choice.
+        menu.disabledRows = {};
+        menu.submenus.insert(0, {QStringLiteral("A"), QStringLiteral("B")});
+        menu.submenus.insert(2, {QStringLiteral("C")});
+        TestDoubles::setNextMenuChoice(QStringLiteral("C"));
+        QCOMPARE(fw::MenuChooser::choose(menu), 5);
+        QCOMPARE(menu.submenuRow(5), (QPair<int, int>(2, 0)));
+        QCOMPARE(menu.submenuRow(4), (QPair<int, int>(0, 1)));
+        QCOMPARE(menu.submenuRow(2), (QPair<int, int>(-1, -1)));
+        TestDoubles::setNextMenuChoice(QStringLiteral("B"));
+        QCOMPARE(fw::MenuChooser::chooseText(menu), QStringLiteral("B"));
+        TestDoubles::setNextMenuChoice(0);
+        QCOMPARE(fw::MenuChooser::choose(menu), -1);
+        menu.disabledRows = {0};
+        TestDoubles::setNextMenuChoice(QStringLiteral("A"));
+        QCOMPARE(fw::MenuChooser::choose(menu), -1);
+
         fw::DesktopServices::beep();
         fw::DesktopServices::requestQuit();
         QCOMPARE(TestDoubles::beeps(), 1);

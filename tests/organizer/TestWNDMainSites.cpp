@@ -73,6 +73,16 @@ private slots:
 
     void anEmptyProjectShowsTheHeaderOnly()
     {
+        // A project file left empty by a start cut short opens the same way.
+        const QString path = f->databaseFile();
+        DBGlobals::MyDB.reset();
+        QFile emptied(path);
+        QVERIFY(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        emptied.close();
+        f->openDatabase();
+        QCOMPARE(f->db().LastErrorCode, 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+
         WNDMain* w = f->open();
         QCOMPARE(rows(w->LSTURLs), QStringList{QStringLiteral("POMRITH")});
         QCOMPARE(w->LSTURLs->ListIndex(), -1);

@@ -41,7 +41,7 @@ void TestDoubles::install()
         const auto choice = recorded().menuChoices.dequeue();
         if (const int* index = std::get_if<int>(&choice))
             return *index;
-        return static_cast<int>(request.items.indexOf(std::get<QString>(choice)));
+        return static_cast<int>(request.allRows().indexOf(std::get<QString>(choice)));
     });
     FileDialogs::setPresenter([](const FileDialogRequest& request) {
         recorded().fileDialogs.append(request);

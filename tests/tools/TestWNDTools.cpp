@@ -7,14 +7,15 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
 #include "testlib/TestMain.h"
+#include "testlib/WindowDriving.h"
 #include "testlib/Windows.h"
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,16 +23,9 @@
 #include <algorithm>
 
 using fw::test::TestDoubles;
+using testlib::rows;
 
 namespace {
-
-QStringList rows(const MegaListbox* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->RowCount(); ++row)
-        texts.append(list->Cell(row, 0));
-    return texts;
-}
 
 QStringList sorted(QStringList texts)
 {
@@ -83,7 +77,7 @@ class TestWNDTools : public QObject {
 
     void press(QPushButton* button, const QString& appendage = QString())
     {
-        m_window->txtAppendage->setText(appendage);
+        m_window->txtAppendage->setPlainText(appendage);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 

@@ -83,13 +83,22 @@ int showMenu(const MenuRequest& request)
 {
     QMenu menu(parentWidget(request.parent));
     QList<QAction*> actions;
+    QList<QAction*> submenuActions;
     for (const QString& item : request.items) {
+        const int row = static_cast<int>(actions.size());
         if (item == QLatin1String("-")) {
             actions.append(menu.addSeparator());
             continue;
         }
-        QAction* action = menu.addAction(item);
-        const int row = static_cast<int>(actions.size());
+        QAction* action = nullptr;
+        if (request.submenus.contains(row)) {
+            QMenu* submenu = menu.addMenu(item);
+            for (const QString& subitem : request.submenus.value(row))
+                submenuActions.append(subitem == QLatin1String("-") ? submenu->addSeparator() : submenu->addAction(subitem));
+            action = submenu->menuAction();
+        } else {
+            action = menu.addAction(item);
+        }
         action->setEnabled(!request.disabledRows.contains(row));
         if (request.checkedRows.contains(row)) {
             action->setCheckable(true);
@@ -98,7 +107,11 @@ int showMenu(const MenuRequest& request)
         actions.append(action);
     }
     QAction* chosen = menu.exec(request.globalPos);
-    return chosen ? static_cast<int>(actions.indexOf(chosen)) : -1;
+    if (!chosen)
+        return -1;
+    if (submenuActions.contains(chosen))
+        return static_cast<int>(actions.size() + submenuActions.indexOf(chosen));
+    return static_cast<int>(actions.indexOf(chosen));
 }
 
 QString showFileDialog(const FileDialogRequest& request)

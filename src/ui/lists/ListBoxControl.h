@@ -1,5 +1,5 @@
 #pragma once
-// The framework's list box: rows of cells on a tree widget. Each cell has a text, a tag of any
+// The framework's list box: rows of cells on a tree view, held by a model of its own. Each cell has a text, a tag of any
 // type, a type (0 default: the column's, 1 plain, 2 check box, 3 editable), a check state and a
 // horizontal alignment offset; each column a type, actual, minimum and maximum widths, a sort
 // direction and a heading. Rows are 0-based in display order, -1 meaning none; in a hierarchical
@@ -18,15 +18,17 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
+class ListBoxModel;
 class ListHeaderView;
 class ListCellDelegate;
 
-class ListBoxControl : public QTreeWidget {
+class ListBoxControl : public QTreeView {
     Q_OBJECT
 public:
     enum CellTypes { TypeDefault = 0, TypeNormal = 1, TypeCheckbox = 2, TypeEditable = 3 };
@@ -39,7 +41,7 @@ public:
     void ensureOpened();
 
     // --- columns and heading
-    int ColumnCount() const { return columnCount(); }
+    int ColumnCount() const;
     void setColumnCount(int count);
     QString Heading(int column) const;
     void setHeading(int column, const QString& text);
@@ -77,6 +79,8 @@ public:
     int RowCount() const;
     void AddRow(const QString& text);
     void AddRow(const QStringList& cells);
+    // A row for each text, as AddRow adds one, in one step.
+    void AddRows(const QStringList& texts);
     void AddFolder(const QString& text);
     // Inserts before the row; appends when row is the row count or beyond.
     void InsertRow(int row, const QString& text);
@@ -254,10 +258,25 @@ protected slots:
 private:
     friend class ListCellDelegate;
 
-    QTreeWidgetItem* itemAtRow(int row) const;
-    int rowOfItem(const QTreeWidgetItem* item) const;
-    QTreeWidgetItem* newItem(const QString& text) const;
-    void addItem(QTreeWidgetItem* item);
+    static constexpr int kTextPadding = 4;
+    static constexpr int kCheckBoxWidth = 20;
+    static constexpr int kCheckBoxSize = 13;
+    static constexpr int kDisclosureWidth = 16;
+    static constexpr int kHierarchicalMinRowHeight = 18;
+
+    // Throws when the row does not exist.
+    void requireRow(int row) const;
+    QModelIndex indexOfRow(int row, int column = 0) const;
+    // Where the next row goes, and at which depth: after the expanding folder's rows, else last.
+    int nextRowPosition() const;
+    int nextRowDepth() const;
+    void rowsAdded(int position, int count);
+    // Keeps the expanding folders' positions while rows come and go (a negative delta removes).
+    void rowsShifted(int position, int delta);
+    int rowAtViewport(const QPoint& viewportPos) const;
+    // Redraws a cell whose text, type, check or offset changed; an open editor on it shows the
+    // new text.
+    void cellChanged(int row, int column);
     QPoint toList(const QPoint& viewportPos) const;
     QRect cellRect(int row, int column) const;
     // Where a cell's check box, or else its text, starts before the alignment offsets.
@@ -284,7 +303,6 @@ private:
     void relayoutRows();
     void headerPressed(int column);
     bool isInside(const QWidget* widget) const;
-    QTreeWidgetItem* requireRow(int row) const;
     static QString keyText(const QKeyEvent* event);
 
     // Qt may change the selection several times while it handles one key or click (and undo a
@@ -314,6 +332,7 @@ private:
         Qt::KeyboardModifiers m_saved;
     };
 
+    ListBoxModel* m_model = nullptr;
     ListHeaderView* m_header = nullptr;
     ListCellDelegate* m_delegate = nullptr;
     bool m_opened = false;
@@ -337,7 +356,13 @@ private:
         int alignmentOffset = 0;
     };
     QHash<int, ColumnInfo> m_columns;
-    QTreeWidgetItem* m_expandingItem = nullptr;
+    // While a folder asks for its rows (folders may expand others in turn): the folder and where
+    // its next row goes; a folder of -1 was removed meanwhile, and rows then go last.
+    struct Expansion {
+        int folder = -1;
+        int next = 0;
+    };
+    std::vector<Expansion> m_expansions;
     QPointer<QLineEdit> m_editor;
     int m_editRow = -1;
     int m_editColumn = -1;

@@ -103,9 +103,7 @@ void MegaListbox::AddArray(const QStringList* texts)
     if (!texts)
         return;
     try {
-        const qsizetype last = texts->size() - 1;
-        for (qsizetype i = 0; i <= last; ++i)
-            ListBoxControl::AddRow(texts->at(i));
+        AddRows(*texts);
         setScrollBarVertical(ScrollBarVertical());
     } catch (const RuntimeException&) {
         // A fill that fails keeps the rows added so far.

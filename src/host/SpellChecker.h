@@ -1,0 +1,65 @@
+#pragma once
+// The system spell checker: Hunspell with the dictionary of the current language (the locale's,
+// en_US when there is none for it), the user's personal word list, and per-document ignore lists.
+// Without any dictionary every word counts as correctly spelled.
+//
+// A word is a run of letters, with apostrophes inside it; positions count UTF-16 units.
+
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Hunspell;
+
+class SpellChecker {
+public:
+    // The one checker of the program, made on first use.
+    static SpellChecker& shared();
+    ~SpellChecker();
+
+    // Where dictionaries are looked for ("<language>.aff" and ".dic"), first match wins; by default
+    // the user's data folders' "hunspell" folders, then the system's. Setting them reloads.
+    static void setDictionaryFolders(const QStringList& folders);
+    // The personal word list; by default "SpellingWords.txt" in the application-support folder
+    // "Pomriths". Setting it reloads.
+    static void setPersonalWordList(const QString& path);
+    // Forgets the shared checker (tests); the next use makes a new one.
+    static void resetShared();
+
+    // The language whose dictionary is in use ("" without one).
+    QString language() const { return m_language; }
+    bool hasDictionary() const { return m_hunspell != nullptr; }
+
+    bool isCorrect(const QString& word) const;
+    QStringList guesses(const QString& word) const;
+    // Adds the word to the personal word list, so it is correct from now on.
+    void learn(const QString& word);
+
+    int uniqueDocumentTag();
+    void closeDocument(int tag);
+    void ignoreWord(const QString& word, int tag);
+    QStringList ignoredWords(int tag) const;
+
+    // The first misspelled word, not ignored in the document, that starts at or after start (a
+    // word that start falls inside is passed over), going on from the text's beginning when wrap
+    // is set; (location, length), or (-1, 0) when there is none.
+    QPoint checkSpelling(const QString& text, int start, bool wrap, int tag) const;
+    int countWords(const QString& text) const;
+
+private:
+    SpellChecker();
+    void load();
+    QByteArray encode(const QString& word) const;
+    QString decode(const std::string& text) const;
+    bool misspelled(const QString& word, int tag) const;
+
+    std::unique_ptr<Hunspell> m_hunspell;
+    QString m_language;
+    QString m_encoding;
+    QHash<int, QSet<QString>> m_ignored;
+    int m_nextTag = 1;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The keyword import sheet "Import Keywords": a dark floating window listing candidate keywords
+// read from a file, each with a check box, whose Import button hands the ticked ones to the main
+// window for the site selected there. A keyword list file is read by LoadFile; the CSV import of
+// the main window fills the list itself through AddTickedRow and FinishFill.
+//
+// Each row's check value (0 off, 1 on, 2 mixed) is the tag of its first cell; only 1 counts as
+// ticked. One shared sheet: closing it stores its position and destroys it with its rows.
+
+#include "ui/floating/WNDOSXFloatingWindow.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class FWPushbutton;
+class MegaListbox;
+class QLabel;
+class WNDMain;
+class canvasbutton;
+
+class WNDImportKeywords : public WNDOSXFloatingWindow {
+    Q_OBJECT
+public:
+    // The shared sheet, made (empty, not shown) when there is none.
+    static WNDImportKeywords* instance();
+    // The shared sheet when one exists, else nullptr.
+    static WNDImportKeywords* existing();
+
+    // The main window that receives the ticked keywords; set by whoever fills the sheet.
+    QPointer<WNDMain> myWindow;
+
+    MegaListbox* ListBox1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    canvasbutton* CNVCloseWindow = nullptr;
+    FWPushbutton* FWPushbutton1 = nullptr;
+
+    // Reads a keyword list file into the list and shows the sheet within the main window. A file
+    // that cannot be read still shows the sheet, with the rows it already held.
+    void LoadFile(const QString& path, WNDMain* mainWindow);
+
+    // A row's check value, and assigning one (which updates the count label).
+    int CheckboxValue(int row) const;
+    void CheckboxValue(int row, int value);
+    // The rows whose value is 1.
+    int GetNumberOfCheckedRows() const;
+
+    // Appends a ticked row, as both fillers do for each keyword.
+    void AddTickedRow(const QString& keyword);
+    // The end of a fill: the label counts every row now in the list.
+    void FinishFill();
+
+    // The items of a keyword list file's text, cut at the separator that its first line shows
+    // (a comma, else a tab, else a line feed); nothing is trimmed and empty items count. An empty
+    // text has no item.
+    static QStringList SplitKeywordList(const QString& text);
+
+    // The preference keys of the sheet's position, and the value that means none is stored.
+    static QString kLeftKey();
+    static QString kTopKey();
+    static constexpr int kNoPosition = -10000;
+
+protected:
+    void Event_Open() override;
+    void Close() override;
+
+private:
+    WNDImportKeywords();
+
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void ListBox1_Open();
+    void ListBox1_DoubleClick(int row);
+    bool ListBox1_KeyDown(const QString& key);
+    void ListBox1_CellAction(int row, int column);
+    void ListBox1_CheckboxValueChanged(int row);
+    void CNVCloseWindow_Action();
+    void CNVCloseWindow_Open();
+    void FWPushbutton1_Action();
+    void AddMenuHandlers();
+
+    void setCountLabel(int count);
+    // Centres the sheet on the screen of the window it belongs to.
+    void placeOnParentScreen();
+
+    QPointer<QWidget> mParentWindow;
+    bool mShown = false;
+    int mTickedCount = 0;
+};

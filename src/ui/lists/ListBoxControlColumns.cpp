@@ -1,0 +1,219 @@
+// The list box's columns, its heading and sorting.
+
+#include "ui/lists/ListBoxControl.h"
+
+#include "ui/lists/ListBoxModel.h"
+#include "ui/lists/ListHeaderView.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+void ListBoxControl::setColumnCount(int count)
+{
+    m_model->setColumns(count);
+    applyColumnWidths();
+}
+
+QString ListBoxControl::Heading(int column) const
+{
+    return m_model->heading(column);
+}
+
+void ListBoxControl::setHeading(int column, const QString& text)
+{
+    m_model->setHeading(column, text);
+}
+
+bool ListBoxControl::HasHeading() const
+{
+    return !isHeaderHidden();
+}
+
+void ListBoxControl::setHasHeading(bool shown)
+{
+    setHeaderHidden(!shown);
+}
+
+int ListBoxControl::ColumnCount() const
+{
+    return m_model->columns();
+}
+
+int ListBoxControl::HeaderHeight() const
+{
+    return HasHeading() ? m_header->m_height : 0;
+}
+
+void ListBoxControl::setHeaderHeight(int height)
+{
+    m_header->m_height = qMax(0, height);
+    updateGeometries();
+}
+
+int ListBoxControl::ColumnWidthActual(int column) const
+{
+    return m_header->sectionSize(column);
+}
+
+int ListBoxControl::widthWithinLimits(int column, int width) const
+{
+    const ColumnInfo info = m_columns.value(column);
+    int w = qMax(width, info.minWidth);
+    if (info.maxWidth >= 0)
+        w = qMin(w, info.maxWidth);
+    return qMax(0, w);
+}
+
+void ListBoxControl::setColumnWidthActual(int column, int width)
+{
+    m_widthsFromText = false;
+    m_header->resizeSection(column, widthWithinLimits(column, width));
+}
+
+int ListBoxControl::ColumnMinWidth(int column) const
+{
+    return m_columns.value(column).minWidth;
+}
+
+void ListBoxControl::setColumnMinWidth(int column, int width)
+{
+    m_columns[column].minWidth = qMax(0, width);
+    clampColumn(column);
+}
+
+int ListBoxControl::ColumnMaxWidth(int column) const
+{
+    return m_columns.value(column).maxWidth;
+}
+
+void ListBoxControl::setColumnMaxWidth(int column, int width)
+{
+    m_columns[column].maxWidth = width;
+    clampColumn(column);
+}
+
+int ListBoxControl::ColumnType(int column) const
+{
+    return m_columns.value(column).type;
+}
+
+void ListBoxControl::setColumnType(int column, int type)
+{
+    m_columns[column].type = type;
+    InvalidateCell(-1, column);
+}
+
+int ListBoxControl::ColumnSortDirection(int column) const
+{
+    return m_columns.value(column).sortDirection;
+}
+
+void ListBoxControl::setColumnSortDirection(int column, int direction)
+{
+    m_columns[column].sortDirection = direction < 0 ? SortDescending : SortAscending;
+    if (column == m_sortedColumn)
+        setSortedColumn(column);
+}
+
+int ListBoxControl::ColumnAlignmentOffset(int column) const
+{
+    return m_columns.value(column).alignmentOffset;
+}
+
+void ListBoxControl::setColumnAlignmentOffset(int column, int offset)
+{
+    m_columns[column].alignmentOffset = offset;
+    InvalidateCell(-1, column);
+}
+
+void ListBoxControl::setColumnWidths(const QString& widths)
+{
+    m_columnWidths = widths;
+    m_widthsFromText = true;
+    applyColumnWidths();
+}
+
+void ListBoxControl::applyColumnWidths()
+{
+    if (!m_widthsFromText)
+        return;
+    const int count = ColumnCount();
+    const int available = viewport()->width();
+    const QStringList entries = m_columnWidths.split(QLatin1Char(','));
+    QList<int> widths(count, -1);
+    qint64 used = 0; // fixed widths may add up beyond int
+    int shares = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString entry = i < entries.size() ? entries.at(i).trimmed() : QString();
+        bool ok = false;
+        if (entry.endsWith(QLatin1Char('%'))) {
+            const double percent = entry.chopped(1).toDouble(&ok);
+            // Held to the int range: a huge or non-finite percentage must not overflow the cast.
+            if (ok && std::isfinite(percent))
+                widths[i] = static_cast<int>(std::clamp(available * percent / 100.0, -1.0, double(INT_MAX)));
+        } else if (!entry.isEmpty() && entry != QLatin1String("*")) {
+            const int pixels = entry.toInt(&ok);
+            if (ok)
+                widths[i] = pixels;
+        }
+        if (widths.at(i) >= 0)
+            used += widths.at(i);
+        else
+            ++shares;
+    }
+    const int share = shares > 0 ? static_cast<int>(qMax<qint64>(0, available - used) / shares) : 0;
+    m_applyingWidths = true;
+    for (int i = 0; i < count; ++i)
+        m_header->resizeSection(i, widthWithinLimits(i, widths.at(i) >= 0 ? widths.at(i) : share));
+    m_applyingWidths = false;
+}
+
+void ListBoxControl::clampColumn(int column)
+{
+    if (m_applyingWidths || column < 0 || column >= ColumnCount())
+        return;
+    const int width = m_header->sectionSize(column);
+    const int w = widthWithinLimits(column, width);
+    if (w != width) {
+        m_applyingWidths = true;
+        m_header->resizeSection(column, w);
+        m_applyingWidths = false;
+    }
+}
+
+void ListBoxControl::setSortedColumn(int column)
+{
+    m_sortedColumn = column;
+    if (column >= 0) {
+        m_header->setSortIndicatorShown(true);
+        m_header->setSortIndicator(column, ColumnSortDirection(column) == SortDescending ? Qt::DescendingOrder
+                                                                                        : Qt::AscendingOrder);
+    } else {
+        m_header->setSortIndicatorShown(false);
+    }
+}
+
+void ListBoxControl::Sort()
+{
+    if (m_sortedColumn < 0)
+        return;
+    const bool descending = ColumnSortDirection(m_sortedColumn) == SortDescending;
+    m_header->setSortIndicator(m_sortedColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_model->sortBy(m_sortedColumn, descending);
+}
+
+void ListBoxControl::PressHeader(int column)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    setSortedColumn(column);
+    Sort();
+}
+
+void ListBoxControl::headerPressed(int column)
+{
+    if (column == m_sortedColumn)
+        setColumnSortDirection(column, -ColumnSortDirection(column));
+    PressHeader(column);
+}

@@ -1,0 +1,190 @@
+// The list box's keys and focus, and its cell editor.
+
+#include "ui/lists/ListBoxControl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <utility>
+
+QString ListBoxControl::keyText(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Up:
+        return QString(QChar(30));
+    case Qt::Key_Down:
+        return QString(QChar(31));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return QString(QChar(9));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Delete:
+        return QString(QChar(127));
+    case Qt::Key_Home:
+        return QString(QChar(1));
+    case Qt::Key_End:
+        return QString(QChar(4));
+    case Qt::Key_PageUp:
+        return QString(QChar(11));
+    case Qt::Key_PageDown:
+        return QString(QChar(12));
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).unicode() >= 32)
+        return text.left(1);
+    // With Control held the text is a control character: give the key itself.
+    const int key = event->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        const QChar letter(static_cast<char16_t>('a' + (key - Qt::Key_A)));
+        return event->modifiers().testFlag(Qt::ShiftModifier) ? QString(letter.toUpper()) : QString(letter);
+    }
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+        return QString(QChar(static_cast<char16_t>(key)));
+    return QString();
+}
+
+bool ListBoxControl::deliverKey(QKeyEvent* event)
+{
+    ModifierScope scope(this, event->modifiers());
+    const QString key = keyText(event);
+    return !key.isEmpty() && Event_KeyDown(key);
+}
+
+bool ListBoxControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // Tab would move the focus before the key reaches the list: offer it to the list first.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (deliverKey(key)) {
+                key->accept();
+                return true;
+            }
+            m_keyDelivered = true;
+            const bool result = QTreeView::event(event);
+            m_keyDelivered = false;
+            return result;
+        }
+    }
+    return QTreeView::event(event);
+}
+
+bool ListBoxControl::viewportEvent(QEvent* event)
+{
+    // A key the cell editor did not use goes up through the viewport to the list (Return that ends
+    // the edit is one). It was typed into the editor, so it is no key of the list's own.
+    if (event->type() == QEvent::KeyPress && m_editor)
+        m_editorKey = event;
+    return QTreeView::viewportEvent(event);
+}
+
+void ListBoxControl::keyPressEvent(QKeyEvent* event)
+{
+    const bool fromEditor = event == std::exchange(m_editorKey, nullptr);
+    if (!fromEditor && !m_keyDelivered && deliverKey(event)) {
+        event->accept();
+        return;
+    }
+    InputScope input(this);
+    QTreeView::keyPressEvent(event);
+}
+
+void ListBoxControl::keyboardSearch(const QString&)
+{
+    // Typing is the subclass's business.
+}
+
+void ListBoxControl::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    Event_GotFocus();
+}
+
+void ListBoxControl::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    // Focus going to the list's own cell editor stays with the list.
+    if (!isInside(QApplication::focusWidget()))
+        Event_LostFocus();
+}
+
+// ---------------------------------------------------------------- cell editor
+
+void ListBoxControl::EditCell(int row, int column)
+{
+    requireRow(row);
+    endEdit(true);
+    const QModelIndex index = indexOfRow(row, column);
+    scrollTo(index);
+    QTreeView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+void ListBoxControl::endEdit(bool commit)
+{
+    QLineEdit* editor = m_editor;
+    if (!editor)
+        return;
+    if (commit)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool ListBoxControl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // The user opens editors only on editable cells; code may open one anywhere.
+    if (trigger != QAbstractItemView::AllEditTriggers && index.isValid()) {
+        if (EffectiveCellType(index.row(), index.column()) != TypeEditable)
+            return false;
+    }
+    return QTreeView::edit(index, trigger, event);
+}
+
+void ListBoxControl::commitData(QWidget* editor)
+{
+    QTreeView::commitData(editor);
+    if (editor == m_editor)
+        m_editCommitted = true;
+}
+
+void ListBoxControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool ours = editor == m_editor;
+    const int row = m_editRow;
+    const int column = m_editColumn;
+    const bool committed = ours && m_editCommitted;
+    m_editCommitted = false;
+    QTreeView::closeEditor(editor, hint);
+    if (committed && row >= 0)
+        Event_CellAction(row, column);
+}
+
+bool ListBoxControl::editorKey(QKeyEvent* event)
+{
+    ModifierScope scope(this, event->modifiers());
+    const QString key = keyText(event);
+    if (key.isEmpty())
+        return false;
+    if (Event_CellKeyDown(m_editRow, m_editColumn, key))
+        return true;
+    if (key == QLatin1String("\t")) {
+        // Tab that nobody took ends the edit and leaves the list where it is.
+        endEdit(true);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,269 @@
+// The list box's mouse: presses, clicks on check boxes and folders, drags, the contextual menu,
+// presses on the heading; and dragging rows and dropping on the list.
+
+#include "ui/lists/ListBoxControl.h"
+
+#include "framework/MenuChooser.h"
+#include "ui/lists/ListHeaderView.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+
+bool ListBoxControl::raiseMouseDown(const QPoint& point)
+{
+    const QPointer<ListBoxControl> self(this);
+    const bool taken = Event_MouseDown(point.x(), point.y());
+    if (!self)
+        return false;
+    m_mouseTaken = taken;
+    return true;
+}
+
+bool ListBoxControl::handlePress(QMouseEvent* event)
+{
+    ModifierScope scope(this, event->modifiers());
+    const QPoint viewportPos = event->position().toPoint();
+    const QPoint point = toList(viewportPos);
+    // A press that deleted the list counts as handled.
+    if (!raiseMouseDown(point) || m_mouseTaken)
+        return true;
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const int column = columnAt(viewportPos.x());
+    int row = rowAtViewport(viewportPos);
+    if (row < 0 || column < 0)
+        return false;
+    const QRect cell = cellRect(row, column);
+    const QPointer<ListBoxControl> self(this);
+    if (Event_CellClick(row, column, point.x() - cell.x(), point.y() - cell.y()) || !self)
+        return true;
+    // The handler may have changed the rows.
+    row = rowAtViewport(viewportPos);
+    if (row < 0)
+        return false;
+    if (m_hierarchical && column == 0 && RowIsFolder(row) && disclosureRect(row).contains(point)) {
+        setExpanded(row, !Expanded(row));
+        return true;
+    }
+    if (EffectiveCellType(row, column) == TypeCheckbox && checkBoxRect(row, column).contains(point)) {
+        setCellCheck(row, column, !CellCheck(row, column));
+        Event_CellAction(row, column);
+        return true;
+    }
+    return false;
+}
+
+// Runs the press's events and records whether they handled it; false when a handler deleted
+// the list, which the caller must then no longer touch.
+bool ListBoxControl::recordPress(QMouseEvent* event)
+{
+    const QPointer<ListBoxControl> self(this);
+    const bool handled = handlePress(event);
+    if (!self) {
+        event->accept();
+        return false;
+    }
+    m_pressHandled = handled;
+    return true;
+}
+
+void ListBoxControl::mousePressEvent(QMouseEvent* event)
+{
+    if (!recordPress(event))
+        return;
+    if (m_pressHandled) {
+        event->accept();
+        return;
+    }
+    InputScope input(this);
+    QTreeView::mousePressEvent(event);
+}
+
+void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
+{
+    ModifierScope scope(this, event->modifiers());
+    const QPoint point = toList(event->position().toPoint());
+    if (event->buttons() != Qt::NoButton) {
+        if (m_mouseTaken) {
+            MouseDrag(point.x(), point.y());
+        } else if (!m_pressHandled) {
+            InputScope input(this);
+            QTreeView::mouseMoveEvent(event);
+        }
+        return;
+    }
+    Event_MouseMove(point.x(), point.y());
+    QTreeView::mouseMoveEvent(event);
+}
+
+void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    ModifierScope scope(this, event->modifiers());
+    if (m_mouseTaken) {
+        m_mouseTaken = false;
+        m_pressHandled = false;
+        const QPoint point = toList(event->position().toPoint());
+        Event_MouseUp(point.x(), point.y());
+        return;
+    }
+    if (m_pressHandled) {
+        m_pressHandled = false;
+        return;
+    }
+    InputScope input(this);
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!recordPress(event))
+        return;
+    if (m_mouseTaken)
+        return;
+    if (!m_pressHandled) {
+        InputScope input(this);
+        QTreeView::mousePressEvent(event);
+    }
+    Event_DoubleClick();
+}
+
+void ListBoxControl::enterEvent(QEnterEvent* event)
+{
+    QTreeView::enterEvent(event);
+    Event_MouseEnter();
+}
+
+void ListBoxControl::leaveEvent(QEvent* event)
+{
+    QTreeView::leaveEvent(event);
+    Event_MouseExit();
+}
+
+void ListBoxControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint point = toList(event->pos());
+    QStringList base;
+    if (ConstructContextualMenu(base, point.x(), point.y()) && !base.isEmpty()) {
+        fw::MenuRequest request;
+        request.items = base;
+        request.globalPos = event->globalPos();
+        request.parent = this;
+        const int chosen = fw::MenuChooser::choose(request);
+        if (chosen >= 0)
+            ContextualMenuAction(base.at(chosen));
+    }
+    event->accept();
+}
+
+bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
+{
+    // Presses on the heading are the list's mouse-downs too.
+    if (watched == m_header->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            ModifierScope scope(this, mouse->modifiers());
+            const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
+            // A press that deleted the list counts as handled.
+            if (!raiseMouseDown(point) || m_mouseTaken)
+                return true;
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (m_mouseTaken) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                ModifierScope scope(this, mouse->modifiers());
+                const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
+                m_mouseTaken = false;
+                Event_MouseUp(point.x(), point.y());
+                return true;
+            }
+            break;
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            ModifierScope scope(this, mouse->modifiers());
+            const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
+            if (mouse->buttons() == Qt::NoButton) {
+                Event_MouseMove(point.x(), point.y());
+            } else if (m_mouseTaken) {
+                MouseDrag(point.x(), point.y());
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+void ListBoxControl::AcceptTextDrop()
+{
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+namespace {
+int dragAction(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction:
+        return 1;
+    case Qt::MoveAction:
+        return 2;
+    case Qt::LinkAction:
+        return 3;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void ListBoxControl::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+    dragMoveEvent(event);
+}
+
+void ListBoxControl::dragMoveEvent(QDragMoveEvent* event)
+{
+    DragItem item(event->mimeData());
+    const QPoint point = toList(event->position().toPoint());
+    Event_DragOver(point.x(), point.y(), item, dragAction(event->proposedAction()));
+    event->acceptProposedAction();
+}
+
+void ListBoxControl::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    DragItem item;
+    Event_DragExit(item, 0);
+    event->accept();
+}
+
+void ListBoxControl::dropEvent(QDropEvent* event)
+{
+    DragItem item(event->mimeData());
+    Event_DropObject(item, dragAction(event->proposedAction()));
+    event->acceptProposedAction();
+}
+
+void ListBoxControl::startDrag(Qt::DropActions)
+{
+    DragItem drag;
+    const QModelIndex current = currentIndex();
+    if (DragRow(drag, current.isValid() ? current.row() : -1))
+        performDrag(drag);
+}
+
+void ListBoxControl::performDrag(const DragItem& drag)
+{
+    auto* qdrag = new QDrag(this);
+    qdrag->setMimeData(drag.toMimeData().release());
+    qdrag->exec(Qt::CopyAction);
+}

@@ -1,0 +1,302 @@
+// The list box's rows and cells, and its folders in a hierarchical list.
+
+#include "ui/lists/ListBoxControl.h"
+
+#include "common/RuntimeException.h"
+#include "ui/lists/ListBoxModel.h"
+
+#include <QItemSelectionModel>
+
+void ListBoxControl::requireRow(int row) const
+{
+    if (row < 0 || row >= m_model->count())
+        throw OutOfBoundsException(QStringLiteral("Row %1 is outside the list").arg(row));
+}
+
+QModelIndex ListBoxControl::indexOfRow(int row, int column) const
+{
+    return m_model->index(row, column);
+}
+
+int ListBoxControl::RowCount() const
+{
+    return m_model->count();
+}
+
+int ListBoxControl::nextRowPosition() const
+{
+    if (!m_expansions.empty() && m_expansions.back().folder >= 0)
+        return m_expansions.back().next;
+    return m_model->count();
+}
+
+int ListBoxControl::nextRowDepth() const
+{
+    if (!m_expansions.empty() && m_expansions.back().folder >= 0)
+        return m_model->depth(m_expansions.back().folder) + 1;
+    return 0;
+}
+
+void ListBoxControl::rowsAdded(int position, int count)
+{
+    m_lastIndex = position + count - 1;
+}
+
+void ListBoxControl::rowsShifted(int position, int delta)
+{
+    for (Expansion& expansion : m_expansions) {
+        if (expansion.folder < 0)
+            continue;
+        if (delta > 0) {
+            if (position <= expansion.folder)
+                expansion.folder += delta;
+            if (position <= expansion.next)
+                expansion.next += delta;
+            continue;
+        }
+        const int removed = -delta;
+        if (position <= expansion.folder && expansion.folder < position + removed) {
+            expansion = Expansion{};
+            continue;
+        }
+        if (position + removed <= expansion.folder)
+            expansion.folder -= removed;
+        if (position < expansion.next)
+            expansion.next -= qMin(removed, expansion.next - position);
+    }
+}
+
+void ListBoxControl::AddRow(const QString& text)
+{
+    const int position = nextRowPosition();
+    m_model->insertTexts(position, {text}, nextRowDepth());
+    rowsAdded(position, 1);
+}
+
+void ListBoxControl::AddRow(const QStringList& cells)
+{
+    const int position = nextRowPosition();
+    m_model->insertCells(position, cells, nextRowDepth());
+    rowsAdded(position, 1);
+}
+
+void ListBoxControl::AddRows(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int position = nextRowPosition();
+    m_model->insertTexts(position, texts, nextRowDepth());
+    rowsAdded(position, static_cast<int>(texts.size()));
+}
+
+void ListBoxControl::AddFolder(const QString& text)
+{
+    const int position = nextRowPosition();
+    m_model->insertTexts(position, {text}, nextRowDepth(), true);
+    rowsAdded(position, 1);
+}
+
+void ListBoxControl::InsertRow(int row, const QString& text)
+{
+    if (row < 0)
+        throw OutOfBoundsException(QStringLiteral("Row %1 is outside the list").arg(row));
+    if (row >= m_model->count()) {
+        AddRow(text);
+        return;
+    }
+    // The new row joins the row it goes before, under the same folder.
+    m_model->insertTexts(row, {text}, m_model->depth(row));
+    m_lastIndex = row;
+}
+
+void ListBoxControl::RemoveRow(int row)
+{
+    requireRow(row);
+    // A folder goes with its rows.
+    m_model->removeRowsAt(row, m_model->subtreeEnd(row) - row);
+}
+
+void ListBoxControl::DeleteAllRows()
+{
+    // The selection goes first, reported as a change, before the rows go.
+    selectionModel()->clear();
+    m_model->removeAll();
+}
+
+void ListBoxControl::cellChanged(int row, int column)
+{
+    if (m_editor && row == m_editRow && column == m_editColumn)
+        m_model->announceChange(row, column);
+    InvalidateCell(row, column);
+}
+
+QString ListBoxControl::Cell(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).text;
+}
+
+void ListBoxControl::setCell(int row, int column, const QString& text)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).text = text;
+    cellChanged(row, column);
+}
+
+QVariant ListBoxControl::CellTag(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).tag;
+}
+
+void ListBoxControl::setCellTag(int row, int column, const QVariant& tag)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).tag = tag;
+    // What a cell draws may depend on its tag.
+    InvalidateCell(row, column);
+}
+
+QVariant ListBoxControl::RowTag(int row) const
+{
+    requireRow(row);
+    return m_model->rowTag(row);
+}
+
+void ListBoxControl::setRowTag(int row, const QVariant& tag)
+{
+    requireRow(row);
+    m_model->setRowTag(row, tag);
+    InvalidateCell(row, -1);
+}
+
+int ListBoxControl::CellType(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).type;
+}
+
+void ListBoxControl::setCellType(int row, int column, int type)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).type = static_cast<qint8>(type);
+    cellChanged(row, column);
+}
+
+int ListBoxControl::EffectiveCellType(int row, int column) const
+{
+    const int own = CellType(row, column);
+    return own != TypeDefault ? own : ColumnType(column);
+}
+
+bool ListBoxControl::CellCheck(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).checked;
+}
+
+void ListBoxControl::setCellCheck(int row, int column, bool checked)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).checked = checked;
+    cellChanged(row, column);
+}
+
+int ListBoxControl::CellAlignmentOffset(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).alignmentOffset;
+}
+
+void ListBoxControl::setCellAlignmentOffset(int row, int column, int offset)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).alignmentOffset = offset;
+    cellChanged(row, column);
+}
+
+bool ListBoxControl::CellItalic(int row, int column) const
+{
+    requireRow(row);
+    return m_model->cell(row, column).italic;
+}
+
+void ListBoxControl::setCellItalic(int row, int column, bool italic)
+{
+    requireRow(row);
+    if (column < 0)
+        return;
+    m_model->cellToChange(row, column).italic = italic;
+    cellChanged(row, column);
+}
+
+QString ListBoxControl::AllCellsText() const
+{
+    QString text;
+    const int rows = m_model->count();
+    const int columns = ColumnCount();
+    for (int row = 0; row < rows; ++row) {
+        if (row > 0)
+            text += QLatin1Char('\n');
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                text += QLatin1Char('\t');
+            text += m_model->cell(row, c).text;
+        }
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- hierarchy
+
+void ListBoxControl::setHierarchical(bool hierarchical)
+{
+    m_hierarchical = hierarchical;
+    relayoutRows();
+}
+
+bool ListBoxControl::RowIsFolder(int row) const
+{
+    return row >= 0 && row < m_model->count() && m_model->isFolder(row);
+}
+
+bool ListBoxControl::Expanded(int row) const
+{
+    return row >= 0 && row < m_model->count() && m_model->isExpanded(row);
+}
+
+void ListBoxControl::setExpanded(int row, bool expanded)
+{
+    requireRow(row);
+    if (!m_model->isFolder(row) || m_model->isExpanded(row) == expanded)
+        return;
+    m_model->setExpandedFlag(row, expanded);
+    InvalidateCell(row, 0);
+    if (expanded) {
+        // The rows the handler adds go under the folder, in the order it adds them.
+        m_expansions.push_back(Expansion{row, m_model->subtreeEnd(row)});
+        struct Pop {
+            std::vector<Expansion>& expansions;
+            ~Pop() { expansions.pop_back(); }
+        } pop{m_expansions};
+        ExpandRow(row);
+    } else {
+        m_model->removeRowsAt(row + 1, m_model->subtreeEnd(row) - row - 1);
+    }
+}
+
+int ListBoxControl::RowDepth(int row) const
+{
+    requireRow(row);
+    return m_model->depth(row);
+}

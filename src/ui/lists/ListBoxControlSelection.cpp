@@ -1,0 +1,66 @@
+// The list box's selection. A row counts as selected when its first cell is; selections are whole
+// rows, and the ranges the selection keeps are counted rather than listed row by row.
+
+#include "ui/lists/ListBoxControl.h"
+
+#include "ui/lists/ListBoxModel.h"
+
+#include <QItemSelectionModel>
+
+int ListBoxControl::ListIndex() const
+{
+    int lowest = -1;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (range.isValid() && range.left() == 0 && (lowest < 0 || range.top() < lowest))
+            lowest = range.top();
+    }
+    return lowest;
+}
+
+void ListBoxControl::setListIndex(int row)
+{
+    if (row < 0 || row >= m_model->count()) {
+        if (selectionModel()->hasSelection())
+            selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = indexOfRow(row);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+}
+
+int ListBoxControl::SelCount() const
+{
+    int count = 0;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (range.isValid() && range.left() == 0)
+            count += range.height();
+    }
+    return count;
+}
+
+bool ListBoxControl::Selected(int row) const
+{
+    const QModelIndex index = indexOfRow(row);
+    return index.isValid() && selectionModel()->isSelected(index);
+}
+
+void ListBoxControl::setSelected(int row, bool selected)
+{
+    requireRow(row);
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Rows;
+    if (!selected)
+        flags |= QItemSelectionModel::Deselect;
+    else if (m_selectionType == 0)
+        flags |= QItemSelectionModel::ClearAndSelect;
+    else
+        flags |= QItemSelectionModel::Select;
+    selectionModel()->select(indexOfRow(row), flags);
+}
+
+void ListBoxControl::setSelectionType(int type)
+{
+    m_selectionType = type;
+    setSelectionMode(type == 1 ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}

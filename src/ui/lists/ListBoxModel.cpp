@@ -1,0 +1,402 @@
+#include "ui/lists/ListBoxModel.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The units of a text folded as a case-insensitive comparison folds it, one code point at a time,
+// so that comparing them in turn orders texts as that comparison does, without copying them.
+class FoldedUnits {
+public:
+    explicit FoldedUnits(QStringView text) : m_text(text) {}
+
+    // The next unit; -1 after the last.
+    int next()
+    {
+        if (m_pendingLow != 0)
+            return std::exchange(m_pendingLow, 0);
+        if (m_position >= m_text.size())
+            return -1;
+        const char16_t c = m_text[m_position++].unicode();
+        if (c < 0x80)
+            return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+        if (QChar::isHighSurrogate(c) && m_position < m_text.size() && m_text[m_position].isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, m_text[m_position++].unicode()));
+            m_pendingLow = QChar::lowSurrogate(folded);
+            return QChar::highSurrogate(folded);
+        }
+        return static_cast<char16_t>(QChar::toCaseFolded(c));
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_position = 0;
+    int m_pendingLow = 0;
+};
+
+quint16 storedDepth(int depth)
+{
+    return static_cast<quint16>(std::clamp(depth, 0, int(std::numeric_limits<quint16>::max())));
+}
+
+const ListBoxModel::Cell& emptyCell()
+{
+    static const ListBoxModel::Cell empty;
+    return empty;
+}
+
+// The first sixteen folded units of a text packed into four numbers, the end counting as 0: a
+// text whose prefix is smaller sorts first, so most comparisons never look at the texts.
+struct Prefix {
+    std::array<quint64, 4> parts{};
+    auto operator<=>(const Prefix&) const = default;
+};
+
+Prefix foldedPrefix(QStringView text)
+{
+    FoldedUnits units(text);
+    Prefix prefix;
+    for (int i = 0; i < 16; ++i) {
+        const int unit = units.next();
+        if (unit < 0)
+            break;
+        prefix.parts[static_cast<size_t>(i / 4)] |= static_cast<quint64>(unit) << (16 * (3 - i % 4));
+    }
+    return prefix;
+}
+
+// A row that heads a subtree (every row, in a flat list) with the end of its subtree.
+struct Sibling {
+    Prefix prefix;
+    int head;
+    int end;
+};
+
+// What sorting the runs of equal prefixes needs, kept from run to run.
+struct RunScratch {
+    struct Keyed {
+        std::u16string_view key;
+        Sibling sibling;
+    };
+    std::vector<qsizetype> starts;
+    std::vector<char16_t> units;
+    std::vector<Keyed> keyed;
+};
+
+// Sorts rows whose prefixes are equal by their whole folded texts, equal ones keeping their order.
+// The run's texts are folded into one buffer first, so the comparisons read few, close keys.
+template <typename TextOf>
+void sortRun(Sibling* begin, Sibling* end, const TextOf& textOf, bool descending, RunScratch& scratch)
+{
+    scratch.starts.clear();
+    scratch.units.clear();
+    scratch.keyed.clear();
+    for (const Sibling* s = begin; s != end; ++s) {
+        scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
+        FoldedUnits folded(textOf(s->head));
+        for (int unit = folded.next(); unit >= 0; unit = folded.next())
+            scratch.units.push_back(static_cast<char16_t>(unit));
+    }
+    scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
+    for (const Sibling* s = begin; s != end; ++s) {
+        const size_t i = static_cast<size_t>(s - begin);
+        const size_t length = static_cast<size_t>(scratch.starts[i + 1] - scratch.starts[i]);
+        scratch.keyed.push_back(RunScratch::Keyed{{scratch.units.data() + scratch.starts[i], length}, *s});
+    }
+    std::sort(scratch.keyed.begin(), scratch.keyed.end(), [descending](const auto& a, const auto& b) {
+        const int order = a.key.compare(b.key);
+        if (order == 0)
+            return a.sibling.head < b.sibling.head;
+        return descending ? order > 0 : order < 0;
+    });
+    for (const auto& k : scratch.keyed)
+        *begin++ = k.sibling;
+}
+
+} // namespace
+
+
+ListBoxModel::ListBoxModel(QObject* parent) : QAbstractItemModel(parent), m_headings{QStringLiteral("1")} {}
+
+ListBoxModel::~ListBoxModel() = default;
+
+void ListBoxModel::setColumns(int count)
+{
+    count = std::max(1, count);
+    if (count == m_columnCount)
+        return;
+    if (count > m_columnCount) {
+        beginInsertColumns({}, m_columnCount, count - 1);
+        // A new column is headed by its number, as the framework's list heads it.
+        for (int c = m_columnCount; c < count; ++c)
+            m_headings.append(QString::number(c + 1));
+        m_columnCount = count;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns({}, count, m_columnCount - 1);
+        m_headings.resize(count);
+        m_columnCount = count;
+        endRemoveColumns();
+    }
+}
+
+QString ListBoxModel::heading(int column) const
+{
+    return m_headings.value(column);
+}
+
+void ListBoxModel::setHeading(int column, const QString& text)
+{
+    if (column < 0)
+        return;
+    if (column >= m_columnCount)
+        setColumns(column + 1);
+    m_headings[column] = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+const ListBoxModel::Cell& ListBoxModel::cell(int row, int column) const
+{
+    const Row& r = rowAt(row);
+    if (column == 0)
+        return r.first;
+    if (column < 0 || !r.extra || static_cast<size_t>(column) > r.extra->further.size())
+        return emptyCell();
+    return r.extra->further[static_cast<size_t>(column) - 1];
+}
+
+ListBoxModel::Cell& ListBoxModel::cellToChange(int row, int column)
+{
+    Row& r = rowAt(row);
+    if (column == 0)
+        return r.first;
+    if (!r.extra)
+        r.extra = std::make_unique<Extra>();
+    std::vector<Cell>& further = r.extra->further;
+    if (further.size() < static_cast<size_t>(column))
+        further.resize(static_cast<size_t>(column));
+    return further[static_cast<size_t>(column) - 1];
+}
+
+QVariant ListBoxModel::rowTag(int row) const
+{
+    const Row& r = rowAt(row);
+    return r.extra ? r.extra->rowTag : QVariant();
+}
+
+void ListBoxModel::setRowTag(int row, const QVariant& tag)
+{
+    Row& r = rowAt(row);
+    if (!r.extra)
+        r.extra = std::make_unique<Extra>();
+    r.extra->rowTag = tag;
+}
+
+void ListBoxModel::announceChange(int row, int column)
+{
+    const QModelIndex changed = index(row, column);
+    if (changed.isValid())
+        emit dataChanged(changed, changed);
+}
+
+int ListBoxModel::subtreeEnd(int row) const
+{
+    const int rows = count();
+    const quint16 top = rowAt(row).depth;
+    int end = row + 1;
+    while (end < rows && rowAt(end).depth > top)
+        ++end;
+    return end;
+}
+
+void ListBoxModel::insertTexts(int position, const QStringList& texts, int depth, bool folder)
+{
+    if (texts.isEmpty())
+        return;
+    position = std::clamp(position, 0, count());
+    const int added = static_cast<int>(texts.size());
+    beginInsertRows({}, position, position + added - 1);
+    auto makeRow = [&](const QString& text) {
+        Row row;
+        row.first.text = text;
+        row.depth = storedDepth(depth);
+        row.folder = folder;
+        return row;
+    };
+    // Rows are stored where there is room and shown in the order m_order gives.
+    std::vector<int> places;
+    places.reserve(static_cast<size_t>(added));
+    for (const QString& text : texts) {
+        if (!m_freeSlots.empty()) {
+            places.push_back(m_freeSlots.back());
+            m_freeSlots.pop_back();
+            m_store[static_cast<size_t>(places.back())] = makeRow(text);
+        } else {
+            if (m_store.size() == m_store.capacity())
+                m_store.reserve(std::max(m_store.size() + static_cast<size_t>(added), m_store.capacity() * 2));
+            places.push_back(static_cast<int>(m_store.size()));
+            m_store.push_back(makeRow(text));
+        }
+    }
+    m_order.insert(m_order.begin() + position, places.begin(), places.end());
+    endInsertRows();
+}
+
+void ListBoxModel::insertCells(int position, const QStringList& cells, int depth)
+{
+    position = std::clamp(position, 0, count());
+    insertTexts(position, {cells.value(0)}, depth);
+    for (int c = 1; c < cells.size(); ++c)
+        cellToChange(position, c).text = cells.at(c);
+}
+
+void ListBoxModel::removeRowsAt(int position, int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows({}, position, position + count - 1);
+    const auto first = m_order.begin() + position;
+    for (auto slot = first; slot != first + count; ++slot) {
+        m_store[static_cast<size_t>(*slot)] = Row{};
+        m_freeSlots.push_back(*slot);
+    }
+    m_order.erase(first, first + count);
+    if (m_order.empty()) {
+        m_store.clear();
+        m_freeSlots.clear();
+    }
+    endRemoveRows();
+}
+
+void ListBoxModel::removeAll()
+{
+    beginResetModel();
+    // The arrays keep their size: a list is mostly filled again with about as many rows.
+    m_store.clear();
+    m_order.clear();
+    m_freeSlots.clear();
+    endResetModel();
+}
+
+void ListBoxModel::appendSortedOrder(int begin, int end, int depth, int column, bool descending, bool nested,
+                                     std::vector<int>& order) const
+{
+    RunScratch scratch;
+    const auto textOf = [this, column](int row) { return QStringView(cell(row, column).text); };
+    // The rows at this depth head their subtrees; each subtree moves with its head. Equal heads
+    // keep their order, in both directions.
+    std::vector<Sibling> siblings;
+    siblings.reserve(nested ? 0 : static_cast<size_t>(end - begin));
+    for (int row = begin; row < end;) {
+        int next = row + 1;
+        while (nested && next < end && rowAt(next).depth > depth)
+            ++next;
+        siblings.push_back(Sibling{foldedPrefix(cell(row, column).text), row, next});
+        row = next;
+    }
+    // First by the prefixes alone; then each run of equal prefixes by the whole texts.
+    std::sort(siblings.begin(), siblings.end(), [descending](const Sibling& a, const Sibling& b) {
+        if (a.prefix != b.prefix)
+            return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
+        return a.head < b.head;
+    });
+    for (auto run = siblings.begin(); run != siblings.end();) {
+        const auto runEnd =
+            std::find_if(run + 1, siblings.end(), [run](const Sibling& s) { return s.prefix != run->prefix; });
+        if (runEnd - run > 1)
+            sortRun(&*run, &*run + (runEnd - run), textOf, descending, scratch);
+        run = runEnd;
+    }
+    for (const Sibling& sibling : siblings) {
+        order.push_back(sibling.head);
+        if (sibling.end > sibling.head + 1)
+            appendSortedOrder(sibling.head + 1, sibling.end, depth + 1, column, descending, nested, order);
+    }
+}
+
+void ListBoxModel::sortBy(int column, bool descending)
+{
+    const int rows = count();
+    if (rows < 2)
+        return;
+    bool nested = false;
+    for (int row = 0; row < rows && !nested; ++row)
+        nested = rowAt(row).depth > 0;
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(rows));
+    appendSortedOrder(0, rows, 0, column, descending, nested, order);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newPosition(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        newPosition[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(createIndex(newPosition[static_cast<size_t>(index.row())], index.column()));
+    // Only the order changes: the rows stay where they are stored.
+    std::vector<int> sorted(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        sorted[static_cast<size_t>(i)] = m_order[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    m_order.swap(sorted);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QModelIndex ListBoxModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= count() || column < 0 || column >= m_columnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex ListBoxModel::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+int ListBoxModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int ListBoxModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
+
+QVariant ListBoxModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return cell(index.row(), index.column()).text;
+}
+
+bool ListBoxModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    cellToChange(index.row(), index.column()).text = value.toString();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags ListBoxModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+        | Qt::ItemNeverHasChildren;
+}
+
+QVariant ListBoxModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columnCount)
+        return {};
+    return m_headings.value(section);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The rows behind a list box: a flat store of compact rows that the view shows in a given order. A row is
+// its first cell inline (the one every list fills) and, only when it has them, its further cells
+// and row tag on the side; a hierarchical list keeps each row's depth, and a folder's children are
+// the rows that follow it deeper. Every row is reached by its number in constant time, so filling,
+// tagging and painting cost time linear in the rows.
+//
+// Only changes of shape (rows or columns added, removed, reordered) are signalled to the view; the
+// list redraws what its own setters change, since a per-cell signal costs a search in the view.
+
+#include <QAbstractItemModel>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class ListBoxModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    struct Cell {
+        QString text;
+        QVariant tag;
+        int alignmentOffset = 0;
+        qint8 type = 0;
+        bool checked = false;
+        bool italic = false;
+    };
+
+    explicit ListBoxModel(QObject* parent = nullptr);
+    ~ListBoxModel() override;
+
+    int count() const { return static_cast<int>(m_order.size()); }
+    int columns() const { return m_columnCount; }
+    void setColumns(int count);
+    QString heading(int column) const;
+    // A heading past the last column adds columns up to it.
+    void setHeading(int column, const QString& text);
+
+    // The cell as stored; an empty cell when the row has nothing in that column. The row must exist.
+    const Cell& cell(int row, int column) const;
+    // The cell to change, made when the row had none in that column.
+    Cell& cellToChange(int row, int column);
+    QVariant rowTag(int row) const;
+    void setRowTag(int row, const QVariant& tag);
+    // Signals one cell's change, for the one view that needs to hear it: an editor open on it.
+    void announceChange(int row, int column);
+    int depth(int row) const { return rowAt(row).depth; }
+    bool isFolder(int row) const { return rowAt(row).folder; }
+    bool isExpanded(int row) const { return rowAt(row).expanded; }
+    void setExpandedFlag(int row, bool expanded) { rowAt(row).expanded = expanded; }
+    // The first row after the row's children (and theirs).
+    int subtreeEnd(int row) const;
+
+    // Inserts rows of one cell each at position, all at the depth given.
+    void insertTexts(int position, const QStringList& texts, int depth, bool folder = false);
+    void insertCells(int position, const QStringList& cells, int depth);
+    void removeRowsAt(int position, int count);
+    void removeAll();
+    // Sorts by the column's text without regard to letter case, keeping equal rows in their order;
+    // in a hierarchical list each folder's children are sorted among themselves under it.
+    void sortBy(int column, bool descending);
+
+    // QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Extra {
+        std::vector<Cell> further; // columns 1 and up
+        QVariant rowTag;
+    };
+    struct Row {
+        Cell first;
+        std::unique_ptr<Extra> extra;
+        quint16 depth = 0;
+        bool folder = false;
+        bool expanded = false;
+    };
+
+    Row& rowAt(int row) { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
+    const Row& rowAt(int row) const { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
+    // Appends the rows of [begin, end), sorted, to order; depth is that of the range's top rows.
+    // Without nested rows every row is a subtree of its own.
+    void appendSortedOrder(int begin, int end, int depth, int column, bool descending, bool nested,
+                           std::vector<int>& order) const;
+
+    // The rows where they are stored, the slot of each row shown in turn, and the slots rows
+    // removed from the middle left free; sorting and inserting move slot numbers, never rows.
+    std::vector<Row> m_store;
+    std::vector<int> m_order;
+    std::vector<int> m_freeSlots;
+    int m_columnCount = 1;
+    QStringList m_headings;
+};

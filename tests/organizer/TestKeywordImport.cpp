@@ -1,0 +1,548 @@
+// File > Import Keywords: keyword list files read by the import sheet, CSV files mapped in the
+// field-mapping dialog, and the sheet's Import, close and position.
+
+#include "MainWindowFixture.h"
+
+#include "organizer/ImportCSVWindow.h"
+#include "organizer/WNDImportKeywords.h"
+#include "testlib/TestMain.h"
+#include "ui/floating/FWPushbutton.h"
+#include "ui/floating/canvasbutton.h"
+#include "ui/lists/MegaListbox.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using fw::test::TestDoubles;
+using namespace organizertest;
+
+namespace {
+
+// What the user does in the mapping dialog once it shows.
+struct Mapping {
+    bool header = false;
+    // The rows set to "Keyword" through their option menu.
+    QList<int> keywordRows;
+    // Leaves with Escape instead of Return.
+    bool cancel = false;
+};
+
+QStringList ticked(WNDImportKeywords* sheet)
+{
+    QStringList texts;
+    for (int row = 0; row < sheet->ListBox1->RowCount(); ++row) {
+        if (sheet->CheckboxValue(row) == 1)
+            texts.append(sheet->ListBox1->Cell(row, 0));
+    }
+    return texts;
+}
+
+void clickImport(WNDImportKeywords* sheet)
+{
+    QTest::mouseClick(sheet->FWPushbutton1, Qt::LeftButton, {}, QPoint(40, 11));
+}
+
+} // namespace
+
+class TestKeywordImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+    QTemporaryDir m_files;
+    qint64 m_site = 0;
+    // The rows the mapping dialog showed, and its button state, read while it was up.
+    QStringList m_dialogRows;
+    bool m_dialogSeen = false;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        file.write(bytes);
+        return path;
+    }
+
+    WNDMain* openOnSite()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        return w;
+    }
+
+    QStringList organizer()
+    {
+        QStringList keywords;
+        QList<qint64> ids;
+        f->db().GetSelectedKeywordsForUrlID(m_site, keywords, ids, QString());
+        keywords.sort();
+        return keywords;
+    }
+
+    // Chooses File > Import Keywords and answers the open dialog with the file; when the file
+    // goes to the mapping dialog, answers that as the mapping says.
+    void importThroughMenu(WNDMain* w, const QString& path, const Mapping& mapping = {})
+    {
+        m_dialogSeen = false;
+        m_dialogRows.clear();
+        // A timer of this call only: one left over would answer the next call's dialog.
+        QTimer answer;
+        answer.setSingleShot(true);
+        connect(&answer, &QTimer::timeout, w, [this, w, mapping] {
+            auto* dialog = w->findChild<ImportCSVWindow*>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_dialogSeen = true;
+            if (mapping.header)
+                QTest::mouseClick(dialog->BtnUseFirstLine, Qt::LeftButton, {}, QPoint(8, 10));
+            for (int row : mapping.keywordRows) {
+                TestDoubles::setNextMenuChoice(QStringLiteral("Keyword"));
+                clickCell(*dialog->LBFieldMapping, row, 1);
+            }
+            m_dialogRows = testlib::rows(dialog->LBFieldMapping);
+            QTest::keyClick(dialog, mapping.cancel ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        answer.start(0);
+        TestDoubles::setNextFilePath(path);
+        QVERIFY(choose(QStringLiteral("FileImportKeywords")));
+    }
+
+    // Runs the dialog alone on a reader of text, with the caller's rows, and does what act says
+    // while it is up.
+    void runDialog(ImportCSVWindow& dialog, const QString& text, int rows, const std::function<void()>& act)
+    {
+        dialog.CVSRecords = std::make_shared<CSVParser>(text, false);
+        for (int row = 0; row < rows; ++row) {
+            dialog.LBFieldMapping->AddRow(QStringLiteral("field") + QString::number(row + 1));
+            dialog.LBFieldMapping->setCell(row, 1, ImportCSVWindow::kDoNotImport());
+        }
+        dialog.LBFieldMapping->setColumnOptions(
+            1, std::make_shared<MegaListOptions>(std::make_shared<QStringList>(
+                   QStringList{ImportCSVWindow::kDoNotImport(), ImportCSVWindow::kKeyword()})));
+        QTimer::singleShot(0, &dialog, act);
+        dialog.ShowModalWithin(nullptr);
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        f = std::make_unique<MainWindowFixture>();
+    }
+
+    void cleanup()
+    {
+        if (WNDImportKeywords* sheet = WNDImportKeywords::existing())
+            delete sheet;
+        f.reset();
+    }
+
+    // --- keyword list files
+
+    void keywordListIsCutAtTheFirstLinesSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("commas") << "red,green,blue" << QStringList{"red", "green", "blue"};
+        QTest::newRow("lines, final line end") << "red\ngreen\nblue\n" << QStringList{"red", "green", "blue", ""};
+        QTest::newRow("comma lines keep their line ends")
+            << "red, green\nblue, gold\n" << QStringList{"red", " green\nblue", " gold\n"};
+        QTest::newRow("a comma beats a tab") << "red\tgreen,blue\n" << QStringList{"red\tgreen", "blue\n"};
+        QTest::newRow("tabs") << "red\tgreen\tblue" << QStringList{"red", "green", "blue"};
+        QTest::newRow("only a later line has commas") << "red\ngreen,blue" << QStringList{"red", "green,blue"};
+        QTest::newRow("CR LF keeps the CR") << "red\r\ngreen\r\n" << QStringList{"red\r", "green\r", ""};
+        QTest::newRow("CR alone is one item") << "red\rgreen\rblue\r" << QStringList{"red\rgreen\rblue\r"};
+        QTest::newRow("empty items count") << ",,a," << QStringList{"", "", "a", ""};
+        QTest::newRow("empty text") << "" << QStringList{};
+    }
+
+    void keywordListIsCutAtTheFirstLinesSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QCOMPARE(WNDImportKeywords::SplitKeywordList(text), items);
+    }
+
+    void aKeywordListFillsTheSheetWithTickedRowsAndImportsThem()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("list.txt"), "alpha, beta ,gamma"));
+        QCOMPARE(TestDoubles::fileDialogs().size(), 1);
+        QCOMPARE(TestDoubles::fileDialogs().at(0).prompt, QStringLiteral("Select a list of keywords to import..."));
+        QCOMPARE(TestDoubles::fileDialogs().at(0).filters, (QStringList{"TEXT (*.txt)", "CSV (*.csv)"}));
+
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Import Keywords"));
+        QCOMPARE(testlib::rows(sheet->ListBox1), (QStringList{"alpha", " beta ", "gamma"}));
+        QCOMPARE(ticked(sheet), testlib::rows(sheet->ListBox1));
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 3 keyword(s)"));
+
+        // A double-click unticks a ticked row; a mixed row is neither counted nor imported, and a
+        // double-click ticks it.
+        sheet->show();
+        QTest::mouseDClick(sheet->ListBox1->viewport(), Qt::LeftButton, {}, cellPoint(*sheet->ListBox1, 0, 0, 60));
+        QCOMPARE(sheet->CheckboxValue(0), 0);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 2 keyword(s)"));
+        sheet->CheckboxValue(2, 2);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 1 keyword(s)"));
+
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(organizer(), QStringList{"beta"});
+        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"beta"});
+    }
+
+    void aSecondListIsAppendedAndBackspaceTakesARowOut()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("one.txt"), "a\nb"));
+        WNDImportKeywords* sheet = WNDImportKeywords::existing();
+        sheet->CheckboxValue(1, 0);
+        importThroughMenu(w, write(QStringLiteral("two"), "c\td"));
+        QCOMPARE(WNDImportKeywords::existing(), sheet);
+        QCOMPARE(testlib::rows(sheet->ListBox1), (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(ticked(sheet), (QStringList{"a", "c", "d"}));
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 3 keyword(s)"));
+
+        clickRow(sheet->ListBox1, 2);
+        pressKey(sheet->ListBox1, Qt::Key_Backspace);
+        QCOMPARE(testlib::rows(sheet->ListBox1), (QStringList{"a", "b", "d"}));
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 2 keyword(s)"));
+    }
+
+    void importWithoutASiteKeepsTheSheetAndTheMenuAsksForOneFirst()
+    {
+        f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        const QString noSite = QStringLiteral("Please select a website to add keywords\r\rKeywords are assigned to each "
+                                              "individual web sites so you must select one from the web sites list.");
+        QVERIFY(choose(QStringLiteral("FileImportKeywords")));
+        QVERIFY(TestDoubles::fileDialogs().isEmpty());
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(TestDoubles::messages().at(0).message, noSite);
+
+        WNDImportKeywords::instance()->LoadFile(write(QStringLiteral("k.txt"), "x,y"), w);
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        clickImport(sheet);
+        QCOMPARE(TestDoubles::messages().size(), 2);
+        QCOMPARE(TestDoubles::messages().at(1).message, noSite);
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(ticked(sheet), (QStringList{"x", "y"}));
+    }
+
+    void importingNothingTickedClosesTheSheet()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("k.txt"), "x"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        sheet->CheckboxValue(0, 0);
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(organizer().isEmpty());
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void aFileThatCannotBeReadStillShowsTheSheet()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, m_files.filePath(QStringLiteral("missing.txt")));
+        WNDImportKeywords* sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->ListBox1->RowCount(), 0);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing keywords"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void theSheetOpensWhereItWasClosed()
+    {
+        WNDMain* w = openOnSite();
+        const QString list = write(QStringLiteral("k.txt"), "x");
+        importThroughMenu(w, list);
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kLeftKey(), -1), -1);
+        sheet->move(123, 145);
+        const QPoint placed(sheet->Left(), sheet->Top());
+        QTest::mouseClick(sheet->CNVCloseWindow, Qt::LeftButton, {}, QPoint(8, 8));
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kLeftKey(), -1), placed.x());
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kTopKey(), -1), placed.y());
+
+        importThroughMenu(w, list);
+        sheet = WNDImportKeywords::existing();
+        QCOMPARE(QPoint(sheet->Left(), sheet->Top()), placed);
+        QCOMPARE(testlib::rows(sheet->ListBox1), QStringList{"x"});
+    }
+
+    // --- CSV files
+
+    void csvImportMapsAFieldToKeywords_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QList<int>>("keywordRows");
+        QTest::addColumn<QStringList>("dialogRows");
+        QTest::addColumn<QStringList>("imported");
+        const QByteArray volumes = "Keyword,Volume\nfoo,10\n bar ,20\n";
+        QTest::newRow("first field, header") << volumes << true << QList<int>{0} << QStringList{"Keyword", "Volume"}
+                                             << QStringList{"foo", "bar"};
+        QTest::newRow("first field, no header") << volumes << false << QList<int>{0}
+                                                << QStringList{"field1", "field2"}
+                                                << QStringList{"Keyword", "foo", "bar"};
+        // A header that names an option maps its field.
+        QTest::newRow("header maps its field") << volumes << true << QList<int>{} << QStringList{"Keyword", "Volume"}
+                                               << QStringList{"foo", "bar"};
+        QTest::newRow("second field") << volumes << false << QList<int>{1} << QStringList{"field1", "field2"}
+                                      << QStringList{"Volume", "10", "20"};
+        // The lowest mapped field a record holds wins; empty values and short records give nothing.
+        QTest::newRow("two fields mapped") << QByteArray("a,b,c\n,y,z\nq\n  ,\n\"s\",t\n") << false << QList<int>{2, 1}
+                                           << QStringList{"field1", "field2", "field3"}
+                                           << QStringList{"b", "y", "t"};
+        QTest::newRow("duplicates stay") << QByteArray("dup\ndup\r\n") << false << QList<int>{0}
+                                         << QStringList{"field1"} << QStringList{"dup", "dup"};
+    }
+
+    void csvImportMapsAFieldToKeywords()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, header);
+        QFETCH(QList<int>, keywordRows);
+        QFETCH(QStringList, dialogRows);
+        QFETCH(QStringList, imported);
+
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("data.CSV"), csv), Mapping{header, keywordRows});
+        QVERIFY(m_dialogSeen);
+        QCOMPARE(m_dialogRows, dialogRows);
+        QVERIFY(!w->findChild<ImportCSVWindow*>());
+
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(testlib::rows(sheet->ListBox1), imported);
+        QCOMPARE(ticked(sheet), imported);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing %1 keyword(s)").arg(imported.size()));
+
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+        imported.removeDuplicates();
+        imported.sort();
+        QCOMPARE(organizer(), imported);
+    }
+
+    void csvImportAppendsToAnOpenSheet()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("k.txt"), "old"));
+        Mapping mapping;
+        mapping.keywordRows = {0};
+        importThroughMenu(w, write(QStringLiteral("k.csv"), "new\n"), mapping);
+        WNDImportKeywords* sheet = WNDImportKeywords::existing();
+        QCOMPARE(ticked(sheet), (QStringList{"old", "new"}));
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 2 keyword(s)"));
+    }
+
+    void csvImportThatYieldsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QList<int>>("keywordRows");
+        QTest::newRow("header only") << QByteArray("Keyword\n") << true << QList<int>{0};
+        QTest::newRow("nothing mapped") << QByteArray("a,b\n") << false << QList<int>{};
+        QTest::newRow("empty values") << QByteArray(" ,x\n\t\n") << false << QList<int>{0};
+    }
+
+    void csvImportThatYieldsNothing()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, header);
+        QFETCH(QList<int>, keywordRows);
+
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("k.csv"), csv), Mapping{header, keywordRows});
+        QVERIFY(m_dialogSeen);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(TestDoubles::messages().at(0).message,
+                 QStringLiteral("No keywords were imported.\r\rNo keywords were found in the document."));
+        QVERIFY(!WNDImportKeywords::existing());
+        // No sheet was on screen, so no position was stored.
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kLeftKey(), -1), -1);
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kTopKey(), -1), -1);
+    }
+
+    void csvImportThatYieldsNothingClosesAShownEmptySheet()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, m_files.filePath(QStringLiteral("missing.txt")));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        sheet->move(77, 88);
+        const QPoint placed(sheet->Left(), sheet->Top());
+        Mapping mapping;
+        importThroughMenu(w, write(QStringLiteral("k.csv"), "a\n"), mapping);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kLeftKey(), -1), placed.x());
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kTopKey(), -1), placed.y());
+    }
+
+    void cancellingTheMappingImportsNothing()
+    {
+        WNDMain* w = openOnSite();
+        Mapping mapping;
+        mapping.keywordRows = {0};
+        mapping.cancel = true;
+        importThroughMenu(w, write(QStringLiteral("k.csv"), "a\nb\n"), mapping);
+        QVERIFY(m_dialogSeen);
+        QVERIFY(!w->findChild<ImportCSVWindow*>());
+        QVERIFY(!WNDImportKeywords::existing());
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(organizer().isEmpty());
+    }
+
+    void anEmptyCsvFileBeepsAndSaysSo()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("e.csv"), ""));
+        QVERIFY(!m_dialogSeen);
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(TestDoubles::messages().at(0).message,
+                 QStringLiteral("Error importing CSV File \r\rThe CSV file could not be opened or did not contain any data."));
+        QVERIFY(!WNDImportKeywords::existing());
+    }
+
+    void theExtensionChoosesTheRoute_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("csv") << "k.csv" << true;
+        QTest::newRow("capitals") << "k.Csv" << true;
+        QTest::newRow("txt") << "k.txt" << false;
+        QTest::newRow("no point") << "kcsv" << false;
+        QTest::newRow("long extension") << "k.csvcsvcsvc" << false;
+        QTest::newRow("csv before the last point") << "k.csv.txt" << false;
+    }
+
+    void theExtensionChoosesTheRoute()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, csv);
+        WNDMain* w = openOnSite();
+        Mapping mapping;
+        mapping.keywordRows = {0};
+        importThroughMenu(w, write(name, "one,two\n"), mapping);
+        QCOMPARE(m_dialogSeen, csv);
+        WNDImportKeywords* sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet);
+        QCOMPARE(testlib::rows(sheet->ListBox1), (csv ? QStringList{"one"} : QStringList{"one", "two\n"}));
+    }
+
+    // --- the mapping dialog
+
+    void returnImportsAndEscapeCancelsWithoutClosing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("Return") << int(Qt::Key_Return) << "OK";
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << "Cancel";
+    }
+
+    void returnImportsAndEscapeCancelsWithoutClosing()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, pressed);
+        ImportCSVWindow dialog;
+        QVERIFY(dialog.ButtonPressed.isEmpty());
+        runDialog(dialog, QStringLiteral("a"), 1, [&] { QTest::keyClick(&dialog, Qt::Key(key)); });
+        QCOMPARE(dialog.ButtonPressed, pressed);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.LBFieldMapping->RowCount(), 1);
+    }
+
+    void theHeaderBoxShowsTheFirstRecord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("mappings");
+        QTest::newRow("Keyword") << "Keyword,Volume" << 2 << QStringList{"Keyword", "Volume"}
+                                 << QStringList{"Keyword", "Do not Import"};
+        QTest::newRow("keyword, any case") << "keyword" << 1 << QStringList{"keyword"} << QStringList{"keyword"};
+        QTest::newRow("other text resets a choice") << "Volume,Keyword" << 2 << QStringList{"Volume", "Keyword"}
+                                                    << QStringList{"Do not Import", "Keyword"};
+        QTest::newRow("fewer rows than fields") << "Volume,Keyword,x" << 1 << QStringList{"Volume"}
+                                                << QStringList{"Do not Import"};
+    }
+
+    void theHeaderBoxShowsTheFirstRecord()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, mappings);
+        ImportCSVWindow dialog;
+        QStringList shownNames;
+        QStringList shownMappings;
+        QStringList afterUntick;
+        runDialog(dialog, text, rows, [&] {
+            MegaListbox* list = dialog.LBFieldMapping;
+            // The user's choice of "Keyword" for the first row is replaced by what the header says.
+            TestDoubles::setNextMenuChoice(QStringLiteral("Keyword"));
+            clickCell(*list, 0, 1);
+            QTest::mouseClick(dialog.BtnUseFirstLine, Qt::LeftButton, {}, QPoint(8, 10));
+            shownNames = testlib::rows(list);
+            shownMappings = list->GetColumnAsArray(1);
+            QTest::mouseClick(dialog.BtnUseFirstLine, Qt::LeftButton, {}, QPoint(8, 10));
+            afterUntick = list->GetColumnAsArray(1);
+            for (int row = 0; row < list->RowCount(); ++row)
+                afterUntick.append(list->Cell(row, 0));
+            QTest::keyClick(&dialog, Qt::Key_Return);
+        });
+        QCOMPARE(shownNames, names);
+        QCOMPARE(shownMappings, mappings);
+        QStringList expectedAfter = mappings;
+        for (int row = 0; row < rows; ++row)
+            expectedAfter.append(QStringLiteral("field") + QString::number(row + 1));
+        QCOMPARE(afterUntick, expectedAfter);
+    }
+
+    void theOptionMenuOffersBothChoices()
+    {
+        ImportCSVWindow dialog;
+        QString chosen;
+        runDialog(dialog, QStringLiteral("a,b"), 2, [&] {
+            TestDoubles::setNextMenuChoice(QStringLiteral("Keyword"));
+            clickCell(*dialog.LBFieldMapping, 1, 1);
+            chosen = dialog.LBFieldMapping->Cell(1, 1);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!TestDoubles::menus().isEmpty());
+        QCOMPARE(TestDoubles::menus().last().items, (QStringList{"Do not Import", "Keyword"}));
+        QCOMPARE(chosen, QStringLiteral("Keyword"));
+        QCOMPARE(dialog.LBFieldMapping->Cell(0, 1), QStringLiteral("Do not Import"));
+    }
+
+    void resizingMovesTheButtonsAndStretchesTheList()
+    {
+        ImportCSVWindow dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(600, 600);
+        QTRY_COMPARE(dialog.size(), QSize(600, 600));
+        QCOMPARE(dialog.BtnOK->geometry(), QRect(501, 560, 79, 20));
+        QCOMPARE(dialog.BtnCancel->geometry(), QRect(410, 560, 79, 20));
+        QCOMPARE(dialog.BtnUseFirstLine->geometry(), QRect(20, 560, 182, 20));
+        QCOMPARE(dialog.LBFieldMapping->geometry(), QRect(20, 58, 560, 492));
+        QCOMPARE(dialog.Canvas1->geometry(), QRect(20, 14, 32, 32));
+        QCOMPARE(dialog.StaticText1->geometry(), QRect(64, 14, 316, 32));
+        dialog.resize(300, 200);
+        QTRY_COMPARE(dialog.size(), QSize(400, 300));
+        dialog.close();
+    }
+};
+
+POMRITH_TEST(TestKeywordImport)
+#include "TestKeywordImport.moc"

@@ -1,0 +1,247 @@
+// How the list box holds its rows: sorting (order, ties, what moves with a row), folders and the
+// rows their expansion adds, and filling and emptying.
+
+#include "ListTestSupport.h"
+#include "common/RuntimeException.h"
+#include "testlib/TestMain.h"
+
+#include <algorithm>
+#include <numeric>
+
+using fw::test::TestDoubles;
+using namespace listtest;
+
+namespace {
+
+QStringList firstColumn(const ListBoxControl& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.RowCount(); ++row)
+        texts.append(list.Cell(row, 0));
+    return texts;
+}
+
+// Each row's text with its depth as leading dots.
+QStringList outline(const ListBoxControl& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.RowCount(); ++row)
+        texts.append(QString(list.RowDepth(row), QLatin1Char('.')) + list.Cell(row, 0));
+    return texts;
+}
+
+} // namespace
+
+class TestListBoxRows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestDoubles::reset(); }
+
+    void sortingComparesAsCaseInsensitiveTextComparison_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+
+        QTest::newRow("letter case, ties keep their order")
+            << QStringList{"beta", "Alpha", "ALPHA", "alpha", "Beta", "gamma", "", "Gamma"};
+        QTest::newRow("digits and punctuation") << QStringList{"b2", "b10", "B1", "a-b", "a b", "a_b", "A.B"};
+        QTest::newRow("accents, sharp s, final sigma")
+            << QStringList{"Straße", "STRASSE", "strasse", "ẞ", "ß", "Éclair", "éclair", "eclair", "ΣΟΦΙΑ", "σοφια", "ςοφια"};
+        QTest::newRow("dotted and dotless i") << QStringList{"İstanbul", "istanbul", "Istanbul", "ıstanbul"};
+        QTest::newRow("beyond the basic plane")
+            << QStringList{QString::fromUtf8("\xF0\x90\x90\x80x"), QString::fromUtf8("\xF0\x90\x90\xA8x"), "\uFFFD",
+                           QString::fromUtf8("\xF0\x90\x90\x81"), "z"};
+    }
+
+    // The list sorts as the framework's comparison of texts ignoring case orders them, rows that
+    // compare equal keeping their order in both directions, and each row's tag goes with it.
+    void sortingComparesAsCaseInsensitiveTextComparison()
+    {
+        QFETCH(QStringList, texts);
+
+        for (const int direction : {int(ListBoxControl::SortAscending), int(ListBoxControl::SortDescending)}) {
+            ListWindow w;
+            w.list->setColumnCount(2);
+            for (int i = 0; i < texts.size(); ++i) {
+                w.list->AddRow(QStringList{QStringLiteral("#%1").arg(i), texts.at(i)});
+                w.list->setCellTag(i, 1, i);
+            }
+            QList<int> expected(texts.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int order = texts.at(a).compare(texts.at(b), Qt::CaseInsensitive);
+                return direction == ListBoxControl::SortAscending ? order < 0 : order > 0;
+            });
+
+            w.list->setColumnSortDirection(1, direction);
+            w.list->setSortedColumn(1);
+            w.list->Sort();
+            QList<int> order;
+            for (int row = 0; row < w.list->RowCount(); ++row) {
+                const int original = w.list->CellTag(row, 1).toInt();
+                QCOMPARE(w.list->Cell(row, 0), QStringLiteral("#%1").arg(original));
+                QCOMPARE(w.list->Cell(row, 1), texts.at(original));
+                order.append(original);
+            }
+            QCOMPARE(order, expected);
+        }
+    }
+
+    void sortingKeepsTheSelectedRowsAndTheirCells()
+    {
+        ListWindow w({"delta", "alpha", "charlie", "bravo"});
+        w.list->setSelectionType(1);
+        w.list->setColumnCount(2);
+        w.list->setCell(2, 1, QStringLiteral("second"));
+        w.list->setCellCheck(2, 1, true);
+        w.list->setCellType(0, 0, ListBoxControl::TypeCheckbox);
+        w.list->setRowTag(0, QStringLiteral("row of delta"));
+        w.list->setSelected(0, true);
+        w.list->setSelected(2, true);
+
+        w.list->PressHeader(0);
+        QCOMPARE(firstColumn(*w.list), (QStringList{"alpha", "bravo", "charlie", "delta"}));
+        QVERIFY(w.list->Selected(2) && w.list->Selected(3));
+        QVERIFY(!w.list->Selected(0) && !w.list->Selected(1));
+        QCOMPARE(w.list->SelCount(), 2);
+        QCOMPARE(w.list->ListIndex(), 2);
+        QCOMPARE(w.list->Cell(2, 1), QStringLiteral("second"));
+        QVERIFY(w.list->CellCheck(2, 1));
+        QCOMPARE(w.list->CellType(3, 0), int(ListBoxControl::TypeCheckbox));
+        QCOMPARE(w.list->RowTag(3).toString(), QStringLiteral("row of delta"));
+    }
+
+    void foldersSortTheirRowsUnderThem()
+    {
+        ListWindow w;
+        w.list->setHierarchical(true);
+        w.list->onExpandRow = [&w](int row) {
+            const QString folder = w.list->Cell(row, 0);
+            if (folder == QLatin1String("b folder")) {
+                w.list->AddRow(QStringLiteral("z in b"));
+                w.list->AddFolder(QStringLiteral("c inner"));
+                w.list->AddRow(QStringLiteral("a in b"));
+            } else if (folder == QLatin1String("c inner")) {
+                w.list->AddRow(QStringLiteral("y inner"));
+                w.list->AddRow(QStringLiteral("x inner"));
+            } else {
+                w.list->AddRow(QStringLiteral("only in a"));
+            }
+        };
+        w.list->AddFolder(QStringLiteral("b folder"));
+        w.list->AddRow(QStringLiteral("c plain"));
+        w.list->AddFolder(QStringLiteral("a folder"));
+        w.list->setExpanded(0, true);
+        w.list->setExpanded(2, true);
+        w.list->setExpanded(7, true);
+        QCOMPARE(outline(*w.list),
+                 (QStringList{"b folder", ".z in b", ".c inner", "..y inner", "..x inner", ".a in b", "c plain",
+                              "a folder", ".only in a"}));
+
+        w.list->PressHeader(0);
+        QCOMPARE(outline(*w.list),
+                 (QStringList{"a folder", ".only in a", "b folder", ".a in b", ".c inner", "..x inner", "..y inner",
+                              ".z in b", "c plain"}));
+        QVERIFY(w.list->Expanded(4) && w.list->RowIsFolder(4));
+    }
+
+    // A folder's handler may expand the folders it adds, and add rows above the folder; every row
+    // still lands under the folder that asked for it.
+    void expansionsNestAndFollowRowsAddedAbove()
+    {
+        ListWindow w;
+        w.list->setHierarchical(true);
+        w.list->AddRow(QStringLiteral("top"));
+        w.list->AddFolder(QStringLiteral("outer"));
+        w.list->AddRow(QStringLiteral("after"));
+        w.list->onExpandRow = [&w](int row) {
+            if (w.list->Cell(row, 0) == QLatin1String("outer")) {
+                w.list->AddRow(QStringLiteral("first"));
+                w.list->AddFolder(QStringLiteral("inner"));
+                w.list->setExpanded(w.list->LastIndex(), true);
+                w.list->InsertRow(0, QStringLiteral("above"));
+                w.list->AddRow(QStringLiteral("last"));
+            } else {
+                w.list->AddRow(QStringLiteral("deep"));
+            }
+        };
+        w.list->setExpanded(1, true);
+        QCOMPARE(outline(*w.list),
+                 (QStringList{"above", "top", "outer", ".first", ".inner", "..deep", ".last", "after"}));
+        QCOMPARE(w.list->LastIndex(), 6);
+
+        // Rows added after the expansion are top-level rows again.
+        w.list->AddRow(QStringLiteral("end"));
+        QCOMPARE(w.list->RowDepth(8), 0);
+
+        // Closing a folder takes its rows, and theirs, away; removing a folder takes them too.
+        w.list->setExpanded(4, false);
+        QCOMPARE(outline(*w.list), (QStringList{"above", "top", "outer", ".first", ".inner", ".last", "after", "end"}));
+        w.list->setExpanded(4, true);
+        w.list->RemoveRow(2);
+        QCOMPARE(outline(*w.list), (QStringList{"above", "top", "after", "end"}));
+    }
+
+    void aHandlerThatEmptiesTheListEndsTheExpansion()
+    {
+        ListWindow w;
+        w.list->setHierarchical(true);
+        w.list->AddFolder(QStringLiteral("folder"));
+        w.list->onExpandRow = [&w](int) {
+            w.list->DeleteAllRows();
+            w.list->AddRow(QStringLiteral("fresh"));
+        };
+        w.list->setExpanded(0, true);
+        QCOMPARE(outline(*w.list), QStringList{"fresh"});
+    }
+
+    void fillingInOneStepAddsRowsAsAddRowDoes()
+    {
+        ListWindow w({"first"});
+        EventLog events(*w.list);
+        w.list->setListIndex(0);
+        w.list->AddArray(QStringList{"b", "a", "c"});
+        QCOMPARE(firstColumn(*w.list), (QStringList{"first", "b", "a", "c"}));
+        QCOMPARE(w.list->LastIndex(), 3);
+        QCOMPARE(w.list->ListIndex(), 0);
+        w.list->AddArray(QStringList{});
+        QCOMPARE(w.list->LastIndex(), 3);
+
+        // Emptying reports the lost selection before the rows go.
+        events.clear();
+        w.list->onChange = [&] { events.add(QStringLiteral("Change rows=%1").arg(w.list->RowCount())); };
+        w.list->DeleteAllRows();
+        QCOMPARE(events.only("Change"), QStringList{"Change rows=4"});
+        QCOMPARE(w.list->RowCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, w.list->Cell(0, 0));
+    }
+
+    void cellsBeyondTheColumnsKeepWhatIsSetInThem()
+    {
+        ListWindow w({"a"});
+        QCOMPARE(w.list->Cell(0, 3), QString());
+        w.list->setCell(0, 3, QStringLiteral("far"));
+        w.list->setCellTag(0, 2, 5);
+        QCOMPARE(w.list->ColumnCount(), 1);
+        QCOMPARE(w.list->Cell(0, 3), QStringLiteral("far"));
+        QCOMPARE(w.list->CellTag(0, 2).toInt(), 5);
+        QCOMPARE(w.list->AllCellsText(), QStringLiteral("a"));
+        w.list->setColumnCount(4);
+        QCOMPARE(w.list->AllCellsText(), QStringLiteral("a\t\t\tfar"));
+        QCOMPARE(w.list->Heading(3), QStringLiteral("4")); // a new column is headed by its number
+    }
+
+    void theOpenEditorShowsTextSetInItsCell()
+    {
+        ListWindow w({"old", "other"});
+        w.show();
+        w.list->EditCell(0, 0);
+        QVERIFY(w.list->ActiveCell());
+        w.list->setCell(1, 0, QStringLiteral("not this one"));
+        QCOMPARE(w.list->ActiveCell()->text(), QStringLiteral("old"));
+        w.list->setCell(0, 0, QStringLiteral("new"));
+        QCOMPARE(w.list->ActiveCell()->text(), QStringLiteral("new"));
+    }
+};
+
+POMRITH_TEST(TestListBoxRows)
+#include "TestListBoxRows.moc"
