@@ -18,12 +18,16 @@ FileType& csv()
 
 } // namespace
 
-QString FileType::filter() const
+QString filter(const QList<const FileType*>& types)
 {
+    QStringList names;
     QStringList patterns;
-    for (const QString& extension : extensions)
-        patterns.append(QStringLiteral("*.") + extension);
-    return name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    for (const FileType* type : types) {
+        names.append(type->name);
+        for (const QString& extension : type->extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+    }
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
 void _Initialize()

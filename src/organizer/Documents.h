@@ -3,6 +3,7 @@
 // keyword import offers them as its filter.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 namespace Documents {
@@ -14,9 +15,11 @@ struct FileType {
     QString macType;
     QString macCreator;
 
-    // The type as a filter of the framework's file dialogs, e.g. "CSV (*.csv)".
-    QString filter() const;
 };
+
+// One filter of the framework's file dialogs that offers the types together, e.g.
+// "TEXT, CSV (*.txt *.csv)".
+QString filter(const QList<const FileType*>& types);
 
 // Makes the types; the start-up routine calls it once, before the application object is made.
 void _Initialize();

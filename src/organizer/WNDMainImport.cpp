@@ -32,7 +32,7 @@ bool WNDMain::_FileImportKeywords_Action()
 void WNDMain::ImportKeywords()
 {
     const QString path = fw::FileDialogs::getOpenFileName(Localization::kImportKeywordsFilterMsg(),
-                                                          {Documents::TEXT().filter(), Documents::CSV().filter()}, this);
+                                                          {Documents::filter({&Documents::TEXT(), &Documents::CSV()})}, this);
     if (path.isEmpty())
         return;
     if (FileCommands::Extension(path).compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)

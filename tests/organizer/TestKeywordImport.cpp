@@ -174,7 +174,7 @@ private slots:
         importThroughMenu(w, write(QStringLiteral("list.txt"), "alpha, beta ,gamma"));
         QCOMPARE(TestDoubles::fileDialogs().size(), 1);
         QCOMPARE(TestDoubles::fileDialogs().at(0).prompt, QStringLiteral("Select a list of keywords to import..."));
-        QCOMPARE(TestDoubles::fileDialogs().at(0).filters, (QStringList{"TEXT (*.txt)", "CSV (*.csv)"}));
+        QCOMPARE(TestDoubles::fileDialogs().at(0).filters, QStringList{"TEXT, CSV (*.txt *.csv)"});
 
         QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
         QVERIFY(sheet && sheet->isVisible());

@@ -145,6 +145,8 @@ bool ListBoxControl::Event_CellKeyDown(int, int, const QString&)
     return false;
 }
 
+void ListBoxControl::Event_CellGotFocus(int, int) {}
+
 bool ListBoxControl::Event_CellTextPaint(CellGraphics&, int, int, int, int)
 {
     return false;

@@ -211,6 +211,8 @@ protected:
     virtual bool Event_KeyDown(const QString& key);
     virtual void Event_DoubleClick() {}
     virtual bool Event_CellKeyDown(int row, int column, const QString& key);
+    // The cell editor got the focus.
+    virtual void Event_CellGotFocus(int row, int column);
     // x and y: where the control would draw the text (y is the baseline).
     virtual bool Event_CellTextPaint(CellGraphics& g, int row, int column, int x, int y);
     virtual bool Event_CellBackgroundPaint(CellGraphics& g, int row, int column);

@@ -72,6 +72,8 @@ bool ListCellDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         if (event->type() == QEvent::FocusOut && !m_list->isInside(QApplication::focusWidget()))
             m_list->Event_LostFocus();
+        if (event->type() == QEvent::FocusIn)
+            m_list->Event_CellGotFocus(m_list->m_editRow, m_list->m_editColumn);
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }
