@@ -102,6 +102,15 @@ int RecordSet::fieldCount() const
     return sqlite3_column_count(m_statement);
 }
 
+int RecordSet::fieldIndex(const QString& name) const
+{
+    for (int field = 0; field < fieldCount(); ++field) {
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_statement, field)), Qt::CaseInsensitive) == 0)
+            return field + 1;
+    }
+    return 0;
+}
+
 bool RecordSet::isNull(int field) const
 {
     if (m_atEnd || field < 1 || field > fieldCount())
@@ -182,7 +191,7 @@ bool SQLiteDatabase::connect()
         clearError();
         return true;
     }
-    return open(SQLITE_OPEN_READWRITE);
+    return open(m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
 }
 
 bool SQLiteDatabase::open(int flags)
@@ -195,6 +204,9 @@ bool SQLiteDatabase::open(int flags)
     int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK)
         sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    // Read-only reaches attached files too.
+    if (rc == SQLITE_OK && m_readOnly)
+        rc = sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         // SQLite reads the file lazily; a read now tells a file that is not a database at once.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

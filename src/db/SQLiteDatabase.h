@@ -33,6 +33,9 @@ public:
     bool atEnd() const { return m_atEnd; }
     void moveNext();
     int fieldCount() const;
+    // The field number (from 1, as text() and the others take it) of the column of that name,
+    // letter case ignored; 0 when there is none.
+    int fieldIndex(const QString& name) const;
 
     bool isNull(int field) const;
     // NULL reads as empty text; a real number as its shortest round-trip form.
@@ -76,6 +79,10 @@ public:
     // fails with "database is locked".
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds);
+
+    // A read-only connection can change no file, whatever statement it is given. Set before
+    // connecting.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Runs one statement; false on error (see errorCode/errorMessage).
@@ -128,4 +135,5 @@ private:
     int m_errorCode = 0;
     QString m_errorMessage;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    bool m_readOnly = false;
 };

@@ -176,6 +176,7 @@ void cDB::NewDB(const QString& file)
         return;
     LinksDb = std::make_unique<SQLiteDatabase>();
     LinksDb->setDatabaseFile(file);
+    LinksDb->setReadOnly(ReadOnly);
     DataBaseFile = file;
     DBConnect();
     if (LastErrorCode == 0)

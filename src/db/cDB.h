@@ -36,6 +36,9 @@ public:
     QString DataBaseFile;
     // When true, WriteOptionsToDB writes nothing.
     bool PreventDBWriting = false;
+    // When true, the file form of NewDB opens the file read-only: nothing sent to it can change
+    // it. Set PreventDBWriting too, since the options can't be written back either.
+    bool ReadOnly = false;
 
     std::function<void()> onCreateTables;
     std::function<void()> onVersionUpdated;

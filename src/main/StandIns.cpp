@@ -10,6 +10,7 @@
 #include "support/AboutWindow.h"
 #include "support/WNDFirstLaunch.h"
 #include "support/WNDReportIssue.h"
+#include "tools/WNDBrellis.h"
 #include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "tools/WNDVelmoraImport.h"
@@ -20,19 +21,6 @@
 
 #include <QCoreApplication>
 
-
-WNDBrellis* WNDBrellis::instance()
-{
-    static QPointer<WNDBrellis> window;
-    if (!window)
-        window = new WNDBrellis;
-    return window;
-}
-
-WNDBrellis::WNDBrellis()
-    : StandInWindow(QStringLiteral("Brellis"), QSize(510, 235))
-{
-}
 
 void installStandIns()
 {

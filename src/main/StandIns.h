@@ -3,20 +3,8 @@
 // object reach: each has the name and the calls the shell uses and does as little as it can. The
 // real classes replace them one by one.
 
-#include "research/SiteStandInWindow.h"
-
 #include <QObject>
-#include <QPointer>
 #include <QString>
-
-class WNDBrellis : public StandInWindow {
-    Q_OBJECT
-public:
-    static WNDBrellis* instance();
-
-private:
-    WNDBrellis();
-};
 
 // Installs the stand-ins as the shell's services, and the main window with the work windows it
 // opens.

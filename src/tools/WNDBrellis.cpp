@@ -1,0 +1,249 @@
+#include "tools/WNDBrellis.h"
+
+#include "app/App.h"
+#include "app/Preferences.h"
+#include "app/Resources.h"
+#include "common/LocalizedStrings.h"
+#include "common/MakerAddresses.h"
+#include "framework/MessageBox.h"
+#include "framework/SpecialFolders.h"
+#include "organizer/WNDMain.h"
+#include "tools/BrellisDB.h"
+#include "tools/cBrellisLibraryList.h"
+#include "ui/controls/AquaButton.h"
+#include "ui/controls/Splitter.h"
+#include "ui/controls/TigerButton.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kLeft = QStringLiteral("Brellis_Left");
+const QString kTop = QStringLiteral("Brellis_Top");
+const QString kWidth = QStringLiteral("Brellis_Width");
+const QString kHeight = QStringLiteral("Brellis_Height");
+constexpr int kNoBounds = -10000;
+
+} // namespace
+
+namespace BrellisSpecific {
+
+void AddURLPressed(const QString& url)
+{
+    WNDMain::instance()->AddUrl(url);
+}
+
+} // namespace BrellisSpecific
+
+WNDBrellis* WNDBrellis::instance()
+{
+    static QPointer<WNDBrellis> window;
+    if (!window)
+        window = new WNDBrellis;
+    return window;
+}
+
+WNDBrellis::WNDBrellis()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Brellis"));
+    resize(510, 235);
+    setMinimumSize(510, 235);
+    setMaximumSize(32000, 32000);
+
+    PagePanel1 = new QStackedWidget(this);
+    PagePanel1->setObjectName(QStringLiteral("PagePanel1"));
+    auto* domains = new QWidget;
+    auto* notInstalled = new QWidget;
+    PagePanel1->addWidget(domains);
+    PagePanel1->addWidget(notInstalled);
+
+    StaticText1 = new QLabel(QStringLiteral("Add a website from the list below"), domains);
+    StaticText1->setGeometry(20, 14, 450, 20);
+
+    LSTGroups = new cBrellisLibraryList(domains);
+    LSTGroups->setObjectName(QStringLiteral("LSTGroups"));
+    LSTGroups->setHasHeading(true);
+    LSTGroups->setHeading(0, QStringLiteral("Groups"));
+    LSTGroups->setSelectionType(0);
+    LSTGroups->setDefaultRowHeight(20);
+    LSTGroups->setTextFont(QStringLiteral("smallSystem"));
+    LSTGroups->UseGradient = true;
+    LSTGroups->UseAlternateRows = false;
+    LSTGroups->setBorder(true);
+
+    Splitter1 = new Splitter(domains);
+    Splitter1->Minimum = 150;
+    Splitter1->Maximum = 100;
+
+    LSTDomains = new MegaListbox(domains);
+    LSTDomains->setObjectName(QStringLiteral("LSTDomains"));
+    LSTDomains->setHasHeading(true);
+    LSTDomains->setHeading(0, QStringLiteral("Domains"));
+    LSTDomains->setSelectionType(1);
+    LSTDomains->setDefaultRowHeight(20);
+    LSTDomains->setTextFont(QStringLiteral("smallSystem"));
+    LSTDomains->UseAlternateRows = true;
+    LSTDomains->UseGradient = false;
+    LSTDomains->setBorder(true);
+
+    ABAddSites = new AquaButton(domains);
+    ABAddSites->setObjectName(QStringLiteral("ABAddSites"));
+    ABAddSites->Caption(QStringLiteral("Add websites"));
+    ABAddSites->isEnabled(false);
+
+    StaticText5 = new QLabel(QStringLiteral("Note: Brellis has not been installed"), notInstalled);
+    StaticText5->setGeometry(15, 4, 481, 20);
+    StaticText5->setStyleSheet(QStringLiteral("color: #717171"));
+    Canvas1 = new QLabel(notInstalled);
+    Canvas1->setGeometry(15, 33, 128, 128);
+    Canvas1->setPixmap(QPixmap::fromImage(Resources::GetPNGPicture(QStringLiteral("brellis.png"))));
+    StaticText3 = new QLabel(QStringLiteral("Keep an eye on every domain you care about"), notInstalled);
+    StaticText3->setGeometry(158, 28, 334, 25);
+    QFont headline = StaticText3->font();
+    headline.setBold(true);
+    headline.setPointSize(16);
+    StaticText3->setFont(headline);
+    StaticText4 = new QLabel(QStringLiteral("Brellis tracks your domains for you:\n"
+                                            "1. Sorts them into groups and smart groups\n"
+                                            "2. Follows their rank and links over time\n"
+                                            "3. Collects their tags and descriptions\n"
+                                            "4. Hands them to Pomrith as sites in one click"),
+                             notInstalled);
+    StaticText4->setGeometry(158, 57, 314, 120);
+    StaticText4->setWordWrap(true);
+    TigerButton1 = new TigerButton(notInstalled);
+    TigerButton1->setObjectName(QStringLiteral("TigerButton1"));
+    TigerButton1->setGeometry(301, 189, 195, 25);
+    TigerButton1->caption(QStringLiteral("Download Brellis..."));
+
+    LSTGroups->onGroupSelected = [this](const QString& sql) { LSTGroups_GroupSelected(sql); };
+    LSTDomains->onChange = [this] { LSTDomains_Change(); };
+    ABAddSites->onAction = [this] { ABAddSites_Action(); };
+    TigerButton1->onAction = [this] { TigerButton1_Action(); };
+}
+
+WNDBrellis::~WNDBrellis() = default;
+
+int WNDBrellis::Page() const
+{
+    return PagePanel1->currentIndex();
+}
+
+void WNDBrellis::ShowNotInstalledMessage()
+{
+    PagePanel1->setCurrentIndex(1);
+}
+
+void WNDBrellis::Show()
+{
+    if (!m_opened) {
+        m_opened = true;
+        Open();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void WNDBrellis::Open()
+{
+    const int left = Preferences::IntegerValue(kLeft, kNoBounds);
+    if (left != kNoBounds) {
+        setGeometry(left, Preferences::IntegerValue(kTop, kNoBounds), Preferences::IntegerValue(kWidth, kNoBounds),
+                    Preferences::IntegerValue(kHeight, kNoBounds));
+    }
+    const QString support = fw::SpecialFolders::applicationSupport();
+    if (support.isEmpty() || !QFileInfo(support).isDir()) {
+        ShowNotInstalledMessage();
+        return;
+    }
+    const QString folder = QDir(support).filePath(QStringLiteral("Brellis"));
+    const QString file = QDir(folder).filePath(QStringLiteral("Brellis Database"));
+    if (!QFileInfo(folder).isDir() || !QFileInfo::exists(file)) {
+        ShowNotInstalledMessage();
+        return;
+    }
+    DBBrellis = std::make_unique<BrellisDB>();
+    DBBrellis->NewDB(file);
+    if (DBBrellis->LastErrorCode != 0) {
+        fw::MessageBox::showPlain(QStringLiteral("Error opening brellis database.\r\r") + DBBrellis->LinksDb->errorMessage(),
+                                  this);
+        return;
+    }
+    QList<DomainGroupRef> groups;
+    DBBrellis->GetGroupNames(groups);
+    LSTGroups->AddRow(Localization::kLibrary());
+    for (const DomainGroupRef& group : std::as_const(groups))
+        LSTGroups->AddGroup(group);
+    LSTGroups->setListIndex(0);
+}
+
+void WNDBrellis::Close()
+{
+    Preferences::IntegerValue(kLeft) = x();
+    Preferences::IntegerValue(kTop) = y();
+    Preferences::IntegerValue(kWidth) = width();
+    Preferences::IntegerValue(kHeight) = height();
+}
+
+void WNDBrellis::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The controls keep their distance to the edges they are locked to in the 510 x 235 form.
+    const int w = width();
+    const int h = height();
+    PagePanel1->setGeometry(0, 0, w, h);
+    LSTGroups->setGeometry(20, 47, 175, h - 94);
+    Splitter1->setGeometry(196, 47, 11, h - 94);
+    LSTDomains->setGeometry(207, 47, w - 227, h - 94);
+    ABAddSites->setGeometry(w - 120, h - 35, 100, 23);
+    StaticText5->setGeometry(15, 4, w - 29, 20);
+    TigerButton1->setGeometry(w - 209, h - 46, 195, 25);
+}
+
+void WNDBrellis::closeEvent(QCloseEvent* event)
+{
+    Close();
+    QWidget::closeEvent(event);
+}
+
+void WNDBrellis::LSTGroups_GroupSelected(const QString& sql)
+{
+    std::unique_ptr<RecordSet> rows = DBBrellis ? DBBrellis->SQLSelect(sql) : nullptr;
+    LSTDomains->DeleteAllRows();
+    if (!rows)
+        return;
+    const int name = rows->fieldIndex(QStringLiteral("domainName"));
+    for (; !rows->atEnd(); rows->moveNext())
+        LSTDomains->AddRow(name > 0 ? rows->text(name) : QString());
+}
+
+void WNDBrellis::LSTDomains_Change()
+{
+    ABAddSites->isEnabled(LSTDomains->ListIndex() >= 0);
+}
+
+void WNDBrellis::ABAddSites_Action()
+{
+    if (LSTDomains->ListIndex() < 0)
+        return;
+    for (int row = 0; row < LSTDomains->RowCount(); ++row) {
+        if (LSTDomains->Selected(row))
+            BrellisSpecific::AddURLPressed(LSTDomains->Cell(row, 0));
+    }
+}
+
+void WNDBrellis::TigerButton1_Action()
+{
+    if (App* app = App::instance())
+        app->ShowInWeb(MakerAddresses::get(MakerAddresses::Address::DomainTrackerProduct), QString());
+}
