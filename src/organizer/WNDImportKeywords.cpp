@@ -7,14 +7,16 @@
 #include "common/StringFunctions.h"
 #include "organizer/WNDMain.h"
 #include "ui/floating/FWPushbutton.h"
+#include "ui/floating/MixedStateListbox.h"
 #include "ui/floating/canvasbutton.h"
-#include "ui/lists/MegaListbox.h"
+#include "ui/floating/cScroller.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTextStream>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cerrno>
@@ -80,18 +82,24 @@ void WNDImportKeywords::_CreateControls0()
 {
     const QFont small = StringFunctions::fontFor(QStringLiteral("smallSystem"), 0);
 
-    // The list's own scroll bar stays on: the slim dark scroll bar is not part of this build.
-    ListBox1 = new MegaListbox(this);
+    ListBox1 = new MixedStateListbox(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(-1, 20, 339 + 21, 233);
+    ListBox1->setGeometry(-1, 20, 339, 233);
     ListBox1->setColumnCount(1);
-    ListBox1->setColumnType(0, ListBoxControl::TypeCheckbox);
     ListBox1->setHasHeading(false);
     ListBox1->setDefaultRowHeight(24);
+    ListBox1->setScrollBarVertical(false);
     ListBox1->setScrollBarHorizontal(false);
+    ListBox1->setBorder(true);
+    ListBox1->setAttribute(Qt::WA_MacShowFocusRect, false);
     ListBox1->EnableTypeSelection = false;
     ListBox1->UseAlternateRows = false;
-    ListBox1->UseGradient = true;
+
+    cScroller1 = new cScroller(this);
+    cScroller1->setObjectName(QStringLiteral("cScroller1"));
+    cScroller1->setGeometry(337, 20, 21, 233);
+    cScroller1->WidgetHeight = 40;
+    cScroller1->pagestep = 10;
 
     StaticText1 = new QLabel(QStringLiteral("Importing keywords"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -112,8 +120,14 @@ void WNDImportKeywords::_CreateControls0()
 
     ListBox1->onOpen = [this] { ListBox1_Open(); };
     ListBox1->onDoubleClick = [this](int row) { ListBox1_DoubleClick(row); };
-    ListBox1->onKeyDown = [this](const QString& key) { return ListBox1_KeyDown(key); };
-    ListBox1->onCellAction = [this](int row, int column) { ListBox1_CellAction(row, column); };
+    ListBox1->onCheckboxValueChanged = [this] { ListBox1_CheckboxValueChanged(); };
+    ListBox1->viewport()->installEventFilter(this);
+    // The list's own Backspace removal is the only way a row leaves: the count and the scroll
+    // bar follow it.
+    connect(ListBox1->model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+        ListBox1_CheckboxValueChanged();
+        cScroller1->ListRowsChanged();
+    });
     CNVCloseWindow->onOpen = [this] { CNVCloseWindow_Open(); };
     CNVCloseWindow->onAction = [this] { CNVCloseWindow_Action(); };
     FWPushbutton1->onAction = [this] { FWPushbutton1_Action(); };
@@ -130,25 +144,22 @@ void WNDImportKeywords::AddMenuHandlers()
 
 int WNDImportKeywords::CheckboxValue(int row) const
 {
-    return ListBox1->CellTag(row, 0).toInt();
+    return ListBox1->CheckboxValue(row, 0);
 }
 
 void WNDImportKeywords::CheckboxValue(int row, int value)
 {
-    // The count is kept as values change, so filling a long list stays linear.
-    mTickedCount += (value == kRowTicked ? 1 : 0) - (CheckboxValue(row) == kRowTicked ? 1 : 0);
-    ListBox1->setCellTag(row, 0, value);
-    ListBox1->setCellCheck(row, 0, value == kRowTicked);
-    ListBox1_CheckboxValueChanged(row);
+    ListBox1->CheckboxValue(row, 0, value);
 }
 
 int WNDImportKeywords::GetNumberOfCheckedRows() const
 {
-    return mTickedCount;
+    return ListBox1->GetNumberOfCheckedRows();
 }
 
 void WNDImportKeywords::AddTickedRow(const QString& keyword)
 {
+    mFilling = true;
     ListBox1->AddRow(keyword);
     CheckboxValue(ListBox1->RowCount() - 1, kRowTicked);
 }
@@ -157,7 +168,9 @@ void WNDImportKeywords::FinishFill()
 {
     // Every row was ticked by its filler, but rows kept from an earlier fill may not be: the
     // label counts the ticked ones, as it does after every change.
+    mFilling = false;
     setCountLabel(GetNumberOfCheckedRows());
+    cScroller1->BindListbox(ListBox1);
 }
 
 void WNDImportKeywords::setCountLabel(int count)
@@ -252,30 +265,28 @@ void WNDImportKeywords::ListBox1_DoubleClick(int)
     CheckboxValue(row, CheckboxValue(row) == kRowTicked ? kRowUnticked : kRowTicked);
 }
 
-bool WNDImportKeywords::ListBox1_KeyDown(const QString& key)
+bool WNDImportKeywords::ListBox1_MouseWheel(int, int, int, int deltaY)
 {
-    // Backspace takes the one selected row out of the import.
-    if (key == QString(QChar(8)) && ListBox1->SelCount() == 1) {
-        const int row = ListBox1->ListIndex();
-        if (CheckboxValue(row) == kRowTicked)
-            --mTickedCount;
-        ListBox1->RemoveRow(row);
-        setCountLabel(GetNumberOfCheckedRows());
-        return true;
+    return cScroller1->DoMouseWheel(deltaY);
+}
+
+bool WNDImportKeywords::eventFilter(QObject* watched, QEvent* event)
+{
+    if (ListBox1 && watched == ListBox1->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint at = wheel->position().toPoint();
+        if (ListBox1_MouseWheel(at.x(), at.y(), wheel->angleDelta().x(), cScroller::WheelDelta(*wheel))) {
+            event->accept();
+            return true;
+        }
     }
-    return false;
+    return WNDOSXFloatingWindow::eventFilter(watched, event);
 }
 
-void WNDImportKeywords::ListBox1_CellAction(int row, int column)
+void WNDImportKeywords::ListBox1_CheckboxValueChanged()
 {
-    // A click in a row's box ticks or unticks it, a mixed row included.
-    if (column == 0 && row >= 0 && row < ListBox1->RowCount())
-        CheckboxValue(row, ListBox1->CellCheck(row, 0) ? kRowTicked : kRowUnticked);
-}
-
-void WNDImportKeywords::ListBox1_CheckboxValueChanged(int)
-{
-    setCountLabel(GetNumberOfCheckedRows());
+    if (!mFilling)
+        setCountLabel(GetNumberOfCheckedRows());
 }
 
 void WNDImportKeywords::CNVCloseWindow_Open()

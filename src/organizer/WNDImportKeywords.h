@@ -4,8 +4,9 @@
 // window for the site selected there. A keyword list file is read by LoadFile; the CSV import of
 // the main window fills the list itself through AddTickedRow and FinishFill.
 //
-// Each row's check value (0 off, 1 on, 2 mixed) is the tag of its first cell; only 1 counts as
-// ticked. One shared sheet: closing it stores its position and destroys it with its rows.
+// The list is the dark tri-state check-box list (0 off, 1 on, 2 mixed; only 1 counts as ticked),
+// with the slim scroll bar at its right edge. One shared sheet: closing it stores its position and
+// destroys it with its rows.
 
 #include "ui/floating/WNDOSXFloatingWindow.h"
 
@@ -13,10 +14,11 @@
 #include <QStringList>
 
 class FWPushbutton;
-class MegaListbox;
+class MixedStateListbox;
 class QLabel;
 class WNDMain;
 class canvasbutton;
+class cScroller;
 
 class WNDImportKeywords : public WNDOSXFloatingWindow {
     Q_OBJECT
@@ -29,7 +31,8 @@ public:
     // The main window that receives the ticked keywords; set by whoever fills the sheet.
     QPointer<WNDMain> myWindow;
 
-    MegaListbox* ListBox1 = nullptr;
+    MixedStateListbox* ListBox1 = nullptr;
+    cScroller* cScroller1 = nullptr;
     QLabel* StaticText1 = nullptr;
     canvasbutton* CNVCloseWindow = nullptr;
     FWPushbutton* FWPushbutton1 = nullptr;
@@ -38,7 +41,7 @@ public:
     // that cannot be read still shows the sheet, with the rows it already held.
     void LoadFile(const QString& path, WNDMain* mainWindow);
 
-    // A row's check value, and assigning one (which updates the count label).
+    // A row's check value in the list, and assigning one (which updates the count label).
     int CheckboxValue(int row) const;
     void CheckboxValue(int row, int value);
     // The rows whose value is 1.
@@ -46,7 +49,8 @@ public:
 
     // Appends a ticked row, as both fillers do for each keyword.
     void AddTickedRow(const QString& keyword);
-    // The end of a fill: the label counts every row now in the list.
+    // The end of a fill: the label counts the ticked rows now in the list and the scroll bar is
+    // bound to the list again.
     void FinishFill();
 
     // The items of a keyword list file's text, cut at the separator that its first line shows
@@ -62,6 +66,7 @@ public:
 protected:
     void Event_Open() override;
     void Close() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WNDImportKeywords();
@@ -71,9 +76,8 @@ private:
     void _CreateControls0();
     void ListBox1_Open();
     void ListBox1_DoubleClick(int row);
-    bool ListBox1_KeyDown(const QString& key);
-    void ListBox1_CellAction(int row, int column);
-    void ListBox1_CheckboxValueChanged(int row);
+    bool ListBox1_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void ListBox1_CheckboxValueChanged();
     void CNVCloseWindow_Action();
     void CNVCloseWindow_Open();
     void FWPushbutton1_Action();
@@ -85,5 +89,7 @@ private:
 
     QPointer<QWidget> mParentWindow;
     bool mShown = false;
-    int mTickedCount = 0;
+    // While a filler adds rows the label waits for FinishFill: counting the rows at every
+    // assignment would make a long fill quadratic.
+    bool mFilling = false;
 };

@@ -12,6 +12,7 @@
 #include "organizer/ImportCSVWindow.h"
 #include "organizer/WNDImportKeywords.h"
 #include "organizer/csv/CSVParser.h"
+#include "ui/floating/MixedStateListbox.h"
 #include "ui/lists/MegaListOptions.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cLSTLibraryList.h"

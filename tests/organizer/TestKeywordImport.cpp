@@ -7,14 +7,18 @@
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/FWPushbutton.h"
+#include "ui/floating/MixedStateListbox.h"
+#include "ui/floating/cScroller.h"
 #include "ui/floating/canvasbutton.h"
 #include "ui/lists/MegaListbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 using fw::test::TestDoubles;
 using namespace organizertest;
@@ -214,6 +218,40 @@ private slots:
         pressKey(sheet->ListBox1, Qt::Key_Backspace);
         QCOMPARE(testlib::rows(sheet->ListBox1), (QStringList{"a", "b", "d"}));
         QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 2 keyword(s)"));
+    }
+
+    void theSlimScrollBarIsBoundAfterAFillAndTakesTheListsWheel()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("short.txt"), "a,b,c"));
+        WNDImportKeywords* sheet = WNDImportKeywords::existing();
+        // Every row fits: the bar hides and the list covers its place.
+        QVERIFY(!sheet->cScroller1->isVisible());
+        QCOMPARE(sheet->ListBox1->width(), 339 + 21);
+
+        QByteArray many;
+        for (int i = 0; i < 60; ++i)
+            many += "k" + QByteArray::number(i) + "\n";
+        importThroughMenu(w, write(QStringLiteral("long.txt"), many));
+        QVERIFY(sheet->cScroller1->isVisible());
+        QCOMPARE(sheet->ListBox1->width(), 339);
+        QCOMPARE(sheet->cScroller1->WidgetTop, 4);
+
+        // A notch towards the user over the list moves the bar's thumb, and the list follows the
+        // bar rather than scrolling by itself.
+        const int lines = QApplication::wheelScrollLines();
+        QWidget* viewport = sheet->ListBox1->viewport();
+        QWheelEvent down(QPointF(20, 20), QPointF(viewport->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &down);
+        QVERIFY(down.isAccepted());
+        QCOMPARE(sheet->cScroller1->WidgetTop, 4 + lines);
+        QCOMPARE(sheet->ListBox1->ScrollPosition(), sheet->cScroller1->Value() - 1);
+
+        // The next fill binds the bar again, back at the top.
+        importThroughMenu(w, write(QStringLiteral("more.txt"), "x,y"));
+        QCOMPARE(sheet->cScroller1->WidgetTop, 4);
+        QCOMPARE(sheet->ListBox1->ScrollPosition(), 0);
     }
 
     void importWithoutASiteKeepsTheSheetAndTheMenuAsksForOneFirst()

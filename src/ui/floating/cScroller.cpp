@@ -218,11 +218,15 @@ void cScroller::MouseDrag(int x, int y)
     redrawNow();
 }
 
+int cScroller::WheelDelta(const QWheelEvent& event)
+{
+    const double notches = event.angleDelta().y() / 120.0;
+    return roundedToInt(-notches * QApplication::wheelScrollLines());
+}
+
 void cScroller::wheelEvent(QWheelEvent* event)
 {
-    // A notch away from the user scrolls up: the thumb moves up by the lines a notch scrolls.
-    const double notches = event->angleDelta().y() / 120.0;
-    const int delta = roundedToInt(-notches * QApplication::wheelScrollLines());
+    const int delta = WheelDelta(*event);
     if (delta != 0)
         DoMouseWheel(delta);
     event->accept();

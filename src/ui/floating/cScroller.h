@@ -48,6 +48,9 @@ public:
     virtual void ResizeWidget();
     // Moves the thumb delta pixels (down for a positive delta), as a wheel does; answers true.
     virtual bool DoMouseWheel(int delta);
+    // The thumb movement a wheel event asks for: the lines a notch scrolls, up for a notch away
+    // from the user.
+    static int WheelDelta(const QWheelEvent& event);
     virtual void BindListbox(ListBoxControl* list);
     virtual void ListRowsChanged();
     // Moves the thumb to top (held to its track) and takes the value from where it stands.
