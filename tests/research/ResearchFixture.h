@@ -123,14 +123,6 @@ public:
         return QTest::qWaitFor([&] { return TestDoubles::messages().size() >= count; }, timeoutMs);
     }
 
-    QStringList messageTexts() const
-    {
-        QStringList texts;
-        for (const fw::MessageDialog& message : TestDoubles::messages())
-            texts.append(message.message);
-        return texts;
-    }
-
     void closeWindow()
     {
         testlib::closeWindow(m_window);

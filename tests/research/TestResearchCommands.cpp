@@ -203,7 +203,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         dropText(w->LSTSuggested, QStringLiteral("first\r\nexisting\nthird\n"));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "existing", "CUSTOM", "first", "third"}));
-        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral(
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{QStringLiteral(
                                        "The following keywords already exist in your suggestion list.\r\rThese keywords "
                                        "have not been added to your suggestion list because they already exist: existing")});
         QCOMPARE(f.query(QStringLiteral("SELECT keyword, keywordType, export FROM suggested WHERE keywordType=30 ORDER BY id")),
@@ -220,7 +220,7 @@ private slots:
         WNDResearch* w = f.window();
         w->show();
         dropText(w->LSTSuggested, QStringLiteral("one\ntwo\nthree"));
-        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Add A Url first and press Suggest")});
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{QStringLiteral("Add A Url first and press Suggest")});
         QCOMPARE(w->LSTSuggested->RowCount(), 0);
     }
 
@@ -289,7 +289,7 @@ private slots:
         TestDoubles::setNextMenuChoice(0);
         contextClick(w->LSTRelated, 0);
         QCOMPARE(TestDoubles::menus().last().items, QStringList{"Research Selected Keywords"});
-        QCOMPARE(f.messageTexts().size(), 0);
+        QCOMPARE(TestDoubles::messageTexts().size(), 0);
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "k", "CUSTOM", "r2", "r1"}));
     }
 
@@ -347,7 +347,7 @@ private slots:
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(choose(QStringLiteral("ResearchUpdateRelatedKeywords")));
-        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral(
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{QStringLiteral(
                                        "Please select a keyword.\r\rSelect a keyword to get related keyword suggestions.")});
 
         clickRow(w->LSTSuggested, 1);

@@ -136,7 +136,7 @@ private slots:
             QVERIFY(f.waitForMode(3));
         } else {
             QVERIFY(f.waitForMessages(1));
-            QCOMPARE(f.messageTexts().value(0).section(QLatin1Char('\r'), 0, 0), message);
+            QCOMPARE(TestDoubles::messageTexts().value(0).section(QLatin1Char('\r'), 0, 0), message);
         }
         if (message.isEmpty())
             QVERIFY(TestDoubles::messages().isEmpty());
@@ -185,7 +185,7 @@ private slots:
         const qint64 site = f.addSite("/home");
         WNDResearch* w = f.show(site);
         QVERIFY(f.waitForMessages(1));
-        QVERIFY(f.messageTexts().value(0).startsWith(message));
+        QVERIFY(TestDoubles::messageTexts().value(0).startsWith(message));
         QCOMPARE(f.db().HasURLBeenChecked(site), marked);
         QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
         QCOMPARE(rows(w->LSTSuggested), QStringList{"CONTENT"});
@@ -204,9 +204,10 @@ private slots:
         const qint64 site = f.addSite("/home");
         WNDResearch* w = f.show(site);
         QVERIFY(f.waitForMessages(1));
-        QCOMPARE(f.messageTexts(), QStringList{QStringLiteral("Your connection has timed out.\r\rKeywords could not be "
-                                                              "retreived because the socket has timed out. Check your "
-                                                              "Internet connection and try again.")});
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("Your connection has timed out.\r\rKeywords could not be "
+                                            "retreived because the socket has timed out. Check your "
+                                            "Internet connection and try again.")});
         QCOMPARE(w->SocketMode, 2);
         QVERIFY(!f.db().HasURLBeenChecked(site));
     }

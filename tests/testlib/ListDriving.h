@@ -1,10 +1,9 @@
 #pragma once
 // Mouse helpers that drive a list box as the user does: by the cell under the pointer.
 
+#include "testlib/MouseDriving.h"
 #include "ui/lists/ListBoxControl.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 namespace testlib {
@@ -20,14 +19,6 @@ inline QPoint cellPoint(const ListBoxControl& list, int row, int column = 0, int
 inline void clickCell(ListBoxControl& list, int row, int column = 0, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, cellPoint(list, row, column));
-}
-
-// Sends one mouse event with the buttons held, as a drag needs.
-inline void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-                      Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = {})
-{
-    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held, modifiers);
-    QApplication::sendEvent(target, &event);
 }
 
 } // namespace testlib

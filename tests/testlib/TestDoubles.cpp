@@ -67,6 +67,14 @@ QList<MessageDialog>& TestDoubles::messages()
     return recorded().messages;
 }
 
+QStringList TestDoubles::messageTexts()
+{
+    QStringList texts;
+    for (const MessageDialog& dialog : recorded().messages)
+        texts.append(dialog.message);
+    return texts;
+}
+
 void TestDoubles::setNextAnswer(MessageButton answer)
 {
     recorded().answers.enqueue(answer);

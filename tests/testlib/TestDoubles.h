@@ -22,6 +22,8 @@ public:
 
     // Message boxes: each shown dialog is recorded; the answer is the next preset one, or Action.
     static QList<MessageDialog>& messages();
+    // The message text of each recorded dialog, in order.
+    static QStringList messageTexts();
     static void setNextAnswer(MessageButton answer);
 
     // Menus: the answer is the next preset row index (or row text), or -1 (nothing chosen).

@@ -88,14 +88,6 @@ private slots:
         return m_folder->filePath(QStringLiteral("test_update Download.") + extension);
     }
 
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto& dialog : TestDoubles::messages())
-            texts.append(dialog.message);
-        return texts;
-    }
-
     void fileNames_data()
     {
         QTest::addColumn<QString>("url");
@@ -150,7 +142,7 @@ private slots:
         writeFile(m_folder->filePath(QStringLiteral("Kept.txt")), "kept");
 
         download(QStringLiteral("/Pomrith.zip"));
-        QCOMPARE(messages(), QStringList());
+        QCOMPARE(TestDoubles::messageTexts(), QStringList());
         QCOMPARE(m_server.requests().size(), 3);
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("new version"));
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Sub/Added.txt"))), QByteArray("added"));
@@ -164,8 +156,8 @@ private slots:
     {
         m_server.setReply("/Pomrith.zip", 200, zipArchive({{"Inside.txt", "in"}, {"../x", "out"}}), "application/zip");
         download(QStringLiteral("/Pomrith.zip"));
-        QCOMPARE(messages().size(), 1);
-        QVERIFY(messages().at(0).contains(QStringLiteral("outside the application's folder")));
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        QVERIFY(TestDoubles::messageTexts().at(0).contains(QStringLiteral("outside the application's folder")));
         QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path()).dir().filePath(QStringLiteral("x"))));
         QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("Inside.txt"))));
         QVERIFY(QFileInfo::exists(archivePath()));
@@ -176,9 +168,9 @@ private slots:
     {
         m_server.setReply("/Pomrith.zip", 200, "PK\x03\x04 not really an archive", "application/zip");
         download(QStringLiteral("/Pomrith.zip"));
-        QCOMPARE(messages().size(), 1);
-        QVERIFY(messages().at(0).startsWith(QStringLiteral("The update could not be installed\r\r")));
-        QVERIFY(messages().at(0).contains(QDir::toNativeSeparators(archivePath())));
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        QVERIFY(TestDoubles::messageTexts().at(0).startsWith(QStringLiteral("The update could not be installed\r\r")));
+        QVERIFY(TestDoubles::messageTexts().at(0).contains(QDir::toNativeSeparators(archivePath())));
         QVERIFY(QFileInfo::exists(archivePath()));
     }
 
@@ -187,12 +179,13 @@ private slots:
     {
         m_server.setReply("/Pomrith.dmg", 200, "disk image", "application/octet-stream");
         download(QStringLiteral("/Pomrith.dmg"));
-        QCOMPARE(messages().size(), 1);
-        QCOMPARE(messages().at(0), QStringLiteral("Please quit this version of PomrithTests before installing the "
-                                                  "update.\r\rYour update has been downloaded and you should see a disk "
-                                                  "image on your desktop. To install the update you must first quit "
-                                                  "this application and then drag the new version from the disk image "
-                                                  "to your Applications folder."));
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        QCOMPARE(TestDoubles::messageTexts().at(0),
+                 QStringLiteral("Please quit this version of PomrithTests before installing the "
+                                "update.\r\rYour update has been downloaded and you should see a disk "
+                                "image on your desktop. To install the update you must first quit "
+                                "this application and then drag the new version from the disk image "
+                                "to your Applications folder."));
         QCOMPARE(TestDoubles::revealedFiles(), QStringList{archivePath(QStringLiteral("dmg"))});
         QCOMPARE(readFile(archivePath(QStringLiteral("dmg"))), QByteArray("disk image"));
     }
@@ -201,7 +194,7 @@ private slots:
     {
         m_server.setReply("/latest", 200, "something", "application/octet-stream");
         download(QStringLiteral("/latest"));
-        QCOMPARE(messages(), QStringList());
+        QCOMPARE(TestDoubles::messageTexts(), QStringList());
         QCOMPARE(TestDoubles::revealedFiles(), QStringList{archivePath(QString())});
     }
 
@@ -243,7 +236,7 @@ private slots:
         m_server.setReply("/to-file.zip", redirectReply(301, "file:///etc/passwd", kMovedPage));
         m_server.setReply("/see-other.zip", redirectReply(303, "/missing.zip", kMovedPage));
         download(path);
-        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{message});
         QCOMPARE(m_server.requests().size(), requests);
         QVERIFY(!QFileInfo::exists(archivePath()));
     }
@@ -268,7 +261,7 @@ private slots:
         const QString url = stalled ? listener.url(QStringLiteral("/Pomrith.zip")).toString()
                                     : QStringLiteral("http://127.0.0.1:%1/Pomrith.zip").arg(testlib::closedPort());
         download(url, 150);
-        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{message});
         QVERIFY(!QFileInfo::exists(archivePath()));
     }
 
@@ -285,7 +278,7 @@ private slots:
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton1")), Qt::LeftButton);
         QTRY_VERIFY(!window);
         QVERIFY(!QFileInfo::exists(archivePath()));
-        QCOMPARE(messages(), QStringList());
+        QCOMPARE(TestDoubles::messageTexts(), QStringList());
     }
 
     // A server that sends half the archive and then waits: the progress shows both sizes, and
@@ -311,7 +304,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!window);
         QVERIFY(!QFileInfo::exists(archivePath()));
-        QCOMPARE(messages(), QStringList());
+        QCOMPARE(TestDoubles::messageTexts(), QStringList());
         qDeleteAll(peers);
     }
 
@@ -321,8 +314,8 @@ private slots:
         UpdateFolders::setApplicationFolder(m_folder->filePath(QStringLiteral("no such folder")));
         m_server.setReply("/Pomrith.zip", 200, zipArchive({{"App.txt", "new"}}), "application/zip");
         download(QStringLiteral("/Pomrith.zip"));
-        QCOMPARE(messages().size(), 1);
-        QVERIFY(messages().at(0).contains(QStringLiteral("no such folder")));
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        QVERIFY(TestDoubles::messageTexts().at(0).contains(QStringLiteral("no such folder")));
         QVERIFY(m_server.requests().isEmpty());
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures, colours and pointer helpers shared by the controls' tests.
 
+#include "testlib/MouseDriving.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -35,9 +37,7 @@ protected:
 // Moves the pointer over the widget with the left button held, or with no button.
 inline void moveTo(QWidget* widget, QPoint at, bool buttonHeld)
 {
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
-                     buttonHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
+    testlib::sendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, buttonHeld ? Qt::LeftButton : Qt::NoButton);
 }
 
 inline void press(QWidget* widget, QPoint at)

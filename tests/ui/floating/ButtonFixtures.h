@@ -2,10 +2,9 @@
 // A picture button in a shown, active window, its six pictures plain colours, and the pointer
 // helpers the button tests share.
 
+#include "testlib/MouseDriving.h"
 #include "ui/floating/canvasbutton.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -97,8 +96,7 @@ struct Form {
     }
     void drag(QPoint at, Qt::MouseButton held = Qt::LeftButton)
     {
-        QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
-        QApplication::sendEvent(button, &move);
+        testlib::sendMouse(button, QEvent::MouseMove, at, Qt::NoButton, held);
     }
     void release(QPoint at = {5, 5}, Qt::MouseButton which = Qt::LeftButton)
     {

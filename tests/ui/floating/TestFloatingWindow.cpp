@@ -1,5 +1,6 @@
 #include "framework/DesktopServices.h"
 #include "testlib/FakeWindowServices.h"
+#include "testlib/MouseDriving.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/WNDOSXFloatingWindow.h"
 
@@ -13,6 +14,7 @@
 
 using fw::test::TestDoubles;
 using testlib::FakeWindowServices;
+using testlib::sendMouse;
 
 namespace {
 
@@ -62,13 +64,6 @@ void showAndWait(QWidget& window)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("window not exposed");
-}
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, modifiers);
-    QApplication::sendEvent(widget, &event);
 }
 
 int availableTop()

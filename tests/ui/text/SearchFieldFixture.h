@@ -5,6 +5,7 @@
 #include "app/MenuBar1.h"
 #include "app/WindowList.h"
 #include "framework/TickClock.h"
+#include "testlib/MouseDriving.h"
 #include "testlib/TestMain.h"
 #include "ui/text/TolvSearchField.h"
 
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <memory>
@@ -72,9 +72,7 @@ public:
     }
     void moveTo(QPoint at, bool buttonHeld = false)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(field->mapToGlobal(at)), Qt::NoButton,
-                         buttonHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(field, &move);
+        testlib::sendMouse(field, QEvent::MouseMove, at, Qt::NoButton, buttonHeld ? Qt::LeftButton : Qt::NoButton);
     }
     void type(const QString& text) { QTest::keyClicks(field, text); }
 
