@@ -187,6 +187,20 @@ const QDateTime& referenceDate()
 
 // ---- Property lists ----------------------------------------------------------------------------
 
+// The references a reader collects while it builds a collection: released on every way out, since
+// the made collection holds its own.
+struct OwnedRefs {
+    std::vector<CFTypeRef> refs;
+    OwnedRefs() = default;
+    OwnedRefs(const OwnedRefs&) = delete;
+    OwnedRefs& operator=(const OwnedRefs&) = delete;
+    ~OwnedRefs()
+    {
+        for (CFTypeRef ref : refs)
+            CFRelease(ref);
+    }
+};
+
 class PropertyListReader {
 public:
     explicit PropertyListReader(const QByteArray& xml)
@@ -268,64 +282,37 @@ private:
 
     CFPropertyListRef array(int depth)
     {
-        std::vector<CFTypeRef> values;
-        auto releaseAll = [&] {
-            for (CFTypeRef v : values)
-                CFRelease(v);
-        };
+        OwnedRefs values;
         while (m_reader.readNextStartElement()) {
             const CFTypeRef element = value(depth + 1);
-            if (!element) {
-                releaseAll();
+            if (!element)
                 return 0;
-            }
-            values.push_back(element);
+            values.refs.push_back(element);
         }
-        if (m_reader.hasError()) {
-            releaseAll();
+        if (m_reader.hasError())
             return fail(m_reader.errorString());
-        }
-        const CFArrayRef result = CFArrayCreate(values.data(), CFIndex(values.size()), &kCFTypeArrayCallBacks);
-        releaseAll();
-        return result;
+        return CFArrayCreate(values.refs.data(), CFIndex(values.refs.size()), &kCFTypeArrayCallBacks);
     }
 
     CFPropertyListRef dictionary(int depth)
     {
-        std::vector<CFTypeRef> keys;
-        std::vector<CFTypeRef> values;
-        auto releaseAll = [&] {
-            for (CFTypeRef v : keys)
-                CFRelease(v);
-            for (CFTypeRef v : values)
-                CFRelease(v);
-        };
+        OwnedRefs keys;
+        OwnedRefs values;
         while (m_reader.readNextStartElement()) {
-            if (m_reader.name() != QLatin1String("key")) {
-                releaseAll();
+            if (m_reader.name() != QLatin1String("key"))
                 return fail(QStringLiteral("a dict entry without a key"));
-            }
-            keys.push_back(createString(m_reader.readElementText()));
-            if (!m_reader.readNextStartElement()) {
-                releaseAll();
+            keys.refs.push_back(createString(m_reader.readElementText()));
+            if (!m_reader.readNextStartElement())
                 return fail(QStringLiteral("a key without a value"));
-            }
             const CFTypeRef element = value(depth + 1);
-            if (!element) {
-                releaseAll();
+            if (!element)
                 return 0;
-            }
-            values.push_back(element);
+            values.refs.push_back(element);
         }
-        if (m_reader.hasError()) {
-            releaseAll();
+        if (m_reader.hasError())
             return fail(m_reader.errorString());
-        }
-        const CFDictionaryRef result = CFDictionaryCreate(keys.data(), values.data(), CFIndex(keys.size()),
-                                                          &kCFTypeDictionaryKeyCallBacks,
-                                                          &kCFTypeDictionaryValueCallBacks);
-        releaseAll();
-        return result;
+        return CFDictionaryCreate(keys.refs.data(), values.refs.data(), CFIndex(keys.refs.size()),
+                                  &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     }
 
     QXmlStreamReader m_reader;
