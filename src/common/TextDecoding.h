@@ -1,0 +1,29 @@
+#pragma once
+// Text taken from outside the program: bytes in whatever character set their source used, and
+// HTML character references. Both are decoded in one forward pass.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace TextDecoding {
+
+// The bytes as text. A byte-order mark wins (UTF-8, UTF-16 LE or BE); then the declared character
+// set when the framework knows its name; then UTF-8 when the bytes are valid UTF-8; else
+// Windows-1252, which reads any byte. An unknown or empty name is as if none were given.
+QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset = QByteArray());
+
+// True when the framework can decode text in the named character set.
+bool isKnownCharset(const QByteArray& name);
+
+// The "charset" parameter of a content type such as "text/html; charset=iso-8859-1", unquoted;
+// empty when there is none.
+QByteArray charsetOfContentType(const QByteArray& contentType);
+
+// Named ("&amp;", "&eacute;") and numeric ("&#39;", "&#x27;") character references replaced by
+// the characters they stand for. A reference needs its semicolon; an unknown name stays as written;
+// a numeric reference to no character (0, a surrogate, beyond U+10FFFF) becomes U+FFFD, and one in
+// 128-159 is read as Windows-1252, as browsers do.
+QString decodeCharacterReferences(QStringView text);
+
+} // namespace TextDecoding
