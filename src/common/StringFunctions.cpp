@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -240,6 +241,26 @@ QString StripHTMLTags(const QString& page, bool keepTitle)
     removeScripts(text);
     removeMarkup(text);
     return text;
+}
+
+QString oneLine(const QString& text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
+    // Most keywords hold none: they come back without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text.at(i))) {
+            line.append(text.at(i));
+            continue;
+        }
+        while (i + 1 < text.size() && isBreak(text.at(i + 1)))
+            ++i;
+        line.append(u' ');
+    }
+    return line;
 }
 
 } // namespace StringFunctions

@@ -14,6 +14,9 @@ double GetStringWidth(const QString& text, const QString& fontName, int size);
 
 QString TruncString(const QString& text, int maxWidth, bool middle, const QString& fontName, int size);
 
+// A keyword is one line: each run of line breaks and tabs in the text becomes one space.
+QString oneLine(const QString& text);
+
 // The page's plain text for the term-extraction service.
 QString StripHTMLTags(const QString& page, bool keepTitle);
 
