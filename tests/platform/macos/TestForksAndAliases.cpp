@@ -53,18 +53,25 @@ class WithoutOwnerPowers {
 public:
     WithoutOwnerPowers()
     {
-        ::syscall(SYS_capget, &m_header, m_saved);
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
         reduced[0].effective &= ~((1u << CAP_CHOWN) | (1u << CAP_FOWNER));
-        ::syscall(SYS_capset, &m_header, reduced);
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
     }
-    ~WithoutOwnerPowers() { ::syscall(SYS_capset, &m_header, m_saved); }
+    // Only what was read back is restored: a failed read leaves the thread as it was.
+    ~WithoutOwnerPowers()
+    {
+        if (m_reduced)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
     WithoutOwnerPowers(const WithoutOwnerPowers&) = delete;
     WithoutOwnerPowers& operator=(const WithoutOwnerPowers&) = delete;
 
 private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
 };
 } // namespace
 
