@@ -232,22 +232,19 @@ bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keyword
 void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                             int keywordType)
 {
-    // One unit: a failed insert undoes the whole list instead of leaving part of it for some
-    // later commit, and newIds then gains nothing.
+    // One commit for the list. A failed insert ends it after its one error box: the keywords
+    // stored before it stay, and the rest are not tried against a file that refuses writes.
     Operation operation(*this);
     const qsizetype before = newIds.size();
-    bool ok = true;
     for (const QString& keyword : keywords) {
         qint64 id = 0;
         const AddResult result = addKeywordRow(keyword.trimmed(), urlId, id, exportFlag, keywordType);
-        if (result == AddResult::Failed) {
-            ok = false;
+        if (result == AddResult::Failed)
             break;
-        }
         if (result == AddResult::Added)
             newIds.append(id);
     }
-    if (!operation.finish(ok))
+    if (!operation.finish(true))
         newIds.resize(before);
 }
 

@@ -1,4 +1,4 @@
-#include "StandIns.h"
+#include "WindowWiring.h"
 
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
@@ -22,7 +22,7 @@
 #include <QCoreApplication>
 
 
-void installStandIns()
+void wireWindows()
 {
     ShellServices& services = Services();
     services.initFileTypes = &Documents::_Initialize;
