@@ -23,4 +23,8 @@ QList<qsizetype> CharacterStarts(QStringView text);
 // The page's plain text for the term-extraction service.
 QString StripHTMLTags(const QString& page, bool keepTitle);
 
+// The page's title and text as StripHTMLTags(page, true) gives them, with the character references
+// decoded instead of dropped.
+QString PageText(const QString& page);
+
 } // namespace StringFunctions

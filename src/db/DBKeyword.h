@@ -49,9 +49,14 @@ public:
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
     // has it (keywordId is then the stored row's id) or when the insert failed.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
-    // Adds each keyword as AddKeyword does, in one unit; newIds gains the ids of the rows added.
+    // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
+    // A failed insert ends the list: the keywords stored before it stay.
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
+    // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
+    // when an insert failed; the rows added before it are kept and listed.
+    bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
+                     bool exportFlag, int keywordType);
     // The site's top-level keywords ordered by type.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
     bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
@@ -107,6 +112,17 @@ public:
     // Adds the keywordType column when the file lacks it; left to the next commit.
     void AddVersion11DBChanges();
 
+    // A unit of work that may span several turns of the event loop: every write until FinishUnit
+    // joins it, and the commits of the operations inside it wait for FinishUnit, which keeps all
+    // of them or none. One unit at a time; false when one is open already or there is no file.
+    bool BeginUnit();
+    // keep: commits the unit; false, with the unit undone, when the commit fails (the error is
+    // shown). Not keep: undoes the unit. Writes pending from before the unit stay pending.
+    bool FinishUnit(bool keep);
+    bool InUnit() const { return m_unitOpen; }
+    // Inside a unit this only answers true: the unit's end commits.
+    bool CommitDB() override;
+
 protected:
     void CreateTables() override { Event_CreateTables(); }
     void VersionUpdated() override { Event_VersionUpdated(); }
@@ -129,4 +145,6 @@ private:
     QString firstText(const QString& sql, const SqlParams& params);
     bool hasRows(const QString& sql, const SqlParams& params);
     void addIndexes();
+
+    bool m_unitOpen = false;
 };
