@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 
-
 void wireWindows()
 {
     ShellServices& services = Services();

@@ -114,7 +114,8 @@ QVariant TolvSearchField::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled: return true;
     case Qt::ImCursorRectangle: return QRect(pTextRect_X, pTextRect_Y, 1, pTextRect_Height);
     case Qt::ImSurroundingText: return pText;
-    case Qt::ImCursorPosition: return static_cast<int>(part(0, pSelStart).size());
+    case Qt::ImCursorPosition:
+        return static_cast<int>(part(0, pSelStart).size());
     default: return Canvas::inputMethodQuery(query);
     }
 }
