@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -265,6 +266,26 @@ QString PageText(const QString& page)
     // References hold no "<" or ">", so they pass the tag pass unchanged and are decoded once
     // the tags are gone: a decoded "&lt;" is text, never a tag.
     return TextDecoding::decodeCharacterReferences(stripPage(page, true, true));
+}
+
+QString oneLine(const QString& text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
+    // Most keywords hold none: they come back without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text.at(i))) {
+            line.append(text.at(i));
+            continue;
+        }
+        while (i + 1 < text.size() && isBreak(text.at(i + 1)))
+            ++i;
+        line.append(u' ');
+    }
+    return line;
 }
 
 } // namespace StringFunctions

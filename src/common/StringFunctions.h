@@ -20,6 +20,9 @@ QString TruncString(const QString& text, int maxWidth, bool middle, const QStrin
 // beyond 16 bits (a surrogate pair) is one character.
 QList<qsizetype> CharacterStarts(QStringView text);
 
+// A keyword is one line: each run of line breaks and tabs in the text becomes one space.
+QString oneLine(const QString& text);
+
 // The page's plain text for the term-extraction service.
 QString StripHTMLTags(const QString& page, bool keepTitle);
 

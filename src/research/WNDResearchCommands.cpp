@@ -148,8 +148,10 @@ void WNDResearch::ensureCustomHeader()
 // -------------------------------------------------------------------------------------------------
 // Adding, deleting and transferring keywords
 
-bool WNDResearch::AddKeyword(const QString& keyword, int keywordType)
+bool WNDResearch::AddKeyword(const QString& given, int keywordType)
 {
+    // A keyword is one line, whether typed, dropped or transferred.
+    const QString keyword = StringFunctions::oneLine(given);
     if (UrlId < 1) {
         fw::MessageBox::showPlain(QStringLiteral("Add A Url first and press Suggest"), this);
         return false;

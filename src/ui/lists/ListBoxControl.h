@@ -90,6 +90,8 @@ public:
     // Inserts before the row; appends when row is the row count or beyond.
     void InsertRow(int row, const QString& text);
     void RemoveRow(int row);
+    // Removes count rows from row on, in one step; for rows of a flat list.
+    void RemoveRows(int row, int count);
     void DeleteAllRows();
     // The row added or inserted last; -1 before any.
     int LastIndex() const { return m_lastIndex; }
