@@ -254,8 +254,9 @@ void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                             bool exportFlag, int keywordType)
 {
-    // One unit: a failed insert undoes the whole list instead of leaving part of it for some
-    // later commit, and newIds then gains nothing.
+    // One commit for the list. A failed insert ends it after its one error box: the keywords
+    // stored before it stay (a unit around the call still decides for all of them), and the rest
+    // are not tried against a file that refuses writes.
     Operation operation(*this);
     const qsizetype before = newIds.size();
     const qsizetype textsBefore = newKeywords.size();
@@ -273,12 +274,12 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
             newKeywords.append(std::move(trimmed));
         }
     }
-    if (!operation.finish(ok)) {
+    if (!operation.finish(true)) {
         newIds.resize(before);
         newKeywords.resize(textsBefore);
         return false;
     }
-    return true;
+    return ok;
 }
 
 bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,

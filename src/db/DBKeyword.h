@@ -49,11 +49,12 @@ public:
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
     // has it (keywordId is then the stored row's id) or when the insert failed.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
-    // Adds each keyword as AddKeyword does, in one unit; newIds gains the ids of the rows added.
+    // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
+    // A failed insert ends the list: the keywords stored before it stay.
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
-    // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False,
-    // with nothing added, when an insert failed.
+    // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
+    // when an insert failed; the rows added before it are kept and listed.
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType);
     // The keywords of an import into the site's organizer, in one unit. Each keyword is trimmed;

@@ -119,6 +119,7 @@ void WNDImportKeywords::_CreateControls0()
     FWPushbutton1->setObjectName(QStringLiteral("FWPushbutton1"));
     FWPushbutton1->setGeometry(258, 265, 80, 22);
     FWPushbutton1->TextFont = QStringLiteral("smallSystem");
+    FWPushbutton1->TextSize = 0;
     FWPushbutton1->Caption(QStringLiteral("Import"));
 
     ListBox1->onOpen = [this] { ListBox1_Open(); };
@@ -246,7 +247,9 @@ void WNDImportKeywords::LoadFile(const QString& path, WNDMain* mainWindow)
             FinishFill();
         }
     }
-    mParentWindow = mainWindow;
+    // The sheet belongs to the main window: it stays with it and goes with it.
+    if (parentWidget() != mainWindow)
+        setParent(mainWindow, windowFlags());
     show();
     raise();
 }
@@ -268,7 +271,7 @@ void WNDImportKeywords::Event_Open()
 
 void WNDImportKeywords::placeOnParentScreen()
 {
-    QScreen* screen = mParentWindow ? mParentWindow->screen() : nullptr;
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)

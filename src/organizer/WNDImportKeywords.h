@@ -89,7 +89,6 @@ private:
     // Centres the sheet on the screen of the window it belongs to.
     void placeOnParentScreen();
 
-    QPointer<QWidget> mParentWindow;
     bool mShown = false;
     // While a filler adds rows the label waits for FinishFill: counting the rows at every
     // assignment would make a long fill quadratic.

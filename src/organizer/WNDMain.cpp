@@ -59,14 +59,14 @@ qint64 tagId(const QVariant& tag)
 }
 
 // An in-place edit of row's first cell has ended: the text is written unless it equals the stored
-// one ignoring case, and a write that fails puts the stored text back.
+// one (ignoring case when caseMatters is false), and a write that fails puts the stored text back.
 void storeEditedCell(MegaListbox* list, int row, const std::function<QString(qint64)>& read,
-                     const std::function<bool(qint64, const QString&)>& write)
+                     const std::function<bool(qint64, const QString&)>& write, bool caseMatters = false)
 {
     const qint64 id = tagId(list->CellTag(row, 0));
     const QString stored = read(id);
     const QString edited = list->Cell(row, 0);
-    if (sameText(edited, stored))
+    if (caseMatters ? edited == stored : sameText(edited, stored))
         return;
     if (!write(id, edited))
         list->setCell(row, 0, stored);
@@ -575,9 +575,11 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
     const QString typed = LSTKeywords->Cell(row, 0);
     if (const QString line = StringFunctions::oneLine(typed); line != typed)
         LSTKeywords->setCell(row, 0, line);
+    // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
+    // is stored too, so the cell never shows a text the database does not hold.
     storeEditedCell(
         LSTKeywords, row, [](qint64 id) { return MyDB().GetKeywordForId(id); },
-        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); });
+        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); }, true);
 }
 
 bool WNDMain::LSTKeywords_KeyDown(const QString& key)

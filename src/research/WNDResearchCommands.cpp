@@ -322,6 +322,9 @@ void WNDResearch::LSTRelated_DoubleClick(int)
 
 bool WNDResearch::LSTRelated_MouseDown(int x, int y)
 {
+    // The contextual menu follows; the drag setting stays as the last plain press left it.
+    if (LSTRelated->IsContextualClick())
+        return false;
     const int row = LSTRelated->RowFromXY(x, y);
     if (row < 0)
         return false;

@@ -277,6 +277,15 @@ private slots:
         QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Import Keywords"));
+        QCOMPARE(sheet->parentWidget(), w);
+        QVERIFY(sheet->isWindow());
+        // The Import button's caption is in the small system font at its default size.
+        FWPushbutton smallImport;
+        smallImport.resize(sheet->FWPushbutton1->size());
+        smallImport.TextFont = QStringLiteral("smallSystem");
+        smallImport.TextSize = 0;
+        smallImport.Caption(QStringLiteral("Import"));
+        QCOMPARE(sheet->FWPushbutton1->PressedPic(), smallImport.PressedPic());
         QCOMPARE(testlib::rows(sheet->ListBox1), (QStringList{"alpha", " beta ", "gamma"}));
         QCOMPARE(ticked(sheet), testlib::rows(sheet->ListBox1));
         QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 3 keyword(s)"));

@@ -123,8 +123,9 @@ private slots:
         QTest::addColumn<QString>("storedText");
         QTest::addColumn<QString>("shown");
         QTest::newRow("new text") << "beta" << false << "beta" << "beta";
-        QTest::newRow("letter case only") << "Alpha" << false << "alpha" << "Alpha";
+        QTest::newRow("letter case only") << "Alpha" << false << "Alpha" << "Alpha";
         QTest::newRow("refused") << "beta" << true << "alpha" << "alpha";
+        QTest::newRow("letter case only, refused") << "Alpha" << true << "alpha" << "alpha";
     }
 
     void renameWritesOnlyRealChanges()
