@@ -1,5 +1,6 @@
 #include "db/SQLiteDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 
@@ -16,6 +17,10 @@ struct SQLiteConnection {
     QHash<QString, sqlite3_stmt*> idle;
 
     static constexpr int kMaxIdle = 64;
+
+    // The time limit in force, and whether it stopped a statement.
+    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    bool stopped = false;
 
     void close()
     {
@@ -227,6 +232,46 @@ void SQLiteDatabase::setBusyTimeout(int milliseconds)
     m_busyTimeoutMs = milliseconds;
     if (isConnected())
         sqlite3_busy_timeout(m_connection->db, milliseconds);
+}
+
+namespace {
+
+// SQLite asks every this many virtual-machine steps whether to go on.
+constexpr int kStepsBetweenChecks = 1000;
+
+int stopWhenDue(void* connection)
+{
+    auto* c = static_cast<SQLiteConnection*>(connection);
+    if (!c->deadline.hasExpired())
+        return 0;
+    c->stopped = true;
+    return 1;
+}
+
+} // namespace
+
+SQLiteDatabase::TimeLimit::TimeLimit(SQLiteDatabase& database, int milliseconds)
+    : m_connection(database.m_connection)
+{
+    if (!m_connection || !m_connection->db)
+        return;
+    m_connection->deadline = QDeadlineTimer(milliseconds);
+    m_connection->stopped = false;
+    sqlite3_progress_handler(m_connection->db, kStepsBetweenChecks, stopWhenDue, m_connection.get());
+}
+
+SQLiteDatabase::TimeLimit::~TimeLimit()
+{
+    if (!m_connection)
+        return;
+    if (m_connection->db)
+        sqlite3_progress_handler(m_connection->db, 0, nullptr, nullptr);
+    m_connection->deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+bool SQLiteDatabase::TimeLimit::Stopped() const
+{
+    return m_connection && m_connection->stopped;
 }
 
 void SQLiteDatabase::close()

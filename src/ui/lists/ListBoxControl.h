@@ -16,6 +16,7 @@
 #include "ui/lists/DragItem.h"
 
 #include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeView>
@@ -72,8 +73,12 @@ public:
     void setSortedColumn(int column);
     void Sort();
     // Sorts by the column in its current direction and makes it the sorted column, as a click on
-    // its heading does (a click on the sorted column's heading reverses the direction first).
+    // its heading does (a click on the sorted column's heading reverses the direction first,
+    // unless SortColumn answers true: then the click does nothing).
     void PressHeader(int column);
+    // Whether the user may drag a column's edge in the heading; code may always set widths.
+    bool ColumnsResizable() const;
+    void setColumnsResizable(bool resizable);
 
     // --- rows and cells
     int RowCount() const;
@@ -85,6 +90,8 @@ public:
     // Inserts before the row; appends when row is the row count or beyond.
     void InsertRow(int row, const QString& text);
     void RemoveRow(int row);
+    // Removes count rows from row on, in one step; for rows of a flat list.
+    void RemoveRows(int row, int count);
     void DeleteAllRows();
     // The row added or inserted last; -1 before any.
     int LastIndex() const { return m_lastIndex; }
@@ -94,6 +101,9 @@ public:
     void setCellTag(int row, int column, const QVariant& tag);
     QVariant RowTag(int row) const;
     void setRowTag(int row, const QVariant& tag);
+    // A picture drawn at the start of the row's first cell, before its text; none by default.
+    QImage RowPicture(int row) const;
+    void setRowPicture(int row, const QImage& picture);
     int CellType(int row, int column) const;
     void setCellType(int row, int column, int type);
     // The cell's own type, or its column's when it has none.
@@ -178,11 +188,15 @@ public:
 
     // The modifier keys of the event being handled (the live state outside events).
     Qt::KeyboardModifiers EventModifiers() const;
+    // Whether the press being handled (or the last one) is a contextual click.
+    bool IsContextualClick() const { return m_contextualClick; }
     bool ShiftKeyDown() const { return EventModifiers().testFlag(Qt::ShiftModifier); }
 
 
     // Handlers of the events the list passes on unchanged.
     std::function<void(int row)> onExpandRow;
+    // A click on the column's heading; true keeps the list as it is (no sorting).
+    std::function<bool(int column)> onSortColumn;
     std::function<bool(DragItem& drag, int row)> onDragRow;
     std::function<void(int x, int y)> onMouseDrag;
     std::function<bool(QStringList& base, int x, int y)> onConstructContextualMenu;
@@ -221,6 +235,7 @@ protected:
 
     // Events passed on to the window.
     virtual void ExpandRow(int row);
+    virtual bool SortColumn(int column);
     virtual bool DragRow(DragItem& drag, int row);
     virtual void MouseDrag(int x, int y);
     virtual bool ConstructContextualMenu(QStringList& base, int x, int y);
@@ -267,6 +282,10 @@ private:
     static constexpr int kCheckBoxSize = 13;
     static constexpr int kDisclosureWidth = 16;
     static constexpr int kHierarchicalMinRowHeight = 18;
+    // A row picture sits this far into the cell and keeps the text this far after it; a 16-pixel
+    // picture thus moves the text 22 pixels, as the source lists place their icons.
+    static constexpr int kPictureInset = 1;
+    static constexpr int kPictureGap = 5;
 
     // Throws when the row does not exist.
     void requireRow(int row) const;
@@ -286,6 +305,8 @@ private:
     // Where a cell's check box, or else its text, starts before the alignment offsets.
     int contentLeft(int row, int column) const;
     int textLeft(int row, int column) const;
+    // Where a row picture goes in the first column: the text's place when there is none.
+    int pictureLeft(int row, int column) const;
     QRect checkBoxRect(int row, int column) const;
     QRect disclosureRect(int row) const;
     void paintCell(QPainter* painter, const QRect& rect, int row, int column, bool rowExists);
@@ -293,7 +314,7 @@ private:
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
     // Raises MouseDown and records whether it took the press; false when a handler deleted the
     // list, which the caller must then no longer touch.
-    bool raiseMouseDown(const QPoint& point);
+    bool raiseMouseDown(const QPoint& point, const QMouseEvent* press);
     bool handlePress(QMouseEvent* event);
     bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
@@ -349,6 +370,7 @@ private:
     int m_lastIndex = -1;
     bool m_scrollBarVertical = true;
     bool m_scrollBarHorizontal = false;
+    bool m_columnsResizable = true;
     QString m_columnWidths;
     bool m_widthsFromText = true;
     bool m_applyingWidths = false;
@@ -375,6 +397,7 @@ private:
     bool m_pressHandled = false;
     int m_eventDepth = 0;
     Qt::KeyboardModifiers m_eventModifiers;
+    bool m_contextualClick = false;
     bool m_keyDelivered = false;
     const QEvent* m_editorKey = nullptr;
     int m_inputDepth = 0;

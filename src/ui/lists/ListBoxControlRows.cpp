@@ -116,6 +116,15 @@ void ListBoxControl::RemoveRow(int row)
     m_model->removeRowsAt(row, m_model->subtreeEnd(row) - row);
 }
 
+void ListBoxControl::RemoveRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    requireRow(row);
+    requireRow(row + count - 1);
+    m_model->removeRowsAt(row, count);
+}
+
 void ListBoxControl::DeleteAllRows()
 {
     // The selection goes first, reported as a change, before the rows go.
@@ -172,6 +181,19 @@ void ListBoxControl::setRowTag(int row, const QVariant& tag)
     requireRow(row);
     m_model->setRowTag(row, tag);
     InvalidateCell(row, -1);
+}
+
+QImage ListBoxControl::RowPicture(int row) const
+{
+    requireRow(row);
+    return m_model->rowPicture(row);
+}
+
+void ListBoxControl::setRowPicture(int row, const QImage& picture)
+{
+    requireRow(row);
+    m_model->setRowPicture(row, picture);
+    InvalidateCell(row, 0);
 }
 
 int ListBoxControl::CellType(int row, int column) const
