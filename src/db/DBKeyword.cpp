@@ -98,9 +98,6 @@ void DBKeyword::NewDB(const QString& name, const QString& folder)
     AddVersion11DBChanges();
     addIndexes();
     CommitDB();
-    // A site of many keywords has indexes larger than SQLite's default page cache, and a long
-    // import would then read and write the same index pages again and again.
-    LinksDb->execute(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 void DBKeyword::Event_CreateTables()
