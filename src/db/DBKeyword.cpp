@@ -301,6 +301,8 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
                 return false;
         }
     }
+    // Room for every keyword at once: growing a large table step by step moves each entry again.
+    stored.reserve(stored.size() + keywords.size());
 
     // The keywords are written in text order, so the indexes on the text grow in one place rather
     // than all over: a long import stays linear. They are reported in the caller's order; a
@@ -348,6 +350,8 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
         ok = progress(count);
     if (!operation.finish(ok))
         return false;
+    texts.reserve(texts.size() + count);
+    ids.reserve(ids.size() + count);
     for (qsizetype i = 0; i < count; ++i) {
         if (joined[static_cast<size_t>(i)] != 0) {
             texts.append(trimmed.at(i));

@@ -339,6 +339,7 @@ void WNDImportKeywords::FWPushbutton1_Action()
 {
     QStringList ticked;
     const int rows = ListBox1->RowCount();
+    ticked.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         if (CheckboxValue(row) == kRowTicked)
             ticked.append(ListBox1->Cell(row, 0));
