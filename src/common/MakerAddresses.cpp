@@ -15,7 +15,7 @@ constexpr Entry kEntries[] = {
     {Address::WebSite, "Maker_Web_Site", "http://www.corvane.example"},
     {Address::SupportPage, "Maker_Support_Page", "http://www.corvane.example/support"},
     {Address::ProductsPage, "Maker_Products_Page", "http://www.corvane.example/products/"},
-    {Address::VersionFile, "Version_File_URL", "http://www.corvane.example/pads/pomrithPAD.plist"},
+    {Address::VersionFile, "Version_File_URL", "https://www.corvane.example/pads/pomrithPAD.plist"},
     {Address::SiteMapProduct, "SiteMap_Product_Page", "http://www.corvane.example/products/sitemap/"},
     {Address::DomainTrackerProduct, "Brellis_Product_Page", "http://www.corvane.example/products/brellis/"},
     {Address::RankCheckerProduct, "Velmora_Product_Page", "http://www.corvane.example/products/velmora/"},

@@ -1,5 +1,7 @@
 #include "common/StringFunctions.h"
 
+#include "common/TextDecoding.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -109,11 +111,12 @@ void removeScripts(QString& text)
     text.truncate(kept + view.size() - from);
 }
 
-// Named entities become a space, tags a space, line ends a space, tabs go. One pass does all four
+// Named entities become a space (unless keepReferences leaves them), tags a space, line ends a
+// space, tabs go. One pass does all four
 // in their order: entities hold no "<" or ">", so they never change where a tag begins or ends,
 // and a tag's line ends vanish with it. It works in place: no input character gives more than one
 // output character, so the output never overtakes the scan.
-void removeMarkup(QString& text)
+void removeMarkup(QString& text, bool keepReferences)
 {
     QChar* const data = text.data(); // detaches first, so the view below stays valid
     const QStringView view(text);
@@ -139,7 +142,7 @@ void removeMarkup(QString& text)
             *out++ = c;
             break;
         case u'&':
-            if (const qsizetype length = entityLength(view, i)) {
+            if (const qsizetype length = keepReferences ? 0 : entityLength(view, i)) {
                 *out++ = QLatin1Char(' ');
                 afterCarriageReturn = false;
                 i += length;
@@ -221,7 +224,9 @@ QString TruncString(const QString& text, int maxWidth, bool middle, const QStrin
     return QString();
 }
 
-QString StripHTMLTags(const QString& page, bool keepTitle)
+namespace {
+
+QString stripPage(const QString& page, bool keepTitle, bool keepReferences)
 {
     // The answer is built in one buffer: every step after the first only shortens the text.
     const QStringView view(page);
@@ -238,8 +243,22 @@ QString StripHTMLTags(const QString& page, bool keepTitle)
         text = view.toString();
     }
     removeScripts(text);
-    removeMarkup(text);
+    removeMarkup(text, keepReferences);
     return text;
+}
+
+} // namespace
+
+QString StripHTMLTags(const QString& page, bool keepTitle)
+{
+    return stripPage(page, keepTitle, false);
+}
+
+QString PageText(const QString& page)
+{
+    // References hold no "<" or ">", so they pass the tag pass unchanged and are decoded once
+    // the tags are gone: a decoded "&lt;" is text, never a tag.
+    return TextDecoding::decodeCharacterReferences(stripPage(page, true, true));
 }
 
 } // namespace StringFunctions

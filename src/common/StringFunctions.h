@@ -17,4 +17,8 @@ QString TruncString(const QString& text, int maxWidth, bool middle, const QStrin
 // The page's plain text for the term-extraction service.
 QString StripHTMLTags(const QString& page, bool keepTitle);
 
+// The page's title and text as StripHTMLTags(page, true) gives them, with the character references
+// decoded instead of dropped.
+QString PageText(const QString& page);
+
 } // namespace StringFunctions

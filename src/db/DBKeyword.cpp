@@ -38,6 +38,9 @@ const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,ur
 
 DBKeyword::~DBKeyword()
 {
+    // A unit still open is undone, not left for the closing commit.
+    if (m_unitOpen)
+        FinishUnit(false);
     // Released here, not in cDB's destructor, so SetFileType still reaches this class.
     releaseOnce();
 }
@@ -296,23 +299,38 @@ bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keyword
 void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                             int keywordType)
 {
+    QStringList added;
+    AddKeywords(keywords, urlId, newIds, added, exportFlag, keywordType);
+}
+
+bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
+                            bool exportFlag, int keywordType)
+{
     // One unit: a failed insert undoes the whole list instead of leaving part of it for some
     // later commit, and newIds then gains nothing.
     Operation operation(*this);
     const qsizetype before = newIds.size();
+    const qsizetype textsBefore = newKeywords.size();
     bool ok = true;
     for (const QString& keyword : keywords) {
         qint64 id = 0;
-        const AddResult result = addKeywordRow(keyword.trimmed(), urlId, id, exportFlag, keywordType);
+        QString trimmed = keyword.trimmed();
+        const AddResult result = addKeywordRow(trimmed, urlId, id, exportFlag, keywordType);
         if (result == AddResult::Failed) {
             ok = false;
             break;
         }
-        if (result == AddResult::Added)
+        if (result == AddResult::Added) {
             newIds.append(id);
+            newKeywords.append(std::move(trimmed));
+        }
     }
-    if (!operation.finish(ok))
+    if (!operation.finish(ok)) {
         newIds.resize(before);
+        newKeywords.resize(textsBefore);
+        return false;
+    }
+    return true;
 }
 
 void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types)
@@ -523,4 +541,33 @@ void DBKeyword::RemoveCheckForKeywordId(qint64 keywordId)
 void DBKeyword::RemoveCheckedForURLid(qint64 urlId)
 {
     executeAndCommit(kDeleteChecksOfSite, {urlId});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Units of work
+
+bool DBKeyword::BeginUnit()
+{
+    if (m_unitOpen || !LinksDb || !LinksDb->beginSavepoint())
+        return false;
+    m_unitOpen = true;
+    return true;
+}
+
+bool DBKeyword::FinishUnit(bool keep)
+{
+    if (!m_unitOpen)
+        return false;
+    m_unitOpen = false;
+    // The commit closes the unit's savepoint with the transaction; when it fails the savepoint is
+    // still there, so only the unit's own writes are undone.
+    if (keep && cDB::CommitDB())
+        return true;
+    LinksDb->endSavepoint(false);
+    return false;
+}
+
+bool DBKeyword::CommitDB()
+{
+    return m_unitOpen || cDB::CommitDB();
 }

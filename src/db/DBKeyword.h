@@ -52,6 +52,10 @@ public:
     // Adds each keyword as AddKeyword does, in one unit; newIds gains the ids of the rows added.
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
+    // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False,
+    // with nothing added, when an insert failed.
+    bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
+                     bool exportFlag, int keywordType);
     // The site's top-level keywords ordered by type.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
     bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
@@ -107,6 +111,17 @@ public:
     // Adds the keywordType column when the file lacks it; left to the next commit.
     void AddVersion11DBChanges();
 
+    // A unit of work that may span several turns of the event loop: every write until FinishUnit
+    // joins it, and the commits of the operations inside it wait for FinishUnit, which keeps all
+    // of them or none. One unit at a time; false when one is open already or there is no file.
+    bool BeginUnit();
+    // keep: commits the unit; false, with the unit undone, when the commit fails (the error is
+    // shown). Not keep: undoes the unit. Writes pending from before the unit stay pending.
+    bool FinishUnit(bool keep);
+    bool InUnit() const { return m_unitOpen; }
+    // Inside a unit this only answers true: the unit's end commits.
+    bool CommitDB() override;
+
 protected:
     void CreateTables() override { Event_CreateTables(); }
     void VersionUpdated() override { Event_VersionUpdated(); }
@@ -136,4 +151,6 @@ private:
     // The lookup indexes the file lacks; left to the caller's commit.
     void addIndexes();
     QStringList indexNames();
+
+    bool m_unitOpen = false;
 };

@@ -60,11 +60,19 @@ public:
     void release(CFTypeRef ref)
     {
         Object* object = find(ref);
-        if (!object)
+        // A stale reference, or a release that a permanent object has no retain for, is refused:
+        // nothing is freed twice, but the caller's fault is counted.
+        if (!object) {
+            if (ref != 0)
+                ++m_refused;
             return;
-        if (object->m_retainCount > 1 || object->m_immortal) {
-            if (object->m_retainCount > 1)
-                --object->m_retainCount;
+        }
+        if (object->m_retainCount > 1) {
+            --object->m_retainCount;
+            return;
+        }
+        if (object->m_immortal) {
+            ++m_refused;
             return;
         }
         const quint32 slot = quint32(ref) & kSlotMask;
@@ -81,6 +89,7 @@ public:
     void retain(Object& object) { ++object.m_retainCount; }
     CFIndex retainCount(const Object& object) const { return object.m_retainCount; }
     int live() const { return m_live; }
+    int refused() const { return m_refused; }
 
 private:
     Table() { m_slots.push_back(Slot{}); }
@@ -92,6 +101,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<quint32> m_free;
     int m_live = 0;
+    int m_refused = 0;
 };
 
 Object::~Object() = default;
@@ -170,6 +180,11 @@ CFStringRef CFCopyDescription(CFTypeRef ref)
 int liveObjectCount()
 {
     return Table::instance().live();
+}
+
+int refusedReleaseCount()
+{
+    return Table::instance().refused();
 }
 
 } // namespace cfhost

@@ -76,8 +76,9 @@ constexpr CFOptionFlags kCFCompareNumerically = 64;
 
 // Adds one retain; answers ref, or 0 for the null or a stale reference.
 CFTypeRef CFRetain(CFTypeRef ref);
-// Removes one retain; the object is destroyed when none is left. Null and stale references are
-// ignored.
+// Removes one retain; the object is destroyed when none is left. The null reference is ignored;
+// a stale reference, or a release of a permanent object beyond its retains, changes nothing and
+// is counted (refusedReleaseCount below).
 void CFRelease(CFTypeRef ref);
 // The number of retains; 0 for the null or a stale reference.
 CFIndex CFGetRetainCount(CFTypeRef ref);
@@ -319,6 +320,10 @@ QString urlPath(CFURLRef url);
 
 // Tests: how many objects are alive.
 int liveObjectCount();
+// Tests: how many releases were refused in this run: of a stale reference, or one more than a
+// permanent object (the main bundle, the boolean constants) was retained. The null reference is
+// not counted.
+int refusedReleaseCount();
 
 // The main bundle's folder: by default the program's folder when it holds an Info file, else the
 // build's bundle folder when the program runs from the build tree. Tests set a folder of their

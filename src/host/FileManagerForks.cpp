@@ -119,9 +119,9 @@ OSErr PBOpenForkSync(FSForkIOParam* block)
     if (!write && !QFileInfo::exists(file))
         return errFSForkNotFound;
     auto fork = std::make_shared<QFile>(file);
-    const QIODevice::OpenMode mode = (block->permissions & 1 ? QIODevice::ReadOnly : QIODevice::NotOpen)
-        | (write ? QIODevice::WriteOnly : QIODevice::NotOpen);
-    if (!fork->open(mode == QIODevice::NotOpen ? QIODevice::ReadOnly : mode))
+    // Write access keeps what the fork holds, with the mark at its start; only a fork that did not
+    // exist starts empty.
+    if (!fork->open(write ? QIODevice::ReadWrite : QIODevice::ReadOnly))
         return ioErr;
     qint16 refNum = state().next;
     while (refNum == 0 || state().open.contains(refNum))

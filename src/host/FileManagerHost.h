@@ -116,7 +116,8 @@ OSErr FSGetCatalogInfo(const FSRef* ref, quint32 whichInfo, FSCatalogInfo* info,
 OSErr FSSetCatalogInfo(const FSRef* ref, quint32 whichInfo, const FSCatalogInfo* info);
 
 // Forks. The resource fork of an item is a hidden file of our own beside it (".<name>.rsrc"),
-// since extended attributes are not always available; opening it for writing makes it.
+// since extended attributes are not always available. Opening a fork for writing makes it when it
+// is missing and otherwise keeps its bytes: write access also reads, and the mark starts at 0.
 OSErr FSGetResourceForkName(HFSUniStr255* forkName);
 OSErr PBOpenForkSync(FSForkIOParam* block);
 OSErr PBDeleteForkSync(FSForkIOParam* block);

@@ -8,10 +8,12 @@
 #include "common/LocalizedStrings.h"
 #include "common/MakerAddresses.h"
 #include "common/StringFunctions.h"
+#include "common/TextDecoding.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/MessageBox.h"
 #include "host/CarbonDeclares.h"
+#include "research/SuggestionStore.h"
 #include "research/Toolbar1.h"
 #include "research/WNDStatus.h"
 #include "research/cSuggestedList.h"
@@ -56,6 +58,20 @@ bool sameText(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QByteArray headerCharset(const InternetHeaders& headers)
+{
+    return TextDecoding::charsetOfContentType(headers.Value(QStringLiteral("content-type")).toLatin1());
+}
+
+// A page's text: by the character set its reply declares, else the one the page declares near its
+// start, else UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QString pageText(const QByteArray& content, const InternetHeaders& headers)
+{
+    QByteArray charset = headerCharset(headers);
+    if (!TextDecoding::isKnownCharset(charset))
+        charset = HTMLParseRoutines::GetDeclaredCharset(content);
+    return TextDecoding::decodeBytes(content, charset);
+}
 
 } // namespace
 
@@ -328,7 +344,27 @@ void WNDResearch::SuggestKeywords()
     mRequestSite = UrlId;
     mRequestKeyword = 0;
     mHops.restart();
-    SocketData->Get(url, QString(), TimeOutMs);
+    startRequest(url, false);
+}
+
+void WNDResearch::startRequest(const QString& url, bool post)
+{
+    // Every request of the research work ends when it stalls, not only while it connects.
+    SocketData->SetIdleTimeOut(TimeOutMs);
+    if (post)
+        SocketData->Post(url, TimeOutMs);
+    else
+        SocketData->Get(url, QString(), TimeOutMs);
+}
+
+void WNDResearch::CancelRun()
+{
+    SocketData->Cancel();
+    if (mStore) {
+        mStore->cancel();
+        mStore->deleteLater();
+        mStore = nullptr;
+    }
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -336,6 +372,13 @@ void WNDResearch::SuggestKeywords()
 
 void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes)
 {
+    // A service reply past what the reader takes is refused as it arrives, not after it ends.
+    if ((SocketMode == 2 || SocketMode == 3) && bytesReceived > YahooResultParses::kMaxSize) {
+        SocketData->Cancel();
+        WNDStatus::closeExisting();
+        serviceFailed(tr("The keyword service sent a reply that could not be read."));
+        return;
+    }
     WNDStatus* status = WNDStatus::instance();
     status->setProgressMaximum(totalBytes);
     status->setProgressValue(bytesReceived);
@@ -344,15 +387,40 @@ void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalB
 void WNDResearch::SocketData_TimedOut()
 {
     WNDStatus::closeExisting();
-    notice(QStringLiteral("Your connection has timed out."),
-           QStringLiteral("Keywords could not be retreived because the socket has timed out. Check your Internet "
-                          "connection and try again."));
+    runFailed(QStringLiteral("Your connection has timed out."),
+              QStringLiteral("Keywords could not be retreived because the socket has timed out. Check your Internet "
+                             "connection and try again."));
 }
 
 void WNDResearch::SocketData_Error(int code)
 {
     WNDStatus::closeExisting();
-    notice(QStringLiteral("There was an error while trying to retrieve the keywords."), mServer::ReturnSocketError(code));
+    runFailed(kRetrieveError(), mServer::ReturnSocketError(code));
+}
+
+QString WNDResearch::kRetrieveError()
+{
+    return QStringLiteral("There was an error while trying to retrieve the keywords.");
+}
+
+QString WNDResearch::statusExplanation(int status)
+{
+    const QString text = mServer::ReturnSocketError(status);
+    return text == QString::number(status) ? tr("The server answered with error %1.").arg(status) : text;
+}
+
+void WNDResearch::serviceFailed(const QString& explanation)
+{
+    runFailed(kRetrieveError(), explanation);
+}
+
+void WNDResearch::runFailed(const QString& title, const QString& explanation)
+{
+    // A term request that fails still keeps the page's meta keywords; the site stays unmarked, so
+    // a later run asks again.
+    if (SocketMode == 2 && !MetaKeywords.isEmpty())
+        storeRun(QStringList(), false);
+    notice(title, explanation);
 }
 
 void WNDResearch::SocketData_PageReceived(const QString& url, int status, const InternetHeaders& headers,
@@ -363,18 +431,18 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         window->setProgressValue(0);
         window->close();
     }
+    const bool service = SocketMode == 2 || SocketMode == 3;
     if (HTTPRules::IsSuccess(status)) {
-        const QString text = QString::fromUtf8(content);
         bool handled = true;
         switch (SocketMode) {
         case 1:
-            handled = handlePage(url, text);
+            handled = handlePage(url, pageText(content, headers));
             break;
         case 2:
-            handled = handleTermReply(text);
+            handled = handleTermReply(TextDecoding::decodeBytes(content, headerCharset(headers)));
             break;
         case 3:
-            handled = handleRelatedReply(text);
+            handled = handleRelatedReply(TextDecoding::decodeBytes(content, headerCharset(headers)));
             break;
         default:
             break;
@@ -385,20 +453,32 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
     }
     if (status >= 300 && status <= 399) {
         const QString location = headers.Value(QStringLiteral("location"));
-        if (location.isEmpty())
+        if (location.isEmpty()) {
+            // A redirect to nowhere: the site (or service) can't be reached.
+            if (service)
+                serviceFailed(statusExplanation(status));
+            else
+                websiteNotFound();
             return;
+        }
         if (!followTarget(HTTPRules::ResolveLocation(url, location)))
             websiteNotFound();
         return;
     }
-    websiteNotFound();
+    if (service)
+        serviceFailed(statusExplanation(status));
+    else if (status >= 500 && status <= 599)
+        runFailed(kRetrieveError(), statusExplanation(status));
+    else
+        websiteNotFound();
 }
 
 void WNDResearch::websiteNotFound()
 {
-    notice(QStringLiteral("The website could not be found."),
-           QStringLiteral("The website you entered could not be found. It may down temporarily or it may not have "
-                          "been entered correctly. Verify that you have entered the website correctly and try again."));
+    runFailed(
+        QStringLiteral("The website could not be found."),
+        QStringLiteral("The website you entered could not be found. It may down temporarily or it may not have "
+                       "been entered correctly. Verify that you have entered the website correctly and try again."));
 }
 
 bool WNDResearch::followTarget(const QString& target)
@@ -406,7 +486,7 @@ bool WNDResearch::followTarget(const QString& target)
     if (!mHops.take())
         return false;
     // The socket fetches http and https only: any other target ends the run with an error.
-    SocketData->Get(target, QString(), TimeOutMs);
+    startRequest(target, false);
     return true;
 }
 
@@ -428,7 +508,7 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
 
     MetaKeywords.clear();
     HTMLParseRoutines::GetMetaKeywords(content, MetaKeywords);
-    const QString text = StringFunctions::StripHTMLTags(content, true);
+    const QString text = StringFunctions::PageText(content);
     if (text.isEmpty() && !MetaKeywords.isEmpty()) {
         notice(QStringLiteral("No content could be found for the entered website."),
                QStringLiteral("Check your URL to ensure you entered it correctly. You may also be receiving this error "
@@ -440,42 +520,72 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
     SocketData->SetFormData({{QStringLiteral("appid"), MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)},
                              {QStringLiteral("context"), text}});
     mHops.restart();
-    SocketData->Post(TermExtractionURL(), TimeOutMs);
+    // The post waits on the service as the page fetch waits on the site: with the status window
+    // and its Cancel.
+    WNDStatus::instance()->setProgressMaximum(-1);
+    startRequest(TermExtractionURL(), true);
     return true;
 }
 
 bool WNDResearch::handleTermReply(const QString& content)
 {
+    const YahooResultParses reply(content);
+    // An empty body is the service finding nothing; anything else must be a result set.
+    if (!content.isEmpty() && !reply.Readable) {
+        serviceFailed(tr("The keyword service sent a reply that could not be read."));
+        return false;
+    }
+    if (reply.OutPut.isEmpty() && MetaKeywords.isEmpty()) {
+        MyDB().AddCheckedKeyword(mRequestSite, 0);
+        if (mRequestSite == UrlId) {
+            if (content.isEmpty())
+                notice(QStringLiteral("No keywords could be suggested for the specified website."));
+            else
+                notice(QStringLiteral("No keywords could be suggested for the specified website."),
+                       QStringLiteral("If you have used FLASH to build your website or have little to no website "
+                                      "copy, Corvane Pomrith will not be able to suggest keywords."));
+        }
+        return false;
+    }
+    storeRun(reply.OutPut, true);
+    // The mode moves on once the run is stored.
+    return false;
+}
+
+void WNDResearch::storeRun(const QStringList& terms, bool complete)
+{
     const qint64 site = mRequestSite;
-    const bool shown = site == UrlId;
-    MyDB().AddCheckedKeyword(site, 0);
-    if (content.isEmpty()) {
-        if (shown)
-            notice(QStringLiteral("No keywords could be suggested for the specified website."));
-        return false;
+    QStringList metaKeywords = std::exchange(MetaKeywords, QStringList());
+    if (mStore) {
+        mStore->cancel();
+        mStore->deleteLater();
     }
-    const QStringList terms = YahooResultParses(content).OutPut;
-    if (terms.isEmpty() && MetaKeywords.isEmpty()) {
-        if (shown)
-            notice(QStringLiteral("No keywords could be suggested for the specified website."),
-                   QStringLiteral("If you have used FLASH to build your website or have little to no website copy, "
-                                  "Corvane Pomrith will not be able to suggest keywords."));
-        return false;
-    }
-    if (!shown) {
-        // The window shows another site now: the keywords are stored for their own site only.
-        QList<qint64> ids;
-        MyDB().AddKeywords(terms, site, ids, false, DBKeyword::kContent);
-        MyDB().AddKeywords(MetaKeywords, site, ids, false, DBKeyword::kMetaTag);
-        MetaKeywords.clear();
-        return true;
-    }
-    LSTSuggested->AddKeywords(terms, site, DBKeyword::kContent);
-    LSTSuggested->AddRightHeader(DBKeyword::kMetaTag);
-    LSTSuggested->AddKeywords(MetaKeywords, site, DBKeyword::kMetaTag);
-    MetaKeywords.clear();
-    LSTSuggested->AddRightHeader(DBKeyword::kCustom);
-    return true;
+    mStore = new SuggestionStore(
+        site, terms, std::move(metaKeywords), complete,
+        [this, site, complete](const SuggestionStore::Stored& stored) {
+            mStore->deleteLater();
+            mStore = nullptr;
+            WNDStatus::closeExisting();
+            if (!stored.ok)
+                return;
+            if (complete && SocketMode == 2)
+                SocketMode = 3;
+            // The list shows the site only while it is the one shown.
+            if (site != UrlId)
+                return;
+            if (complete)
+                LSTSuggested->AddStoredKeywords(stored.terms, stored.termIds);
+            LSTSuggested->AddRightHeader(DBKeyword::kMetaTag);
+            LSTSuggested->AddStoredKeywords(stored.metaKeywords, stored.metaIds);
+            if (complete)
+                LSTSuggested->AddRightHeader(DBKeyword::kCustom);
+        },
+        this);
+    mStore->start();
+    // A store that needs more turns keeps the status window up: the window answers, Cancel undoes
+    // the store, and nothing else writes meanwhile.
+    if (mStore && mStore->running())
+        WNDStatus::instance()->setProgressMaximum(-1);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -496,7 +606,7 @@ void WNDResearch::LSTSuggested_Change()
                 mRequestKeyword = id;
                 mRequestKeywordText = LSTSuggested->Cell(row, 0);
                 mHops.restart();
-                SocketData->Get(RelatedSuggestionURL(mRequestKeywordText), QString(), TimeOutMs);
+                startRequest(RelatedSuggestionURL(mRequestKeywordText), false);
             }
         }
     }
@@ -529,7 +639,14 @@ void WNDResearch::showStoredRelatedKeywords(qint64 keywordId)
 
 bool WNDResearch::handleRelatedReply(const QString& content)
 {
-    const QStringList suggestions = YahooResultParses(content).OutPut;
+    const YahooResultParses reply(content);
+    // Only a result set counts as an answer, an empty one included: anything else marks nothing,
+    // so the keyword is asked for again.
+    if (!reply.Readable) {
+        serviceFailed(tr("The keyword service sent a reply that could not be read."));
+        return false;
+    }
+    const QStringList& suggestions = reply.OutPut;
     // Filed under the keyword the request was made for; shown only while that keyword is the one
     // selected. A keyword deleted meanwhile gets nothing.
     const bool shown = mRequestSite == UrlId && mRequestKeyword == LSTSuggested->GetSelectedRowId();

@@ -28,6 +28,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPainter;
+class SuggestionStore;
 class TimeOutSocket;
 class TolvSearchField;
 class Toolbar1;
@@ -73,6 +74,10 @@ public:
     // "New Keyword <n>" opened for editing. True when a row was added.
     bool AddKeyword(const QString& keyword, int keywordType);
 
+    // Ends the running request, and undoes a store of its replies not yet committed: the status
+    // window's Cancel.
+    void CancelRun();
+
     // The addresses of the two web services for the configured host and application id.
     static QString TermExtractionURL();
     static QString RelatedSuggestionURL(const QString& keyword);
@@ -102,13 +107,18 @@ private:
     void SocketData_Error(int code);
     // Mode 1: true when the page was analysed and the term-extraction post sent.
     bool handlePage(const QString& url, const QString& content);
-    // Mode 2: true when terms or meta keywords were stored.
+    // Mode 2: false; a reply to store moves the mode on once it is stored.
     bool handleTermReply(const QString& content);
+    // Stores the run's terms and the page's meta keywords for the site the request was made for,
+    // with the site's mark when the run is complete, and shows them when that site is shown.
+    void storeRun(const QStringList& terms, bool complete);
     // Mode 3: true when the suggestions were handled.
     bool handleRelatedReply(const QString& content);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
     bool followTarget(const QString& target);
+    // Starts a GET or a POST of the form data, with the run's time-outs.
+    void startRequest(const QString& url, bool post);
 
     // Selection and related lookup.
     void LSTSuggested_Change();
@@ -151,6 +161,14 @@ private:
 
     // "The website could not be found." with its explanation.
     void websiteNotFound();
+    // A failed request: the message, after the page's meta keywords of a failed term request were
+    // stored.
+    void runFailed(const QString& title, const QString& explanation);
+    // A web service that failed to answer: the retrieve error with the explanation.
+    void serviceFailed(const QString& explanation);
+    static QString kRetrieveError();
+    // The text of an HTTP error status.
+    static QString statusExplanation(int status);
     // A notice: a title, and an explanation when there is one.
     void notice(const QString& title, const QString& explanation = QString());
 
@@ -165,4 +183,6 @@ private:
     // Redirects and refreshes followed since the running request chain began (HTTPRules::kMaxHops
     // at most).
     HTTPRules::HopCounter mHops;
+    // The store of the run's replies while it runs.
+    SuggestionStore* mStore = nullptr;
 };

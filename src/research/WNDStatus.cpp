@@ -29,17 +29,20 @@ int toBar(qint64 value)
 
 WNDStatus* WNDStatus::instance()
 {
-    QPointer<WNDStatus>& window = openWindow();
-    if (!window) {
-        window = new WNDStatus;
-        window->show();
-    }
+    if (WNDStatus* window = existing())
+        return window;
+    WNDStatus* window = new WNDStatus;
+    openWindow() = window;
+    window->show();
     return window;
 }
 
 WNDStatus* WNDStatus::existing()
 {
-    return openWindow();
+    // A closed window is gone at once, though it is deleted only on the next turn of the event
+    // loop: a use right after a close makes a new one.
+    WNDStatus* window = openWindow();
+    return window && !window->isHidden() ? window : nullptr;
 }
 
 void WNDStatus::closeExisting()
@@ -108,8 +111,8 @@ void WNDStatus::keyPressEvent(QKeyEvent* event)
 void WNDStatus::PushButton1_Action()
 {
     // The request ends here for good: its time-out goes with it, so no time-out message follows
-    // a cancel.
+    // a cancel. A store of its replies still running is undone.
     if (WNDResearch* research = WNDResearch::existing())
-        research->SocketData->Cancel();
+        research->CancelRun();
     close();
 }

@@ -67,9 +67,17 @@ void cSuggestedList::DisplayKeywords(qint64 urlId)
 void cSuggestedList::AddKeywords(const QStringList& keywords, qint64 urlId, int keywordType)
 {
     QList<qint64> ids;
-    MyDB().AddKeywords(keywords, urlId, ids, false, keywordType);
-    for (const qint64 id : std::as_const(ids))
-        appendKeywordRow(MyDB().GetKeywordForId(id), id, false);
+    QStringList stored;
+    MyDB().AddKeywords(keywords, urlId, ids, stored, false, keywordType);
+    AddStoredKeywords(stored, ids);
+}
+
+void cSuggestedList::AddStoredKeywords(const QStringList& keywords, const QList<qint64>& ids)
+{
+    const int first = RowCount();
+    addItems(keywords);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        setCellTag(first + int(i), 0, ids.at(i));
 }
 
 bool cSuggestedList::AddKeyword(const QString& keyword, qint64 urlId, int keywordType)

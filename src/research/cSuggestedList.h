@@ -19,6 +19,8 @@ public:
     // Stores the keywords for the site (trimmed, not ticked) and appends a row, showing the
     // stored text, for each one that was new. Adds no header.
     void AddKeywords(const QStringList& keywords, qint64 urlId, int keywordType);
+    // Appends a row for each keyword already stored: its text and id, not ticked, in one step.
+    void AddStoredKeywords(const QStringList& keywords, const QList<qint64>& ids);
     // The keyword id of a keyword row; 0 for a header row or a row outside the list.
     qint64 GetId(int row) const;
     // GetId of the selected row.

@@ -105,6 +105,12 @@ QString kDownload()
     return text("kDownload", QStringLiteral("Download"));
 }
 
+QString kUpdateInfoUnreadable()
+{
+    return text("kUpdateInfoUnreadable",
+                QStringLiteral("The update information could not be read. Please try again later."));
+}
+
 QString kDownloadFailed()
 {
     return text("kDownloadFailed", QStringLiteral("The update could not be downloaded"));
@@ -141,8 +147,16 @@ QString kInstallFailed()
 QString kUnsafeArchive()
 {
     return text("kUnsafeArchive",
-                QStringLiteral("The downloaded archive holds files that would land outside the application's "
-                               "folder, so nothing was unpacked."));
+                QStringLiteral("The update could not be installed\r\rThe downloaded archive holds links, or files "
+                               "that would land outside the application's folder, so nothing was installed and the "
+                               "archive was removed."));
+}
+
+QString kArchiveUnreadable()
+{
+    return text("kArchiveUnreadable",
+                QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked "
+                               "and was removed. ^0"));
 }
 
 } // namespace CheckVersionStrings

@@ -26,6 +26,9 @@ QString kOf();
 QString kTimoutWhileDownloading();
 QString kDownload();
 
+// The check's explanation when the server answered with something that is not a version file.
+QString kUpdateInfoUnreadable();
+
 // Messages of the update download that tell why it stopped.
 QString kDownloadFailed();
 QString kServerAnswered();
@@ -34,5 +37,6 @@ QString kRedirectRefused();
 QString kCantWriteFolder();
 QString kInstallFailed();
 QString kUnsafeArchive();
+QString kArchiveUnreadable();
 
 } // namespace CheckVersionStrings

@@ -89,6 +89,7 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
     pNewVersion.clear();
     pReleaseNotes.clear();
     pErrorMessage.clear();
+    m_replyUnreadable = false;
     if (url.isEmpty()) {
         returnError(kMissingArgument, QStringLiteral("URL was not given"));
         return;
@@ -112,6 +113,12 @@ void MacPADVersionCheckSocket::returnError(qint32 status, const QString& message
     // The check ends here whoever holds it: the caller dropped its pointer after CheckVersion.
     deleteLater();
     Finished(status);
+}
+
+void MacPADVersionCheckSocket::unreadable(qint32 status, const QString& message)
+{
+    m_replyUnreadable = true;
+    returnError(status, message);
 }
 
 void MacPADVersionCheckSocket::Finished(qint32 status)
@@ -146,7 +153,7 @@ void MacPADVersionCheckSocket::PageReceived(const QString&, int httpStatus, cons
     }
     const qsizetype xmlAt = content.toLower().indexOf("<?xml");
     if (xmlAt < 0) {
-        returnError(kNotAVersionFile, QStringLiteral("File was not valid XML"));
+        unreadable(kNotAVersionFile, QStringLiteral("File was not valid XML"));
         return;
     }
     readVersionFile(QString::fromUtf8(content.sliced(xmlAt)));
@@ -170,17 +177,17 @@ void MacPADVersionCheckSocket::readVersionFile(const QString& text)
 
     const qsizetype versionKey = text.indexOf(QLatin1String(">productVersion<"), 0, Qt::CaseInsensitive);
     if (versionKey < 0) {
-        returnError(kVersionNotFound, QStringLiteral("productVersion tag was not found"));
+        unreadable(kVersionNotFound, QStringLiteral("productVersion tag was not found"));
         return;
     }
     const qsizetype versionStart = text.indexOf(string, versionKey, Qt::CaseInsensitive);
     if (versionStart < 0) {
-        returnError(kVersionNotFound, QStringLiteral("string key after productVersion tag was not found"));
+        unreadable(kVersionNotFound, QStringLiteral("string key after productVersion tag was not found"));
         return;
     }
     QString version;
     if (!textBetween(text, versionStart, string, lessThan, version)) {
-        returnError(kVersionNotFound, QStringLiteral("The closing tag for the version string was not found"));
+        unreadable(kVersionNotFound, QStringLiteral("The closing tag for the version string was not found"));
         return;
     }
     pNewVersion = translateEntities(version).toLower();
@@ -218,11 +225,36 @@ void MacPADVersionCheckSocket::readVersionFile(const QString& text)
 
 QString MacPADVersionCheckSocket::translateEntities(const QString& text) const
 {
-    QString result = text;
-    result.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&quot;"), QLatin1String("\""), Qt::CaseInsensitive);
-    result.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
+    // One pass from left to right. Replacing the four one after another over the whole text gives
+    // the same result, as no replacement can form a new entity; "&amp;lt;" still becomes "&lt;".
+    struct Entity {
+        QLatin1String name;
+        QChar character;
+    };
+    static const Entity kEntities[] = {{QLatin1String("&lt;"), u'<'},
+                                       {QLatin1String("&gt;"), u'>'},
+                                       {QLatin1String("&quot;"), u'"'},
+                                       {QLatin1String("&amp;"), u'&'}};
+    const QStringView all(text);
+    qsizetype ampersand = all.indexOf(u'&');
+    if (ampersand < 0)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    while (ampersand >= 0) {
+        qsizetype next = ampersand + 1;
+        for (const Entity& entity : kEntities) {
+            if (all.sliced(ampersand).startsWith(entity.name, Qt::CaseInsensitive)) {
+                result.append(all.sliced(copied, ampersand - copied)).append(entity.character);
+                next = ampersand + entity.name.size();
+                copied = next;
+                break;
+            }
+        }
+        ampersand = all.indexOf(u'&', next);
+    }
+    result.append(all.sliced(copied));
     return result;
 }
 

@@ -44,6 +44,9 @@ public:
     // The download address at a zero-based index; "" outside the list.
     QString DownloadURL(qint32 index) const;
     qint32 DownloadURLCount() const { return qint32(pDownloadURLs.size()); }
+    // True when the server answered with something that is not a readable version file (statuses 3
+    // and 4, a 404 aside): the connection worked, the file did not.
+    bool replyUnreadable() const { return m_replyUnreadable; }
 
     // The parts of a version: runs of digits, runs of other characters, and each period alone.
     void splitVersion(const QString& version, QStringList& parts) const;
@@ -85,5 +88,9 @@ protected:
 private:
     void readVersionFile(const QString& text);
 
+    // Ends the check for a reply that could not be read as a version file.
+    void unreadable(qint32 status, const QString& message);
+
     int m_connectTimeoutMs = 3000;
+    bool m_replyUnreadable = false;
 };

@@ -45,7 +45,9 @@ void OnOpenVersionCheck::Finished(qint32 status)
                                                                name + u' ' + AppInfo::longVersion()));
         }
     } else if (!SurpressMessages) {
-        fw::MessageBox::showPlain(kErrorCheckingForUpdate() + kTwoLineEnds + kErrorCheckingForUpdateMsg());
+        // The connection is not to blame when the server's answer was not a version file.
+        const QString why = replyUnreadable() ? kUpdateInfoUnreadable() : kErrorCheckingForUpdateMsg();
+        fw::MessageBox::showPlain(kErrorCheckingForUpdate() + kTwoLineEnds + why);
     }
     Preferences::DoubleValue(QStringLiteral("Last_Update_Check")) = FrameworkDate::TotalSeconds(QDateTime::currentDateTime());
     MacPADVersionCheckSocket::Finished(status);

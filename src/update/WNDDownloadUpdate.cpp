@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -23,7 +24,11 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -53,6 +58,46 @@ QString serverAnswer(int status)
     if (text != QString::number(status))
         answer += u' ' + text;
     return answer;
+}
+
+// Whether a folder holds nothing but plain files and folders, at any depth. A link unpacked from
+// an archive could lead anywhere, inside the application's folder or out of it.
+bool holdsOnlyFilesAndFolders(const QString& folder)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.isSymLink() || !(info.isFile() || info.isDir()))
+            return false;
+    }
+    return true;
+}
+
+// Moves what `from` holds into `to`: a folder that is already there is merged, anything else is
+// replaced or added. A link already in `to` is replaced like a file, never written through. On
+// the first item that can't be moved, false and what went wrong.
+bool moveContents(const QString& from, const QString& to, QString& problem)
+{
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                           | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        const QFileInfo existing(target);
+        if (entry.isDir() && existing.isDir() && !existing.isSymLink()) {
+            if (!moveContents(entry.filePath(), target, problem))
+                return false;
+            continue;
+        }
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(entry.filePath()).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+        if (error) {
+            problem = QDir::toNativeSeparators(target) + QStringLiteral(": ") + QString::fromStdString(error.message());
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -129,6 +174,8 @@ WNDDownloadUpdate::WNDDownloadUpdate()
             ShellExtract_Completed(-1, true);
     });
 }
+
+WNDDownloadUpdate::~WNDDownloadUpdate() = default;
 
 // --- Names and addresses ---------------------------------------------------------------------------
 
@@ -308,10 +355,22 @@ void WNDDownloadUpdate::listArchive()
 
 void WNDDownloadUpdate::unpackArchive()
 {
+    // Unpacked beside the files it replaces, so that they can be checked first and then moved
+    // into place on the same disk.
+    m_unpackFolder = std::make_unique<QTemporaryDir>(
+        QDir(UpdateFolders::applicationFolder()).filePath(QStringLiteral(".Update-XXXXXX")));
+    if (!m_unpackFolder->isValid()) {
+        const QString why = m_unpackFolder->errorString();
+        m_unpackFolder.reset();
+        fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile),
+                                    why));
+        return;
+    }
     mStage = Stage::Unpacking;
     // Overwrite mode: an existing file is replaced without a question that nobody could answer.
-    ShellExtract->start(kUnzip, {QStringLiteral("-o"), QStringLiteral("-q"), mDownloadedFile, QStringLiteral("-d"),
-                                 UpdateFolders::applicationFolder()});
+    ShellExtract->start(
+        kUnzip,
+        {QStringLiteral("-o"), QStringLiteral("-q"), mDownloadedFile, QStringLiteral("-d"), m_unpackFolder->path()});
 }
 
 void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
@@ -320,13 +379,23 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     const Stage stage = mStage;
     const QString output = QString::fromLocal8Bit(ShellExtract->readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(ShellExtract->readAllStandardError()).trimmed();
+    // Whatever happens next, nothing of the unpacked files stays behind but what was moved.
+    const std::unique_ptr<QTemporaryDir> unpacked = std::move(m_unpackFolder);
     mStage = Stage::Done;
     PushButton1->setEnabled(true);
-    // unzip's 1 means finished with warnings only.
-    const bool ok = !crashed && (exitCode == 0 || (stage == Stage::Unpacking && exitCode == 1));
-    if (!ok) {
+    if (crashed) {
+        // unzip itself is missing or broke: the archive may be fine, so it stays for the user.
         const QString why = errors.isEmpty() ? ShellExtract->errorString() : errors;
         fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), why));
+        return;
+    }
+    if (unpacked && !holdsOnlyFilesAndFolders(unpacked->path())) {
+        refuseArchive(kUnsafeArchive());
+        return;
+    }
+    // unzip's 1 means finished with warnings only.
+    if (exitCode != 0 && !(stage == Stage::Unpacking && exitCode == 1)) {
+        refuseArchive(fw::Localization::fill(kArchiveUnreadable(), errors));
         return;
     }
     if (stage == Stage::Listing) {
@@ -334,14 +403,27 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
         for (QString& entry : entries)
             entry = entry.trimmed();
         if (!entriesStayInside(entries)) {
-            fail(kUnsafeArchive());
+            refuseArchive(kUnsafeArchive());
             return;
         }
         unpackArchive();
         return;
     }
+    QString problem;
+    if (!unpacked || !moveContents(unpacked->path(), UpdateFolders::applicationFolder(), problem)) {
+        // Part of the update may be in place: the archive stays, for the user to finish by hand.
+        fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), problem));
+        return;
+    }
     moveArchiveToTrash();
     close();
+}
+
+void WNDDownloadUpdate::refuseArchive(const QString& message)
+{
+    const QString archive = mDownloadedFile;
+    fail(message);
+    QFile::remove(archive);
 }
 
 void WNDDownloadUpdate::moveArchiveToTrash()

@@ -1,10 +1,11 @@
 #pragma once
 // The update download: fetches the update archive into the application's folder with a progress
-// bar, then acts on it by its kind. A zip archive is unpacked over the application's folder by
-// unzip (its entries checked first) and then goes to the trash; a disk image, which can't be
-// mounted here, and any other file are shown in the file manager. Every way the download can fail
-// says why, removes what was written, and closes the window. One shared instance; Cancel is the
-// only button.
+// bar, then acts on it by its kind. A zip archive is unpacked by unzip into a fresh folder inside
+// the application's folder (its entry names checked first); when it held nothing but files and
+// folders, they are moved over the application's own and the archive goes to the trash; a refused
+// or unreadable archive is removed. A disk image, which can't be mounted here, and any other file
+// are shown in the file manager. Every way the download can fail says why, removes what was
+// written, and closes the window. One shared instance; Cancel is the only button.
 
 #include "research/net/HTTPRules.h"
 
@@ -12,12 +13,15 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class cAppIcon;
 class InternetHeaders;
 class QLabel;
 class QProcess;
 class QProgressBar;
 class QPushButton;
+class QTemporaryDir;
 class TimeOutSocket;
 
 class WNDDownloadUpdate : public QWidget {
@@ -26,6 +30,7 @@ public:
     // The shared window; made and shown when there is none.
     static WNDDownloadUpdate* instance();
     static WNDDownloadUpdate* existing();
+    ~WNDDownloadUpdate() override;
 
     // Starts downloading url into the application's folder; an empty url does nothing.
     void GetFile(const QString& url);
@@ -66,6 +71,8 @@ private:
     void moveArchiveToTrash();
     // Shows why the download stopped, removes what was written and closes the window.
     void fail(const QString& message);
+    // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes.
+    void refuseArchive(const QString& message);
     void removePartialFile();
 
     enum class Stage { Idle, Downloading, Listing, Unpacking, Done };
@@ -74,6 +81,8 @@ private:
     int mConnectTimeoutMs = 5000;
     HTTPRules::HopCounter mRedirects;
     Stage mStage = Stage::Idle;
+    // The fresh folder inside the application's folder that unzip unpacks into.
+    std::unique_ptr<QTemporaryDir> m_unpackFolder;
 
     cAppIcon* cAppIcon1 = nullptr;
     QLabel* StaticText1 = nullptr;

@@ -162,7 +162,7 @@ private slots:
         start();
         QCOMPARE(m_calls, QStringList({"file types", "cocoa", "spelling", "version check", "main window"}));
         QCOMPARE(m_checks.size(), 1);
-        QCOMPARE(m_checks.first().first, QStringLiteral("http://www.corvane.example/pads/pomrithPAD.plist"));
+        QCOMPARE(m_checks.first().first, QStringLiteral("https://www.corvane.example/pads/pomrithPAD.plist"));
         QCOMPARE(m_checks.first().second, App::instance()->LongVersion());
         // The application object keeps the check alive until it ends itself.
         QVERIFY(m_check);
@@ -198,6 +198,27 @@ private slots:
         QCOMPARE(m_calls.contains("version check"), check);
         QVERIFY(!m_calls.contains("first launch"));
         QVERIFY(m_reports.isEmpty());
+    }
+
+    void versionFileAddress_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("default, over https") << QString() << "https://www.corvane.example/pads/pomrithPAD.plist";
+        QTest::newRow("preference wins")
+            << QString("<item><key>Version_File_URL</key><string>http://updates.example/pad.plist</string></item>")
+            << "http://updates.example/pad.plist";
+    }
+    void versionFileAddress()
+    {
+        QFETCH(QString, values);
+        QFETCH(QString, address);
+        writePreferences("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
+                         "<item><key>Asked_For_Email</key><boolean>1</boolean></item>"
+                         + values + "</dictionary></TransportableItem>");
+        start();
+        QCOMPARE(m_checks.size(), 1);
+        QCOMPARE(m_checks.first().first, address);
     }
 
     void unusableSupportFolderQuits()

@@ -111,6 +111,29 @@ private slots:
         QCOMPARE(stripWithRegularExpressions(page, keepTitle), text);
     }
 
+    // The text posted for term extraction: references decoded after the tags are gone.
+    void pageText_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("named and numeric")
+            << "<title>Fish &amp; Chips</title><body>caf&eacute; &#233;&#xE9; it&#39;s</body>"
+            << QStringLiteral("Fish & Chips  caf\u00E9 \u00E9\u00E9 it's ");
+        QTest::newRow("encoded mark-up stays text") << "<body>&lt;b&gt;x&lt;/b&gt; <i>y</i>"
+                                                    << "  <b>x</b>  y ";
+        QTest::newRow("unknown name as written") << "<body>&bogus; &amp"
+                                                 << "  &bogus; &amp";
+        QTest::newRow("script content still goes") << "<body>a<script>x &amp; y</script>b"
+                                                   << "  ab";
+    }
+
+    void pageText()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, text);
+        QCOMPARE(StringFunctions::PageText(page), text);
+    }
+
     void stripHtmlMatchesTheRegularExpressions()
     {
         // Pages stitched from the pieces where the steps meet: tags, unclosed tags, scripts,

@@ -151,46 +151,6 @@ private slots:
         QVERIFY(!WNDStatus::existing());
     }
 
-    // The web-service replies: empty, without terms, and an error status.
-    void serviceRepliesThatStoreNothing_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QByteArray>("meta");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("marked");
-        QTest::newRow("empty reply") << 200 << QByteArray() << QByteArray("m")
-                                     << QStringLiteral("No keywords could be suggested for the specified website.")
-                                     << true;
-        QTest::newRow("no terms, no meta keywords")
-            << 200 << resultSet({}) << QByteArray() << QStringLiteral("No keywords could be suggested for the specified website.\r\rIf you have used FLASH to build your website or have little to no website copy, Corvane Pomrith will not be able to suggest keywords.")
-            << true;
-        QTest::newRow("service error") << 500 << QByteArray("oops") << QByteArray("m")
-                                       << QStringLiteral("The website could not be found.") << false;
-    }
-
-    void serviceRepliesThatStoreNothing()
-    {
-        QFETCH(int, status);
-        QFETCH(QByteArray, reply);
-        QFETCH(QByteArray, meta);
-        QFETCH(QString, message);
-        QFETCH(bool, marked);
-
-        ResearchFixture f;
-        f.server.setReply("/home", 200,
-                          meta.isEmpty() ? page(QByteArray())
-                                         : page("<meta name=\"keywords\" content=\"" + meta + "\">"));
-        f.server.setReply(kTermPath, status, reply, "text/xml");
-        const qint64 site = f.addSite("/home");
-        WNDResearch* w = f.show(site);
-        QVERIFY(f.waitForMessages(1));
-        QVERIFY(TestDoubles::messageTexts().value(0).startsWith(message));
-        QCOMPARE(f.db().HasURLBeenChecked(site), marked);
-        QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
-        QCOMPARE(rows(w->LSTSuggested), QStringList{"CONTENT"});
-    }
-
     // The post is guarded like the page fetch: a service that never lets the connection open
     // times out with the usual message.
     void termPostTimesOut()

@@ -134,6 +134,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
             out += "Connection: close\r\n\r\n";
             out += reply.body;
         }
+        if (reply.stallAfter >= 0) {
+            guard->write(out.left(reply.stallAfter));
+            return;
+        }
         guard->write(out);
         guard->disconnectFromHost();
     };

@@ -23,6 +23,9 @@ struct CannedReply {
     bool closeWithoutReply = false;
     // Sent as is instead of a built reply, when not empty.
     QByteArray raw;
+    // When 0 or more: only this many bytes of the reply are sent, and the connection is then held
+    // open without another byte, as a server that stalls.
+    int stallAfter = -1;
 };
 
 // A redirect with status to location, and body as its page.

@@ -84,27 +84,36 @@ private slots:
     void messagesByTrigger_data()
     {
         QTest::addColumn<int>("httpStatus");
-        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<QString>("message");
         const QString upToDate = "Your copy is up to date!\r\r" + QFileInfo(QCoreApplication::applicationFilePath()).fileName()
             + " 1.5 is currently the newest version available.";
         const QString failed = "An error occurred while trying to check for updates\r\r"
                                "Check your internet connection and try again later";
-        QTest::newRow("manual, same version") << 200 << QByteArray("1.5") << false << upToDate;
-        QTest::newRow("manual, 404") << 404 << QByteArray("1.6") << false << failed;
-        QTest::newRow("automatic, same version") << 200 << QByteArray("1.5") << true << QString();
-        QTest::newRow("automatic, 404") << 404 << QByteArray("1.6") << true << QString();
+        const QString unreadable = "An error occurred while trying to check for updates\r\r"
+                                   "The update information could not be read. Please try again later.";
+        const QByteArray garbage = "<html><body>Parked domain</body></html>";
+        const QByteArray noVersion = "<?xml version=\"1.0\"?><plist><dict><key>productName</key></dict></plist>";
+        QTest::newRow("manual, same version") << 200 << versionFile("1.5") << false << upToDate;
+        QTest::newRow("manual, 404") << 404 << versionFile("1.6") << false << failed;
+        QTest::newRow("manual, not XML") << 200 << garbage << false << unreadable;
+        QTest::newRow("manual, no version") << 200 << noVersion << false << unreadable;
+        QTest::newRow("manual, server error page") << 500 << garbage << false << unreadable;
+        QTest::newRow("automatic, same version") << 200 << versionFile("1.5") << true << QString();
+        QTest::newRow("automatic, 404") << 404 << versionFile("1.6") << true << QString();
+        QTest::newRow("automatic, not XML") << 200 << garbage << true << QString();
+        QTest::newRow("automatic, no version") << 200 << noVersion << true << QString();
     }
 
     // The automatic check is silent; either way the time of the check is recorded.
     void messagesByTrigger()
     {
         QFETCH(int, httpStatus);
-        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, body);
         QFETCH(bool, automatic);
         QFETCH(QString, message);
-        m_server.setReply("/pads/pomrithPAD.plist", httpStatus, versionFile(version), "text/xml");
+        m_server.setReply("/pads/pomrithPAD.plist", httpStatus, body, "text/xml");
         const double before = FrameworkDate::TotalSeconds(QDateTime::currentDateTime());
         runCheck(automatic);
         if (message.isEmpty()) {

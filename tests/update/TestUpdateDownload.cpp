@@ -20,6 +20,7 @@ using fw::test::TestDoubles;
 using testlib::CannedReply;
 using testlib::LocalHttpServer;
 using testlib::redirectReply;
+using updatetest::symbolicLink;
 using updatetest::zipArchive;
 
 namespace {
@@ -39,6 +40,12 @@ void writeFile(const QString& path, const QByteArray& content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// Every name in a folder, hidden ones included, sorted.
+QStringList folderEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QString trashedFile(const QString& name)
@@ -147,11 +154,11 @@ private slots:
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("new version"));
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Sub/Added.txt"))), QByteArray("added"));
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Kept.txt"))), QByteArray("kept"));
-        QVERIFY(!QFileInfo::exists(archivePath()));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList({"App.txt", "Kept.txt", "Sub"}));
         QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
-    // Nothing is unpacked from an archive that would write outside the folder; it is kept.
+    // Nothing is unpacked from an archive that would write outside the folder; it is removed.
     void escapingArchiveChangesNothing()
     {
         m_server.setReply("/Pomrith.zip", 200, zipArchive({{"Inside.txt", "in"}, {"../x", "out"}}), "application/zip");
@@ -159,19 +166,85 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         QVERIFY(TestDoubles::messageTexts().at(0).contains(QStringLiteral("outside the application's folder")));
         QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path()).dir().filePath(QStringLiteral("x"))));
-        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("Inside.txt"))));
-        QVERIFY(QFileInfo::exists(archivePath()));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList());
+        QVERIFY(!QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
-    // unzip failing is said, and the archive is kept where the message says.
-    void brokenArchiveIsKept()
+    void linksAreRefused_data()
     {
+        QTest::addColumn<QByteArray>("link");
+        // "SENTINEL" stands for the sentinel folder's absolute path, "UP" for "../" and its name.
+        QTest::addColumn<QByteArray>("target");
+        // A file the archive then writes through the link; none when empty.
+        QTest::addColumn<QByteArray>("throughLink");
+        QTest::newRow("absolute link") << QByteArray("Escape") << QByteArray("SENTINEL") << QByteArray();
+        QTest::newRow("absolute link, a file through it")
+            << QByteArray("Escape") << QByteArray("SENTINEL") << QByteArray("Escape/planted.txt");
+        QTest::newRow("relative link out") << QByteArray("Up") << QByteArray("UP") << QByteArray();
+        QTest::newRow("relative link out, a file through it")
+            << QByteArray("Up") << QByteArray("UP") << QByteArray("Up/planted.txt");
+        QTest::newRow("link inside the folder") << QByteArray("Alias.txt") << QByteArray("App.txt") << QByteArray();
+        QTest::newRow("link to a folder inside") << QByteArray("SubAlias") << QByteArray("Sub") << QByteArray();
+    }
+
+    // An archive holding a symbolic link installs nothing and is removed; nothing beside the
+    // program's folder is touched.
+    void linksAreRefused()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, throughLink);
+        QTemporaryDir sentinel(QDir::homePath() + QStringLiteral("/Sentinel-XXXXXX"));
+        QVERIFY(sentinel.isValid());
+        writeFile(sentinel.filePath(QStringLiteral("keep.txt")), "kept");
+        writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
+        target.replace("SENTINEL", QFile::encodeName(sentinel.path()));
+        target.replace("UP", "../" + QFile::encodeName(QFileInfo(sentinel.path()).fileName()));
+        QList<updatetest::ZipEntry> entries{
+            {"App.txt", "new version"}, {"Sub/Inner.txt", "inner"}, symbolicLink(link, target)};
+        if (!throughLink.isEmpty())
+            entries.append({throughLink, "planted"});
+        m_server.setReply("/Pomrith.zip", 200, zipArchive(entries), "application/zip");
+
+        download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{"The update could not be installed\r\rThe downloaded archive holds links, or files "
+                             "that would land outside the application's folder, so nothing was installed and the "
+                             "archive was removed."});
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("old version"));
+        QCOMPARE(folderEntries(sentinel.path()), QStringList{"keep.txt"});
+        QCOMPARE(readFile(sentinel.filePath(QStringLiteral("keep.txt"))), QByteArray("kept"));
+        QVERIFY(!QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
+    }
+
+    // An archive unzip can't read is of no use: the message says why, and it is removed.
+    void brokenArchiveIsRemoved()
+    {
+        writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
         m_server.setReply("/Pomrith.zip", 200, "PK\x03\x04 not really an archive", "application/zip");
         download(QStringLiteral("/Pomrith.zip"));
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
-        QVERIFY(TestDoubles::messageTexts().at(0).startsWith(QStringLiteral("The update could not be installed\r\r")));
-        QVERIFY(TestDoubles::messageTexts().at(0).contains(QDir::toNativeSeparators(archivePath())));
-        QVERIFY(QFileInfo::exists(archivePath()));
+        QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
+            QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked and "
+                           "was removed. ")));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
+    }
+
+    // Unpacked files that can't be put in place leave the update half done: the archive stays
+    // for the user, and the message says where.
+    void archiveThatCantBePutInPlaceIsKept()
+    {
+        // A folder of the program where the archive has a file of the same name.
+        writeFile(m_folder->filePath(QStringLiteral("Sub/Old.txt")), "old");
+        m_server.setReply("/Pomrith.zip", 200, zipArchive({{"Sub", "a file"}}), "application/zip");
+        download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
+            "The update could not be installed\r\rThe downloaded archive was kept at \""
+            + QDir::toNativeSeparators(archivePath()) + "\"."));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList({"Sub", "test_update Download.zip"}));
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Sub/Old.txt"))), QByteArray("old"));
     }
 
     // A disk image can't be mounted here: the message, then the file shown; nothing else.

@@ -1,9 +1,9 @@
 #pragma once
-// Small zip archives for the update tests: entries stored without compression, any names.
+// Small zip archives for the update tests: entries stored without compression, any names, files
+// or symbolic links.
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 #include <QtEndian>
 
 namespace updatetest {
@@ -30,12 +30,24 @@ inline void put32(QByteArray& out, quint32 value)
     put16(out, quint16(value >> 16));
 }
 
-// A zip archive of (name, content) entries.
-inline QByteArray zipArchive(const QList<QPair<QByteArray, QByteArray>>& entries)
+struct ZipEntry {
+    QByteArray name;
+    // A link's content is where it points.
+    QByteArray content;
+    quint32 mode = 0100644; // a regular file, rw-r--r--
+};
+
+inline ZipEntry symbolicLink(const QByteArray& name, const QByteArray& target)
+{
+    return {name, target, 0120777};
+}
+
+// A zip archive made on a Unix system, with these entries in this order.
+inline QByteArray zipArchive(const QList<ZipEntry>& entries)
 {
     QByteArray archive;
     QByteArray directory;
-    for (const auto& [name, content] : entries) {
+    for (const auto& [name, content, mode] : entries) {
         const quint32 offset = quint32(archive.size());
         const quint32 crc = crc32(content);
         put32(archive, 0x04034b50);
@@ -67,7 +79,7 @@ inline QByteArray zipArchive(const QList<QPair<QByteArray, QByteArray>>& entries
         put16(directory, 0); // comment
         put16(directory, 0); // disk
         put16(directory, 0); // internal attributes
-        put32(directory, 0100644u << 16); // a regular file, rw-r--r--
+        put32(directory, mode << 16);
         put32(directory, offset);
         directory += name;
     }

@@ -1,29 +1,30 @@
 #include "research/net/HTMLParseRoutines.h"
 
+#include "common/TextDecoding.h"
 #include "research/net/HTMLParse.h"
 #include "research/net/TextSearch.h"
 
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace HTMLParseRoutines {
 
 namespace {
 
-// The content of the first meta tag whose attribute `key` equals `wanted` and whose content is
-// not empty. The tags are those the pattern "<meta\s+.*?>" finds, matched without regard to
-// case and with the dot matching line ends: found here by hand so that a page full of "<meta"
-// without a closing ">" is still read in one pass.
-std::optional<QString> firstMetaContent(const QString& html, QStringView key, QStringView wanted)
+// Visits the page's meta tags in page order until visit answers true. The tags are those the
+// pattern "<meta\s+.*?>" finds, matched without regard to case and with the dot matching line
+// ends: found here by hand so that a page full of "<meta" without a closing ">" is still read in
+// one pass.
+void visitMetaTags(QStringView page, const std::function<bool(const TagAttributes&)>& visit)
 {
-    const QStringView page(html);
     HTMLParse parser;
     qsizetype from = 0;
     while (true) {
         const qsizetype open = findText(page, u"<meta", from, Qt::CaseInsensitive);
         if (open < 0)
-            return std::nullopt;
+            return;
         const qsizetype afterName = open + 5;
         if (afterName >= page.size() || !isPatternSpace(page[afterName].unicode())) {
             from = open + 1;
@@ -31,16 +32,33 @@ std::optional<QString> firstMetaContent(const QString& html, QStringView key, QS
         }
         const qsizetype close = page.indexOf(u'>', afterName + 1);
         if (close < 0)
-            return std::nullopt; // no later "<meta" can close either
+            return; // no later "<meta" can close either
         from = close + 1;
-
-        const TagAttributes attributes = parser.ParseTag(page.mid(open, close + 1 - open));
-        if (HTMLParse::DictVal(attributes, key, QString()).compare(wanted, Qt::CaseInsensitive) != 0)
-            continue;
-        QString content = HTMLParse::DictVal(attributes, u"content", QString());
-        if (!content.isEmpty())
-            return content;
+        if (visit(parser.ParseTag(page.mid(open, close + 1 - open))))
+            return;
     }
+}
+
+bool attributeIs(const TagAttributes& attributes, QStringView key, QStringView wanted)
+{
+    return HTMLParse::DictVal(attributes, key, QString()).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// The content of the first meta tag whose attribute `key` equals `wanted` and whose content is
+// not empty.
+std::optional<QString> firstMetaContent(const QString& html, QStringView key, QStringView wanted)
+{
+    std::optional<QString> found;
+    visitMetaTags(html, [&](const TagAttributes& attributes) {
+        if (!attributeIs(attributes, key, wanted))
+            return false;
+        QString content = HTMLParse::DictVal(attributes, u"content", QString());
+        if (content.isEmpty())
+            return false;
+        found = std::move(content);
+        return true;
+    });
+    return found;
 }
 
 } // namespace
@@ -50,7 +68,12 @@ bool GetMetaKeywords(const QString& html, QStringList& kws)
     const std::optional<QString> content = firstMetaContent(html, u"name", u"keywords");
     if (!content)
         return false;
+    // Split first: an encoded comma belongs to its keyword.
     kws = content->split(u',', Qt::KeepEmptyParts);
+    for (QString& keyword : kws) {
+        if (keyword.contains(u'&'))
+            keyword = TextDecoding::decodeCharacterReferences(keyword);
+    }
     return true;
 }
 
@@ -68,8 +91,26 @@ bool GetRedirectionURL(const QString& html, QString& url)
     }
     const qsizetype start = first + marker.size();
     const qsizetype next = text.indexOf(marker, start, Qt::CaseInsensitive);
-    url = text.mid(start, next < 0 ? -1 : next - start).toString();
+    url = TextDecoding::decodeCharacterReferences(text.mid(start, next < 0 ? -1 : next - start));
     return true;
+}
+
+QByteArray GetDeclaredCharset(const QByteArray& page)
+{
+    // Every character set a page may declare itself in writes ASCII as ASCII, so the bytes are
+    // read as Latin-1 until the declaration is known.
+    const QString head = QString::fromLatin1(page.left(kCharsetDeclarationBytes));
+    QByteArray charset;
+    visitMetaTags(head, [&](const TagAttributes& attributes) {
+        const QString declared = HTMLParse::DictVal(attributes, u"charset", QString()).trimmed();
+        if (!declared.isEmpty())
+            charset = declared.toLatin1();
+        else if (attributeIs(attributes, u"http-equiv", u"content-type"))
+            charset = TextDecoding::charsetOfContentType(
+                HTMLParse::DictVal(attributes, u"content", QString()).toLatin1());
+        return !charset.isEmpty();
+    });
+    return charset;
 }
 
 } // namespace HTMLParseRoutines

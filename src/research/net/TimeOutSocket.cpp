@@ -57,7 +57,13 @@ QByteArray encodeForm(const QList<QPair<QString, QString>>& fields)
 
 TimeOutSocket::TimeOutSocket(QObject* parent)
     : QObject(parent)
+    , m_idle(new QTimer(this))
 {
+    m_idle->setSingleShot(true);
+    connect(m_idle, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            mTimeOut();
+    });
 }
 
 TimeOutSocket::~TimeOutSocket()
@@ -169,9 +175,12 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     connect(m_reply, &QNetworkReply::requestSent, this, &TimeOutSocket::noteConnectionOpen);
     connect(m_reply, &QNetworkReply::encrypted, this, &TimeOutSocket::noteConnectionOpen);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &TimeOutSocket::noteConnectionOpen);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &TimeOutSocket::noteActivity);
     connect(m_reply, &QNetworkReply::readyRead, this, &TimeOutSocket::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &TimeOutSocket::onFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        if (sent > 0)
+            noteActivity();
         if (total > 0)
             SendProgress(sent, total - sent);
     });
@@ -187,6 +196,7 @@ void TimeOutSocket::failLater(int code)
 
 void TimeOutSocket::dropReply()
 {
+    m_idle->stop();
     if (m_reply) {
         QNetworkReply* const reply = std::exchange(m_reply, nullptr);
         reply->disconnect(this);
@@ -213,7 +223,14 @@ void TimeOutSocket::noteConnectionOpen()
     if (m_connected)
         return;
     m_connected = true;
+    noteActivity();
     Event_Connected();
+}
+
+void TimeOutSocket::noteActivity()
+{
+    if (m_idleTimeOutMs > 0 && m_reply)
+        m_idle->start(m_idleTimeOutMs);
 }
 
 void TimeOutSocket::Event_Connected()
@@ -261,6 +278,7 @@ void TimeOutSocket::onReadyRead()
     const QByteArray chunk = m_reply->readAll();
     if (chunk.isEmpty())
         return;
+    noteActivity();
     if (!store(chunk)) {
         failWriting();
         return;
@@ -281,6 +299,7 @@ void TimeOutSocket::onFinished()
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     const InternetHeaders headers(reply->rawHeaderPairs());
+    m_idle->stop();
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();

@@ -32,6 +32,7 @@
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 class TimeOut;
 
 class TimeOutSocket : public QObject {
@@ -55,6 +56,10 @@ public:
     void Disconnect();
     // Drops the running request and disarms its time-out: the request ends without any event.
     void Cancel();
+    // An idle time-out for the requests started from now on: once a request's connection has
+    // opened, a stretch of this many milliseconds in which no byte is sent or received
+    // disconnects it and raises TimedOut, as the connection time-out does. 0 (the default): none.
+    void SetIdleTimeOut(int milliseconds) { m_idleTimeOutMs = milliseconds; }
 
     // Status and headers of the last reply received; 0 and none before any.
     int HTTPStatusCode() const { return m_status; }
@@ -111,6 +116,8 @@ private:
     void failLater(int code);
     void dropReply();
     void noteConnectionOpen();
+    // Bytes went out or came in: the idle time-out starts over.
+    void noteActivity();
     // Appends received data to the body or the target file; false when the file refused it.
     bool store(const QByteArray& data);
     // Ends the request whose target file refused data with an Error.
@@ -127,6 +134,9 @@ private:
     bool m_connected = false;
     QByteArray m_body;
     qint64 m_received = 0;
+
+    int m_idleTimeOutMs = 0;
+    QTimer* m_idle = nullptr;
 
     int m_status = 0;
     InternetHeaders m_headers;

@@ -45,6 +45,14 @@ void cLSTLibraryList::addItem(const QString& text, bool intoFirstSection)
     setIndent(LastIndex(), kItemIndent);
 }
 
+void cLSTLibraryList::addItems(const QStringList& texts)
+{
+    const int first = RowCount();
+    AddRows(texts);
+    for (int row = first; row < RowCount(); ++row)
+        setIndent(row, kItemIndent);
+}
+
 void cLSTLibraryList::removeItem(int row)
 {
     if (row >= 0 && row < RowCount())

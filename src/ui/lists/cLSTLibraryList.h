@@ -15,6 +15,8 @@ public:
 
     // Appends an item, or with intoFirstSection adds it at the end of the first section.
     virtual void addItem(const QString& text, bool intoFirstSection);
+    // Appends an item for each text, as addItem(text, false) does, in one step.
+    void addItems(const QStringList& texts);
     virtual void removeItem(int row);
     virtual void AddHeader(const QString& title);
     virtual bool IsHeader(int row) const;

@@ -4,6 +4,7 @@
 #include "platform/macos/CFNumber.h"
 #include "platform/macos/CFString.h"
 #include "ExpectNil.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
 #include <functional>
@@ -27,7 +28,10 @@ Q_DECLARE_METATYPE(ArrayEdit)
 
 class TestCFArray : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
 private slots:
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
     void indexesAreClamped_data()
     {
         QTest::addColumn<ArrayEdit>("edit");

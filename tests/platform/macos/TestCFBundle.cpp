@@ -5,6 +5,7 @@
 #include "platform/macos/CFURL.h"
 #include "platform/macos/CoreFoundation.h"
 #include "testlib/FixtureBundle.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ int exportedValue = 42;
 
 class TestCFBundle : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
     FixtureBundle m_bundle {kInfo};
 
 private slots:
@@ -47,6 +49,8 @@ private slots:
         m_bundle.write("PlugIns/.DS_Store");
     }
     void init() { m_bundle.install(); }
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
     void cleanupTestCase() { FixtureBundle::uninstall(); }
 
     void namedResourceIsTheBundlesFile()

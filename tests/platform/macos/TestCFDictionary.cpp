@@ -10,6 +10,7 @@
 #include "platform/macos/CFURL.h"
 #include "platform/macos/CoreFoundation.h"
 #include "ExpectNil.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
 #include <functional>
@@ -41,7 +42,10 @@ Q_DECLARE_METATYPE(IsClass)
 
 class TestCFDictionary : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
 private slots:
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
     void factoryWrapsByTypeId_data()
     {
         QTest::addColumn<Wrap>("make");

@@ -2,11 +2,20 @@
 #include "platform/macos/CFMutableString.h"
 #include "platform/macos/CoreFoundation.h"
 #include "ExpectNil.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
+
+#include <functional>
+
+using Mishandling = std::function<void()>;
+Q_DECLARE_METATYPE(Mishandling)
 
 class TestCFObject : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
 private slots:
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
     void nullReferenceRaisesBeforeAnythingIsRetained()
     {
         const int live = cfhost::liveObjectCount();
@@ -78,6 +87,51 @@ private slots:
             QCOMPARE(editable.Value(), QStringLiteral("nagain"));
         }
         QCOMPARE(cfhost::liveObjectCount(), live);
+    }
+
+    void releasesBeyondTheRetainsAreRefusedAndCounted_data()
+    {
+        QTest::addColumn<Mishandling>("run");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("Get reference wrapped with its own retain") << Mishandling([] {
+            const qint32 owned = cfhost::createString(QStringLiteral("owned"));
+            {
+                CFObject wrapper(owned, true);
+            }
+            cfhost::CFRelease(owned);
+        }) << 0;
+        QTest::newRow("released early, then freed") << Mishandling([] {
+            CFString string(QStringLiteral("early"));
+            string.Destructor();
+        }) << 0;
+        QTest::newRow("one Create reference in two wrappers") << Mishandling([] {
+            const qint32 made = cfhost::createString(QStringLiteral("made"));
+            CFObject first(made, false);
+            CFObject second(made, false);
+        }) << 1;
+        QTest::newRow("Get reference wrapped without a retain") << Mishandling([] {
+            const qint32 owned = cfhost::createString(QStringLiteral("owned"));
+            {
+                CFObject wrapper(owned, false);
+            }
+            // The owner's release now names a freed object.
+            cfhost::CFRelease(owned);
+        }) << 1;
+        QTest::newRow("permanent object wrapped without a retain")
+            << Mishandling([] { CFObject wrapper(cfhost::kCFBooleanTrue, false); }) << 1;
+    }
+
+    void releasesBeyondTheRetainsAreRefusedAndCounted()
+    {
+        QFETCH(Mishandling, run);
+        QFETCH(int, refused);
+        const int live = cfhost::liveObjectCount();
+        const qint32 constant = cfhost::CFGetRetainCount(cfhost::kCFBooleanTrue);
+        run();
+        QCOMPARE(m_refused.take(), refused);
+        // Nothing was freed twice, and the permanent object kept its retains.
+        QCOMPARE(cfhost::liveObjectCount(), live);
+        QCOMPARE(cfhost::CFGetRetainCount(cfhost::kCFBooleanTrue), constant);
     }
 
     void equalsComparesValuesNotWrappers()

@@ -1,5 +1,6 @@
 #include "host/CoreFoundationHost.h"
 #include "platform/macos/CFMutableString.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
 #include <functional>
@@ -58,7 +59,10 @@ std::vector<NamedCheck> namedChecks()
 
 class TestCFString : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
 private slots:
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
     void textRoundTripsThroughUtf16()
     {
         const QString text = QStringLiteral("a\u00e9\U0001F600z");

@@ -2,6 +2,7 @@
 #include "platform/macos/CFString.h"
 #include "platform/macos/CFURL.h"
 #include "platform/macos/FSRef.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@ using fw::test::TestDoubles;
 
 class TestCFURL : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
     QTemporaryDir m_dir;
 
     QString file(const QString& name) const
@@ -25,6 +27,8 @@ class TestCFURL : public QObject {
 
 private slots:
     void init() { TestDoubles::reset(); }
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
 
     void pathGivesItsFolderItem()
     {

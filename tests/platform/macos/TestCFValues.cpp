@@ -6,6 +6,7 @@
 #include "platform/macos/CFDictionary.h"
 #include "platform/macos/CFNumber.h"
 #include "platform/macos/CFString.h"
+#include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
 #include <QTimeZone>
@@ -26,7 +27,10 @@ std::unique_ptr<CFObject> valueFor(const CFDictionary& dictionary, const QString
 
 class TestCFValues : public QObject {
     Q_OBJECT
+    RefusedReleases m_refused;
 private slots:
+    // No wrapper releases a reference twice or one it holds no retain for.
+    void cleanup() { QCOMPARE(m_refused.take(), 0); }
     void dataRanges_data()
     {
         QTest::addColumn<int>("start");

@@ -104,6 +104,40 @@ private slots:
         ForkRef none(0);
     }
 
+    void openingForWritingKeepsTheFork_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // empty: the file has no resource fork yet
+        QTest::addColumn<QByteArrayList>("writes");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("new fork") << QByteArray() << QByteArrayList{"ab", "cd"} << QByteArray("abcd");
+        QTest::newRow("short write over a longer fork")
+            << QByteArray("0123456789") << QByteArrayList{"XY"} << QByteArray("XY23456789");
+        QTest::newRow("writes follow each other from the start")
+            << QByteArray("0123456789") << QByteArrayList{"ab", "cd"} << QByteArray("abcd456789");
+        QTest::newRow("write past the end") << QByteArray("012") << QByteArrayList{"ABCDE"} << QByteArray("ABCDE");
+    }
+
+    void openingForWritingKeepsTheFork()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArrayList, writes);
+        QFETCH(QByteArray, after);
+        FSRef ref(FolderItem(write(path(QStringLiteral("keep %1.txt").arg(QTest::currentDataTag())))));
+        if (!before.isEmpty())
+            QCOMPARE(ref.OpenResFork(true)->WriteData(&before), 0);
+        {
+            const std::unique_ptr<ForkRef> fork = ref.OpenResFork(true);
+            QVERIFY(fork);
+            QCOMPARE(fork->GetSize(), std::optional<qint64>(before.size()));
+            for (const QByteArray& bytes : writes)
+                QCOMPARE(fork->WriteData(&bytes), 0);
+        }
+        const std::unique_ptr<ForkRef> reader = ref.OpenResFork(false);
+        QByteArray buffer(32, '.');
+        QCOMPARE(reader->ReadData(0, &buffer), after.size());
+        QCOMPARE(buffer.left(after.size()), after);
+    }
+
     void missingForkAndDeletion()
     {
         FSRef ref(FolderItem(write(path("plain.txt"))));

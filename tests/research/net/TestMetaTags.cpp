@@ -53,6 +53,12 @@ private slots:
         QTest::newRow("meta never closed") << R"(<meta name="keywords" content="a,b")" << false << untouched << false
                                            << none;
         // The match runs from the first "<meta" to the first ">", taking the second tag's attributes.
+        QTest::newRow("references in keywords decoded after the split")
+            << R"(<meta name="keywords" content="it&#39;s &quot;quoted&quot;,&lt;b&gt;x&lt;/b&gt;,a&#44;b &amp; c,&bogus;">)"
+            << true << QStringList{"it's \"quoted\"", "<b>x</b>", "a,b & c", "&bogus;"} << false << none;
+        QTest::newRow("reference in a refresh target")
+            << R"(<meta http-equiv="refresh" content="0; URL=/p?a=1&amp;b=caf&#xE9;">)" << false << untouched << true
+            << QStringLiteral("/p?a=1&b=caf\u00E9");
         QTest::newRow("unclosed meta before a closed one") << "<meta \n<meta name=\"keywords\" content=\"a\">" << true
                                                            << QStringList{"a"} << false << none;
     }
@@ -71,6 +77,31 @@ private slots:
         QString foundRefresh = QStringLiteral("untouched");
         QCOMPARE(HTMLParseRoutines::GetRedirectionURL(page, foundRefresh), hasRefresh);
         QCOMPARE(foundRefresh, refresh);
+    }
+
+    void declaredCharset_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::newRow("meta charset") << QByteArray("<html><head><meta charset=\"windows-1252\">")
+                                      << QByteArray("windows-1252");
+        QTest::newRow("http-equiv content type")
+            << QByteArray("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">")
+            << QByteArray("ISO-8859-1");
+        QTest::newRow("first declaration wins")
+            << QByteArray("<meta charset='koi8-r'><meta charset=\"utf-8\">") << QByteArray("koi8-r");
+        QTest::newRow("content type without a charset")
+            << QByteArray("<meta http-equiv=\"content-type\" content=\"text/html\">") << QByteArray();
+        QTest::newRow("none") << QByteArray("<html><head><title>x</title>") << QByteArray();
+        QTest::newRow("past the first 1024 bytes")
+            << QByteArray(1020, ' ') + "<meta charset=\"koi8-r\">" << QByteArray();
+    }
+
+    void declaredCharset()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, charset);
+        QCOMPARE(HTMLParseRoutines::GetDeclaredCharset(page), charset);
     }
 };
 

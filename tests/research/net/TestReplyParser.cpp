@@ -8,38 +8,80 @@ private slots:
     {
         QTest::addColumn<QString>("xml");
         QTest::addColumn<QStringList>("results");
+        QTest::addColumn<bool>("readable");
 
         QTest::newRow("terms in order, indentation ignored")
             << "<?xml version=\"1.0\"?>\n<ResultSet xmlns=\"urn:x\" total=\"3\">\n  <Result>seo tools</Result>\n"
                "  <Result>keyword research</Result>\n  <Result>rank</Result>\n</ResultSet>\n"
-            << QStringList{"seo tools", "keyword research", "rank"};
-        QTest::newRow("any element names") << "<a><b>one</b><c x=\"1\">two</c></a>" << QStringList{"one", "two"};
-        QTest::newRow("entities decoded") << "<r><k>fish &amp; chips</k><k>&lt;tag&gt; &#233;</k></r>"
-                                          << QStringList{"fish & chips", QString::fromUtf8("<tag> é")};
-        QTest::newRow("character data") << "<r><k><![CDATA[a < b]]></k></r>" << QStringList{"a < b"};
-        QTest::newRow("text kept as written") << "<r><k>  Spaced Out </k><k>dup</k><k>dup</k></r>"
-                                              << QStringList{"  Spaced Out ", "dup", "dup"};
-        QTest::newRow("only the first node of a result") << "<r><k>first<i>inner</i>tail</k></r>"
-                                                         << QStringList{"first"};
+            << QStringList{"seo tools", "keyword research", "rank"} << true;
+        QTest::newRow("any result names")
+            << "<ResultSet><b>one</b><c x=\"1\">two</c></ResultSet>" << QStringList{"one", "two"} << true;
+        QTest::newRow("entities decoded") << "<ResultSet><k>fish &amp; chips</k><k>&lt;tag&gt; &#233;</k></ResultSet>"
+                                          << QStringList{"fish & chips", QString::fromUtf8("<tag> é")} << true;
+        QTest::newRow("character data") << "<ResultSet><k><![CDATA[a < b]]></k></ResultSet>" << QStringList{"a < b"}
+                                        << true;
+        QTest::newRow("text kept as written") << "<ResultSet><k>  Spaced Out </k><k>dup</k><k>dup</k></ResultSet>"
+                                              << QStringList{"  Spaced Out ", "dup", "dup"} << true;
+        QTest::newRow("only the first node of a result")
+            << "<ResultSet><k>first<i>inner</i>tail</k></ResultSet>" << QStringList{"first"} << true;
         // A result whose first node is an element gives that element's node value, which is empty.
-        QTest::newRow("nested element first") << "<r><k><b>bold</b></k><k>next</k></r>" << QStringList{"", "next"};
-        QTest::newRow("empty third result ends the list") << "<r><k>a</k><k>b</k><k/><k>d</k></r>"
-                                                          << QStringList{"a", "b"};
-        QTest::newRow("comment in the root ends the list") << "<r><k>a</k><!-- c --><k>b</k></r>" << QStringList{"a"};
-        QTest::newRow("text in the root ends the list") << "<r>loose<k>a</k></r>" << QStringList{};
-        QTest::newRow("root without children") << "<ResultSet/>" << QStringList{};
-        QTest::newRow("empty body") << "" << QStringList{};
-        QTest::newRow("html error page") << "<html><body><p>Service unavailable<br></body></html>" << QStringList{};
-        QTest::newRow("cut off mid-document") << "<r><k>a</k><k>b" << QStringList{};
-        QTest::newRow("undefined entity") << "<r><k>&nbsp;x</k></r>" << QStringList{};
-        QTest::newRow("not xml at all") << "\x01\x02 <<<>>> &&&" << QStringList{};
+        QTest::newRow("nested element first")
+            << "<ResultSet><k><b>bold</b></k><k>next</k></ResultSet>" << QStringList{"", "next"} << true;
+        QTest::newRow("empty third result ends the list")
+            << "<ResultSet><k>a</k><k>b</k><k/><k>d</k></ResultSet>" << QStringList{"a", "b"} << true;
+        QTest::newRow("comment in the root ends the list")
+            << "<ResultSet><k>a</k><!-- c --><k>b</k></ResultSet>" << QStringList{"a"} << true;
+        QTest::newRow("text in the root ends the list")
+            << "<ResultSet>loose<k>a</k></ResultSet>" << QStringList{} << true;
+        QTest::newRow("root without children") << "<ResultSet/>" << QStringList{} << true;
+        QTest::newRow("empty body") << "" << QStringList{} << false;
+        QTest::newRow("white space only") << " \n " << QStringList{} << false;
+        QTest::newRow("html error page") << "<html><body><p>Service unavailable<br></body></html>" << QStringList{}
+                                         << false;
+        QTest::newRow("well-formed error page")
+            << "<html><body><p>Service unavailable</p></body></html>" << QStringList{} << false;
+        QTest::newRow("another root") << "<Error><Message>limit exceeded</Message></Error>" << QStringList{} << false;
+        QTest::newRow("cut off mid-document") << "<ResultSet><k>a</k><k>b" << QStringList{} << false;
+        QTest::newRow("malformed after the results")
+            << "<ResultSet><k>a</k><k>b</k></Result>" << QStringList{} << false;
+        QTest::newRow("undefined entity") << "<ResultSet><k>&nbsp;x</k></ResultSet>" << QStringList{} << false;
+        QTest::newRow("not xml at all") << "\x01\x02 <<<>>> &&&" << QStringList{} << false;
+        QTest::newRow("nesting at the limit")
+            << "<ResultSet><k>a</k><k>" + QString("<i>").repeated(6) + QString("</i>").repeated(6) + "</k></ResultSet>"
+            << QStringList{"a", ""} << true;
+        QTest::newRow("nesting past the limit")
+            << "<ResultSet><k>a</k><k>" + QString("<i>").repeated(7) + QString("</i>").repeated(7) + "</k></ResultSet>"
+            << QStringList{} << false;
     }
 
     void replies()
     {
         QFETCH(QString, xml);
         QFETCH(QStringList, results);
-        QCOMPARE(YahooResultParses(xml).OutPut, results);
+        QFETCH(bool, readable);
+        const YahooResultParses reply(xml);
+        QCOMPARE(reply.OutPut, results);
+        QCOMPARE(reply.Readable, readable);
+    }
+
+    // Deep nesting and oversized replies are refused in one pass: 150,000 levels (once a crash)
+    // and a reply just over the size limit.
+    void boundedReplies_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("150,000 levels") << "<ResultSet>" + QString("<k>").repeated(150000);
+        QString big = QStringLiteral("<ResultSet>");
+        while (big.size() <= YahooResultParses::kMaxSize)
+            big += QStringLiteral("<Result>a keyword phrase</Result>");
+        QTest::newRow("over the size limit") << big + QStringLiteral("</ResultSet>");
+    }
+
+    void boundedReplies()
+    {
+        QFETCH(QString, xml);
+        const YahooResultParses reply(xml);
+        QVERIFY(!reply.Readable);
+        QVERIFY(reply.OutPut.isEmpty());
     }
 
     // Entity expansion is bounded by the reader: a reply that multiplies entities yields nothing
@@ -52,7 +94,7 @@ private slots:
             xml += QStringLiteral("<!ENTITY %1 \"%2\">").arg(QLatin1String(name), QStringLiteral("&%1;").arg(previous).repeated(10));
             previous = QLatin1String(name);
         }
-        xml += QStringLiteral("]><r><k>&%1;</k></r>").arg(previous);
+        xml += QStringLiteral("]><ResultSet><k>&%1;</k></ResultSet>").arg(previous);
         QVERIFY(YahooResultParses(xml).OutPut.join(QString()).size() < 100000);
     }
 };

@@ -1,0 +1,101 @@
+#include "research/SuggestionStore.h"
+
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+
+#include <QTimer>
+
+namespace {
+
+DBKeyword& MyDB()
+{
+    return DBGlobals::Database();
+}
+
+} // namespace
+
+SuggestionStore::SuggestionStore(qint64 site, QStringList terms, QStringList metaKeywords, bool mark,
+                                 std::function<void(const Stored&)> done, QObject* parent)
+    : QObject(parent)
+    , m_site(site)
+    , m_terms(std::move(terms))
+    , m_metaKeywords(std::move(metaKeywords))
+    , m_mark(mark)
+    , m_done(std::move(done))
+{
+}
+
+SuggestionStore::~SuggestionStore()
+{
+    cancel();
+}
+
+void SuggestionStore::start()
+{
+    if (!MyDB().BeginUnit()) {
+        finish(false);
+        return;
+    }
+    m_running = true;
+    storeSlice();
+}
+
+void SuggestionStore::cancel()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_done = nullptr;
+    MyDB().FinishUnit(false);
+}
+
+void SuggestionStore::storeSlice()
+{
+    if (!m_running)
+        return;
+    const qsizetype termCount = m_terms.size();
+    const qsizetype total = termCount + m_metaKeywords.size();
+    const qsizetype end = qMin(total, m_next + kSlice);
+    bool ok = true;
+    if (m_next < termCount) {
+        const qsizetype stop = qMin(end, termCount);
+        ok = MyDB().AddKeywords(m_terms.mid(m_next, stop - m_next), m_site, m_stored.termIds, m_stored.terms, false,
+                                DBKeyword::kContent);
+        m_next = stop;
+    }
+    if (ok && m_next >= termCount && m_next < end) {
+        ok = MyDB().AddKeywords(m_metaKeywords.mid(m_next - termCount, end - m_next), m_site, m_stored.metaIds,
+                                m_stored.metaKeywords, false, DBKeyword::kMetaTag);
+        m_next = end;
+    }
+    if (!ok) {
+        finish(false);
+        return;
+    }
+    if (m_next < total) {
+        QTimer::singleShot(0, this, [this] { storeSlice(); });
+        return;
+    }
+    if (m_mark) {
+        MyDB().AddCheckedKeyword(m_site, 0);
+        if (MyDB().LastErrorCode != 0) {
+            finish(false);
+            return;
+        }
+    }
+    finish(true);
+}
+
+void SuggestionStore::finish(bool ok)
+{
+    if (m_running) {
+        m_running = false;
+        ok = MyDB().FinishUnit(ok) && ok;
+    }
+    m_stored.ok = ok;
+    if (!ok) {
+        m_stored = Stored();
+    }
+    if (const auto done = std::exchange(m_done, nullptr))
+        done(m_stored);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Stores what a suggestion run brought for one site: the terms, the page's meta keywords and, for
+// a complete run, the site's lookup mark, in one unit of the project database, so the mark is
+// committed only with everything it stands for. A large reply is stored a slice at a time, the
+// event loop turning between slices, so the program keeps answering; nothing is committed before
+// the last slice.
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class SuggestionStore : public QObject {
+    Q_OBJECT
+public:
+    // Keywords stored between two turns of the event loop.
+    static constexpr int kSlice = 4000;
+
+    struct Stored {
+        // Committed; false when a write or the commit failed (the database has shown why) or
+        // the unit could not be opened. Nothing of the run is stored then.
+        bool ok = false;
+        // The rows added, text as stored and id, by type.
+        QStringList terms;
+        QList<qint64> termIds;
+        QStringList metaKeywords;
+        QList<qint64> metaIds;
+    };
+
+    // done is called once, when everything is committed or undone; never after cancel().
+    SuggestionStore(qint64 site, QStringList terms, QStringList metaKeywords, bool mark,
+                    std::function<void(const Stored&)> done, QObject* parent = nullptr);
+    // Undoes what is not yet committed.
+    ~SuggestionStore() override;
+
+    // Stores the first slice at once; when more remain the rest follow on later turns.
+    void start();
+    // Whether the store still waits for turns of the event loop.
+    bool running() const { return m_running; }
+    // Undoes what was written; done is not called.
+    void cancel();
+
+private:
+    void storeSlice();
+    void finish(bool ok);
+
+    qint64 m_site;
+    QStringList m_terms;
+    QStringList m_metaKeywords;
+    bool m_mark;
+    std::function<void(const Stored&)> m_done;
+    Stored m_stored;
+    // Next keyword to store: terms first, then the meta keywords.
+    qsizetype m_next = 0;
+    bool m_running = false;
+};

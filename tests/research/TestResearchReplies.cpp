@@ -1,0 +1,330 @@
+// The research run against the pages and services a user meets: declared character sets,
+// character references, error pages and statuses, stalls and unreadable replies. Each case says
+// what is stored, whether the site or keyword is marked, and what the user is told.
+
+#include "ResearchFixture.h"
+#include "testlib/TestMain.h"
+
+#include <QPushButton>
+
+#include <sqlite3.h>
+
+Q_DECLARE_METATYPE(testlib::CannedReply)
+
+using namespace researchtest;
+using testlib::CannedReply;
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+const QString kTimedOut = QStringLiteral(
+    "Your connection has timed out.\r\rKeywords could not be retreived because the "
+    "socket has timed out. Check your Internet connection and try again.");
+const QString kRetrieveError = QStringLiteral("There was an error while trying to retrieve the keywords.\r\r");
+const QString kUnreadable = kRetrieveError + QStringLiteral("The keyword service sent a reply that could not be read.");
+const QString kNotFound = QStringLiteral(
+    "The website could not be found.\r\rThe website you entered could not be found. It may down temporarily or it may "
+    "not have been entered correctly. Verify that you have entered the website correctly and try again.");
+const QString kInternalError = kRetrieveError
+    + QStringLiteral("Internal server error. The server encountered an unexpected condition which prevented it from "
+                     "fulfilling the request.");
+
+CannedReply reply(int status, const QByteArray& body, const QByteArray& contentType = "text/html")
+{
+    CannedReply canned;
+    canned.status = status;
+    canned.reason = status == 200 ? QByteArray("OK") : QByteArray("Status");
+    canned.headers.append({"Content-Type", contentType});
+    canned.body = body;
+    return canned;
+}
+
+CannedReply stalled(CannedReply canned, int after)
+{
+    canned.stallAfter = after;
+    return canned;
+}
+
+QByteArray metaPage(const QByteArray& keywords, const QByteArray& head = QByteArray(),
+                    const QByteArray& body = "<p>Roses and tulips</p>")
+{
+    return page(head + "<meta name=\"keywords\" content=\"" + keywords + "\">", body);
+}
+
+const CannedReply kTerms = reply(200, resultSet({QStringLiteral("t")}), "text/xml");
+
+QString deepReply()
+{
+    return QStringLiteral("<ResultSet><Result>") + QStringLiteral("<i>").repeated(40000);
+}
+
+QByteArray oversizedReply()
+{
+    QByteArray xml = "<ResultSet>";
+    while (xml.size() <= 9 * 1024 * 1024)
+        xml += "<Result>a keyword phrase that repeats</Result>";
+    return xml + "</ResultSet>";
+}
+
+// The decoded "context" field of the term-extraction post, or "" when none was sent.
+QString postedText(const testlib::LocalHttpServer& server)
+{
+    for (const testlib::RecordedRequest& request : server.requests()) {
+        if (request.method != "POST")
+            continue;
+        for (const QByteArray& field : request.body.split('&')) {
+            if (field.startsWith("context="))
+                return QString::fromUtf8(QByteArray::fromPercentEncoding(field.mid(8)));
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestResearchReplies : public QObject {
+    Q_OBJECT
+private slots:
+    void suggestionRuns_data()
+    {
+        QTest::addColumn<CannedReply>("page");
+        QTest::addColumn<CannedReply>("terms");
+        QTest::addColumn<int>("timeOutMs");
+        QTest::addColumn<Rows>("stored");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("posted");
+
+        const int usual = 2000;
+        const int shortTime = 200;
+        const QString none;
+
+        QTest::newRow("Latin-1 page by its header")
+            << reply(200, metaPage("caf\xE9", {}, "<p>caf\xE9 cr\xE8me</p>"), "text/html; charset=iso-8859-1") << kTerms
+            << usual << Rows{{"t", "0"}, {QStringLiteral("caf\u00E9"), "1"}} << true << none
+            << QStringLiteral("caf\u00E9 cr\u00E8me");
+        QTest::newRow("windows-1252 page by its header")
+            << reply(200, metaPage("\x93quoted\x94", {}, "<p>\x93quoted\x94 caf\xE9</p>"),
+                     "text/html; charset=windows-1252")
+            << kTerms << usual << Rows{{"t", "0"}, {QStringLiteral("\u201Cquoted\u201D"), "1"}} << true << none
+            << QStringLiteral("\u201Cquoted\u201D caf\u00E9");
+        QTest::newRow("windows-1252 page by its meta charset")
+            << reply(200, metaPage("\x80uro", "<meta charset=\"windows-1252\">", "<p>100\x80</p>")) << kTerms << usual
+            << Rows{{"t", "0"}, {QStringLiteral("\u20ACuro"), "1"}} << true << none << QStringLiteral("100\u20AC");
+        QTest::newRow("Latin-1 page by its http-equiv") << reply(
+            200,
+            metaPage("cr\xE8me", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">",
+                     "<p>cr\xE8me</p>")) << kTerms << usual
+                                                        << Rows{{"t", "0"}, {QStringLiteral("cr\u00E8me"), "1"}} << true
+                                                        << none << QStringLiteral("cr\u00E8me");
+        QTest::newRow("undeclared, not UTF-8: windows-1252")
+            << reply(200, metaPage("caf\xE9")) << kTerms << usual
+            << Rows{{"t", "0"}, {QStringLiteral("caf\u00E9"), "1"}} << true << none << QString();
+        QTest::newRow("entities in meta keywords and text")
+            << reply(200,
+                     metaPage("it&#39;s &quot;quoted&quot;,&lt;b&gt;x&lt;/b&gt;,fish &amp; chips", {},
+                              "<p>Fish &amp; Chips &#8211; caf&eacute;</p>"))
+            << kTerms << usual << Rows{{"t", "0"}, {"it's \"quoted\"", "1"}, {"<b>x</b>", "1"}, {"fish & chips", "1"}}
+            << true << none << QStringLiteral("Fish & Chips \u2013 caf\u00E9");
+        QTest::newRow("HTML error page from the term service")
+            << reply(200, metaPage("m")) << reply(200, "<html><body><h1>Service unavailable</h1></body></html>")
+            << usual << Rows{{"m", "1"}} << false << kUnreadable << QString();
+        QTest::newRow("term service error status")
+            << reply(200, metaPage("m")) << reply(503, "busy") << usual << Rows{{"m", "1"}} << false
+            << kRetrieveError + QStringLiteral("The server answered with error 503.") << QString();
+        QTest::newRow("term service 500") << reply(200, metaPage("m")) << reply(500, "oops") << usual
+                                          << Rows{{"m", "1"}} << false << kInternalError << QString();
+        QTest::newRow("empty term reply keeps the meta keywords")
+            << reply(200, metaPage("m")) << reply(200, QByteArray(), "text/xml") << usual << Rows{{"m", "1"}} << true
+            << none << QString();
+        QTest::newRow("empty term reply, no meta keywords")
+            << reply(200, page(QByteArray())) << reply(200, QByteArray(), "text/xml") << usual << Rows{} << true
+            << QStringLiteral("No keywords could be suggested for the specified website.") << QString();
+        QTest::newRow("no terms, no meta keywords")
+            << reply(200, page(QByteArray())) << reply(200, resultSet({}), "text/xml") << usual << Rows{} << true
+            << QStringLiteral("No keywords could be suggested for the specified website.\r\rIf you have used FLASH to "
+                              "build your website or have little to no website copy, Corvane Pomrith will not be able "
+                              "to suggest keywords.")
+            << QString();
+        QTest::newRow("term reply nested past the limit")
+            << reply(200, metaPage("m")) << reply(200, deepReply().toUtf8(), "text/xml") << usual << Rows{{"m", "1"}}
+            << false << kUnreadable << QString();
+        QTest::newRow("term reply over the size limit")
+            << reply(200, metaPage("m")) << reply(200, oversizedReply(), "text/xml") << usual << Rows{{"m", "1"}}
+            << false << kUnreadable << QString();
+        QTest::newRow("page 500") << reply(500, "oops") << kTerms << usual << Rows{} << false << kInternalError
+                                  << QString();
+        QTest::newRow("page 302 without Location")
+            << reply(302, QByteArray()) << kTerms << usual << Rows{} << false << kNotFound << QString();
+        QTest::newRow("page 404") << reply(404, "gone") << kTerms << usual << Rows{} << false << kNotFound << QString();
+        QTest::newRow("page stalls after connecting") << stalled(reply(200, metaPage("m")), 0) << kTerms << shortTime
+                                                      << Rows{} << false << kTimedOut << QString();
+        QTest::newRow("page stalls in its body") << stalled(reply(200, metaPage("m")), 90) << kTerms << shortTime
+                                                 << Rows{} << false << kTimedOut << QString();
+        QTest::newRow("term service stalls after connecting")
+            << reply(200, metaPage("m")) << stalled(kTerms, 0) << shortTime << Rows{{"m", "1"}} << false << kTimedOut
+            << QString();
+    }
+
+    void suggestionRuns()
+    {
+        QFETCH(CannedReply, page);
+        QFETCH(CannedReply, terms);
+        QFETCH(int, timeOutMs);
+        QFETCH(Rows, stored);
+        QFETCH(bool, marked);
+        QFETCH(QString, message);
+        QFETCH(QString, posted);
+
+        ResearchFixture f;
+        WNDResearch::TimeOutMs = timeOutMs;
+        f.server.setReply("/home", page);
+        f.server.setReply(kTermPath, terms);
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
+            10000));
+
+        QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(
+            f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site)),
+            stored);
+        QCOMPARE(f.db().HasURLBeenChecked(site), marked);
+        if (!posted.isEmpty())
+            QVERIFY2(postedText(f.server).contains(posted), qPrintable(postedText(f.server)));
+        // The list shows what was stored.
+        for (const QStringList& row : stored)
+            QVERIFY2(rowOf(w->LSTSuggested, row.at(0)) > 0, qPrintable(row.at(0)));
+    }
+
+    // A failed term request keeps the meta keywords and leaves the site unmarked; the next run
+    // asks again and stores only what is new.
+    void failedTermRequestIsAskedAgain()
+    {
+        ResearchFixture f;
+        f.server.setReply("/home", 200, metaPage("a, b"));
+        f.server.setReply(kTermPath, 503, "busy");
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMessages(1));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "META TAG", "a", "b"}));
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+
+        TestDoubles::reset();
+        f.serveRun("/home", "a, b, c", {QStringLiteral("t")});
+        TestDoubles::setNextAnswer(fw::MessageButton::Action); // "Do Not Delete"
+        QVERIFY(choose(QStringLiteral("ResearchUpdateSuggestedKeywords")));
+        QVERIFY(f.waitForMode(3));
+        QCOMPARE(
+            f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site)),
+            (Rows{{"a", "1"}, {"b", "1"}, {"t", "0"}, {"c", "1"}}));
+        QVERIFY(f.db().HasURLBeenChecked(site));
+        // Only the question of the update.
+        QCOMPARE(TestDoubles::messages().size(), 1);
+    }
+
+    // The term post shows the status window, whose Cancel ends it: nothing stored, no mark.
+    void termPostCanBeCancelled()
+    {
+        ResearchFixture f;
+        f.server.setReply("/home", 200, metaPage("m"));
+        f.server.setReply(kTermPath, stalled(kTerms, 0));
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.server.waitForRequests(2));
+        QTRY_VERIFY(WNDStatus::existing() && w->SocketMode == 2);
+        QTest::mouseClick(WNDStatus::existing()->PushButton1, Qt::LeftButton);
+        QVERIFY(!WNDStatus::existing() || !WNDStatus::existing()->isVisible());
+        QCOMPARE(w->SocketMode, 2);
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // The database refusing the commit of the run (another program holding the file) leaves no
+    // mark and nothing of the run; the next run asks again.
+    void failedCommitLeavesNoMark()
+    {
+        ResearchFixture f;
+        f.serveRun("/home", "m", {QStringLiteral("t")});
+        const qint64 site = f.addSite("/home");
+        f.db().LinksDb->setBusyTimeout(50);
+        sqlite3* reader = nullptr;
+        QCOMPARE(
+            sqlite3_open_v2(QFile::encodeName(f.databaseFile()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMessages(1));
+        QVERIFY(TestDoubles::messageTexts().value(0).contains(QStringLiteral("database is locked")));
+        QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(reader);
+        QVERIFY(!WNDStatus::existing());
+        QCOMPARE(w->SocketMode, 2);
+        QVERIFY(f.db().CommitDB());
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM checked")), (Rows{{"0"}}));
+        QCOMPARE(rows(w->LSTSuggested), QStringList{"CONTENT"});
+    }
+
+    void relatedLookups_data()
+    {
+        QTest::addColumn<CannedReply>("answer");
+        QTest::addColumn<int>("timeOutMs");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("well-formed, no results") << reply(200, resultSet({}), "text/xml") << 2000
+                                                 << QStringList{"No Related Keywords Found"} << 0 << true << QString();
+        QTest::newRow("malformed") << reply(200, "<ResultSet><Result>a</Result>", "text/xml") << 2000 << QStringList{}
+                                   << 0 << false << kUnreadable;
+        QTest::newRow("empty body") << reply(200, QByteArray(), "text/xml") << 2000 << QStringList{} << 0 << false
+                                    << kUnreadable;
+        QTest::newRow("HTML error page") << reply(200, "<html><body>Service unavailable</body></html>") << 2000
+                                         << QStringList{} << 0 << false << kUnreadable;
+        QTest::newRow("error status") << reply(503, "busy") << 2000 << QStringList{} << 0 << false
+                                      << kRetrieveError + QStringLiteral("The server answered with error 503.");
+        QTest::newRow("nested past the limit")
+            << reply(200, deepReply().toUtf8(), "text/xml") << 2000 << QStringList{} << 0 << false << kUnreadable;
+        QTest::newRow("stalls after connecting")
+            << stalled(reply(200, resultSet({"x"}), "text/xml"), 0) << 200 << QStringList{} << 0 << false << kTimedOut;
+    }
+
+    void relatedLookups()
+    {
+        QFETCH(CannedReply, answer);
+        QFETCH(int, timeOutMs);
+        QFETCH(QStringList, shown);
+        QFETCH(int, stored);
+        QFETCH(bool, marked);
+        QFETCH(QString, message);
+
+        ResearchFixture f;
+        WNDResearch::TimeOutMs = timeOutMs;
+        f.server.setReply(kRelatedPath, answer);
+        const qint64 site = f.addSite("/home");
+        const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, 0);
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickRow(w->LSTSuggested, 1);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !WNDStatus::existing() && (w->SocketMode == 4 || !TestDoubles::messages().isEmpty()); },
+            10000));
+
+        QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(rows(w->LSTRelated), shown);
+        QCOMPARE(f.db().HasKeywordBeenChecked(keyword), marked);
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE parentKeywordid=%1").arg(keyword)),
+                 (Rows{{QString::number(stored)}}));
+    }
+};
+
+POMRITH_TEST(TestResearchReplies)
+#include "TestResearchReplies.moc"
