@@ -1,4 +1,4 @@
-// A credits text made of style tags and short runs of text between them, 16 KB and 64 KB of it,
+// A credits text made of style tags and short runs of text between them, 64 KB and 256 KB of it,
 // put into the about box with its tags turned into styles. Four times the text must take at most
 // five times as long: the tags are read in one pass.
 
@@ -7,15 +7,14 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-constexpr qsizetype kSmall = 16 * 1024;
+constexpr qsizetype kSmall = 64 * 1024;
 constexpr int kSizeStep = 4;
 constexpr double kMaxGrowth = 5.0;
-constexpr int kRuns = 5;
+constexpr int kRuns = 15;
 
 QString makeCredits(qsizetype size)
 {
@@ -27,13 +26,9 @@ QString makeCredits(qsizetype size)
     return text;
 }
 
-double timeFor(qsizetype size)
+double timeOnce(const QString& text)
 {
-    const QString text = makeCredits(size);
-    std::vector<double> runs;
-    for (int run = 0; run < kRuns; ++run)
-        runs.push_back(bench::millisecondsOf([&] { AboutWindow::instance()->SetCreditsFieldText(text, true); }));
-    return bench::median(runs);
+    return bench::millisecondsOf([&] { AboutWindow::instance()->SetCreditsFieldText(text, true); });
 }
 
 } // namespace
@@ -41,15 +36,17 @@ double timeFor(qsizetype size)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const double small = timeFor(kSmall);
-    const double large = timeFor(kSmall * kSizeStep);
-    const double growth = large / small;
-    const bool met = growth <= kMaxGrowth;
-    std::printf("credits text with style tags\n");
-    std::printf("  %4lld KB  %9.3f ms\n", static_cast<long long>(kSmall / 1024), small);
-    std::printf("  %4lld KB  %9.3f ms\n", static_cast<long long>(kSmall * kSizeStep / 1024), large);
-    std::printf("  growth    %9.2fx    target: at most %.0fx for %dx the text  -> %s\n", growth, kMaxGrowth, kSizeStep,
-                met ? "met" : "MISSED");
+    // The two sizes take turns, so both meet the machine in the same state.
+    const QString smallText = makeCredits(kSmall);
+    const QString largeText = makeCredits(kSmall * kSizeStep);
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int run = 0; run < kRuns; ++run) {
+        small.push_back(timeOnce(smallText));
+        large.push_back(timeOnce(largeText));
+    }
+    const bool met = bench::reportGrowth("credits text with style tags", kSmall / 1024, kSizeStep,
+                                         bench::fastest(small), bench::fastest(large), kMaxGrowth);
     delete AboutWindow::instance();
     return met ? 0 : 1;
 }

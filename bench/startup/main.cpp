@@ -1,7 +1,8 @@
 // The project file's part of start-up on a file of 500,000 keywords over 50 sites: open it, list
 // its sites and count each site's organizer keywords, as the main window does when it opens. Timed
-// with the check of the whole file that runs at open, against the same start-up without it; the
-// check's own time is printed beside them. Each figure is the median of several runs, alternated.
+// with the check of the whole file that the open starts, against the same start-up without it.
+// The check itself runs once the event loop does; here it runs right after the timed part, and its
+// own time is printed beside the two. Each figure is the median of several runs, alternated.
 
 #include "BenchProject.h"
 #include "BenchTiming.h"
@@ -30,14 +31,13 @@ bool makeProject(const QString& folder)
     return bench::makeMixedProject(folder, kFileName, kSites, kKeywords, [](int i) { return 1 + i % kSites; });
 }
 
-// One start-up; the check's verdict, when it runs, is waited for after the timing, and its whole
-// time since the open is given in checkMs.
+// One start-up. The check's verdict, when the open started one, is had after the timing, and the
+// time that takes goes to checkMs.
 double startUp(const QString& folder, bool check, double* checkMs)
 {
     cDB::CheckAtOpen = check;
     DBKeyword project;
     qint64 counted = 0;
-    const auto start = std::chrono::steady_clock::now();
     const double ms = millisecondsOf([&] {
         project.NewDB(kFileName, folder);
         QStringList urls;
@@ -48,10 +48,13 @@ double startUp(const QString& folder, bool check, double* checkMs)
     });
     if (project.LastErrorCode != 0 || counted != (kKeywords + 2) / 3)
         std::fprintf(stderr, "start-up read %lld organizer keywords\n", static_cast<long long>(counted));
-    if (project.LinksDb && !project.LinksDb->waitForCheck().isEmpty())
-        std::fprintf(stderr, "the check found the file damaged\n");
+    QString problem;
+    const double checking = millisecondsOf(
+        [&] { problem = project.LinksDb ? project.LinksDb->waitForCheck() : QString(); });
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "the check found the file damaged: %s\n", qPrintable(problem));
     if (checkMs)
-        *checkMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        *checkMs = checking;
     return ms;
 }
 
@@ -80,7 +83,7 @@ int main(int argc, char** argv)
     std::printf("start-up on a project file of 500,000 keywords over 50 sites (open, sites, their counts)\n");
     std::printf("  with the check     %9.3f ms\n", median(with));
     std::printf("  without the check  %9.3f ms\n", median(without));
-    std::printf("  the check itself   %9.3f ms  (off the start-up's thread)\n", median(checks));
+    std::printf("  the check itself   %9.3f ms  (after start-up, off its thread)\n", median(checks));
     std::printf("  ratio              %9.2fx    target: within %.1fx  -> %s\n", ratio, kTarget, met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

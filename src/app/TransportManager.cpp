@@ -73,7 +73,20 @@ bool isValidElementName(const QString& name)
     return true;
 }
 
-// Writes node and what it holds; the writer escapes each text once, in one pass.
+// Writes text as character data, a carriage return as a reference: a reader would turn a bare one
+// into a line feed.
+void writeText(QXmlStreamWriter& writer, const QString& text)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
+        writer.writeCharacters(text.mid(from, cr - from));
+        writer.writeEntityReference(QStringLiteral("#xd"));
+        from = cr + 1;
+    }
+    writer.writeCharacters(from == 0 ? text : text.mid(from));
+}
+
+// Writes node and what it holds.
 void writeNode(QXmlStreamWriter& writer, const QDomNode& node)
 {
     switch (node.nodeType()) {
@@ -83,18 +96,9 @@ void writeNode(QXmlStreamWriter& writer, const QDomNode& node)
             writeNode(writer, child);
         writer.writeEndElement();
         break;
-    case QDomNode::TextNode: {
-        // A carriage return goes as a reference: a reader would turn a bare one into a line feed.
-        const QString text = node.nodeValue();
-        qsizetype from = 0;
-        for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
-            writer.writeCharacters(text.mid(from, cr - from));
-            writer.writeEntityReference(QStringLiteral("#xd"));
-            from = cr + 1;
-        }
-        writer.writeCharacters(text.mid(from));
+    case QDomNode::TextNode:
+        writeText(writer, node.nodeValue());
         break;
-    }
     case QDomNode::CDATASectionNode:
         writer.writeCDATA(node.nodeValue());
         break;

@@ -170,8 +170,10 @@ QVariant RecordSet::value(int field) const
 
 struct FileCheck {
     SQLiteDatabase* owner = nullptr;
-    std::future<QString> verdict;
+    QByteArray path;
     std::function<void(const QString&)> onDamaged;
+    bool started = false;
+    std::future<QString> verdict;
     bool collected = false;
     QString problem;
 };
@@ -255,17 +257,40 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged)
         m_check->verdict.wait();
     m_check = std::make_shared<FileCheck>();
     m_check->owner = this;
+    m_check->path = QFile::encodeName(m_file);
     m_check->onDamaged = std::move(onDamaged);
-    const std::weak_ptr<FileCheck> check = m_check;
     QCoreApplication* application = QCoreApplication::instance();
-    m_check->verdict = std::async(std::launch::async, [path = QFile::encodeName(m_file), check, application] {
+    if (!application) {
+        launchCheck(m_check);
+        return;
+    }
+    // The check begins once the event loop runs, so the rest of start-up doesn't share the machine
+    // with it.
+    const std::weak_ptr<FileCheck> check = m_check;
+    QMetaObject::invokeMethod(
+        application,
+        [check] {
+            if (const std::shared_ptr<FileCheck> state = check.lock(); state && state->owner)
+                launchCheck(state);
+        },
+        Qt::QueuedConnection);
+}
+
+void SQLiteDatabase::launchCheck(const std::shared_ptr<FileCheck>& check)
+{
+    if (check->started)
+        return;
+    check->started = true;
+    const std::weak_ptr<FileCheck> weak = check;
+    QCoreApplication* application = QCoreApplication::instance();
+    check->verdict = std::async(std::launch::async, [path = check->path, weak, application] {
         QString problem = quickCheck(path);
         // The verdict reaches the connection's thread through its event loop.
         if (application) {
             QMetaObject::invokeMethod(
                 application,
-                [check] {
-                    if (const std::shared_ptr<FileCheck> state = check.lock(); state && state->owner)
+                [weak] {
+                    if (const std::shared_ptr<FileCheck> state = weak.lock(); state && state->owner)
                         state->owner->waitForCheck();
                 },
                 Qt::QueuedConnection);
@@ -280,7 +305,8 @@ QString SQLiteDatabase::waitForCheck()
         return QString();
     if (m_check->collected)
         return m_check->problem;
-    m_check->problem = m_check->verdict.get();
+    // Not begun yet: it runs here, now.
+    m_check->problem = m_check->started ? m_check->verdict.get() : quickCheck(m_check->path);
     m_check->collected = true;
     if (!m_check->problem.isEmpty()) {
         // Nothing more reaches a file that failed: SQLite refuses every write from here on.

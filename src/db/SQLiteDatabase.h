@@ -113,12 +113,14 @@ public:
     // The file's consistency as far as its header tells, at once: empty when it holds together,
     // else what is wrong (a file cut short, bytes that hold no database).
     QString headerDamage();
-    // Starts SQLite's quick check of every page of the file, on a connection of its own off this
-    // thread, so opening a large file doesn't wait for it. A write waits for the verdict; when the
-    // file fails, the connection takes no more writes and onDamaged gets the check's report, once,
-    // on this thread: from the write that waited, or from the event loop when nothing did.
+    // Starts SQLite's quick check of every page of the file: once the event loop runs (at once
+    // without one), on a connection of its own off this thread, so opening a large file doesn't
+    // wait for it. A write waits for the verdict; when the file fails, the connection takes no more
+    // writes and onDamaged gets the check's report, once, on this thread: from the write that
+    // waited, or from the event loop when nothing did.
     void startCheck(std::function<void(const QString&)> onDamaged);
-    // Waits for the check; what it found wrong, or empty when the file passed or none ran.
+    // Waits for the check, running it here when it has not begun yet; what it found wrong, or
+    // empty when the file passed or none was started.
     QString waitForCheck();
 
     bool error() const { return m_errorCode != 0; }
@@ -140,6 +142,7 @@ public:
 
 private:
     bool open(int flags);
+    static void launchCheck(const std::shared_ptr<FileCheck>& check);
     bool inTransaction() const;
     bool control(const char* sql);
     bool finishTransaction(const char* sql);

@@ -158,6 +158,8 @@ void AboutWindow::SetCreditsFieldText(const QString& text, bool markup)
     QTextDocument* document = EditAppCredits->document();
     const int documentSize = qRound(document->defaultFont().pointSizeF());
     QTextCursor cursor(document);
+    // One edit block: the field takes the whole text in once, not a piece at a time.
+    cursor.beginEditBlock();
     QTextCharFormat style;
     int savedSize = 0;
     const auto insert = [&](qsizetype from, qsizetype to) {
@@ -189,6 +191,7 @@ void AboutWindow::SetCreditsFieldText(const QString& text, bool markup)
             style.setProperty(QTextFormat::FontPointSize, qreal(savedSize));
         }
     }
+    cursor.endEditBlock();
     EditAppCredits->verticalScrollBar()->setValue(0);
     QTextCursor none(document);
     EditAppCredits->setTextCursor(none);

@@ -434,7 +434,8 @@ private slots:
             QList<int> types;
             db().GetKeywordsForURL(site, keywords, ids, types);
             db().GetSelectedKeywordsForUrlID(site, organizer, ids, QString());
-            db().LinksDb->waitForCheck();
+            // A write waits for the check of the file, and a damaged file takes none.
+            QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
         }
         const QStringList messages = TestDoubles::messageTexts();
         const QString named = (opens ? cDB::kDamagedFile() : cDB::kUnreadableFile()).arg(m_path);
@@ -446,8 +447,6 @@ private slots:
         for (const QStringList& list : {keywords, organizer})
             QVERIFY2(list.isEmpty() || list.size() == kKeywords, qPrintable(QString::number(list.size())));
 
-        if (opens)
-            QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
         m_db.reset();
         QCOMPARE(readBytes(m_path), bytes);
     }
