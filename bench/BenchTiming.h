@@ -44,4 +44,19 @@ inline bool reportGrowth(const char* what, long long smallKB, int step, double s
     return met;
 }
 
+// Times work on its small and its large input in turns, runs times each, so both meet the machine
+// in the same state; prints the fastest of each and whether the large took at most maxGrowth times
+// as long (see reportGrowth); answers that.
+inline bool compareGrowth(const char* what, long long smallKB, int step, int runs,
+                          const std::function<void(bool large)>& work, double maxGrowth)
+{
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int run = 0; run < runs; ++run) {
+        small.push_back(millisecondsOf([&] { work(false); }));
+        large.push_back(millisecondsOf([&] { work(true); }));
+    }
+    return reportGrowth(what, smallKB, step, fastest(small), fastest(large), maxGrowth);
+}
+
 } // namespace bench

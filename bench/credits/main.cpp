@@ -7,8 +7,6 @@
 
 #include <QApplication>
 
-#include <vector>
-
 namespace {
 
 constexpr qsizetype kSmall = 64 * 1024;
@@ -26,27 +24,17 @@ QString makeCredits(qsizetype size)
     return text;
 }
 
-double timeOnce(const QString& text)
-{
-    return bench::millisecondsOf([&] { AboutWindow::instance()->SetCreditsFieldText(text, true); });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The two sizes take turns, so both meet the machine in the same state.
     const QString smallText = makeCredits(kSmall);
     const QString largeText = makeCredits(kSmall * kSizeStep);
-    std::vector<double> small;
-    std::vector<double> large;
-    for (int run = 0; run < kRuns; ++run) {
-        small.push_back(timeOnce(smallText));
-        large.push_back(timeOnce(largeText));
-    }
-    const bool met = bench::reportGrowth("credits text with style tags", kSmall / 1024, kSizeStep,
-                                         bench::fastest(small), bench::fastest(large), kMaxGrowth);
+    const bool met = bench::compareGrowth(
+        "credits text with style tags", kSmall / 1024, kSizeStep, kRuns,
+        [&](bool large) { AboutWindow::instance()->SetCreditsFieldText(large ? largeText : smallText, true); },
+        kMaxGrowth);
     delete AboutWindow::instance();
     return met ? 0 : 1;
 }

@@ -9,8 +9,6 @@
 
 #include <QCoreApplication>
 
-#include <vector>
-
 namespace {
 
 constexpr qsizetype kSmall = 256 * 1024;
@@ -30,26 +28,15 @@ TransportableDictionary makeStore(qsizetype size)
     return store;
 }
 
-double timeOnce(const TransportableDictionary& store)
-{
-    return bench::millisecondsOf([&] { sink = TransportManager::Save(store).size(); });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // The two sizes take turns, so both meet the machine in the same state.
     const TransportableDictionary smallStore = makeStore(kSmall);
     const TransportableDictionary largeStore = makeStore(kSmall * kSizeStep);
-    std::vector<double> small;
-    std::vector<double> large;
-    for (int run = 0; run < kRuns; ++run) {
-        small.push_back(timeOnce(smallStore));
-        large.push_back(timeOnce(largeStore));
-    }
-    const bool met = bench::reportGrowth("preferences written, values of \"&\" and \"<\"", kSmall / 1024, kSizeStep,
-                                         bench::fastest(small), bench::fastest(large), kMaxGrowth);
+    const bool met = bench::compareGrowth(
+        "preferences written, values of \"&\" and \"<\"", kSmall / 1024, kSizeStep, kRuns,
+        [&](bool large) { sink = TransportManager::Save(large ? largeStore : smallStore).size(); }, kMaxGrowth);
     return met ? 0 : 1;
 }
