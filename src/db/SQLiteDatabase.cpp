@@ -1,6 +1,7 @@
 #include "db/SQLiteDatabase.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +20,10 @@ struct SQLiteConnection {
     QHash<QString, sqlite3_stmt*> idle;
 
     static constexpr int kMaxIdle = 64;
+
+    // The time limit in force, and whether it stopped a statement.
+    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    bool stopped = false;
 
     void close()
     {
@@ -99,7 +104,8 @@ void RecordSet::moveNext()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return;
-    if (rc != SQLITE_DONE) {
+    // Rows stopped by a time limit end early as the limit says; any other failure is recorded.
+    if (rc != SQLITE_DONE && !m_connection->stopped) {
         m_errorCode = rc;
         sqlite3* db = sqlite3_db_handle(m_statement);
         m_errorMessage = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -378,6 +384,46 @@ void SQLiteDatabase::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(m_connection->db, milliseconds);
 }
 
+namespace {
+
+// SQLite asks every this many virtual-machine steps whether to go on.
+constexpr int kStepsBetweenChecks = 1000;
+
+int stopWhenDue(void* connection)
+{
+    auto* c = static_cast<SQLiteConnection*>(connection);
+    if (!c->deadline.hasExpired())
+        return 0;
+    c->stopped = true;
+    return 1;
+}
+
+} // namespace
+
+SQLiteDatabase::TimeLimit::TimeLimit(SQLiteDatabase& database, int milliseconds)
+    : m_connection(database.m_connection)
+{
+    if (!m_connection || !m_connection->db)
+        return;
+    m_connection->deadline = QDeadlineTimer(milliseconds);
+    m_connection->stopped = false;
+    sqlite3_progress_handler(m_connection->db, kStepsBetweenChecks, stopWhenDue, m_connection.get());
+}
+
+SQLiteDatabase::TimeLimit::~TimeLimit()
+{
+    if (!m_connection)
+        return;
+    if (m_connection->db)
+        sqlite3_progress_handler(m_connection->db, 0, nullptr, nullptr);
+    m_connection->deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+bool SQLiteDatabase::TimeLimit::Stopped() const
+{
+    return m_connection && m_connection->stopped;
+}
+
 void SQLiteDatabase::close()
 {
     if (m_connection)
@@ -567,7 +613,7 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         recordError(rc);
-        m_readError = true;
+        m_readError = !m_connection->stopped;
         release(statement, cacheKey);
         return nullptr;
     }

@@ -90,6 +90,22 @@ public:
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds);
 
+    // While it lives, a statement still stepping when the time has passed is stopped: a select
+    // then answers none and a record set ends early. For statements that may never end, such as
+    // a query another program stored. Needs a connection; one at a time.
+    class TimeLimit {
+    public:
+        TimeLimit(SQLiteDatabase& database, int milliseconds);
+        ~TimeLimit();
+        TimeLimit(const TimeLimit&) = delete;
+        TimeLimit& operator=(const TimeLimit&) = delete;
+        // Whether a statement was stopped.
+        bool Stopped() const;
+
+    private:
+        std::shared_ptr<SQLiteConnection> m_connection;
+    };
+
     // A read-only connection can change no file, whatever statement it is given. Set before
     // connecting.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }

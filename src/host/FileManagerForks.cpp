@@ -8,7 +8,9 @@
 #include <QHash>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -83,6 +85,21 @@ QString baseFolder(const QString& fromPath)
     return QFileInfo(fromPath).isDir() ? fromPath : QFileInfo(fromPath).path();
 }
 
+// The File Manager's result for what the system refused.
+OSErr resultOfErrno(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+        return afpAccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+        return fnfErr;
+    default:
+        return ioErr;
+    }
+}
+
 } // namespace
 
 OSErr FSSetCatalogInfo(const FSRef* ref, quint32 whichInfo, const FSCatalogInfo* info)
@@ -94,8 +111,11 @@ OSErr FSSetCatalogInfo(const FSRef* ref, quint32 whichInfo, const FSCatalogInfo*
     if (!info)
         return paramErr;
     if (whichInfo & kFSCatInfoPermissions) {
-        if (::chmod(QFile::encodeName(path).constData(), mode_t(info->permissions[2] & 07777)) != 0)
-            return ioErr;
+        const QByteArray name = QFile::encodeName(path);
+        // Owner and group first: a new owner clears the set-id bits that the mode may ask for.
+        if (::chown(name.constData(), uid_t(info->permissions[0]), gid_t(info->permissions[1])) != 0
+            || ::chmod(name.constData(), mode_t(info->permissions[2] & 07777)) != 0)
+            return resultOfErrno(errno);
     }
     return noErr;
 }

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 
 namespace fmhost {
 
@@ -23,9 +26,31 @@ struct RecordContent {
     qint32 nodeId;
 };
 
+// What tells one node from another: its device and inode, and the file system's handle for it
+// where the file system gives one. The handle also changes when an inode number is used again,
+// so a file made anew under an old name is a new node.
+struct NodeIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    QByteArray handle;
+
+    bool operator==(const NodeIdentity&) const = default;
+};
+
+size_t qHash(const NodeIdentity& identity, size_t seed = 0)
+{
+    return qHashMulti(seed, quint64(identity.device), quint64(identity.inode), identity.handle);
+}
+
+struct Node {
+    NodeIdentity identity;
+    QString path; // where the node was last seen
+    qint32 parentId = 0;
+};
+
 struct NodeTable {
-    QHash<QString, qint32> idOfPath;
-    QHash<qint32, QString> pathOfId;
+    QHash<NodeIdentity, qint32> idOfNode;
+    QHash<qint32, Node> nodes;
     qint32 next = kFirstNodeId;
 };
 
@@ -69,25 +94,82 @@ QString parentPath(const QString& path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// The node at path itself (a link, not what it points to); none when nothing is there.
+std::optional<NodeIdentity> identify(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0)
+        return std::nullopt;
+    NodeIdentity identity {status.st_dev, status.st_ino, {}};
+    alignas(file_handle) char storage[sizeof(file_handle) + MAX_HANDLE_SZ] = {};
+    auto* handle = reinterpret_cast<file_handle*>(storage);
+    handle->handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    if (::name_to_handle_at(AT_FDCWD, name.constData(), handle, &mount, 0) == 0)
+        identity.handle = QByteArray(reinterpret_cast<const char*>(handle->f_handle), qsizetype(handle->handle_bytes));
+    return identity;
+}
+
+// The entry of folder that is the node, or empty when the folder holds none.
+QString findInFolder(const QString& folder, const NodeIdentity& identity)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (identify(path) == identity)
+            return path;
+    }
+    return QString();
+}
+
+qint32 parentIdOf(const Volume& volume, const QString& path);
+
+// The node id of the item at path, handed out on first sight; 0 when nothing is there.
 qint32 idOnVolume(const Volume& volume, const QString& path)
 {
     if (path == volume.rootPath)
         return fsRtDirID;
+    const std::optional<NodeIdentity> identity = identify(path);
+    if (!identity)
+        return 0;
+    const qint32 known = state().nodes[volume.vRefNum].idOfNode.value(*identity);
+    if (known != 0 && state().nodes[volume.vRefNum].nodes.value(known).path == path)
+        return known;
+    // New, or found at a new path: the parents come first (which adds to the table).
+    const qint32 parentId = parentIdOf(volume, path);
     NodeTable& table = state().nodes[volume.vRefNum];
-    const auto it = table.idOfPath.constFind(path);
-    if (it != table.idOfPath.constEnd())
-        return it.value();
-    const qint32 id = table.next++;
-    table.idOfPath.insert(path, id);
-    table.pathOfId.insert(id, path);
+    const qint32 id = known != 0 ? known : table.next++;
+    table.idOfNode.insert(*identity, id);
+    table.nodes.insert(id, Node {*identity, path, parentId});
     return id;
 }
 
-QString pathOnVolume(const Volume& volume, qint32 id)
+// Where node id is now: its last path while that is still the node, else the entry that is the
+// node in the folder that last held it (a rename). Empty when the node is gone. That folder is
+// found the same way; asking holds the nodes already on the way, so that parents recorded at
+// different times can never send the search round in a circle.
+QString pathOnVolume(const Volume& volume, qint32 id, QSet<qint32>* asking = nullptr)
 {
     if (id == fsRtDirID)
         return volume.rootPath;
-    return state().nodes.value(volume.vRefNum).pathOfId.value(id);
+    const Node node = state().nodes.value(volume.vRefNum).nodes.value(id);
+    if (node.path.isEmpty())
+        return QString();
+    if (identify(node.path) == node.identity)
+        return node.path;
+    QSet<qint32> onTheWay;
+    if (!asking)
+        asking = &onTheWay;
+    if (asking->contains(id))
+        return QString();
+    asking->insert(id);
+    const QString folder = pathOnVolume(volume, node.parentId, asking);
+    const QString found = folder.isEmpty() ? QString() : findInFolder(folder, node.identity);
+    if (!found.isEmpty())
+        state().nodes[volume.vRefNum].nodes[id].path = found;
+    return found;
 }
 
 void writeRecord(FSRef* ref, qint16 vRefNum, qint32 nodeId)

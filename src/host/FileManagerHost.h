@@ -3,10 +3,12 @@
 //
 // A volume is a folder taken as the root of a tree, with a volume reference number. Every file or
 // folder on a volume has a node id: the root folder is 2 and its parent 1 (as on the system this
-// program comes from); other ids are handed out on first sight and stay with their path for the
-// run. An FSRef record names a node by volume and id; its 80 bytes are opaque to callers and a
-// record that this layer did not write is refused. Nothing here throws: every call answers a
-// result code.
+// program comes from); other ids are handed out on first sight and stay with the node (its device
+// and inode, and the file system's handle for it) for the run. An FSRef record names a node by
+// volume and id, so it follows the node when it is renamed in its folder or a folder above it is
+// renamed, and answers fnfErr once the node is gone, even when a new item has taken its name. A
+// move to another folder is not followed. Its 80 bytes are opaque to callers and a record that
+// this layer did not write is refused. Nothing here throws: every call answers a result code.
 //
 // Main thread only.
 
@@ -29,6 +31,7 @@ constexpr OSErr ioErr = -36; // the file system refused a read or write
 constexpr OSErr rfNumErr = -51; // no open fork with that number
 constexpr OSErr wrPermErr = -61; // the fork is not open for writing
 constexpr OSErr errFSForkNotFound = -1409; // the item has no such fork
+constexpr OSErr afpAccessDenied = -5000; // the system refused: the caller may not make this change
 
 // Which parts of the catalog information a call reads or writes.
 constexpr quint32 kFSCatInfoNone = 0;
@@ -111,8 +114,9 @@ OSErr FSGetVolumeInfo(qint16 volume, qint32 volumeIndex, qint16* actualVolume, q
 OSErr FSGetCatalogInfo(const FSRef* ref, quint32 whichInfo, FSCatalogInfo* info, HFSUniStr255* outName,
     FSSpec* fsSpec, FSRef* parentRef);
 
-// Sets what whichInfo names; permissions set the mode bits (the third word) only: changing the
-// owner or group is left to the system's own tools.
+// Sets what whichInfo names; permissions set the owner and group (the first two words) and then
+// the mode bits (the third). What the system refuses answers afpAccessDenied, and nothing after
+// the refused step is changed.
 OSErr FSSetCatalogInfo(const FSRef* ref, quint32 whichInfo, const FSCatalogInfo* info);
 
 // Forks. The resource fork of an item is a hidden file of our own beside it (".<name>.rsrc"),
@@ -150,11 +154,13 @@ void resetVolumes();
 
 // The volume that holds path (the one with the deepest root), or nullptr.
 const Volume* volumeOf(const QString& absolutePath);
-// The node id of an existing path's item (handed out on first sight); 0 when no volume holds it.
+// The node id of an existing path's item (handed out on first sight); 0 when no volume holds it
+// or nothing is there.
 qint32 nodeIdOf(const QString& absolutePath);
 // The record of an existing item at path.
 OSErr makeRef(const QString& absolutePath, FSRef* ref);
-// The path a record names; empty with the reason in error when it names nothing.
+// The path where the node a record names is now; empty with the reason in error when it names
+// nothing.
 QString pathOf(const FSRef* ref, OSErr* error = nullptr);
 // Tests: how many forks are open and how many handles are alive.
 int openForkCount();

@@ -5,6 +5,7 @@
 #include "app/Resources.h"
 #include "common/LocalizedStrings.h"
 #include "common/MakerAddresses.h"
+#include "framework/Localization.h"
 #include "framework/MessageBox.h"
 #include "framework/SpecialFolders.h"
 #include "organizer/WNDMain.h"
@@ -30,6 +31,14 @@ const QString kTop = QStringLiteral("Brellis_Top");
 const QString kWidth = QStringLiteral("Brellis_Width");
 const QString kHeight = QStringLiteral("Brellis_Height");
 constexpr int kNoBounds = -10000;
+const QSize kFormSize(510, 235);
+
+QString kGroupNotListed()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDBrellis.kGroupNotListed"),
+                                    QStringLiteral("The domains of this group could not be listed.\r\rIts query "
+                                                   "takes too long or finds too many domains."));
+}
 
 } // namespace
 
@@ -51,16 +60,18 @@ WNDBrellis* WNDBrellis::instance()
 }
 
 WNDBrellis::WNDBrellis()
+    : m_followers(kFormSize)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Brellis"));
-    resize(510, 235);
-    setMinimumSize(510, 235);
+    resize(kFormSize);
+    setMinimumSize(kFormSize);
     setMaximumSize(32000, 32000);
 
     PagePanel1 = new QStackedWidget(this);
     PagePanel1->setObjectName(QStringLiteral("PagePanel1"));
+    PagePanel1->setGeometry(QRect(QPoint(0, 0), kFormSize));
     auto* domains = new QWidget;
     auto* notInstalled = new QWidget;
     PagePanel1->addWidget(domains);
@@ -79,10 +90,15 @@ WNDBrellis::WNDBrellis()
     LSTGroups->UseGradient = true;
     LSTGroups->UseAlternateRows = false;
     LSTGroups->setBorder(true);
+    LSTGroups->setColumnsResizable(false);
+    LSTGroups->setGeometry(20, 47, 175, 141);
 
     Splitter1 = new Splitter(domains);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setGeometry(196, 47, 11, 141);
     Splitter1->Minimum = 150;
     Splitter1->Maximum = 100;
+    Splitter1->DrawTransparent = true;
 
     LSTDomains = new MegaListbox(domains);
     LSTDomains->setObjectName(QStringLiteral("LSTDomains"));
@@ -94,10 +110,16 @@ WNDBrellis::WNDBrellis()
     LSTDomains->UseAlternateRows = true;
     LSTDomains->UseGradient = false;
     LSTDomains->setBorder(true);
+    LSTDomains->setColumnsResizable(false);
+    LSTDomains->setGeometry(207, 47, 283, 141);
 
     ABAddSites = new AquaButton(domains);
     ABAddSites->setObjectName(QStringLiteral("ABAddSites"));
+    ABAddSites->setGeometry(390, 200, 100, 23);
     ABAddSites->Caption(QStringLiteral("Add websites"));
+    ABAddSites->TextFont = QStringLiteral("smallSystem");
+    ABAddSites->TextSize = 0;
+    ABAddSites->BackgroundColor(QColor(0xEB, 0xEB, 0xEB));
     ABAddSites->isEnabled(false);
 
     StaticText5 = new QLabel(QStringLiteral("Note: Brellis has not been installed"), notInstalled);
@@ -123,10 +145,22 @@ WNDBrellis::WNDBrellis()
     TigerButton1 = new TigerButton(notInstalled);
     TigerButton1->setObjectName(QStringLiteral("TigerButton1"));
     TigerButton1->setGeometry(301, 189, 195, 25);
+    TigerButton1->AlignCaption = 2;
     TigerButton1->caption(QStringLiteral("Download Brellis..."));
+
+    // The edges each control keeps its distance to; a drag of the splitter stays through resizes.
+    m_followers.add(PagePanel1, {true, true, true, true});
+    m_followers.add(LSTGroups, {true, true, false, true});
+    m_followers.add(Splitter1, {false, true, false, true});
+    m_followers.add(LSTDomains, {true, true, true, true});
+    m_followers.add(ABAddSites, {false, false, true, true});
+    m_followers.add(StaticText5, {true, false, true, false});
+    m_followers.add(TigerButton1, {false, false, true, true});
 
     LSTGroups->onGroupSelected = [this](const QString& sql) { LSTGroups_GroupSelected(sql); };
     LSTDomains->onChange = [this] { LSTDomains_Change(); };
+    LSTGroups->onSortColumn = [this](int column) { return LSTGroups_SortColumn(column); };
+    LSTDomains->onSortColumn = [this](int column) { return LSTDomains_SortColumn(column); };
     ABAddSites->onAction = [this] { ABAddSites_Action(); };
     TigerButton1->onAction = [this] { TigerButton1_Action(); };
 }
@@ -179,6 +213,7 @@ void WNDBrellis::Open()
                                   this);
         return;
     }
+    WebSitePic = Resources::GetPNGPicture(QStringLiteral("network-small.png"));
     QList<DomainGroupRef> groups;
     DBBrellis->GetGroupNames(groups);
     LSTGroups->AddRow(Localization::kLibrary());
@@ -189,25 +224,25 @@ void WNDBrellis::Open()
 
 void WNDBrellis::Close()
 {
-    Preferences::IntegerValue(kLeft) = x();
-    Preferences::IntegerValue(kTop) = y();
-    Preferences::IntegerValue(kWidth) = width();
-    Preferences::IntegerValue(kHeight) = height();
+    // The content area's bounds, as Open restores them: the frame's would move the window by its
+    // title bar at every reopening.
+    const QRect bounds = geometry();
+    Preferences::IntegerValue(kLeft) = bounds.x();
+    Preferences::IntegerValue(kTop) = bounds.y();
+    Preferences::IntegerValue(kWidth) = bounds.width();
+    Preferences::IntegerValue(kHeight) = bounds.height();
 }
 
 void WNDBrellis::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The controls keep their distance to the edges they are locked to in the 510 x 235 form.
-    const int w = width();
-    const int h = height();
-    PagePanel1->setGeometry(0, 0, w, h);
-    LSTGroups->setGeometry(20, 47, 175, h - 94);
-    Splitter1->setGeometry(196, 47, 11, h - 94);
-    LSTDomains->setGeometry(207, 47, w - 227, h - 94);
-    ABAddSites->setGeometry(w - 120, h - 35, 100, 23);
-    StaticText5->setGeometry(15, 4, w - 29, 20);
-    TigerButton1->setGeometry(w - 209, h - 46, 195, 25);
+    m_followers.resize(event->size());
+}
+
+void WNDBrellis::setListingLimits(int milliseconds, int rows)
+{
+    m_listingTimeLimitMs = milliseconds;
+    m_listingRowLimit = rows;
 }
 
 void WNDBrellis::closeEvent(QCloseEvent* event)
@@ -218,13 +253,43 @@ void WNDBrellis::closeEvent(QCloseEvent* event)
 
 void WNDBrellis::LSTGroups_GroupSelected(const QString& sql)
 {
-    std::unique_ptr<RecordSet> rows = DBBrellis ? DBBrellis->SQLSelect(sql) : nullptr;
     LSTDomains->DeleteAllRows();
-    if (!rows)
+    if (!DBBrellis || !DBBrellis->LinksDb)
         return;
-    const int name = rows->fieldIndex(QStringLiteral("domainName"));
-    for (; !rows->atEnd(); rows->moveNext())
-        LSTDomains->AddRow(name > 0 ? rows->text(name) : QString());
+    // A smart group's stored query may never end, or list without end: both are cut short and
+    // the group is reported instead of freezing the window.
+    QStringList names;
+    bool cutShort = false;
+    {
+        SQLiteDatabase::TimeLimit limit(*DBBrellis->LinksDb, m_listingTimeLimitMs);
+        std::unique_ptr<RecordSet> rows = DBBrellis->SQLSelect(sql);
+        if (rows) {
+            const int name = rows->fieldIndex(QStringLiteral("domainName"));
+            for (; !rows->atEnd() && !cutShort; rows->moveNext()) {
+                cutShort = names.size() >= m_listingRowLimit;
+                if (!cutShort)
+                    names.append(name > 0 ? rows->text(name) : QString());
+            }
+        }
+        cutShort = cutShort || limit.Stopped();
+    }
+    if (cutShort) {
+        fw::MessageBox::showPlain(kGroupNotListed(), this);
+        return;
+    }
+    LSTDomains->AddRows(names);
+    for (int row = 0; row < LSTDomains->RowCount(); ++row)
+        LSTDomains->setRowPicture(row, WebSitePic);
+}
+
+bool WNDBrellis::LSTGroups_SortColumn(int)
+{
+    return true;
+}
+
+bool WNDBrellis::LSTDomains_SortColumn(int)
+{
+    return true;
 }
 
 void WNDBrellis::LSTDomains_Change()

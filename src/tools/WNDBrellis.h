@@ -3,6 +3,9 @@
 // selected group's domains on the right, and "Add websites" to take the selected domains over as
 // sites of the project. Without that product's database it shows a page that presents the product.
 
+#include "app/ControlLocks.h"
+
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -48,6 +51,14 @@ public:
     int Page() const;
     void ShowNotInstalledMessage();
 
+    // A group's statement may run this long and list this many domains; past either the group is
+    // reported as not listed (a smart group's stored query may never end).
+    static constexpr int kListingTimeLimitMs = 3000;
+    static constexpr int kListingRowLimit = 100000;
+    void setListingLimits(int milliseconds, int rows);
+
+    QImage WebSitePic;
+
 protected:
     std::unique_ptr<BrellisDB> DBBrellis;
 
@@ -63,6 +74,11 @@ private:
     void LSTDomains_Change();
     void ABAddSites_Action();
     void TigerButton1_Action();
+    bool LSTGroups_SortColumn(int column);
+    bool LSTDomains_SortColumn(int column);
 
     bool m_opened = false;
+    FormFollowers m_followers;
+    int m_listingTimeLimitMs = kListingTimeLimitMs;
+    int m_listingRowLimit = kListingRowLimit;
 };

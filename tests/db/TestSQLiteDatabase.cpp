@@ -156,6 +156,34 @@ private slots:
         db.reset();
     }
 
+    // A limit already passed stops the statement at SQLite's first check, whether it has not
+    // answered yet or is handing out rows; once the limit is gone the same statement runs to its end.
+    void timeLimitStopsStatementsOnlyWhileItLives()
+    {
+        auto db = openFresh();
+        QVERIFY(db);
+        const QString counting = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 100000) ");
+        {
+            SQLiteDatabase::TimeLimit limit(*db, 0);
+            QVERIFY(!limit.Stopped());
+            QVERIFY(!db->select(counting + QStringLiteral("SELECT count(*) FROM n")));
+            QVERIFY(limit.Stopped());
+        }
+        {
+            SQLiteDatabase::TimeLimit limit(*db, 0);
+            auto rows = db->select(counting + QStringLiteral("SELECT i FROM n"));
+            int listed = 0;
+            for (; rows && !rows->atEnd(); rows->moveNext())
+                ++listed;
+            QVERIFY(listed < 100000);
+            QVERIFY(limit.Stopped());
+        }
+        auto rows = db->select(counting + QStringLiteral("SELECT count(*) FROM n"));
+        QVERIFY2(rows, qPrintable(db->errorMessage()));
+        QCOMPARE(rows->int64(1), 100000);
+    }
+
     void sameStatementTwiceAtOnce()
     {
         auto db = openFresh();

@@ -1,11 +1,37 @@
 #include "testlib/LocalHttpServer.h"
 
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 namespace testlib {
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, valid from 2000 to 2199, and its key.
+const char kCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBWzCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
+LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjE5OTEyMzEyMzU5NTlaMBQxEjAQBgNVBAMM
+CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABNNP1br0r02jyJM6
+hkoS+a1+5ytUMZH8HelMudtdMvFgkOT7mENMBl/oVB8Em74c5Ay7XRNh9gTTItjY
+LEIIvcGjQzBBMA8GA1UdEwEB/wQFMAMBAf8wDwYDVR0RBAgwBocEfwAAATAdBgNV
+HQ4EFgQUmvVMTyfQEmFhtGEfEIYxJlu3CqwwCgYIKoZIzj0EAwIDRwAwRAIgaN7O
+yRhCTkQw9Nvg/ZMUHY3sQFW9KXO/dCm97dXmAesCIASKGQ9EdgKc+LY1BuRYw8Rs
+tAfAU3599PRxfBZr1dcp
+-----END CERTIFICATE-----
+)";
+const char kPrivateKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgVS4JJ8k+Dn+5S8gt
+McyCGlNgJc29HMzOcfDIRLJBzuuhRANCAATTT9W69K9No8iTOoZKEvmtfucrVDGR
+/B3pTLnbXTLxYJDk+5hDTAZf6FQfBJu+HOQMu10TYfYE0yLY2CxCCL3B
+-----END PRIVATE KEY-----
+)";
+
+} // namespace
 
 QByteArray RecordedRequest::path() const
 {
@@ -22,24 +48,51 @@ QByteArray RecordedRequest::query() const
 LocalHttpServer::LocalHttpServer(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
 }
 
 LocalHttpServer::~LocalHttpServer() = default;
 
 bool LocalHttpServer::start()
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return listen(new QTcpServer);
+}
+
+bool LocalHttpServer::startSecure()
+{
+    const QSslCertificate certificate{QByteArray(kCertificate)};
+    auto* server = new QSslServer;
+    QSslConfiguration serving = QSslConfiguration::defaultConfiguration();
+    serving.setLocalCertificate(certificate);
+    serving.setPrivateKey(QSslKey(QByteArray(kPrivateKey), QSsl::Ec));
+    server->setSslConfiguration(serving);
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    if (!trusting.caCertificates().contains(certificate)) {
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    return listen(server);
+}
+
+bool LocalHttpServer::listen(QTcpServer* server)
+{
+    m_server.reset(server);
+    // A TLS connection is pending once its handshake is done.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::onNewConnection);
+    return server->listen(QHostAddress::LocalHost, 0);
 }
 
 quint16 LocalHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server ? m_server->serverPort() : 0;
 }
 
 QUrl LocalHttpServer::url(const QString& pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    const bool secure = qobject_cast<QSslServer*>(m_server.get());
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void LocalHttpServer::setReply(const QByteArray& path, const CannedReply& reply)
@@ -65,7 +118,7 @@ bool LocalHttpServer::waitForRequests(int count, int timeoutMs)
 
 void LocalHttpServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

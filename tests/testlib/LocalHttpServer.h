@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for network tests: serves canned replies by path and records
-// every request it receives. Runs on the test's event loop.
+// every request it receives, over plain HTTP or over TLS with a certificate of its own that the
+// test process is made to trust. Runs on the test's event loop.
 
 #include <QByteArray>
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QPair>
 #include <QTcpServer>
 #include <QUrl>
+
+#include <memory>
 
 namespace testlib {
 
@@ -50,8 +53,10 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when it can't.
     bool start();
+    // The same over TLS; the process trusts the server's certificate from then on.
+    bool startSecure();
     quint16 port() const;
-    // http://127.0.0.1:<port><path>
+    // http://127.0.0.1:<port><path>, https:// once started secure
     QUrl url(const QString& pathAndQuery = QStringLiteral("/")) const;
 
     // The reply for a path (query ignored). Unknown paths get 404.
@@ -72,7 +77,9 @@ private:
     void onReadyRead(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
 
-    QTcpServer m_server;
+    bool listen(QTcpServer* server);
+
+    std::unique_ptr<QTcpServer> m_server;
     QHash<QByteArray, CannedReply> m_replies;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;

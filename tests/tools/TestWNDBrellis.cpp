@@ -2,10 +2,13 @@
 // groups and domains as the user sees them, and domains taken over as sites.
 
 #include "app/Preferences.h"
+#include "app/ProjectPictures.h"
+#include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/SpecialFolders.h"
 #include "organizer/WNDMain.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
 #include "testlib/TestMain.h"
@@ -14,10 +17,14 @@
 #include "tools/WNDBrellis.h"
 #include "tools/cBrellisLibraryList.h"
 #include "ui/controls/AquaButton.h"
+#include "ui/controls/Splitter.h"
+#include "ui/controls/TigerButton.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -36,6 +43,53 @@ QStringList rows(const ListBoxControl* list)
     return texts;
 }
 
+QImage solid(int width, int height, QRgb colour)
+{
+    QImage picture(width, height, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// Text ink: grey pixels darker than the threshold (the light faces and highlights are not).
+bool isInk(QRgb pixel, int threshold)
+{
+    return qGray(pixel) < threshold && qAbs(qRed(pixel) - qBlue(pixel)) < 40;
+}
+
+// The leftmost column of the image that holds ink; -1 for none.
+int firstInkColumn(const QImage& image, int threshold = 110)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (isInk(image.pixel(x, y), threshold))
+                return x;
+        }
+    }
+    return -1;
+}
+
+int lastInkColumn(const QImage& image, int threshold = 110)
+{
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (isInk(image.pixel(x, y), threshold))
+                return x;
+        }
+    }
+    return -1;
+}
+
+// A press at from, a drag to to and the release there, with the primary button.
+void drag(QWidget* target, const QPoint& from, const QPoint& to)
+{
+    testlib::sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    testlib::sendMouse(target, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    testlib::sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// An endless count: a recursive query that never stops adding rows.
+const QString kEndless = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ");
+
 QByteArray fileHash(const QString& path)
 {
     QFile file(path);
@@ -52,6 +106,31 @@ class TestWNDBrellis : public QObject {
     std::unique_ptr<QTemporaryDir> m_project;
     QPointer<WNDBrellis> m_window;
     QList<QString> m_selected; // every statement the group list raised
+    std::unique_ptr<testlib::FixtureBundle> m_pictures;
+
+    // The program's pictures for this test: a plain red domain picture and light button slices.
+    void installPictures()
+    {
+        m_pictures = std::make_unique<testlib::FixtureBundle>();
+        const QString folder = m_pictures->filePath(QStringLiteral("Resources"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto put = [&](const char* name, const QImage& picture) {
+            QVERIFY(picture.save(folder + QLatin1Char('/') + QLatin1String(name), "PNG"));
+        };
+        put("network-small.png", solid(16, 16, 0xFFFF0000));
+        for (const char* name : {"pop-norm-left.png", "pop-click-left.png"})
+            put(name, solid(8, 18, 0xFFF0F0F0));
+        for (const char* name : {"pop-norm-mid.png", "pop-click-mid.png"})
+            put(name, solid(1, 18, 0xFFF0F0F0));
+        for (const char* name : {"pop-norm-right.png", "pop-norm-right-nomenu.png", "pop-dis-right.png",
+                                 "pop-click-right.png", "pop-click-right-nomenu.png"})
+            put(name, solid(8, 18, 0xFFF0F0F0));
+        put("mask_left.png", solid(8, 18, 0xFF000000));
+        put("mask_mid.png", solid(1, 18, 0xFF000000));
+        put("mask_right.png", solid(8, 18, 0xFF000000));
+        m_pictures->install();
+        ProjectPictures::forgetAll();
+    }
 
     QString trackerFile() const { return m_support->filePath(QStringLiteral("Brellis/Brellis Database")); }
 
@@ -106,6 +185,11 @@ private slots:
         testlib::closeWindow(m_window);
         DBGlobals::MyDB.reset();
         SpecialFolders::clearOverrides();
+        if (m_pictures) {
+            m_pictures.reset();
+            testlib::FixtureBundle::uninstall();
+            ProjectPictures::forgetAll();
+        }
     }
 
     void groupsComeInTheirOrderAfterTheLibrary()
@@ -222,6 +306,168 @@ private slots:
         QCOMPARE(Preferences::IntegerValue(QStringLiteral("Brellis_Height"), 0), 300);
         w = open();
         QCOMPARE(w->size(), QSize(600, 300));
+    }
+
+    // Each opening puts the window where the last closing left it, at the same size: it does not
+    // creep by its frame.
+    void reopeningKeepsPositionAndSize()
+    {
+        makeTracker();
+        WNDBrellis* w = open();
+        w->setGeometry(140, 150, 620, 310);
+        QTRY_COMPARE(w->geometry(), QRect(140, 150, 620, 310));
+        for (int opening = 0; opening < 3; ++opening) {
+            testlib::closeWindow(m_window);
+            w = open();
+            QCOMPARE(w->geometry(), QRect(140, 150, 620, 310));
+        }
+    }
+
+    // A click on either heading is answered without sorting, and no column can be dragged wider
+    // or narrower there.
+    void headingsNeitherSortNorResize_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("groups") << "LSTGroups" << QStringList{"Library", "Starts with a", "Clients"};
+        QTest::newRow("domains") << "LSTDomains" << QStringList{"z.example", "a.example", "b.example", "c.example"};
+    }
+    void headingsNeitherSortNorResize()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, order);
+        makeTracker({"INSERT INTO domains (domainId, domainName) VALUES (0, 'z.example')"});
+        WNDBrellis* w = open();
+        auto* box = w->findChild<ListBoxControl*>(list);
+        QVERIFY(box);
+        QCOMPARE(rows(box), order);
+        QWidget* heading = box->header()->viewport();
+        const int width = box->columnWidth(0);
+        const int middle = box->header()->height() / 2;
+        QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(width / 2, middle));
+        QTest::mouseClick(heading, Qt::LeftButton, {}, QPoint(width / 2, middle));
+        QCOMPARE(rows(box), order);
+        QCOMPARE(box->SortedColumn(), -1);
+        drag(heading, QPoint(width - 2, middle), QPoint(width - 60, middle));
+        QCOMPARE(box->columnWidth(0), width);
+        QCOMPARE(rows(box), order);
+    }
+
+    // The splitter paints no face of its own, only its grip; dragged, it keeps the split through
+    // later resizes of the window.
+    void splitterKeepsTheUsersSplit()
+    {
+        makeTracker();
+        WNDBrellis* w = open();
+        Splitter* bar = w->Splitter1;
+        const QImage face = bar->grab().toImage();
+        QVERIFY(face.pixel(0, 0) != qRgb(0xA5, 0xA5, 0xA5));                // no border line
+        QCOMPARE(face.pixel(5, face.height() / 2), qRgb(0x33, 0x33, 0x33)); // the middle grip dot
+
+        drag(bar, QPoint(5, 60), QPoint(45, 60));
+        QCOMPARE(bar->x(), 236);
+        QCOMPARE(w->LSTGroups->geometry(), QRect(20, 47, 215, 141));
+        QCOMPARE(w->LSTDomains->geometry(), QRect(247, 47, 243, 141));
+
+        w->resize(610, 285);
+        QTRY_COMPARE(w->LSTDomains->geometry(), QRect(247, 47, 343, 191));
+        QCOMPARE(w->LSTGroups->geometry(), QRect(20, 47, 215, 191));
+        QCOMPARE(bar->geometry(), QRect(236, 47, 11, 191));
+        QCOMPARE(w->ABAddSites->geometry(), QRect(490, 250, 100, 23));
+
+        // The drag's limits still hold: 150 from the left, 100 from the right edge.
+        drag(bar, QPoint(5, 60), QPoint(-400, 60));
+        QCOMPARE(bar->x(), 150);
+        drag(bar, QPoint(5, 60), QPoint(900, 60));
+        QCOMPARE(bar->x() + bar->width(), 510);
+    }
+
+    // Every domain row shows the domain picture at the start of its cell, centred in the row, and
+    // its text after it.
+    void domainRowsShowTheirPicture()
+    {
+        installPictures();
+        makeTracker();
+        WNDBrellis* w = open();
+        QCOMPARE(w->LSTDomains->RowCount(), 3);
+        const QImage shot = w->LSTDomains->viewport()->grab().toImage();
+        const int rowHeight = w->LSTDomains->RowHeight();
+        QCOMPARE(rowHeight, 20);
+        for (int row = 0; row < 3; ++row) {
+            const int top = row * rowHeight + (rowHeight - 16) / 2;
+            QCOMPARE(QString::number(shot.pixel(5, top), 16), QString::number(qRgb(0xFF, 0, 0), 16));
+            QCOMPARE(QString::number(shot.pixel(20, top + 15), 16), QString::number(qRgb(0xFF, 0, 0), 16));
+            QVERIFY(shot.pixel(4, top) != qRgb(0xFF, 0, 0));
+            QVERIFY(shot.pixel(5, top - 1) != qRgb(0xFF, 0, 0));
+            QVERIFY(shot.pixel(21, top + 8) != qRgb(0xFF, 0, 0));
+            // The text starts after the picture, 22 pixels further than without one.
+            const QImage cell = shot.copy(0, row * rowHeight, shot.width(), rowHeight);
+            QVERIFY2(firstInkColumn(cell) >= 25, qPrintable(QString::number(firstInkColumn(cell))));
+        }
+    }
+
+    // The download button is 18 high whatever the form and the window's size gave it, and its
+    // caption sits centred on its face.
+    void downloadButtonIsCentredAndEighteenHigh()
+    {
+        installPictures();
+        WNDBrellis* w = open();
+        QCOMPARE(w->Page(), 1);
+        w->resize(600, 300);
+        QTRY_COMPARE(w->TigerButton1->x(), 301 + 90);
+        TigerButton* button = w->TigerButton1;
+        QCOMPARE(button->size(), QSize(195, 18));
+        QCOMPARE(button->y(), 189 + 65); // moved with the bottom edge
+        const QImage face = button->grab().toImage();
+        const int left = firstInkColumn(face, 200);
+        const int right = face.width() - 1 - lastInkColumn(face, 200);
+        QVERIFY2(left > 0 && qAbs(left - right) <= 2, qPrintable(QStringLiteral("%1 | %2").arg(left).arg(right)));
+    }
+
+    // "Add websites" draws its caption in the small system font on the light grey face.
+    void addButtonUsesTheSmallFont()
+    {
+        makeTracker();
+        WNDBrellis* w = open();
+        testlib::clickCell(*w->LSTDomains, 0);
+        QVERIFY(w->ABAddSites->isEnabled());
+        QCOMPARE(w->ABAddSites->size(), QSize(100, 23));
+        const QImage face = w->ABAddSites->grab().toImage();
+        QCOMPARE(QString::number(face.pixel(3, 20), 16), QString::number(qRgb(0xEB, 0xEB, 0xEB), 16));
+        const int inkWidth = lastInkColumn(face) - firstInkColumn(face) + 1;
+        const QString caption = QStringLiteral("Add websites");
+        const int small = QFontMetrics(StringFunctions::fontFor(QStringLiteral("smallSystem"), 0))
+                              .horizontalAdvance(caption);
+        const int system = QFontMetrics(StringFunctions::fontFor(QString(), 0)).horizontalAdvance(caption);
+        QVERIFY(small < system - 4);
+        QVERIFY2(qAbs(inkWidth - small) <= 3, qPrintable(QStringLiteral("%1 vs %2").arg(inkWidth).arg(small)));
+    }
+
+    // A smart group whose stored query never ends is cut short: the window says so, lists
+    // nothing for it, and goes on working.
+    void anEndlessSmartGroupIsReported_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("never answers") << kEndless + "SELECT count(*) AS domainName FROM n";
+        QTest::newRow("lists without end") << kEndless + "SELECT 'd' || i || '.example' AS domainName FROM n";
+    }
+    void anEndlessSmartGroupIsReported()
+    {
+        QFETCH(QString, query);
+        QString stored = query;
+        stored.replace(QLatin1Char('\''), QStringLiteral("''"));
+        makeTracker({"INSERT INTO GROUPS VALUES (13, 'Endless', '" + stored + "', 3)"});
+        WNDBrellis* w = open();
+        w->setListingLimits(200, 1000);
+        testlib::clickCell(*w->LSTGroups, 3);
+        QCOMPARE(m_selected.last(), query);
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{"The domains of this group could not be listed.\r\rIts query takes too long or finds "
+                             "too many domains."});
+        QCOMPARE(w->LSTDomains->RowCount(), 0);
+        testlib::clickCell(*w->LSTGroups, 2);
+        QCOMPARE(rows(w->LSTDomains), (QStringList{"b.example", "c.example"}));
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
     }
 };
 

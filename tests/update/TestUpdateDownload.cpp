@@ -1,5 +1,5 @@
 #include "ZipFixture.h"
-
+#include "research/net/TimeOutSocket.h"
 #include "testlib/LocalHttpServer.h"
 #include "testlib/StalledListener.h"
 #include "testlib/TestMain.h"
@@ -312,6 +312,43 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts(), QStringList{message});
         QCOMPARE(m_server.requests().size(), requests);
         QVERIFY(!QFileInfo::exists(archivePath()));
+    }
+
+    void secureDownloadStaysSecure_data()
+    {
+        QTest::addColumn<bool>("toPlain");
+        QTest::newRow("sent on over https") << false;
+        QTest::newRow("sent down to http") << true;
+    }
+
+    // A download offered over https is never sent on to plain http, where anyone on the way could
+    // swap the archive that is then unpacked over the program.
+    void secureDownloadStaysSecure()
+    {
+        QFETCH(bool, toPlain);
+        LocalHttpServer secure;
+        QVERIFY(secure.startSecure());
+        const QByteArray archive = zipArchive({{"App.txt", "new version"}});
+        secure.setReply("/files/Pomrith.zip", 200, archive, "application/zip");
+        m_server.setReply("/files/Pomrith.zip", 200, archive, "application/zip");
+        const QUrl next = (toPlain ? m_server : secure).url(QStringLiteral("/files/Pomrith.zip"));
+        secure.setReply("/Pomrith.zip", redirectReply(302, next.toEncoded(), kMovedPage));
+
+        download(secure.url(QStringLiteral("/Pomrith.zip")).toString());
+        QCOMPARE(secure.requests().size(), toPlain ? 1 : 2);
+        QVERIFY(m_server.requests().isEmpty());
+        if (toPlain) {
+            QCOMPARE(TestDoubles::messageTexts(),
+                     QStringList{"The update could not be downloaded\r\rThe download was sent on to an address that "
+                                 "is not allowed: "
+                                 + next.toString()});
+            QCOMPARE(folderEntries(m_folder->path()), QStringList());
+        } else {
+            QCOMPARE(TestDoubles::messageTexts(), QStringList());
+            QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("new version"));
+        }
+        // No encrypted connection outlives its server.
+        TimeOutSocket::networkAccessManager().clearConnectionCache();
     }
 
     void connectionFailures_data()

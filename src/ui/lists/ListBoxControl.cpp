@@ -163,6 +163,11 @@ void ListBoxControl::ExpandRow(int row)
         onExpandRow(row);
 }
 
+bool ListBoxControl::SortColumn(int column)
+{
+    return onSortColumn ? onSortColumn(column) : false;
+}
+
 bool ListBoxControl::DragRow(DragItem& drag, int row)
 {
     return onDragRow ? onDragRow(drag, row) : false;

@@ -16,6 +16,7 @@
 #include "ui/lists/DragItem.h"
 
 #include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeView>
@@ -72,8 +73,12 @@ public:
     void setSortedColumn(int column);
     void Sort();
     // Sorts by the column in its current direction and makes it the sorted column, as a click on
-    // its heading does (a click on the sorted column's heading reverses the direction first).
+    // its heading does (a click on the sorted column's heading reverses the direction first,
+    // unless SortColumn answers true: then the click does nothing).
     void PressHeader(int column);
+    // Whether the user may drag a column's edge in the heading; code may always set widths.
+    bool ColumnsResizable() const;
+    void setColumnsResizable(bool resizable);
 
     // --- rows and cells
     int RowCount() const;
@@ -94,6 +99,9 @@ public:
     void setCellTag(int row, int column, const QVariant& tag);
     QVariant RowTag(int row) const;
     void setRowTag(int row, const QVariant& tag);
+    // A picture drawn at the start of the row's first cell, before its text; none by default.
+    QImage RowPicture(int row) const;
+    void setRowPicture(int row, const QImage& picture);
     int CellType(int row, int column) const;
     void setCellType(int row, int column, int type);
     // The cell's own type, or its column's when it has none.
@@ -183,6 +191,8 @@ public:
 
     // Handlers of the events the list passes on unchanged.
     std::function<void(int row)> onExpandRow;
+    // A click on the column's heading; true keeps the list as it is (no sorting).
+    std::function<bool(int column)> onSortColumn;
     std::function<bool(DragItem& drag, int row)> onDragRow;
     std::function<void(int x, int y)> onMouseDrag;
     std::function<bool(QStringList& base, int x, int y)> onConstructContextualMenu;
@@ -221,6 +231,7 @@ protected:
 
     // Events passed on to the window.
     virtual void ExpandRow(int row);
+    virtual bool SortColumn(int column);
     virtual bool DragRow(DragItem& drag, int row);
     virtual void MouseDrag(int x, int y);
     virtual bool ConstructContextualMenu(QStringList& base, int x, int y);
@@ -267,6 +278,10 @@ private:
     static constexpr int kCheckBoxSize = 13;
     static constexpr int kDisclosureWidth = 16;
     static constexpr int kHierarchicalMinRowHeight = 18;
+    // A row picture sits this far into the cell and keeps the text this far after it; a 16-pixel
+    // picture thus moves the text 22 pixels, as the source lists place their icons.
+    static constexpr int kPictureInset = 1;
+    static constexpr int kPictureGap = 5;
 
     // Throws when the row does not exist.
     void requireRow(int row) const;
@@ -286,6 +301,8 @@ private:
     // Where a cell's check box, or else its text, starts before the alignment offsets.
     int contentLeft(int row, int column) const;
     int textLeft(int row, int column) const;
+    // Where a row picture goes in the first column: the text's place when there is none.
+    int pictureLeft(int row, int column) const;
     QRect checkBoxRect(int row, int column) const;
     QRect disclosureRect(int row) const;
     void paintCell(QPainter* painter, const QRect& rect, int row, int column, bool rowExists);
@@ -349,6 +366,7 @@ private:
     int m_lastIndex = -1;
     bool m_scrollBarVertical = true;
     bool m_scrollBarHorizontal = false;
+    bool m_columnsResizable = true;
     QString m_columnWidths;
     bool m_widthsFromText = true;
     bool m_applyingWidths = false;

@@ -211,8 +211,21 @@ void ListBoxControl::PressHeader(int column)
     Sort();
 }
 
+bool ListBoxControl::ColumnsResizable() const
+{
+    return m_columnsResizable;
+}
+
+void ListBoxControl::setColumnsResizable(bool resizable)
+{
+    m_columnsResizable = resizable;
+    m_header->setSectionResizeMode(resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
 void ListBoxControl::headerPressed(int column)
 {
+    if (SortColumn(column))
+        return;
     if (column == m_sortedColumn)
         setColumnSortDirection(column, -ColumnSortDirection(column));
     PressHeader(column);

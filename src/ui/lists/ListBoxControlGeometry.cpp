@@ -4,6 +4,7 @@
 #include "ui/lists/ListBoxControl.h"
 
 #include "common/StringFunctions.h"
+#include "ui/lists/ListBoxModel.h"
 #include "ui/lists/ListHeaderView.h"
 
 #include <QApplication>
@@ -122,12 +123,21 @@ int ListBoxControl::contentLeft(int row, int column) const
     return kTextPadding;
 }
 
-int ListBoxControl::textLeft(int row, int column) const
+int ListBoxControl::pictureLeft(int row, int column) const
 {
     int x = contentLeft(row, column) + ColumnAlignmentOffset(column) + CellAlignmentOffset(row, column);
     if (EffectiveCellType(row, column) == TypeCheckbox)
         x += kCheckBoxWidth;
-    return x;
+    return x + kPictureInset;
+}
+
+int ListBoxControl::textLeft(int row, int column) const
+{
+    const int x = pictureLeft(row, column) - kPictureInset;
+    if (column != 0)
+        return x;
+    const QImage picture = m_model->rowPicture(row);
+    return picture.isNull() ? x : x + kPictureInset + picture.width() + kPictureGap;
 }
 
 QRect ListBoxControl::checkBoxRect(int row, int column) const

@@ -1,7 +1,9 @@
 // The list box's painting: every cell in two steps, background then text, through the subclass's
-// events; check boxes and disclosure triangles; the empty rows below the last.
+// events; check boxes, disclosure triangles and row pictures; the empty rows below the last.
 
 #include "ui/lists/ListBoxControl.h"
+
+#include "ui/lists/ListBoxModel.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -66,6 +68,12 @@ void ListBoxControl::paintCell(QPainter* painter, const QRect& rect, int row, in
             drawCheckBox(painter, checkBoxRect(row, column).translated(-cell.topLeft()), CellCheck(row, column),
                          isEnabled());
         CellGraphics g(*painter, rect.width(), rect.height(), m_textFont, m_textSize);
+        if (column == 0) {
+            // At its own size, centred in the row (the quotient truncated).
+            const QImage picture = m_model->rowPicture(row);
+            if (!picture.isNull())
+                g.DrawPicture(picture, pictureLeft(row, column), (rect.height() - picture.height()) / 2);
+        }
         g.setForeColor(textColor);
         g.setItalic(CellItalic(row, column));
         const int x = textLeft(row, column);

@@ -174,6 +174,19 @@ void ListBoxControl::setRowTag(int row, const QVariant& tag)
     InvalidateCell(row, -1);
 }
 
+QImage ListBoxControl::RowPicture(int row) const
+{
+    requireRow(row);
+    return m_model->rowPicture(row);
+}
+
+void ListBoxControl::setRowPicture(int row, const QImage& picture)
+{
+    requireRow(row);
+    m_model->setRowPicture(row, picture);
+    InvalidateCell(row, 0);
+}
+
 int ListBoxControl::CellType(int row, int column) const
 {
     requireRow(row);

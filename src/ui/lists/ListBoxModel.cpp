@@ -171,12 +171,9 @@ const ListBoxModel::Cell& ListBoxModel::cell(int row, int column) const
 
 ListBoxModel::Cell& ListBoxModel::cellToChange(int row, int column)
 {
-    Row& r = rowAt(row);
     if (column == 0)
-        return r.first;
-    if (!r.extra)
-        r.extra = std::make_unique<Extra>();
-    std::vector<Cell>& further = r.extra->further;
+        return rowAt(row).first;
+    std::vector<Cell>& further = extraToChange(row).further;
     if (further.size() < static_cast<size_t>(column))
         further.resize(static_cast<size_t>(column));
     return further[static_cast<size_t>(column) - 1];
@@ -188,12 +185,28 @@ QVariant ListBoxModel::rowTag(int row) const
     return r.extra ? r.extra->rowTag : QVariant();
 }
 
-void ListBoxModel::setRowTag(int row, const QVariant& tag)
+ListBoxModel::Extra& ListBoxModel::extraToChange(int row)
 {
     Row& r = rowAt(row);
     if (!r.extra)
         r.extra = std::make_unique<Extra>();
-    r.extra->rowTag = tag;
+    return *r.extra;
+}
+
+void ListBoxModel::setRowTag(int row, const QVariant& tag)
+{
+    extraToChange(row).rowTag = tag;
+}
+
+QImage ListBoxModel::rowPicture(int row) const
+{
+    const Row& r = rowAt(row);
+    return r.extra ? r.extra->picture : QImage();
+}
+
+void ListBoxModel::setRowPicture(int row, const QImage& picture)
+{
+    extraToChange(row).picture = picture;
 }
 
 void ListBoxModel::announceChange(int row, int column)

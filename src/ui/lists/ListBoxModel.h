@@ -1,7 +1,7 @@
 #pragma once
 // The rows behind a list box: a flat store of compact rows that the view shows in a given order. A row is
-// its first cell inline (the one every list fills) and, only when it has them, its further cells
-// and row tag on the side; a hierarchical list keeps each row's depth, and a folder's children are
+// its first cell inline (the one every list fills) and, only when it has them, its further cells,
+// row tag and row picture on the side; a hierarchical list keeps each row's depth, and a folder's children are
 // the rows that follow it deeper. Every row is reached by its number in constant time, so filling,
 // tagging and painting cost time linear in the rows.
 //
@@ -9,6 +9,7 @@
 // list redraws what its own setters change, since a per-cell signal costs a search in the view.
 
 #include <QAbstractItemModel>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,6 +45,8 @@ public:
     Cell& cellToChange(int row, int column);
     QVariant rowTag(int row) const;
     void setRowTag(int row, const QVariant& tag);
+    QImage rowPicture(int row) const;
+    void setRowPicture(int row, const QImage& picture);
     // Signals one cell's change, for the one view that needs to hear it: an editor open on it.
     void announceChange(int row, int column);
     int depth(int row) const { return rowAt(row).depth; }
@@ -76,6 +79,7 @@ private:
     struct Extra {
         std::vector<Cell> further; // columns 1 and up
         QVariant rowTag;
+        QImage picture; // shared: one picture on many rows costs one copy
     };
     struct Row {
         Cell first;
@@ -85,6 +89,8 @@ private:
         bool expanded = false;
     };
 
+    // The row's side storage, made when it had none.
+    Extra& extraToChange(int row);
     Row& rowAt(int row) { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
     const Row& rowAt(int row) const { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
     // Appends the rows of [begin, end), sorted, to order; depth is that of the range's top rows.

@@ -1,5 +1,7 @@
 #include "host/FileManagerHost.h"
+#include "platform/macos/FSCatalogInfo.h"
 #include "platform/macos/FSRef.h"
+#include "platform/macos/ForkRef.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -38,6 +40,9 @@ qint32 codeOf(const std::function<void()>& construct)
 
 using CodeCase = std::function<qint32(const QString& volumeRoot)>;
 Q_DECLARE_METATYPE(CodeCase)
+// Something done to the volume's items after a record of one was made.
+using VolumeChange = std::function<void(QDir volumeRoot)>;
+Q_DECLARE_METATYPE(VolumeChange)
 
 class TestFSRef : public QObject {
     Q_OBJECT
@@ -156,6 +161,48 @@ private slots:
         QFETCH(CodeCase, run);
         QFETCH(int, code);
         QCOMPARE(run(m_volume.path()), code);
+    }
+
+    void recordFollowsItsNode_data()
+    {
+        QTest::addColumn<VolumeChange>("change");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("where"); // where the file is found afterwards
+        QTest::newRow("left alone") << VolumeChange([](QDir) {}) << 0 << "A/B/f";
+        QTest::newRow("renamed in its folder")
+            << VolumeChange([](QDir root) { QVERIFY(root.rename("A/B/f", "A/B/g")); }) << 0 << "A/B/g";
+        QTest::newRow("its folder renamed")
+            << VolumeChange([](QDir root) { QVERIFY(root.rename("A/B", "A/C")); }) << 0 << "A/C/f";
+        QTest::newRow("renamed, a new file under the old name") << VolumeChange([](QDir root) {
+            QVERIFY(root.rename("A/B/f", "A/B/g"));
+            touch(root.filePath("A/B/f"));
+        }) << 0 << "A/B/g";
+        QTest::newRow("deleted") << VolumeChange([](QDir root) { QVERIFY(root.remove("A/B/f")); })
+                                 << int(fmhost::fnfErr) << "";
+        QTest::newRow("deleted and made again under its name") << VolumeChange([](QDir root) {
+            QVERIFY(root.remove("A/B/f"));
+            touch(root.filePath("A/B/f"));
+        }) << int(fmhost::fnfErr) << "";
+    }
+
+    void recordFollowsItsNode()
+    {
+        QFETCH(VolumeChange, change);
+        QFETCH(int, code);
+        QFETCH(QString, where);
+        FSRef ref(FolderItem(path("A/B/f")));
+        const qint32 node = ref.GetCatalogInfo(fmhost::kFSCatInfoParentDirID)->NodeID();
+        change(QDir(m_volume.path()));
+        const std::optional<FolderItem> item = ref.GetFolderItem();
+        QCOMPARE(ref.LastError(), code);
+        QCOMPARE(item ? item->AbsolutePath() : QString(), where.isEmpty() ? QString() : QDir::cleanPath(path(where)));
+        if (item) {
+            QCOMPARE(ref.GetCatalogInfo(fmhost::kFSCatInfoParentDirID)->NodeID(), node);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(FSRefException, ref.GetCatalogInfo(fmhost::kFSCatInfoParentDirID));
+            QVERIFY(!ref.OpenResFork(true));
+            QCOMPARE(ref.LastError(), code);
+        }
     }
 
     void exceptionCarriesOnlyItsCode()

@@ -10,6 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 QString write(const QString& path, const QByteArray& bytes = QByteArray())
 {
@@ -24,7 +30,54 @@ QString pathOf(const FSRef& ref)
 {
     return fmhost::pathOf(ref.GetFSRefStruct().get());
 }
+
+// A permissions block as the catalog information holds it: owner, group, mode and a word of 0.
+QByteArray permissionsBlock(quint32 owner, quint32 group, quint32 mode)
+{
+    const quint32 words[4] = {owner, group, mode, 0};
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+// What the system says of a file's owner, group and mode, as a permissions block.
+QByteArray ownership(const QString& file)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+        return QByteArray();
+    return permissionsBlock(status.st_uid, status.st_gid, status.st_mode & 07777);
+}
+
+// For as long as it lives, the calling thread has no power over owners and modes of files that
+// are not its own: the system then refuses changes as it would for an ordinary user, even to root.
+class WithoutOwnerPowers {
+public:
+    WithoutOwnerPowers()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_CHOWN) | (1u << CAP_FOWNER));
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    // Only what was read back is restored: a failed read leaves the thread as it was.
+    ~WithoutOwnerPowers()
+    {
+        if (m_reduced)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutOwnerPowers(const WithoutOwnerPowers&) = delete;
+    WithoutOwnerPowers& operator=(const WithoutOwnerPowers&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
+};
 } // namespace
+
+// Changes the permissions of target (with source where it copies them); answers the result.
+using PermissionChange = std::function<qint32(FSRef& target, FSRef& source)>;
+Q_DECLARE_METATYPE(PermissionChange)
 
 class TestForksAndAliases : public QObject {
     Q_OBJECT
@@ -187,6 +240,83 @@ private slots:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(ref.CopyPermissions(&other), 3);
         QCOMPARE(QFile::permissions(file) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void permissionsSetOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<quint32>("owner");
+        QTest::addColumn<quint32>("group");
+        QTest::addColumn<quint32>("mode");
+        QTest::newRow("mode only") << 0u << 0u << 0640u;
+        QTest::newRow("group and mode") << 0u << 4343u << 0604u;
+        QTest::newRow("owner, group and mode") << 4242u << 4343u << 0600u;
+        // A new owner clears the set-id bits: the mode still has them afterwards.
+        QTest::newRow("set-id bits with a new owner") << 4242u << 4343u << 06750u;
+    }
+
+    void permissionsSetOwnerGroupAndMode()
+    {
+        QFETCH(quint32, owner);
+        QFETCH(quint32, group);
+        QFETCH(quint32, mode);
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another owner needs root");
+        const QString file = write(path(QStringLiteral("owned %1.txt").arg(QTest::currentDataTag())));
+        FSRef ref{FolderItem(file)};
+        const QByteArray permissions = permissionsBlock(owner, group, mode);
+        QCOMPARE(ref.SetPermissions(&permissions), 0);
+        QCOMPARE(ref.LastError(), 0);
+        QCOMPARE(ownership(file), permissions);
+        QCOMPARE(ref.GetPermissions(), permissions);
+    }
+
+    void refusedChangesAnswerAccessDenied_data()
+    {
+        QTest::addColumn<bool>("othersFile"); // whose file is changed: another owner's, or our own
+        QTest::addColumn<PermissionChange>("change");
+        QTest::newRow("our file to another owner") << false << PermissionChange([](FSRef& target, FSRef&) {
+            const QByteArray block = permissionsBlock(4242, 4343, 0600);
+            return target.SetPermissions(&block);
+        });
+        QTest::newRow("a new mode for another owner's file") << true << PermissionChange([](FSRef& target, FSRef&) {
+            const QByteArray block = permissionsBlock(4242, 4343, 0600);
+            return target.SetPermissions(&block);
+        });
+        QTest::newRow("permissions copied from another owner's file")
+            << false << PermissionChange([](FSRef& target, FSRef& source) { return target.CopyPermissions(&source); });
+        QTest::newRow("catalog information given whole") << false << PermissionChange([](FSRef& target, FSRef&) {
+            FSCatalogInfo info;
+            const QByteArray block = permissionsBlock(4242, 4343, 0644);
+            info.Permissions(&block);
+            return target.SetCatalogInfo(&info, fmhost::kFSCatInfoPermissions);
+        });
+    }
+
+    void refusedChangesAnswerAccessDenied()
+    {
+        QFETCH(bool, othersFile);
+        QFETCH(PermissionChange, change);
+        if (::geteuid() != 0)
+            QSKIP("making a file of another owner needs root");
+        const QString ours = write(path(QStringLiteral("ours %1.txt").arg(QTest::currentDataTag())));
+        const QString theirs = write(path(QStringLiteral("theirs %1.txt").arg(QTest::currentDataTag())));
+        QCOMPARE(::chmod(QFile::encodeName(ours).constData(), 0644), 0);
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 4242, 4343), 0);
+        QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0640), 0);
+        const QByteArray oursBefore = ownership(ours), theirsBefore = ownership(theirs);
+        FSRef ourRef{FolderItem(ours)};
+        FSRef theirRef{FolderItem(theirs)};
+        FSRef& target = othersFile ? theirRef : ourRef;
+        FSRef& source = othersFile ? ourRef : theirRef;
+        qint32 result = 0;
+        {
+            const WithoutOwnerPowers ordinaryUser;
+            result = change(target, source);
+        }
+        QCOMPARE(result, int(fmhost::afpAccessDenied));
+        QCOMPARE(target.LastError(), int(fmhost::afpAccessDenied));
+        QCOMPARE(ownership(ours), oursBefore);
+        QCOMPARE(ownership(theirs), theirsBefore);
     }
 
     void aliasesResolveAndRoundTrip()
