@@ -12,6 +12,7 @@
 // Targets: 50,000 rows within 5x of their baseline; 100,000 rows at most 2.3x the time of 50,000;
 // the filled list holding at most 200 bytes a row beyond a plain string list of the same texts.
 
+#include "BenchHome.h"
 #include "BenchProject.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
@@ -196,11 +197,8 @@ double bytesPerRow(WNDMain* window, qint64 site)
 
 int main(int argc, char** argv)
 {
-    // A home of its own, so nothing reads or writes the real one.
     QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, QFile::encodeName(home.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useHome(home.path());
     QApplication app(argc, argv);
 
     const QString folder = QDir(home.path()).filePath(QStringLiteral("project"));

@@ -293,7 +293,7 @@ void App::ShowInWeb(const QString& url, const QString& msg)
     fw::MessageDialog dialog;
     dialog.message = kCommonStrings::kOpenInWeb();
     dialog.explanation = fw::Localization::fill(question, url);
-    dialog.icon = fw::MessageIcon::Note;
+    dialog.icon = fw::MessageIcon::Question;
     dialog.actionCaption = QStringLiteral("Yes");
     dialog.cancelCaption = QStringLiteral("No");
     dialog.cancelVisible = true;

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -196,18 +197,24 @@ double GetStringWidth(const QString& text, const QString& fontName, int size)
     return QFontMetricsF(fontFor(fontName, size)).horizontalAdvance(text);
 }
 
+QList<qsizetype> CharacterStarts(QStringView text)
+{
+    QList<qsizetype> starts;
+    starts.reserve(text.size() + 1);
+    for (qsizetype at = 0; at < text.size(); at += (text.at(at).isHighSurrogate() && at + 1 < text.size()
+                                                    && text.at(at + 1).isLowSurrogate()) ? 2 : 1)
+        starts.append(at);
+    starts.append(text.size());
+    return starts;
+}
+
 QString TruncString(const QString& text, int maxWidth, bool middle, const QString& fontName, int size)
 {
     const QFontMetricsF metrics(fontFor(fontName, size));
     if (metrics.horizontalAdvance(text) <= maxWidth)
         return text;
     // Lengths count characters: a character outside the BMP is two UTF-16 units and is never cut.
-    QList<qsizetype> starts; // where each character starts, then the text's end
-    starts.reserve(text.size() + 1);
-    for (qsizetype at = 0; at < text.size(); at += (text.at(at).isHighSurrogate() && at + 1 < text.size()
-                                                    && text.at(at + 1).isLowSurrogate()) ? 2 : 1)
-        starts.append(at);
-    starts.append(text.size());
+    const QList<qsizetype> starts = CharacterStarts(text);
     const qsizetype n = starts.size() - 1;
     const QString ellipsis = QStringLiteral("...");
     for (qsizetype i = 2; i <= n; ++i) {
@@ -259,6 +266,26 @@ QString PageText(const QString& page)
     // References hold no "<" or ">", so they pass the tag pass unchanged and are decoded once
     // the tags are gone: a decoded "&lt;" is text, never a tag.
     return TextDecoding::decodeCharacterReferences(stripPage(page, true, true));
+}
+
+QString oneLine(const QString& text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
+    // Most keywords hold none: they come back without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text.at(i))) {
+            line.append(text.at(i));
+            continue;
+        }
+        while (i + 1 < text.size() && isBreak(text.at(i + 1)))
+            ++i;
+        line.append(u' ');
+    }
+    return line;
 }
 
 } // namespace StringFunctions

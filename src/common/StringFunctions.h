@@ -2,7 +2,9 @@
 // Text measuring, shortening with an ellipsis, and reduction of an HTML page to plain text.
 
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace StringFunctions {
 
@@ -13,6 +15,13 @@ QFont fontFor(const QString& fontName, int size);
 double GetStringWidth(const QString& text, const QString& fontName, int size);
 
 QString TruncString(const QString& text, int maxWidth, bool middle, const QString& fontName, int size);
+
+// Where each character of text starts, in UTF-16 units, followed by the text's size: a character
+// beyond 16 bits (a surrogate pair) is one character.
+QList<qsizetype> CharacterStarts(QStringView text);
+
+// A keyword is one line: each run of line breaks and tabs in the text becomes one space.
+QString oneLine(const QString& text);
 
 // The page's plain text for the term-extraction service.
 QString StripHTMLTags(const QString& page, bool keepTitle);

@@ -3,8 +3,13 @@
 #include "common/FileCommands.h"
 #include "common/MGlobals.h"
 
+#include <QHash>
 
+
+#include <algorithm>
 #include <climits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -32,6 +37,10 @@ const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE
 const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
 const QString kInsertCheck = QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)");
 const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WHERE parentKeywordid =?");
+// How many keywords a long operation handles between two reports of its progress: few enough
+// that a report comes every few milliseconds, many enough that reporting costs nothing.
+constexpr qsizetype kReportEvery = 256;
+
 const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
 
 } // namespace
@@ -85,6 +94,9 @@ void DBKeyword::NewDB(const QString& name, const QString& folder)
     cDB::NewDB(name, folder);
     if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected() || PreventDBWriting)
         return;
+    // A site of many keywords has indexes larger than SQLite's default page cache, and a long
+    // import would then read and write the same index pages again and again.
+    LinksDb->execute(QStringLiteral("PRAGMA cache_size=-65536"));
     // Whatever version wrote the file, and however far a first start got, it gets the tables,
     // the column and the indexes the operations expect. An ordinary start only reads here.
     if (schemaComplete())
@@ -306,8 +318,9 @@ void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                             bool exportFlag, int keywordType)
 {
-    // One unit: a failed insert undoes the whole list instead of leaving part of it for some
-    // later commit, and newIds then gains nothing.
+    // One commit for the list. A failed insert ends it after its one error box: the keywords
+    // stored before it stay (a unit around the call still decides for all of them), and the rest
+    // are not tried against a file that refuses writes.
     Operation operation(*this);
     const qsizetype before = newIds.size();
     const qsizetype textsBefore = newKeywords.size();
@@ -325,10 +338,88 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
             newKeywords.append(std::move(trimmed));
         }
     }
-    if (!operation.finish(ok)) {
+    if (!operation.finish(true)) {
         newIds.resize(before);
         newKeywords.resize(textsBefore);
         return false;
+    }
+    return ok;
+}
+
+bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
+                                     QList<qint64>& ids, const std::function<bool(qsizetype)>& progress)
+{
+    if (progress && !progress(0))
+        return false;
+    // The site's top-level keywords by text, read once, so each keyword costs one look-up in
+    // memory and at most one write.
+    struct Stored {
+        qint64 id = 0;
+        bool organizer = false;
+    };
+    QHash<QString, Stored> stored;
+    if (std::unique_ptr<RecordSet> rows = SQLSelect(
+            QStringLiteral("SELECT keyword,id,export FROM suggested WHERE parentKeywordid=0 AND urlid=?"), {urlId})) {
+        for (qsizetype row = 1; !rows->atEnd(); rows->moveNext(), ++row) {
+            const QString keyword = rows->text(1);
+            if (!stored.contains(keyword))
+                stored.insert(keyword, {rows->int64(2), rows->int64(3) == 1});
+            if (progress && row % kReportEvery == 0 && !progress(0))
+                return false;
+        }
+    }
+
+    // The keywords are written in text order, so the indexes on the text grow in one place rather
+    // than all over: a long import stays linear. They are reported in the caller's order; a
+    // stable sort keeps the first of equal keywords first.
+    const qsizetype count = keywords.size();
+    QStringList trimmed;
+    trimmed.reserve(count);
+    for (const QString& keyword : keywords)
+        trimmed.append(keyword.trimmed());
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&trimmed](qsizetype a, qsizetype b) { return trimmed.at(a) < trimmed.at(b); });
+    // The id each keyword joined the organizer under; 0 for one that did not.
+    std::vector<qint64> joined(static_cast<size_t>(count), 0);
+
+    Operation operation(*this);
+    bool ok = true;
+    for (qsizetype step = 0; ok && step < count; ++step) {
+        if (progress && step > 0 && step % kReportEvery == 0 && !progress(step)) {
+            ok = false;
+            break;
+        }
+        const qsizetype i = order[static_cast<size_t>(step)];
+        const QString& keyword = trimmed.at(i);
+        if (keyword.isEmpty())
+            continue;
+        auto it = stored.find(keyword);
+        if (it != stored.end()) {
+            if (it->organizer)
+                continue;
+            ok = execute(QStringLiteral("UPDATE suggested SET export = ? WHERE id=?"), {1, it->id});
+            it->organizer = true;
+            joined[static_cast<size_t>(i)] = it->id;
+            continue;
+        }
+        ok = execute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                    "VALUES(?,?,0,1,?)"),
+                     {keyword, urlId, keywordType});
+        const qint64 id = LastRowID();
+        stored.insert(keyword, {id, true});
+        joined[static_cast<size_t>(i)] = id;
+    }
+    if (ok && progress)
+        ok = progress(count);
+    if (!operation.finish(ok))
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (joined[static_cast<size_t>(i)] != 0) {
+            texts.append(trimmed.at(i));
+            ids.append(joined[static_cast<size_t>(i)]);
+        }
     }
     return true;
 }
@@ -382,15 +473,22 @@ bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
     return operation.finish(renameKeyword(keywordId, keyword));
 }
 
-bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change)
+bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
+                             const std::function<bool(qsizetype)>& progress)
 {
+    if (progress && !progress(0))
+        return false;
     // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
     Operation operation(*this);
     bool ok = true;
     for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
+        if (progress && i > 0 && i % kReportEvery == 0 && !progress(i))
+            return false;
         const qint64 id = keywordIds.at(i);
         ok = renameKeyword(id, change(GetKeywordForId(id)));
     }
+    if (ok && progress)
+        ok = progress(keywordIds.size());
     return operation.finish(ok);
 }
 

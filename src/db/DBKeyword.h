@@ -49,13 +49,22 @@ public:
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
     // has it (keywordId is then the stored row's id) or when the insert failed.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
-    // Adds each keyword as AddKeyword does, in one unit; newIds gains the ids of the rows added.
+    // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
+    // A failed insert ends the list: the keywords stored before it stay.
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
-    // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False,
-    // with nothing added, when an insert failed.
+    // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
+    // when an insert failed; the rows added before it are kept and listed.
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType);
+    // The keywords of an import into the site's organizer, in one unit. Each keyword is trimmed;
+    // an empty one is skipped; one the site has as a top-level keyword joins the organizer when it
+    // is not in it yet; any other is stored as a new organizer keyword of the given type. texts and
+    // ids gain each keyword that joined the organizer, in order. progress, when given, hears now and
+    // then how many keywords were handled; its false abandons the import. False, with nothing
+    // stored, after such a cancel and after a failed write (the database has shown its error).
+    bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
+                              QList<qint64>& ids, const std::function<bool(qsizetype)>& progress = {});
     // The site's top-level keywords ordered by type.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
     bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
@@ -67,9 +76,11 @@ public:
     // its related keywords are looked up again for the new text.
     bool RenameKeyword(qint64 keywordId, const QString& keyword);
     // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit:
-    // every keyword is renamed and loses its lookup mark, or none is. False after the database's
-    // error box when a write failed.
-    bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change);
+    // every keyword is renamed and loses its lookup mark, or none is. progress, when given, hears
+    // now and then how many keywords were handled; its false abandons the change. False when
+    // abandoned, and after the database's error box when a write failed.
+    bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
+                      const std::function<bool(qsizetype)>& progress = {});
     // Removes the keyword, its related keywords and its lookup marks.
     bool RemoveKeyword(qint64 keywordId);
     // Sets (true) or clears (false) the export flag.

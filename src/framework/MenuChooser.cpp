@@ -1,5 +1,7 @@
 #include "framework/MenuChooser.h"
 
+#include <QMouseEvent>
+
 namespace fw {
 
 namespace {
@@ -53,6 +55,12 @@ QStringList MenuRequest::allRows() const
     for (const QStringList& submenu : submenus)
         rows += submenu;
     return rows;
+}
+
+bool MenuChooser::IsContextualClick(const QMouseEvent* press)
+{
+    return press->button() == Qt::RightButton
+        || (press->button() == Qt::LeftButton && (press->modifiers() & Qt::ControlModifier));
 }
 
 } // namespace fw

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+class QMouseEvent;
+
 namespace fw {
 
 struct MenuRequest {
@@ -44,6 +46,9 @@ public:
     static QString chooseText(const MenuRequest& request);
 
     static void setPresenter(Presenter presenter);
+
+    // Whether a press asks for the contextual menu: the secondary button, or a Control-click.
+    static bool IsContextualClick(const QMouseEvent* press);
 };
 
 } // namespace fw

@@ -8,7 +8,7 @@
 
 namespace fw {
 
-enum class MessageIcon { Note, Caution, Stop };
+enum class MessageIcon { Note, Caution, Stop, Question };
 
 enum class MessageButton { None, Action, Cancel, Alternate };
 

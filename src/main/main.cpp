@@ -1,7 +1,7 @@
 // Process entry: the Qt application object, the real dialogs and menus, the start-up chain, the
 // event loop, and the end of the run.
 
-#include "StandIns.h"
+#include "WindowWiring.h"
 
 #include "app/App.h"
 #include "app/PomrithApplication.h"
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Pomrith"));
     fw::installWidgetServices();
     host::installQtWindowServices();
-    installStandIns();
+    wireWindows();
 
     App::_Startup();
     // A quit asked for during start-up (a folder or database that can't be had, a missing

@@ -3,8 +3,10 @@
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
 #include "app/Resources.h"
+#include "app/WorkProgress.h"
 #include "common/FileCommands.h"
 #include "common/StringFunctions.h"
+#include "common/TextDecoding.h"
 #include "organizer/WNDMain.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/floating/MixedStateListbox.h"
@@ -12,10 +14,10 @@
 #include "ui/floating/cScroller.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QTextStream>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -116,6 +118,7 @@ void WNDImportKeywords::_CreateControls0()
     FWPushbutton1->setObjectName(QStringLiteral("FWPushbutton1"));
     FWPushbutton1->setGeometry(258, 265, 80, 22);
     FWPushbutton1->TextFont = QStringLiteral("smallSystem");
+    FWPushbutton1->TextSize = 0;
     FWPushbutton1->Caption(QStringLiteral("Import"));
 
     ListBox1->onOpen = [this] { ListBox1_Open(); };
@@ -157,13 +160,6 @@ int WNDImportKeywords::GetNumberOfCheckedRows() const
     return ListBox1->GetNumberOfCheckedRows();
 }
 
-void WNDImportKeywords::AddTickedRow(const QString& keyword)
-{
-    mFilling = true;
-    ListBox1->AddRow(keyword);
-    CheckboxValue(ListBox1->RowCount() - 1, kRowTicked);
-}
-
 void WNDImportKeywords::FinishFill()
 {
     // Every row was ticked by its filler, but rows kept from an earlier fill may not be: the
@@ -182,8 +178,6 @@ void WNDImportKeywords::setCountLabel(int count)
 
 QStringList WNDImportKeywords::SplitKeywordList(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
     // The first line ends at the first carriage return or line feed.
     qsizetype end = 0;
     while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
@@ -194,27 +188,66 @@ QStringList WNDImportKeywords::SplitKeywordList(const QString& text)
         separator = u',';
     else if (firstLine.contains(u'\t'))
         separator = u'\t';
-    return text.split(separator);
+
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
+    QStringList keywords;
+    for (const QStringView item : QStringView(text).tokenize(separator)) {
+        // The line ends around an item are the file's, not the keyword's.
+        qsizetype first = 0;
+        qsizetype last = item.size();
+        while (first < last && isBreak(item.at(first)))
+            ++first;
+        while (last > first && isBreak(item.at(last - 1)))
+            --last;
+        const QStringView keyword = item.sliced(first, last - first);
+        if (!keyword.trimmed().isEmpty())
+            keywords.append(StringFunctions::oneLine(keyword.toString()));
+    }
+    return keywords;
+}
+
+bool WNDImportKeywords::AddTickedRows(const QStringList& keywords, QWidget* progressParent)
+{
+    // Rows added between two looks at the event loop.
+    constexpr qsizetype kRowsPerStep = 4096;
+    if (keywords.isEmpty())
+        return true;
+    mFilling = true;
+    const int first = ListBox1->RowCount();
+    WorkProgress progress(progressParent, tr("Reading keywords..."), keywords.size());
+    for (qsizetype done = 0; done < keywords.size(); done += kRowsPerStep) {
+        if (!progress.advance(done)) {
+            // Nothing of a cancelled fill stays.
+            ListBox1->RemoveRows(first, ListBox1->RowCount() - first);
+            return false;
+        }
+        const int from = ListBox1->RowCount();
+        ListBox1->AddRows(keywords.mid(done, kRowsPerStep));
+        for (int row = from; row < ListBox1->RowCount(); ++row)
+            CheckboxValue(row, kRowTicked);
+    }
+    return true;
 }
 
 void WNDImportKeywords::LoadFile(const QString& path, WNDMain* mainWindow)
 {
     myWindow = mainWindow;
+    // Only a regular file is read: a device or a pipe might never end.
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    const bool opened = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
     if (opened && FileCommands::Extension(path).compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0) {
         errno = 0;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             FileCommands::DisplayError(FileCommands::fileSystemErrorFor(errno, 101), QString());
         } else {
-            const QStringList items = SplitKeywordList(QString::fromUtf8(bytes));
-            for (const QString& item : items)
-                AddTickedRow(item);
+            AddTickedRows(SplitKeywordList(TextDecoding::decodeBytes(bytes)), mainWindow);
             FinishFill();
         }
     }
-    mParentWindow = mainWindow;
+    // The sheet belongs to the main window: it stays with it and goes with it.
+    if (parentWidget() != mainWindow)
+        setParent(mainWindow, windowFlags());
     show();
     raise();
 }
@@ -236,7 +269,7 @@ void WNDImportKeywords::Event_Open()
 
 void WNDImportKeywords::placeOnParentScreen()
 {
-    QScreen* screen = mParentWindow ? mParentWindow->screen() : nullptr;
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)

@@ -2,7 +2,7 @@
 // The keyword import sheet "Import Keywords": a dark floating window listing candidate keywords
 // read from a file, each with a check box, whose Import button hands the ticked ones to the main
 // window for the site selected there. A keyword list file is read by LoadFile; the CSV import of
-// the main window fills the list itself through AddTickedRow and FinishFill.
+// the main window fills the list itself through AddTickedRows and FinishFill.
 //
 // The list is the dark tri-state check-box list (0 off, 1 on, 2 mixed; only 1 counts as ticked),
 // with the slim scroll bar at its right edge. One shared sheet: closing it stores its position and
@@ -47,15 +47,17 @@ public:
     // The rows whose value is 1.
     int GetNumberOfCheckedRows() const;
 
-    // Appends a ticked row, as both fillers do for each keyword.
-    void AddTickedRow(const QString& keyword);
     // The end of a fill: the label counts the ticked rows now in the list and the scroll bar is
     // bound to the list again.
     void FinishFill();
 
-    // The items of a keyword list file's text, cut at the separator that its first line shows
-    // (a comma, else a tab, else a line feed); nothing is trimmed and empty items count. An empty
-    // text has no item.
+    // Appends a ticked row for each keyword, with progress over progressParent for a long list.
+    // False, with none of the rows added, when the user cancelled.
+    bool AddTickedRows(const QStringList& keywords, QWidget* progressParent);
+
+    // The keywords of a keyword list file's text, cut at the separator that its first line shows
+    // (a comma, else a tab, else a line feed). Line ends around an item are dropped, and each run
+    // of line ends and tabs inside it becomes one space; spaces stay. A blank item is no keyword.
     static QStringList SplitKeywordList(const QString& text);
 
     // The preference keys of the sheet's position, and the value that means none is stored.
@@ -87,7 +89,6 @@ private:
     // Centres the sheet on the screen of the window it belongs to.
     void placeOnParentScreen();
 
-    QPointer<QWidget> mParentWindow;
     bool mShown = false;
     // While a filler adds rows the label waits for FinishFill: counting the rows at every
     // assignment would make a long fill quadratic.

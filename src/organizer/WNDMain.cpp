@@ -6,8 +6,10 @@
 #include "app/Resources.h"
 #include "app/TBMain.h"
 #include "app/WindowList.h"
+#include "app/WorkProgress.h"
 #include "common/LocalizedStrings.h"
 #include "common/MGlobals.h"
+#include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/DesktopServices.h"
@@ -56,14 +58,14 @@ qint64 tagId(const QVariant& tag)
 }
 
 // An in-place edit of row's first cell has ended: the text is written unless it equals the stored
-// one ignoring case, and a write that fails puts the stored text back.
+// one (ignoring case when caseMatters is false), and a write that fails puts the stored text back.
 void storeEditedCell(MegaListbox* list, int row, const std::function<QString(qint64)>& read,
-                     const std::function<bool(qint64, const QString&)>& write)
+                     const std::function<bool(qint64, const QString&)>& write, bool caseMatters = false)
 {
     const qint64 id = tagId(list->CellTag(row, 0));
     const QString stored = read(id);
     const QString edited = list->Cell(row, 0);
-    if (sameText(edited, stored))
+    if (caseMatters ? edited == stored : sameText(edited, stored))
         return;
     if (!write(id, edited))
         list->setCell(row, 0, stored);
@@ -72,14 +74,29 @@ void storeEditedCell(MegaListbox* list, int row, const std::function<QString(qin
 
 } // namespace
 
-WNDMain* WNDMain::instance()
+namespace {
+
+QPointer<WNDMain>& sharedWindow()
 {
     static QPointer<WNDMain> window;
+    return window;
+}
+
+} // namespace
+
+WNDMain* WNDMain::instance()
+{
+    QPointer<WNDMain>& window = sharedWindow();
     if (!window) {
         window = new WNDMain;
         WindowList::Show(window);
     }
     return window;
+}
+
+WNDMain* WNDMain::existing()
+{
+    return sharedWindow();
 }
 
 WNDMain::WNDMain()
@@ -553,9 +570,15 @@ void WNDMain::AB2_ButtonAction(ActionButton* button)
 
 void WNDMain::LSTKeywords_CellAction(int row, int)
 {
+    // A keyword is one line, however it was typed or pasted.
+    const QString typed = LSTKeywords->Cell(row, 0);
+    if (const QString line = StringFunctions::oneLine(typed); line != typed)
+        LSTKeywords->setCell(row, 0, line);
+    // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
+    // is stored too, so the cell never shows a text the database does not hold.
     storeEditedCell(
         LSTKeywords, row, [](qint64 id) { return MyDB().GetKeywordForId(id); },
-        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); });
+        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); }, true);
 }
 
 bool WNDMain::LSTKeywords_KeyDown(const QString& key)
@@ -664,6 +687,20 @@ void WNDMain::DeleteSelectedKeyword()
     redrawBadge();
 }
 
+void WNDMain::KeywordsRenamed(const QList<qint64>& ids, const QStringList& texts)
+{
+    QHash<qint64, QString> renamed;
+    renamed.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size() && i < texts.size(); ++i)
+        renamed.insert(ids.at(i), texts.at(i));
+    const int rows = LSTKeywords->RowCount();
+    for (int row = 0; row < rows; ++row) {
+        const auto it = renamed.constFind(tagId(LSTKeywords->CellTag(row, 0)));
+        if (it != renamed.constEnd())
+            LSTKeywords->setCell(row, 0, it.value());
+    }
+}
+
 bool WNDMain::LoadKeywords(const QStringList& keywords)
 {
     const qint64 site = SelectedURLId();
@@ -671,34 +708,23 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         fw::MessageBox::showPlain(Localization::kNoWebSiteSelected(), this);
         return false;
     }
-    // The site's top-level keywords by text: one the site has already joins the organizer
-    // instead of being skipped unseen.
-    QStringList stored;
-    QList<qint64> storedIds;
-    QList<int> types;
-    MyDB().GetKeywordsForURL(site, stored, storedIds, types);
-    QHash<QString, qint64> existing;
-    for (qsizetype i = 0; i < stored.size(); ++i)
-        existing.insert(stored.at(i), storedIds.value(i));
-
-    for (const QString& keyword : keywords) {
-        // Rows show the keyword as the database keeps it, trimmed; empty items are no keywords.
-        const QString trimmed = keyword.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        if (const auto it = existing.constFind(trimmed); it != existing.constEnd()) {
-            if (MyDB().IsChecked(it.value()))
-                continue;
-            MyDB().CheckKeyword(it.value(), true);
-            if (MyDB().LastErrorCode == 0)
-                appendKeywordRow(trimmed, it.value());
-            continue;
-        }
-        qint64 newId = 0;
-        if (MyDB().AddKeyword(trimmed, site, newId, true, DBKeyword::kCustom)) {
-            existing.insert(trimmed, newId);
-            appendKeywordRow(trimmed, newId);
-        }
+    // One unit: a keyword the site already has joins the organizer instead of being skipped
+    // unseen, and a cancelled import stores nothing.
+    WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
+    QStringList texts;
+    QList<qint64> ids;
+    if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,
+                                     [&progress](qsizetype done) { return progress.advance(done); }))
+        return false;
+    // Rows show the keywords as the database keeps them, trimmed. A long list arrives in steps,
+    // so the windows keep answering; the keywords are stored, so a cancel no longer stops it.
+    constexpr qsizetype kRowsPerStep = 16384;
+    for (qsizetype done = 0; done < texts.size(); done += kRowsPerStep) {
+        progress.advance(keywords.size());
+        const int first = LSTKeywords->RowCount();
+        LSTKeywords->AddArray(texts.mid(done, kRowsPerStep));
+        for (int row = first; row < LSTKeywords->RowCount(); ++row)
+            LSTKeywords->setCellTag(row, 0, ids.value(done + row - first));
     }
     redrawBadge();
     return true;

@@ -31,6 +31,8 @@ class WNDMain : public WindowMenuWindow {
 public:
     // The one main window; made (and shown) on first use, and again after it has closed.
     static WNDMain* instance();
+    // The main window when it is open, else nullptr; never makes one.
+    static WNDMain* existing();
     ~WNDMain() override;
 
     // Controls.
@@ -47,6 +49,9 @@ public:
     // Stores the keywords as organizer keywords of the selected site and shows them; false, after
     // a message, when no site is selected.
     bool LoadKeywords(const QStringList& keywords);
+    // Keywords that another window renamed: their rows show the new texts (texts in the order of
+    // ids); keywords without a row are passed over.
+    void KeywordsRenamed(const QList<qint64>& ids, const QStringList& texts);
     // Shows a site that the caller has stored already under id, without touching the database.
     void AddURLToLIstAndNotDB(const QString& url, qint64 id);
 

@@ -3,8 +3,10 @@
 
 #include "organizer/WNDMain.h"
 
+#include "app/WorkProgress.h"
 #include "common/FileCommands.h"
 #include "common/LocalizedStrings.h"
+#include "common/StringFunctions.h"
 #include "framework/DesktopServices.h"
 #include "framework/FileDialogs.h"
 #include "framework/MessageBox.h"
@@ -19,6 +21,13 @@
 
 #include <QCheckBox>
 #include <QHash>
+
+namespace {
+
+// Records read between two looks at the event loop.
+constexpr qint64 kRecordsPerReport = 512;
+
+} // namespace
 
 bool WNDMain::_FileImportKeywords_Action()
 {
@@ -86,21 +95,33 @@ void WNDMain::ImportCSV(const QString& path)
         records->MoveNext();
     dialog.close();
 
-    WNDImportKeywords* sheet = nullptr;
-    while (!records->Eof()) {
-        // The lowest-numbered mapped field the record holds gives its keyword.
-        QString keyword;
-        for (int field = records->FieldCount(); field >= 1; --field) {
-            const std::shared_ptr<CSVField> value = records->IdxField(field);
-            if (mapping.contains(value->Name))
-                keyword = value->Value.trimmed();
+    // The keywords are gathered first and added in one step; a cancel leaves the sheet as it was.
+    QStringList keywords;
+    {
+        WorkProgress progress(this, tr("Reading keywords..."), 0);
+        for (qint64 record = 0; !records->Eof(); ++record) {
+            if (record % kRecordsPerReport == 0 && !progress.advance(record))
+                return;
+            // The lowest-numbered mapped field the record holds gives its keyword.
+            QString keyword;
+            for (int field = records->FieldCount(); field >= 1; --field) {
+                const std::shared_ptr<CSVField> value = records->IdxField(field);
+                if (mapping.contains(value->Name))
+                    keyword = value->Value.trimmed();
+            }
+            if (!keyword.isEmpty())
+                keywords.append(StringFunctions::oneLine(keyword));
+            records->MoveNext();
         }
-        if (!keyword.isEmpty()) {
-            if (!sheet)
-                sheet = WNDImportKeywords::instance();
-            sheet->AddTickedRow(keyword);
-        }
-        records->MoveNext();
+    }
+    WNDImportKeywords* sheet = keywords.isEmpty() ? nullptr : WNDImportKeywords::instance();
+    if (sheet && !sheet->AddTickedRows(keywords, this)) {
+        // Cancelled: a sheet that was on screen keeps its rows, a new one goes.
+        if (sheet->isVisible())
+            sheet->FinishFill();
+        else
+            delete sheet;
+        return;
     }
 
     if (!sheet)

@@ -148,8 +148,10 @@ void WNDResearch::ensureCustomHeader()
 // -------------------------------------------------------------------------------------------------
 // Adding, deleting and transferring keywords
 
-bool WNDResearch::AddKeyword(const QString& keyword, int keywordType)
+bool WNDResearch::AddKeyword(const QString& given, int keywordType)
 {
+    // A keyword is one line, whether typed, dropped or transferred.
+    const QString keyword = StringFunctions::oneLine(given);
     if (UrlId < 1) {
         fw::MessageBox::showPlain(QStringLiteral("Add A Url first and press Suggest"), this);
         return false;
@@ -320,6 +322,9 @@ void WNDResearch::LSTRelated_DoubleClick(int)
 
 bool WNDResearch::LSTRelated_MouseDown(int x, int y)
 {
+    // The contextual menu follows; the drag setting stays as the last plain press left it.
+    if (LSTRelated->IsContextualClick())
+        return false;
     const int row = LSTRelated->RowFromXY(x, y);
     if (row < 0)
         return false;

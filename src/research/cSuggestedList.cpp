@@ -1,5 +1,6 @@
 #include "research/cSuggestedList.h"
 
+#include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 
@@ -117,7 +118,10 @@ void cSuggestedList::CellAction(int row, int)
         return;
     MyDB().CheckKeyword(id, CellCheck(row, 0));
     const QString stored = MyDB().GetKeywordForId(id);
-    const QString edited = Cell(row, 0);
+    // A keyword is one line, however it was typed or pasted.
+    const QString edited = StringFunctions::oneLine(Cell(row, 0));
+    if (edited != Cell(row, 0))
+        setCell(row, 0, edited);
     // Compared as written, so a change of letter case alone is a rename too.
     if (edited == stored)
         return;

@@ -107,6 +107,7 @@ WNDExport::WNDExport()
     LSTVelmora->setColumnCount(1);
     LSTVelmora->setHasHeading(false);
     LSTVelmora->setDefaultRowHeight(24);
+    LSTVelmora->setBorder(true);
     LSTVelmora->UseAlternateRows = true;
     LSTVelmora->onDoubleClick = [this](int row) { LSTVelmora_DoubleClick(row); };
     StaticText4 = multiLineText(QStringLiteral("Copy your list of keywords to the clipboard"), clipboardPage,

@@ -2,11 +2,13 @@
 
 #include "app/MenuBar1.h"
 #include "app/WindowList.h"
+#include "app/WorkProgress.h"
 #include "common/RuntimeException.h"
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cListHeaders.h"
@@ -275,11 +277,26 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
 {
     QList<qint64> ids;
     GetKeywords(ids);
-    // One unit: a failed write (the database has shown its error) leaves every keyword as it was.
-    if (!MyDB().EditKeywords(ids, change)) {
-        fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
+    // The new texts in the order of ids, for the main window; a keyword stays one line.
+    QStringList texts;
+    texts.reserve(ids.size());
+    const auto changeAndKeep = [&](const QString& keyword) {
+        texts.append(StringFunctions::oneLine(change(keyword)));
+        return texts.last();
+    };
+    WorkProgress progress(this, tr("Changing keywords..."), ids.size());
+    // One unit: a failed write (the database has shown its error) or a cancel leaves every
+    // keyword as it was.
+    if (!MyDB().EditKeywords(ids, changeAndKeep, [&progress](qsizetype done) { return progress.advance(done); })) {
+        if (!progress.cancelled())
+            fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
         return;
     }
+    // The windows answer between the steps that follow the change.
+    progress.advance(ids.size());
+    if (WNDMain* organizer = WNDMain::existing())
+        organizer->KeywordsRenamed(ids, texts);
+    progress.advance(ids.size());
     ShowKeywords();
 }
 

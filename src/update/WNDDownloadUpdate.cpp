@@ -338,9 +338,9 @@ void WNDDownloadUpdate::install(const QString& file)
         fw::MessageBox::showPlain(
             QStringLiteral("Please quit this version of ") + QCoreApplication::applicationName()
             + QStringLiteral(" before installing the update.") + kTwoLineEnds
-            + QStringLiteral("Your update has been downloaded and you should see a disk image on your desktop. To "
-                             "install the update you must first quit this application and then drag the new "
-                             "version from the disk image to your Applications folder."));
+            + tr("Your update has been downloaded and its disk image is shown in your file manager. To install the "
+                 "update you must first quit this application and then drag the new version from the disk image to "
+                 "your Applications folder."));
     }
     FileCommands::RevealInFinder(file);
     close();

@@ -364,6 +364,7 @@ private slots:
         const fw::MessageDialog& asked = TestDoubles::messages().first();
         QCOMPARE(asked.message, QStringLiteral("Would You Like to Open the following URL in your Web browser?"));
         QCOMPARE(asked.explanation, QStringLiteral("Open http://a.example/ now? (^0)")); // the first "^0" only
+        QVERIFY(asked.icon == fw::MessageIcon::Question);
         QVERIFY(asked.cancelVisible);
         QCOMPARE(asked.actionCaption, QStringLiteral("Yes"));
         QCOMPARE(asked.cancelCaption, QStringLiteral("No"));

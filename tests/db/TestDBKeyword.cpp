@@ -654,17 +654,18 @@ private slots:
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested")), "3"); // committed
     }
 
-    void failedInsertUndoesTheWholeList()
+    void failedInsertKeepsTheKeywordsBeforeIt()
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'bad'"));
         Ids added;
         db().AddKeywords({QStringLiteral("good"), QStringLiteral("bad"), QStringLiteral("after")}, site, added, false,
                          DBKeyword::kContent);
-        QVERIFY(added.isEmpty());
+        QCOMPARE(added.size(), 1);
         QCOMPARE(TestDoubles::messages().size(), 1);
-        db().CommitDB();
-        QCOMPARE(db().GetAllKeywordCountForURL(site), 0);
+        // Stored in the file, not left for a later commit.
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT id, keyword FROM suggested")),
+                 (QList<QStringList>{{QString::number(added.at(0)), "good"}}));
     }
 
     void exportFlag()

@@ -5,6 +5,7 @@
 
 #include "organizer/ImportCSVWindow.h"
 #include "organizer/WNDImportKeywords.h"
+#include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/floating/MixedStateListbox.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
@@ -92,6 +94,8 @@ class TestKeywordImport : public QObject {
     // goes to the mapping dialog, answers that as the mapping says.
     void importThroughMenu(WNDMain* w, const QString& path, const Mapping& mapping = {})
     {
+        // The menu is the main window's: a sheet shown by an earlier import may be in front.
+        testlib::activate(w);
         m_dialogSeen = false;
         m_dialogRows.clear();
         // A timer of this call only: one left over would answer the next call's dialog.
@@ -153,15 +157,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("commas") << "red,green,blue" << QStringList{"red", "green", "blue"};
-        QTest::newRow("lines, final line end") << "red\ngreen\nblue\n" << QStringList{"red", "green", "blue", ""};
-        QTest::newRow("comma lines keep their line ends")
-            << "red, green\nblue, gold\n" << QStringList{"red", " green\nblue", " gold\n"};
-        QTest::newRow("a comma beats a tab") << "red\tgreen,blue\n" << QStringList{"red\tgreen", "blue\n"};
+        QTest::newRow("lines, final line end") << "red\ngreen\nblue\n" << QStringList{"red", "green", "blue"};
+        QTest::newRow("a line end inside a comma item is a space")
+            << "red, green\nblue, gold\n" << QStringList{"red", " green blue", " gold"};
+        QTest::newRow("a comma beats a tab, which is a space") << "red\tgreen,blue\n" << QStringList{"red green", "blue"};
         QTest::newRow("tabs") << "red\tgreen\tblue" << QStringList{"red", "green", "blue"};
         QTest::newRow("only a later line has commas") << "red\ngreen,blue" << QStringList{"red", "green,blue"};
-        QTest::newRow("CR LF keeps the CR") << "red\r\ngreen\r\n" << QStringList{"red\r", "green\r", ""};
-        QTest::newRow("CR alone is one item") << "red\rgreen\rblue\r" << QStringList{"red\rgreen\rblue\r"};
-        QTest::newRow("empty items count") << ",,a," << QStringList{"", "", "a", ""};
+        QTest::newRow("CR LF line ends") << "red\r\ngreen\r\n" << QStringList{"red", "green"};
+        QTest::newRow("CR alone: one keyword, its line ends spaces") << "red\rgreen\r\rblue\r"
+                                                                      << QStringList{"red green blue"};
+        QTest::newRow("blank items are no keywords") << ",, ,a , \t," << QStringList{"a "};
+        QTest::newRow("blank lines are no keywords") << "red\n\n  \ngreen\n\n" << QStringList{"red", "green"};
         QTest::newRow("empty text") << "" << QStringList{};
     }
 
@@ -170,6 +176,94 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, items);
         QCOMPARE(WNDImportKeywords::SplitKeywordList(text), items);
+    }
+
+    void listFilesAreReadInTheirEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("keywords");
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9\n\xE6\x9D\xB1\xE4\xBA\xAC\n") << QStringList{"café", "東京"};
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF" "cr\xC3\xA8me,br\xC3\xBBl\xC3\xA9" "e")
+                                             << QStringList{"crème", "brûlée"};
+        QTest::newRow("UTF-16 LE with its mark")
+            << QByteArray("\xFF\xFE" "c\0\xE9\0\n\0\x71\x67\n\0", 12) << QStringList{"cé", "東"};
+        QTest::newRow("UTF-16 BE with its mark")
+            << QByteArray("\xFE\xFF\0\xFC\0b\0\n\0x", 10) << QStringList{"üb", "x"};
+        QTest::newRow("Latin-1") << QByteArray("\xFC" "ber\ncr\xE8me br\xFBl\xE9" "e\n") << QStringList{"über", "crème brûlée"};
+        QTest::newRow("Windows-1252") << QByteArray("\x80 prices\n\x93quoted\x94\n") << QStringList{"€ prices", "“quoted”"};
+        QTest::newRow("blank lines") << QByteArray("\nalpha\n\n   \nbeta\n\n") << QStringList{"alpha", "beta"};
+        QTest::newRow("CR LF") << QByteArray("alpha\r\nbeta\r\n\r\n") << QStringList{"alpha", "beta"};
+    }
+
+    void listFilesAreReadInTheirEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, keywords);
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("list.txt"), bytes));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(testlib::rows(sheet->ListBox1), keywords);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing %1 keyword(s)").arg(keywords.size()));
+
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+        keywords.sort();
+        QCOMPARE(organizer(), keywords);
+    }
+
+    void aDeviceIsNoKeywordList()
+    {
+        if (!QFileInfo(QStringLiteral("/dev/zero")).exists())
+            QSKIP("no /dev/zero here");
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, QStringLiteral("/dev/zero"));
+        WNDImportKeywords* sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->ListBox1->RowCount(), 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    void aCancelledImportStoresNothing()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
+        const qint64 hidden = f->addKeyword(m_site, QStringLiteral("hidden"), false, DBKeyword::kContent);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        importThroughMenu(w, write(QStringLiteral("list.txt"), "new one\nhidden\nnew two\n"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+
+        // The user presses Cancel in the import's progress as soon as the import lets the event
+        // loop run.
+        bool cancelled = false;
+        QTimer cancel;
+        cancel.setSingleShot(true);
+        connect(&cancel, &QTimer::timeout, w, [w, &cancelled] {
+            auto* progress = w->findChild<QProgressDialog*>();
+            QPushButton* button = progress ? progress->findChild<QPushButton*>() : nullptr;
+            if (button) {
+                button->click();
+                cancelled = true;
+            }
+        });
+        cancel.start(0);
+        clickImport(sheet);
+        QVERIFY(cancelled);
+
+        QCOMPARE(organizer(), QStringList{"kept"});
+        QVERIFY(!f->db().IsChecked(hidden));
+        const QString count = QStringLiteral("SELECT count(*) FROM suggested");
+        QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), count).value(0).value(0), QStringLiteral("2"));
+        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"kept"});
+        // The sheet stays with its rows, for another try.
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(ticked(sheet), (QStringList{"new one", "hidden", "new two"}));
+        QVERIFY(!w->findChild<QProgressDialog*>());
+
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(organizer(), (QStringList{"hidden", "kept", "new one", "new two"}));
     }
 
     void aKeywordListFillsTheSheetWithTickedRowsAndImportsThem()
@@ -183,6 +277,15 @@ private slots:
         QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Import Keywords"));
+        QCOMPARE(sheet->parentWidget(), w);
+        QVERIFY(sheet->isWindow());
+        // The Import button's caption is in the small system font at its default size.
+        FWPushbutton smallImport;
+        smallImport.resize(sheet->FWPushbutton1->size());
+        smallImport.TextFont = QStringLiteral("smallSystem");
+        smallImport.TextSize = 0;
+        smallImport.Caption(QStringLiteral("Import"));
+        QCOMPARE(sheet->FWPushbutton1->PressedPic(), smallImport.PressedPic());
         QCOMPARE(testlib::rows(sheet->ListBox1), (QStringList{"alpha", " beta ", "gamma"}));
         QCOMPARE(ticked(sheet), testlib::rows(sheet->ListBox1));
         QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing 3 keyword(s)"));
@@ -343,6 +446,12 @@ private slots:
                                            << QStringList{"b", "y", "t"};
         QTest::newRow("duplicates stay") << QByteArray("dup\ndup\r\n") << false << QList<int>{0}
                                          << QStringList{"field1"} << QStringList{"dup", "dup"};
+        // A keyword is one line: line breaks and tabs inside a quoted value become one space each run.
+        QTest::newRow("a quoted line break") << QByteArray("\"multi\r\nline\tkeyword\",1\nplain,2\n") << false
+                                             << QList<int>{0} << QStringList{"field1", "field2"}
+                                             << QStringList{"multi line keyword", "plain"};
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9\n\x93quoted\x94\n") << false << QList<int>{0}
+                                      << QStringList{"field1"} << QStringList{"café", "“quoted”"};
     }
 
     void csvImportMapsAFieldToKeywords()
@@ -475,7 +584,7 @@ private slots:
         QCOMPARE(m_dialogSeen, csv);
         WNDImportKeywords* sheet = WNDImportKeywords::existing();
         QVERIFY(sheet);
-        QCOMPARE(testlib::rows(sheet->ListBox1), (csv ? QStringList{"one"} : QStringList{"one", "two\n"}));
+        QCOMPARE(testlib::rows(sheet->ListBox1), (csv ? QStringList{"one"} : QStringList{"one", "two"}));
     }
 
     // --- the mapping dialog

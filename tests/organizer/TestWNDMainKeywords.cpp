@@ -123,8 +123,9 @@ private slots:
         QTest::addColumn<QString>("storedText");
         QTest::addColumn<QString>("shown");
         QTest::newRow("new text") << "beta" << false << "beta" << "beta";
-        QTest::newRow("letter case only") << "Alpha" << false << "alpha" << "Alpha";
+        QTest::newRow("letter case only") << "Alpha" << false << "Alpha" << "Alpha";
         QTest::newRow("refused") << "beta" << true << "alpha" << "alpha";
+        QTest::newRow("letter case only, refused") << "Alpha" << true << "alpha" << "alpha";
     }
 
     void renameWritesOnlyRealChanges()
@@ -144,6 +145,20 @@ private slots:
         QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), storedText);
         QCOMPARE(w->LSTKeywords->Cell(0, 0), shown);
         QCOMPARE(TestDoubles::messages().size(), refused ? 1 : 0);
+    }
+
+    // A keyword pasted with tabs or line breaks into the editor is stored as one line.
+    void aPastedKeywordIsOneLine()
+    {
+        WNDMain* w = openOnSite({QStringLiteral("alpha")});
+        clickRow(w->LSTKeywords, 0);
+        pressKey(w->LSTKeywords, Qt::Key_Return);
+        w->LSTKeywords->ActiveCell()->insert(QStringLiteral("best\t\tseo\r\ntools"));
+        QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
+        QTRY_VERIFY(!w->LSTKeywords->ActiveCell());
+
+        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), QStringLiteral("best seo tools"));
+        QCOMPARE(w->LSTKeywords->Cell(0, 0), QStringLiteral("best seo tools"));
     }
 
     void keysActOnASingleSelectedRow_data()

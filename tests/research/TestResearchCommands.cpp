@@ -36,6 +36,24 @@ void dropText(ListBoxControl* list, const QString& text)
     QApplication::sendEvent(list->viewport(), &drop);
 }
 
+// Shows the research window on a keyword whose one related keyword is "word"; answers the
+// related list, or none when the window did not show.
+MegaListbox* showRelatedWord(ResearchFixture& f)
+{
+    AnalysedSite s(f, {QStringLiteral("k")});
+    f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("word")});
+    WNDResearch* w = f.show(s.site);
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    clickRow(w->LSTSuggested, 1);
+    return w->LSTRelated;
+}
+
+int wordWidth(const MegaListbox* list)
+{
+    return static_cast<int>(StringFunctions::GetStringWidth(QStringLiteral("word"), list->TextFont(), list->TextSize()));
+}
+
 void contextClick(ListBoxControl* list, int row)
 {
     const QPoint pos = cellPoint(*list, row);
@@ -297,18 +315,40 @@ private slots:
     void dragStartsOnlyOnTheText()
     {
         ResearchFixture f;
-        AnalysedSite s(f, {QStringLiteral("k")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("word")});
-        WNDResearch* w = f.show(s.site);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        clickRow(w->LSTSuggested, 1);
-        MegaListbox* list = w->LSTRelated;
-        const int width = static_cast<int>(StringFunctions::GetStringWidth(QStringLiteral("word"), list->TextFont(),
-                                                                          list->TextSize()));
+        MegaListbox* list = showRelatedWord(f);
+        QVERIFY(list);
+        const int width = wordWidth(list);
         QVERIFY(!list->onMouseDown(width + 30, rowPoint(list, 0, 0).y() + list->HeaderHeight()));
         QVERIFY(list->EnableDrag());
         list->onMouseDown(width + 31, rowPoint(list, 0, 0).y() + list->HeaderHeight());
         QVERIFY(!list->EnableDrag());
+    }
+
+    // A contextual click brings the menu and leaves the drag setting as the last plain press left it.
+    void contextualClickLeavesTheDragSetting_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("secondary button") << int(Qt::RightButton) << int(Qt::NoModifier);
+        QTest::newRow("Control-click") << int(Qt::LeftButton) << int(Qt::ControlModifier);
+    }
+
+    void contextualClickLeavesTheDragSetting()
+    {
+        QFETCH(int, button);
+        QFETCH(int, modifiers);
+        ResearchFixture f;
+        MegaListbox* list = showRelatedWord(f);
+        QVERIFY(list);
+        const int width = wordWidth(list);
+        QWidget* viewport = list->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, rowPoint(list, 0, width + 60));
+        QVERIFY(!list->EnableDrag());
+        const QPoint onText = rowPoint(list, 0, width + 20);
+        QTest::mouseClick(viewport, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), onText);
+        QVERIFY(!list->EnableDrag());
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onText);
+        QVERIFY(list->EnableDrag());
     }
 
     // "Delete Current Keywords" removes every keyword and mark of the site and runs again.

@@ -74,8 +74,8 @@ expect nested-later fail 'of a/sub, which comes after b'
 
 tree includes-main "a" <<'T'
 a/CMakeLists.txt|pomrith_add_library(a)
-a/A.cpp|  #  include "main/StandIns.h"
-main/StandIns.h|
+a/A.cpp|  #  include "main/WindowWiring.h"
+main/WindowWiring.h|
 T
 expect includes-main fail 'of main, which comes after a'
 

@@ -319,6 +319,7 @@ private slots:
         window->close();
     }
 
+    // The framed list's rows toggle their check by a double-click.
     void doubleClickTogglesARowsCheck()
     {
         VelmoraFixture velmora;
@@ -327,6 +328,11 @@ private slots:
         WNDExport* window = openExport();
         chooseItem(window, WNDExport::kVelmora);
         MegaListbox* list = window->LSTVelmora;
+        // Framed: the edge pixel below the rows is not the list's background.
+        const QImage picture = list->grab().toImage();
+        const int y = picture.height() - 10;
+        QVERIFY(picture.pixelColor(0, y) != picture.pixelColor(picture.width() / 2, y));
+
         const QPoint text(list->CheckBoxRect(0, 0).right() + 40, list->CheckBoxRect(0, 0).center().y());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, text);
         QVERIFY(list->CellCheck(0, 0));

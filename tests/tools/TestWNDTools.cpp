@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
 #include "testlib/TestMain.h"
@@ -12,6 +13,7 @@
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/lists/cLSTLibraryList.h"
 #include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
 
@@ -174,6 +176,8 @@ private slots:
         QTest::newRow("remove absent") << "BevelButton7" << 1 << "zz" << "abcab" << "abcab";
         QTest::newRow("remove the whole keyword") << "BevelButton6" << 1 << "abc" << "abc" << "";
         QTest::newRow("empty appendage") << "BevelButton5" << 1 << "" << "seo" << "seo";
+        // A keyword stays one line.
+        QTest::newRow("append a tab") << "BevelButton5" << 1 << "\t\ttips" << "seo" << "seo tips";
     }
 
     // Each button's change, stored; changed keywords lose their lookup marks.
@@ -197,6 +201,28 @@ private slots:
         QVERIFY(!db().HasKeywordBeenChecked(id));
         QCOMPARE(db().GetKeywordForId(untouched), keyword);
         QVERIFY(db().HasKeywordBeenChecked(untouched));
+    }
+
+    // The main window shows the changed keywords at once, not only after it is next activated.
+    void theMainWindowShowsAChangeAtOnce()
+    {
+        addKeyword(m_site, QStringLiteral("alpha"), true);
+        addKeyword(m_site, QStringLiteral("beta"), true);
+        addKeyword(m_site, QStringLiteral("hidden"), false);
+        QPointer<WNDMain> organizer = WNDMain::instance();
+        testlib::activate(organizer);
+        int siteRow = 0;
+        while (siteRow < organizer->LSTURLs->RowCount() && organizer->LSTURLs->CellTag(siteRow, 0) != m_site)
+            ++siteRow;
+        testlib::clickRow(organizer->LSTURLs, siteRow);
+        QCOMPARE(rows(organizer->LSTKeywords), (QStringList{"alpha", "beta"}));
+
+        show(m_site);
+        chooseScope(QStringLiteral("All keywords"));
+        press(m_window->BevelButton3);
+        QCOMPARE(rows(organizer->LSTKeywords), (QStringList{"-alpha", "-beta"}));
+        QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"-alpha", "-beta"}));
+        testlib::closeWindow(organizer);
     }
 
     // Displayed: the listed rows only; Selected: the selected rows, none when nothing is

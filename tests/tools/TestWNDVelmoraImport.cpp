@@ -129,6 +129,34 @@ private slots:
                  VelmoraFixture::kOptions);
     }
 
+    // A keyword the project refuses: the database's message, the site keeps the keywords stored
+    // before it and is shown, and the next site is imported whole.
+    void aRefusedKeywordKeepsTheKeywordsStoredBeforeIt()
+    {
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("http://one.example"), {"a", "bad", "c"});
+        velmora.addSite(QStringLiteral("http://two.example"), {"d"});
+        MainWindowFixture main;
+        main.refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'bad'"));
+        WNDMain* mainWindow = main.open();
+        WNDVelmoraImport* window = openImport();
+        tick(window->LSTVelmora, 0);
+        tick(window->LSTVelmora, 1);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(window->IsClosed());
+
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        QVERIFY(TestDoubles::messageTexts().at(0).contains(QStringLiteral("refused")));
+        QStringList urls;
+        QList<qint64> ids;
+        main.db().GetUrls(urls, ids);
+        QCOMPARE(urls, QStringList({"http://one.example", "http://two.example"}));
+        QCOMPARE(organizerKeywords(main, ids[0]), QStringList{"a 30 1"});
+        QCOMPARE(organizerKeywords(main, ids[1]), QStringList{"d 30 1"});
+        QCOMPARE(organizertest::rowIds(mainWindow->LSTURLs).mid(1), QList<qint64>({ids[1], ids[0]}));
+        release();
+    }
+
     void cancelImportsNothing()
     {
         VelmoraFixture velmora;

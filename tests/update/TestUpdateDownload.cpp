@@ -255,8 +255,8 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         QCOMPARE(TestDoubles::messageTexts().at(0),
                  QStringLiteral("Please quit this version of PomrithTests before installing the "
-                                "update.\r\rYour update has been downloaded and you should see a disk "
-                                "image on your desktop. To install the update you must first quit "
+                                "update.\r\rYour update has been downloaded and its disk image is shown "
+                                "in your file manager. To install the update you must first quit "
                                 "this application and then drag the new version from the disk image "
                                 "to your Applications folder."));
         QCOMPARE(TestDoubles::revealedFiles(), QStringList{archivePath(QStringLiteral("dmg"))});

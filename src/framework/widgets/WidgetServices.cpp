@@ -53,6 +53,9 @@ MessageButton showMessage(const MessageDialog& dialog)
     case MessageIcon::Stop:
         box.setIcon(QMessageBox::Critical);
         break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     // A dialog attached to a window is its sheet: it blocks that window only.
     if (dialog.parent)

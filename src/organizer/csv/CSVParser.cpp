@@ -1,6 +1,7 @@
 #include "organizer/csv/CSVParser.h"
 
 #include "common/RuntimeException.h"
+#include "common/TextDecoding.h"
 
 #include <QFile>
 
@@ -45,7 +46,12 @@ CSVParser::CSVParser(const QFileInfo& file, bool useFirstLine)
     // Read as bytes, never in text mode, which would drop carriage returns.
     QByteArray bytes = in.readAll();
     in.close();
-    start(CSVMid::fromUtf8(std::move(bytes)), useFirstLine);
+    // UTF-8 (the common case, read without a second copy) when the bytes are valid UTF-8; else
+    // as their byte-order mark says, or Windows-1252.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !bytes.isValidUtf8())
+        start(CSVMid(TextDecoding::decodeBytes(bytes)), useFirstLine);
+    else
+        start(CSVMid::fromUtf8(std::move(bytes)), useFirstLine);
 }
 
 CSVParser::CSVParser(const QString& text, bool useFirstLine)

@@ -1,5 +1,7 @@
 #include "ui/controls/Canvas.h"
 
+#include "framework/MenuChooser.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -103,8 +105,7 @@ void Canvas::paintEvent(QPaintEvent*)
 
 bool Canvas::IsContextualClick(const QMouseEvent* press)
 {
-    return press->button() == Qt::RightButton
-        || (press->button() == Qt::LeftButton && (press->modifiers() & Qt::ControlModifier));
+    return fw::MenuChooser::IsContextualClick(press);
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)

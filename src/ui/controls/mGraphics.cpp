@@ -33,8 +33,7 @@ QColor colorFromChannels(double red, double green, double blue)
 
 void gradient(QPainter& g, int top, int height, QRgb topColor, QRgb bottomColor)
 {
-    // A band of height 0 would weigh its one line by 0 / 0.
-    if (height <= 0)
+    if (height < 0)
         return;
     const int width = g.device() ? g.device()->width() : 0;
     // One past the left edge and 500 past the right: clipping keeps it to the surface.
@@ -45,7 +44,8 @@ void gradient(QPainter& g, int top, int height, QRgb topColor, QRgb bottomColor)
     const QColor last(bottomColor);
     for (qint64 y = top; y <= qint64(top) + height; ++y) {
         // The lists' heading and selection gradients blend their lines the same way.
-        const QColor colour = GradientLineColor(first, last, int(y - top), height);
+        // A band of height 0 is its one top line, in the top colour (its weights would be 0 / 0).
+        const QColor colour = GradientLineColor(first, last, int(y - top), std::max(height, 1));
         QPen pen = g.pen();
         pen.setColor(colour);
         g.setPen(pen);

@@ -10,7 +10,8 @@ namespace mGraphics {
 
 // Fills the rows top to top + height (both included) across the whole width of g, blending from
 // topColor on the first row to bottomColor on the last, and leaves g's pen at the last row's
-// colour. A height of 0 or below draws nothing and leaves the pen alone.
+// colour. A height of 0 draws the one top line in topColor; a negative height draws nothing and
+// leaves the pen alone.
 // Colours are &hRRGGBB; anything above the blue, green and red bytes is ignored.
 void gradient(QPainter& g, int top, int height, QRgb topColor, QRgb bottomColor);
 

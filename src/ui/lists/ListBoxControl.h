@@ -90,6 +90,8 @@ public:
     // Inserts before the row; appends when row is the row count or beyond.
     void InsertRow(int row, const QString& text);
     void RemoveRow(int row);
+    // Removes count rows from row on, in one step; for rows of a flat list.
+    void RemoveRows(int row, int count);
     void DeleteAllRows();
     // The row added or inserted last; -1 before any.
     int LastIndex() const { return m_lastIndex; }
@@ -186,6 +188,8 @@ public:
 
     // The modifier keys of the event being handled (the live state outside events).
     Qt::KeyboardModifiers EventModifiers() const;
+    // Whether the press being handled (or the last one) is a contextual click.
+    bool IsContextualClick() const { return m_contextualClick; }
     bool ShiftKeyDown() const { return EventModifiers().testFlag(Qt::ShiftModifier); }
 
 
@@ -310,7 +314,7 @@ private:
     void drawDisclosure(QPainter* painter, const QRect& area, bool expanded, const QColor& color) const;
     // Raises MouseDown and records whether it took the press; false when a handler deleted the
     // list, which the caller must then no longer touch.
-    bool raiseMouseDown(const QPoint& point);
+    bool raiseMouseDown(const QPoint& point, const QMouseEvent* press);
     bool handlePress(QMouseEvent* event);
     bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
@@ -393,6 +397,7 @@ private:
     bool m_pressHandled = false;
     int m_eventDepth = 0;
     Qt::KeyboardModifiers m_eventModifiers;
+    bool m_contextualClick = false;
     bool m_keyDelivered = false;
     const QEvent* m_editorKey = nullptr;
     int m_inputDepth = 0;

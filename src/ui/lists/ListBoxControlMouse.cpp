@@ -11,8 +11,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-bool ListBoxControl::raiseMouseDown(const QPoint& point)
+bool ListBoxControl::raiseMouseDown(const QPoint& point, const QMouseEvent* press)
 {
+    m_contextualClick = fw::MenuChooser::IsContextualClick(press);
     const QPointer<ListBoxControl> self(this);
     const bool taken = Event_MouseDown(point.x(), point.y());
     if (!self)
@@ -27,7 +28,7 @@ bool ListBoxControl::handlePress(QMouseEvent* event)
     const QPoint viewportPos = event->position().toPoint();
     const QPoint point = toList(viewportPos);
     // A press that deleted the list counts as handled.
-    if (!raiseMouseDown(point) || m_mouseTaken)
+    if (!raiseMouseDown(point, event) || m_mouseTaken)
         return true;
     if (event->button() != Qt::LeftButton)
         return false;
@@ -168,7 +169,7 @@ bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
             ModifierScope scope(this, mouse->modifiers());
             const QPoint point = m_header->viewport()->mapTo(this, mouse->position().toPoint());
             // A press that deleted the list counts as handled.
-            if (!raiseMouseDown(point) || m_mouseTaken)
+            if (!raiseMouseDown(point, mouse) || m_mouseTaken)
                 return true;
             break;
         }

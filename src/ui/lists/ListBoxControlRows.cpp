@@ -116,6 +116,15 @@ void ListBoxControl::RemoveRow(int row)
     m_model->removeRowsAt(row, m_model->subtreeEnd(row) - row);
 }
 
+void ListBoxControl::RemoveRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    requireRow(row);
+    requireRow(row + count - 1);
+    m_model->removeRowsAt(row, count);
+}
+
 void ListBoxControl::DeleteAllRows()
 {
     // The selection goes first, reported as a change, before the rows go.

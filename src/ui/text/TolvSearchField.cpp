@@ -3,6 +3,7 @@
 #include "ui/text/TolvSearchField.h"
 
 #include "app/MenuCommands.h"
+#include "common/StringFunctions.h"
 #include "ui/text/TolvSearchFieldSupportContextualMenu.h"
 #include "ui/text/TolvSearchFieldSupportCore.h"
 #include "ui/text/TolvSearchFieldSupportTimer.h"
@@ -86,7 +87,7 @@ int TolvSearchField::MaxVisibleChars() const
 void TolvSearchField::DrawTextString(QPainter& g, const QString& text, const QColor& c)
 {
     const int visible = MaxVisibleChars();
-    const QString shown = visible < text.size() ? text.left(visible) : text;
+    const QString shown = characters(text, 0, visible);
     QColor colour = c;
     if (!isEnabled()) {
         int h = 0;
@@ -175,8 +176,19 @@ void TolvSearchField::setPlaceHolder(const QString& text)
 
 QString TolvSearchField::part(int start, int count) const
 {
-    const int length = static_cast<int>(pText.size());
+    return characters(pText, start, count);
+}
+
+QString TolvSearchField::characters(const QString& text, int start, int count)
+{
+    const QList<qsizetype> starts = StringFunctions::CharacterStarts(text);
+    const int length = static_cast<int>(starts.size() - 1);
     const int from = std::clamp(start, 0, length);
     const int to = count < 0 ? length : static_cast<int>(std::clamp<qint64>(qint64(from) + count, from, length));
-    return pText.mid(from, to - from);
+    return text.mid(starts.at(from), starts.at(to) - starts.at(from));
+}
+
+int TolvSearchField::characterCount(QStringView text)
+{
+    return static_cast<int>(StringFunctions::CharacterStarts(text).size() - 1);
 }

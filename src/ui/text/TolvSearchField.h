@@ -4,7 +4,8 @@
 // unfocused, and a cancel button at its right end once a search has run. It keeps its own text,
 // caret, selection, recent-search history and pop-up search menu.
 //
-// Positions count the characters of the text (UTF-16 units), 0 being before the first; a position
+// Positions count the characters of the text, 0 being before the first; a character beyond 16 bits
+// (a surrogate pair) is one character, so no key, click or selection ever splits it. A position
 // past the end acts as the end. Every character is taken to be as wide as "_" when the field counts
 // how many fit and where a click falls.
 
@@ -155,6 +156,10 @@ private:
     // pText's characters from position start, count of them (all to the end when count < 0); parts
     // beyond the text are cut off.
     QString part(int start, int count = -1) const;
+    static QString characters(const QString& text, int start, int count = -1);
+    // The number of characters of a text, and of pText.
+    static int characterCount(QStringView text);
+    int textLength() const { return characterCount(pText); }
 
     // Searches and the menu.
     bool IsCancelClick(int x, int y);

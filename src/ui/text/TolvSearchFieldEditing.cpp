@@ -3,6 +3,7 @@
 
 #include "ui/text/TolvSearchField.h"
 
+#include "common/StringFunctions.h"
 #include "framework/TickClock.h"
 #include "ui/text/TolvSearchFieldSupportTimer.h"
 
@@ -113,7 +114,8 @@ QVariant TolvSearchField::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled: return true;
     case Qt::ImCursorRectangle: return QRect(pTextRect_X, pTextRect_Y, 1, pTextRect_Height);
     case Qt::ImSurroundingText: return pText;
-    case Qt::ImCursorPosition: return pSelStart;
+    case Qt::ImCursorPosition:
+        return static_cast<int>(part(0, pSelStart).size());
     default: return Canvas::inputMethodQuery(query);
     }
 }
@@ -123,7 +125,7 @@ bool TolvSearchField::handleKey(const QString& key, bool shift)
     const char16_t code = key.isEmpty() ? 0 : key.at(0).unicode();
     bool handled = true;
     bool selectionEvent = false;
-    const int length = static_cast<int>(pText.size());
+    const int length = textLength();
 
     switch (code) {
     case kReturn:
@@ -207,14 +209,14 @@ bool TolvSearchField::handleKey(const QString& key, bool shift)
             pText = part(0, pSelStart) + key + part(pSelStart);
         }
         // The caret goes after everything typed, one key or a whole composed text.
-        pSelStart = std::clamp(pSelStart, 0, length) + static_cast<int>(key.size());
+        pSelStart = std::clamp(pSelStart, 0, length) + characterCount(key);
         TextChanged(pText);
         if (LiveSearch)
             NewSearch(pText.trimmed());
         break;
     }
 
-    const int newLength = static_cast<int>(pText.size());
+    const int newLength = textLength();
     pSelStart = std::max(0, std::min(newLength, pSelStart));
     pSelLen = std::max(0, std::min(newLength - pSelStart, pSelLen));
 
@@ -309,7 +311,7 @@ bool TolvSearchField::MouseDown(int x, int y)
             pSelLen = 0;
             downX = x;
             const int cell = static_cast<int>(std::floor(static_cast<double>(x - pTextRect_X) / pTextRect_TextWidth));
-            pSelStart = std::clamp(cell + BasePos, 0, static_cast<int>(pText.size()));
+            pSelStart = std::clamp(cell + BasePos, 0, textLength());
             Update();
         }
     } else {
@@ -323,7 +325,7 @@ void TolvSearchField::MouseDrag(int x, int y)
 {
     if (IsTextClick(x, y)) {
         const int cells = static_cast<int>(std::floor(static_cast<double>(x - downX) / pTextRect_TextWidth));
-        pSelLen = std::clamp(cells, 0, std::max(0, static_cast<int>(pText.size()) - pSelStart));
+        pSelLen = std::clamp(cells, 0, std::max(0, textLength() - pSelStart));
         Update();
     } else {
         const bool pressed = IsCancelClick(x, y);
@@ -357,13 +359,14 @@ void TolvSearchField::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TolvSearchField::pSelectWord()
 {
-    const int length = static_cast<int>(pText.size());
+    const QList<qsizetype> starts = StringFunctions::CharacterStarts(pText);
+    const int length = static_cast<int>(starts.size() - 1);
     const int caret = std::clamp(pSelStart, 0, length);
     int start = caret;
-    while (start > 0 && pText.at(start - 1) != u' ')
+    while (start > 0 && pText.at(starts.at(start - 1)) != u' ')
         --start;
     int end = caret;
-    while (end < length && pText.at(end) != u' ')
+    while (end < length && pText.at(starts.at(end)) != u' ')
         ++end;
     pSelStart = start;
     setSelLen(end - start);
@@ -441,7 +444,7 @@ bool TolvSearchField::_EditPaste_Action()
 bool TolvSearchField::_EditSelectAll_Action()
 {
     setSelStart(0);
-    setSelLen(static_cast<int>(pText.size()));
+    setSelLen(textLength());
     Update();
     return true;
 }

@@ -175,7 +175,7 @@ void TolvSearchField::ParseStandardSearchMenuAction(const QString& item)
     CancelVisible = true;
     Update();
     setText(item);
-    pSelStart = static_cast<int>(pText.size());
+    pSelStart = textLength();
 }
 
 // --- Edit menu enabling --------------------------------------------------------------------------

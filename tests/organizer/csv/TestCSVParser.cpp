@@ -236,7 +236,7 @@ private slots:
             QCOMPARE(currentNames(p).mid(0, names.size()), names);
     }
 
-    void readsFilesAsUtf8_data()
+    void readsFilesInTheirEncoding_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Records>("records");
@@ -255,12 +255,19 @@ private slots:
             << QByteArray("caf\xC3\xA9,\xE6\x9D\xB1\n\xC3\xBC") << Records {{"café", "東"}, {"ü"}};
         QTest::newRow("U+FEFF inside the text is kept")
             << QByteArray("\xEF\xBB\xBF\xC3\xA9\xEF\xBB\xBFx") << Records {{"é\uFEFFx"}};
-        QTest::newRow("invalid byte") << QByteArray("a\xFF,b") << Records {{"a\uFFFD", "b"}};
-        QTest::newRow("cut sequence before comma") << QByteArray("a\xC3,b") << Records {{"a\uFFFD", "b"}};
-        QTest::newRow("cut sequence at the end") << QByteArray("ab\xC3") << Records {{"ab\uFFFD"}};
+        // Bytes that are no UTF-8 make the whole file Windows-1252, valid sequences before them too.
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9,\x80 \x93x\x94\n\xC3\xA9") << Records {{"café", "€ “x”"}, {"Ã©"}};
+        QTest::newRow("Latin-1 letters") << QByteArray("\xFC" "ber,cr\xE8me") << Records {{"über", "crème"}};
+        QTest::newRow("invalid byte") << QByteArray("a\xFF,b") << Records {{"aÿ", "b"}};
+        QTest::newRow("cut sequence before comma") << QByteArray("a\xC3,b") << Records {{"aÃ", "b"}};
+        QTest::newRow("cut sequence at the end") << QByteArray("ab\xC3") << Records {{"abÃ"}};
+        QTest::newRow("UTF-16 LE with its mark")
+            << QByteArray("\xFF\xFE" "c\0\xE9\0,\0\x71\x67\n\0x\0", 14) << Records {{"cé", "東"}, {"x"}};
+        QTest::newRow("UTF-16 BE with its mark")
+            << QByteArray("\xFE\xFF\0c\0\xE9\0,\0\x22\0a\0\n\0b\0\x22", 18) << Records {{"cé", "a\nb"}};
     }
 
-    void readsFilesAsUtf8()
+    void readsFilesInTheirEncoding()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(Records, records);

@@ -129,14 +129,20 @@ private slots:
     void mainBundleRetainedThroughHandleLeavesCountsAsTheyWere()
     {
         const qint32 main = cfhost::CFBundleGetMainBundle();
+        // Held once more here, so the count is above 1: a release at 1 does nothing to the
+        // permanent main bundle, which would hide a wrapper's release without its retain.
+        cfhost::CFRetain(main);
         const int live = cfhost::liveObjectCount();
         const int retains = cfhost::CFGetRetainCount(main);
+        QVERIFY(retains > 1);
         for (int i = 0; i < 3; ++i) {
             const auto bundle = mainBundle();
             QCOMPARE(bundle->Handle(), main);
             bundle->GetNamedResource(QStringLiteral("picture"), QStringLiteral("png"));
         }
-        QCOMPARE(cfhost::CFGetRetainCount(main), retains);
+        const int after = cfhost::CFGetRetainCount(main);
+        cfhost::CFRelease(main);
+        QCOMPARE(after, retains);
         QCOMPARE(cfhost::liveObjectCount(), live);
     }
 

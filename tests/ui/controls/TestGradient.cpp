@@ -42,8 +42,8 @@ private slots:
             << 25 << 10 << QRgb(0x000000) << QRgb(0x0A0A0A) << Rows{{24, kUntouched}, {25, qRgb(0, 0, 0)}, {29, qRgb(4, 4, 4)}};
         QTest::newRow("negative height draws nothing") << 3 << -1 << QRgb(0x000000) << QRgb(0xFFFFFF)
                                                        << Rows{{2, kUntouched}, {3, kUntouched}, {4, kUntouched}};
-        QTest::newRow("height 0 draws nothing") << 3 << 0 << QRgb(0x000000) << QRgb(0xFFFFFF)
-                                                << Rows{{3, kUntouched}, {4, kUntouched}};
+        QTest::newRow("height 0 is one line in the top colour")
+            << 3 << 0 << QRgb(0x102030) << QRgb(0xFFFFFF) << Rows{{2, kUntouched}, {3, 0xFF102030}, {4, kUntouched}};
     }
 
     void rowColours()
@@ -73,8 +73,8 @@ private slots:
         g.setPen(QColor(0x12, 0x34, 0x56));
         mGraphics::gradient(g, 0, -2, 0x000000, 0xFFFFFF);
         QCOMPARE(g.pen().color(), QColor(0x12, 0x34, 0x56));
-        mGraphics::gradient(g, 0, 0, 0x000000, 0xFFFFFF);
-        QCOMPARE(g.pen().color(), QColor(0x12, 0x34, 0x56));
+        mGraphics::gradient(g, 0, 0, 0x654321, 0xFFFFFF);
+        QCOMPARE(g.pen().color(), QColor(0x65, 0x43, 0x21));
         mGraphics::gradient(g, 0, 7, 0x3D3D3D, 0x1B1B1B);
         QCOMPARE(g.pen().color(), QColor(0x1B, 0x1B, 0x1B));
     }

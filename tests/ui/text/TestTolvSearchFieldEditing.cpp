@@ -127,6 +127,19 @@ private slots:
         QTest::newRow("home") << "hello" << 2 << 0 << QStringList{"Home"} << "hello" << 2 << 0 << false;
         QTest::newRow("end") << "hello" << 2 << 0 << QStringList{"End"} << "hello" << 2 << 0 << false;
         QTest::newRow("forward delete") << "hello" << 1 << 0 << QStringList{"Delete"} << "hllo" << 1 << 0 << true;
+
+        // A character beyond 16 bits is one character: positions count it once and no key splits it.
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString text = "a" + face + "b";
+        QTest::newRow("wide: backspace") << text << 2 << 0 << QStringList{"Backspace"} << "ab" << 1 << 0 << true;
+        QTest::newRow("wide: forward delete") << text << 1 << 0 << QStringList{"Delete"} << "ab" << 1 << 0 << true;
+        QTest::newRow("wide: right, type") << text << 1 << 0 << QStringList{"Right", "x"} << "a" + face + "xb" << 3 << 0 << true;
+        QTest::newRow("wide: left, type") << text << 2 << 0 << QStringList{"Left", "x"} << "ax" + face + "b" << 2 << 0 << true;
+        QTest::newRow("wide: shift right, backspace")
+            << text << 1 << 0 << QStringList{"S+Right", "Backspace"} << "ab" << 1 << 0 << true;
+        QTest::newRow("wide: shift left, type") << text << 2 << 0 << QStringList{"S+Left", "x"} << "axb" << 2 << 0 << true;
+        QTest::newRow("wide: typed") << "ab" << 1 << 0 << QStringList{face, "x"} << "a" + face + "xb" << 3 << 0 << true;
+        QTest::newRow("wide: down") << text << 0 << 0 << QStringList{"Down"} << text << 3 << 0 << true;
     }
 
     void keyTable()
@@ -355,6 +368,24 @@ private slots:
         w.moveTo(w.cell(12), true); // past the end of the text, inside the rectangle
         QCOMPARE(w.field->SelLen(), 4);
         QTest::mouseRelease(w.field, Qt::LeftButton, {}, w.cell(4));
+    }
+
+    // A character beyond 16 bits takes one cell, like any other: a click never lands inside it.
+    void clickCountsWideCharactersOnce()
+    {
+        Window w;
+        w.focusField();
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        w.field->setText(face + face + " " + face);
+        w.click(w.cell(1));
+        QCOMPARE(w.field->SelStart(), 1);
+        w.type(QStringLiteral("x"));
+        QCOMPARE(w.field->Text(), face + "x" + face + " " + face);
+        // A double click selects the whole word.
+        w.click(w.cell(1));
+        QTest::mouseClick(w.field, Qt::LeftButton, {}, w.cell(1));
+        QCOMPARE(w.field->SelText(), face + "x" + face);
+        QCOMPARE(w.field->SelLen(), 3);
     }
 
     void doubleClickSelectsTheWord_data()

@@ -1,4 +1,4 @@
-#include "StandIns.h"
+#include "WindowWiring.h"
 
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
@@ -21,8 +21,7 @@
 
 #include <QCoreApplication>
 
-
-void installStandIns()
+void wireWindows()
 {
     ShellServices& services = Services();
     services.initFileTypes = &Documents::_Initialize;

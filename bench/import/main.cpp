@@ -1,0 +1,364 @@
+// Keyword imports, bulk changes and the text export at the sizes a large site has, each through the
+// windows a user drives, beside the least raw work that does the same, measured in the same run:
+//
+//  - import: a keyword list file of 100,000 new keywords read into the import sheet, then the
+//    sheet's Import button, into a site holding 50,000 keywords; the baseline inserts the same rows
+//    with raw sqlite3, one prepared INSERT in one transaction, into a copy of the same file. The
+//    import at 10,000, 100,000 and 1,000,000 keywords shows how its cost grows;
+//  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
+//    main window, against one UPDATE of the same rows in one transaction;
+//  - text export: the export window's text file of the 100,000 ticked keywords of a site, against
+//    one raw SELECT of the same keywords and writing the same lines.
+//
+// Every piece of work runs under the event loop watch: the longest stretch in which the windows
+// could not answer input. Each file is a fresh copy, so no run sees another's rows. Wall-clock
+// times, the median of several runs (the 1,000,000 import runs once).
+
+#include "BenchHome.h"
+#include "BenchProject.h"
+#include "BenchTiming.h"
+#include "EventLoopWatch.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/FileDialogs.h"
+#include "organizer/WNDImportKeywords.h"
+#include "organizer/WNDMain.h"
+#include "tools/WNDExport.h"
+#include "tools/WNDTools.h"
+#include "ui/floating/FWPushbutton.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/lists/cLSTLibraryList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const QString kFileName = QStringLiteral("Pomriths");
+// Site 1 receives the imports; site 2 holds the keywords that are changed and exported.
+constexpr qint64 kImportSite = 1;
+constexpr qint64 kBigSite = 2;
+constexpr int kStored = 50000;
+constexpr int kBig = 100000;
+constexpr int kRuns = 3;
+constexpr double kRatioTarget = 3.0;
+constexpr double kGrowthTarget = 12.0;
+constexpr double kBlockTarget = 250.0;
+
+using bench::median;
+using bench::millisecondsOf;
+
+QByteArray importedKeyword(int i)
+{
+    return QStringLiteral("imported keyword %1 near me").arg((static_cast<qint64>(i) * 7919) % 10000019).toUtf8();
+}
+
+bool makeProject(const QString& folder)
+{
+    int i = 0;
+    return bench::makeProject(folder, kFileName, 3, [&](bench::KeywordRow& row) {
+        if (i >= kStored + kBig)
+            return false;
+        const bool big = i >= kStored;
+        row.site = big ? kBigSite : kImportSite;
+        row.keyword = QStringLiteral("stored keyword %1 %2").arg(i).arg(big ? "big" : "small").toUtf8();
+        row.organizer = true;
+        row.type = DBKeyword::kCustom;
+        ++i;
+        return true;
+    });
+}
+
+struct Work {
+    QString folder;
+    int next = 0;
+
+    // A fresh copy of the project file in a folder of its own.
+    QString copy(const QString& base)
+    {
+        const QString target = QDir(folder).filePath(QStringLiteral("run%1").arg(next++));
+        QDir().mkpath(target);
+        QFile::copy(QDir(base).filePath(kFileName), QDir(target).filePath(kFileName));
+        return target;
+    }
+};
+
+int siteRow(const cLSTLibraryList* sites, qint64 id)
+{
+    for (int row = 0; row < sites->RowCount(); ++row) {
+        if (!sites->IsHeader(row) && sites->CellTag(row, 0).toLongLong() == id)
+            return row;
+    }
+    return -1;
+}
+
+// The program opens the copy (every copy holds the same sites under the same ids), and the main
+// window shows the site.
+void openProject(WNDMain* window, const QString& folder, qint64 site)
+{
+    window->LSTURLs->setListIndex(-1);
+    DBGlobals::MyDB = std::make_unique<DBKeyword>();
+    DBGlobals::MyDB->NewDB(kFileName, folder);
+    window->LSTURLs->setListIndex(siteRow(window->LSTURLs, site));
+}
+
+struct Timed {
+    double ms = 0;
+    double block = 0;
+};
+
+Timed watched(const std::function<void()>& work)
+{
+    bench::EventLoopWatch watch;
+    watch.start();
+    const double ms = millisecondsOf(work);
+    watch.stop();
+    return {ms, watch.longestBlock()};
+}
+
+bool writeList(const QString& path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QByteArray line = importedKeyword(i);
+        line.append('\n');
+        file.write(line);
+    }
+    return true;
+}
+
+struct ImportFigures {
+    Timed fill;
+    Timed import;
+    int rows = 0;
+};
+
+// File > Import Keywords on a list file: the sheet reads it, then its Import button stores the
+// ticked keywords for the site the main window shows.
+ImportFigures importList(WNDMain* window, const QString& listFile)
+{
+    ImportFigures figures;
+    WNDImportKeywords* sheet = WNDImportKeywords::instance();
+    figures.fill = watched([&] { sheet->LoadFile(listFile, window); });
+    figures.import = watched([&] { sheet->FWPushbutton1->onAction(); });
+    figures.rows = window->LSTKeywords->RowCount();
+    QApplication::processEvents();
+    return figures;
+}
+
+double rawInsert(const QString& folder, int count)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    const double ms = millisecondsOf([&] {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,30)", -1,
+            &insert, nullptr);
+        for (int i = 0; i < count; ++i) {
+            const QByteArray keyword = importedKeyword(i);
+            sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, kImportSite);
+            bench::check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
+double rawUpdate(const QString& folder)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    const double ms = millisecondsOf([&] {
+        bench::check(sqlite3_exec(db,
+                                  "BEGIN; UPDATE suggested SET keyword='\"' || keyword || '\"' WHERE urlid=2 AND "
+                                  "export=1; COMMIT",
+                                  nullptr, nullptr, nullptr),
+                     db, "update");
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
+double rawExport(const QString& folder, const QString& target)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    const double ms = millisecondsOf([&] {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT keyword FROM suggested WHERE export=1 AND urlid=2", -1, &select, nullptr);
+        std::FILE* out = std::fopen(QFile::encodeName(target).constData(), "wb");
+        bool first = true;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            if (!first)
+                std::fputc('\n', out);
+            first = false;
+            std::fwrite(sqlite3_column_text(select, 0), 1, size_t(sqlite3_column_bytes(select, 0)), out);
+        }
+        std::fclose(out);
+        sqlite3_finalize(select);
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
+bool allMet = true;
+
+void target(const char* text, double value, double limit, const char* unit)
+{
+    const bool met = value <= limit;
+    allMet = allMet && met;
+    std::printf("  %-58s %8.2f%s (at most %.0f%s) -> %s\n", text, value, unit, limit, unit, met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    bench::useHome(home.path());
+    QApplication app(argc, argv);
+
+    const QString base = QDir(home.path()).filePath(QStringLiteral("project"));
+    QDir().mkpath(base);
+    if (!makeProject(base)) {
+        std::fprintf(stderr, "could not build the project file\n");
+        return 2;
+    }
+    Work work{QDir(home.path()).filePath(QStringLiteral("runs"))};
+    const int sizes[] = {10000, kBig, 1000000};
+    for (const int size : sizes) {
+        if (!writeList(QDir(home.path()).filePath(QStringLiteral("list%1.txt").arg(size)), size)) {
+            std::fprintf(stderr, "could not write the keyword list\n");
+            return 2;
+        }
+    }
+
+    DBGlobals::MyDB = std::make_unique<DBKeyword>();
+    DBGlobals::MyDB->NewDB(kFileName, work.copy(base));
+    WNDMain* window = WNDMain::instance();
+    QApplication::processEvents();
+
+    // Imports.
+    std::vector<double> importMedian;
+    double fillBlock = 0;
+    double importBlock = 0;
+    std::vector<double> ours100k;
+    std::vector<double> raw100k;
+    std::vector<double> fill100k;
+    for (const int size : sizes) {
+        const QString list = QDir(home.path()).filePath(QStringLiteral("list%1.txt").arg(size));
+        const int runs = size > kBig ? 1 : kRuns;
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            openProject(window, work.copy(base), kImportSite);
+            const ImportFigures figures = importList(window, list);
+            if (figures.rows != kStored + size)
+                std::fprintf(stderr, "the main window shows %d keywords of %d\n", figures.rows, kStored + size);
+            times.push_back(figures.import.ms);
+            std::printf("  (import of %d: list read into the sheet %.1f ms, longest block %.1f ms; import %.1f ms, "
+                        "longest block %.1f ms)\n",
+                        size, figures.fill.ms, figures.fill.block, figures.import.ms, figures.import.block);
+            if (size == kBig) {
+                fillBlock = std::max(fillBlock, figures.fill.block);
+                importBlock = std::max(importBlock, figures.import.block);
+                ours100k.push_back(figures.import.ms);
+                fill100k.push_back(figures.fill.ms);
+                raw100k.push_back(rawInsert(work.copy(base), size));
+            }
+        }
+        importMedian.push_back(median(times));
+    }
+
+    // Bulk change.
+    std::vector<double> changeOurs;
+    std::vector<double> changeRaw;
+    double changeBlock = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        openProject(window, work.copy(base), kBigSite);
+        WNDTools* tools = WNDTools::instance();
+        tools->ShowME(kBigSite);
+        const Timed change = watched([&] { tools->BevelButton1->click(); });
+        if (!window->LSTKeywords->Cell(0, 0).startsWith(u'"'))
+            std::fprintf(stderr, "the main window does not show the change\n");
+        changeOurs.push_back(change.ms);
+        changeBlock = std::max(changeBlock, change.block);
+        tools->close();
+        QApplication::processEvents();
+        changeRaw.push_back(rawUpdate(work.copy(base)));
+    }
+
+    // Text export.
+    std::vector<double> exportOurs;
+    std::vector<double> exportRaw;
+    double exportBlock = 0;
+    const QString exported = QDir(home.path()).filePath(QStringLiteral("keywords.txt"));
+    fw::FileDialogs::setPresenter([&](const fw::FileDialogRequest&) { return exported; });
+    for (int run = 0; run < kRuns; ++run) {
+        const QString folder = work.copy(base);
+        openProject(window, folder, kBigSite);
+        WNDExport* exporter = WNDExport::instance();
+        exporter->Show(kBigSite);
+        exporter->PagePanel1->setCurrentIndex(WNDExport::kTextFile);
+        const Timed written = watched([&] { exporter->PBNext->click(); });
+        exportOurs.push_back(written.ms);
+        exportBlock = std::max(exportBlock, written.block);
+        QApplication::processEvents();
+        exportRaw.push_back(rawExport(folder, exported + QStringLiteral(".raw")));
+        if (QFileInfo(exported).size() != QFileInfo(exported + QStringLiteral(".raw")).size())
+            std::fprintf(stderr, "the exported file differs from the baseline's\n");
+    }
+
+    std::printf("Keyword import, bulk change and text export at a large site's size (wall ms, median of %d runs)\n",
+                kRuns);
+    std::printf("  import of 100,000 keywords into a site of 50,000, through the sheet's Import button\n");
+    std::printf("    ours      %9.1f ms\n", median(ours100k));
+    std::printf("    baseline  %9.1f ms  (raw sqlite3: one prepared INSERT of the same rows in one transaction)\n",
+                median(raw100k));
+    std::printf("    reading the list file into the sheet beforehand: %.1f ms\n", median(fill100k));
+    std::printf("  import growth: 10,000 %.1f ms, 100,000 %.1f ms, 1,000,000 %.1f ms (one run)\n", importMedian[0],
+                importMedian[1], importMedian[2]);
+    std::printf("  bulk change \"Enclose In\" of 100,000 keywords shown in the main window\n");
+    std::printf("    ours      %9.1f ms\n", median(changeOurs));
+    std::printf("    baseline  %9.1f ms  (one UPDATE of the same rows in one transaction)\n", median(changeRaw));
+    std::printf("  text export of 100,000 ticked keywords\n");
+    std::printf("    ours      %9.1f ms\n", median(exportOurs));
+    std::printf("    baseline  %9.1f ms  (one raw SELECT of the keywords, the same lines written)\n",
+                median(exportRaw));
+    std::printf("  targets\n");
+    target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kRatioTarget, "x");
+    target("import growth from 10,000 to 100,000", importMedian[1] / importMedian[0], kGrowthTarget, "x");
+    target("import growth from 100,000 to 1,000,000", importMedian[2] / importMedian[1], kGrowthTarget, "x");
+    target("bulk change against its baseline", median(changeOurs) / median(changeRaw), kRatioTarget, "x");
+    target("text export against its baseline", median(exportOurs) / median(exportRaw), kRatioTarget, "x");
+    target("longest block, 100,000 keywords read into the sheet", fillBlock, kBlockTarget, " ms");
+    target("longest block, 100,000 keywords imported", importBlock, kBlockTarget, " ms");
+    target("longest block during the bulk change", changeBlock, kBlockTarget, " ms");
+    target("longest block during the export", exportBlock, kBlockTarget, " ms");
+
+    window->close();
+    delete window;
+    DBGlobals::MyDB.reset();
+    // The figures are out; the process ends here, without the static teardown that the program's
+    // own tests cover.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(allMet ? 0 : 1);
+}
