@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -208,21 +209,22 @@ QStringList WNDImportKeywords::SplitKeywordList(const QString& text)
 
 bool WNDImportKeywords::AddTickedRows(const QStringList& keywords, QWidget* progressParent)
 {
-    // Rows added between two looks at the event loop.
-    constexpr qsizetype kRowsPerStep = 4096;
     if (keywords.isEmpty())
         return true;
+    // Each step of rows also costs the list a pass over the rows it holds, so a long list comes
+    // in a fixed number of steps, which keeps the whole fill linear.
+    const qsizetype rowsPerStep = std::max<qsizetype>(4096, keywords.size() / 8 + 1);
     mFilling = true;
     const int first = ListBox1->RowCount();
     WorkProgress progress(progressParent, tr("Reading keywords..."), keywords.size());
-    for (qsizetype done = 0; done < keywords.size(); done += kRowsPerStep) {
+    for (qsizetype done = 0; done < keywords.size(); done += rowsPerStep) {
         if (!progress.advance(done)) {
             // Nothing of a cancelled fill stays.
             ListBox1->RemoveRows(first, ListBox1->RowCount() - first);
             return false;
         }
         const int from = ListBox1->RowCount();
-        ListBox1->AddRows(keywords.mid(done, kRowsPerStep));
+        ListBox1->AddRows(keywords.mid(done, rowsPerStep));
         for (int row = from; row < ListBox1->RowCount(); ++row)
             CheckboxValue(row, kRowTicked);
     }

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -718,11 +719,13 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         return false;
     // Rows show the keywords as the database keeps them, trimmed. A long list arrives in steps,
     // so the windows keep answering; the keywords are stored, so a cancel no longer stops it.
-    constexpr qsizetype kRowsPerStep = 16384;
-    for (qsizetype done = 0; done < texts.size(); done += kRowsPerStep) {
+    // Each step also costs the list a pass over the rows it holds: a fixed number of steps keeps
+    // the whole linear.
+    const qsizetype rowsPerStep = std::max<qsizetype>(4096, texts.size() / 8 + 1);
+    for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());
         const int first = LSTKeywords->RowCount();
-        LSTKeywords->AddArray(texts.mid(done, kRowsPerStep));
+        LSTKeywords->AddArray(texts.mid(done, rowsPerStep));
         for (int row = first; row < LSTKeywords->RowCount(); ++row)
             LSTKeywords->setCellTag(row, 0, ids.value(done + row - first));
     }

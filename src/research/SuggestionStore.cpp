@@ -37,7 +37,12 @@ void SuggestionStore::start()
         return;
     }
     m_running = true;
-    storeSlice();
+    // A reply that fits one slice is stored at once; a larger one starts on the next turn, as
+    // reading it has taken this turn's share already.
+    if (m_terms.size() + m_metaKeywords.size() <= kSlice)
+        storeSlice();
+    else
+        QTimer::singleShot(0, this, [this] { storeSlice(); });
 }
 
 void SuggestionStore::cancel()
@@ -76,6 +81,17 @@ void SuggestionStore::storeSlice()
         QTimer::singleShot(0, this, [this] { storeSlice(); });
         return;
     }
+    // The commit of a large unit takes a turn of its own.
+    if (total > kSlice)
+        QTimer::singleShot(0, this, [this] { complete(); });
+    else
+        complete();
+}
+
+void SuggestionStore::complete()
+{
+    if (!m_running)
+        return;
     if (m_mark) {
         MyDB().AddCheckedKeyword(m_site, 0);
         if (MyDB().LastErrorCode != 0) {

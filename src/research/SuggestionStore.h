@@ -15,7 +15,7 @@ class SuggestionStore : public QObject {
     Q_OBJECT
 public:
     // Keywords stored between two turns of the event loop.
-    static constexpr int kSlice = 4000;
+    static constexpr int kSlice = 2000;
 
     struct Stored {
         // Committed; false when a write or the commit failed (the database has shown why) or
@@ -34,7 +34,7 @@ public:
     // Undoes what is not yet committed.
     ~SuggestionStore() override;
 
-    // Stores the first slice at once; when more remain the rest follow on later turns.
+    // Stores a reply of one slice at once; a larger one slice by slice on later turns.
     void start();
     // Whether the store still waits for turns of the event loop.
     bool running() const { return m_running; }
@@ -43,6 +43,8 @@ public:
 
 private:
     void storeSlice();
+    // Writes the mark and commits.
+    void complete();
     void finish(bool ok);
 
     qint64 m_site;

@@ -420,6 +420,21 @@ private slots:
         QCOMPARE(testlib::rows(sheet->ListBox1), QStringList{"x"});
     }
 
+    // Quitting closes every window: the sheet, which belongs to the main window, still stores its
+    // place when the main window closes first.
+    void quittingStoresTheSheetsPosition()
+    {
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("k.txt"), "x"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        sheet->move(131, 147);
+        const QPoint placed(sheet->Left(), sheet->Top());
+        w->close();
+        QApplication::closeAllWindows();
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kLeftKey(), -1), placed.x());
+        QCOMPARE(Preferences::IntegerValue(WNDImportKeywords::kTopKey(), -1), placed.y());
+    }
+
     // --- CSV files
 
     void csvImportMapsAFieldToKeywords_data()

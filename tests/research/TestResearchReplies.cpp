@@ -3,6 +3,7 @@
 // what is stored, whether the site or keyword is marked, and what the user is told.
 
 #include "ResearchFixture.h"
+#include "research/SuggestionStore.h"
 #include "testlib/TestMain.h"
 
 #include <QPushButton>
@@ -65,6 +66,27 @@ QByteArray oversizedReply()
     while (xml.size() <= 9 * 1024 * 1024)
         xml += "<Result>a keyword phrase that repeats</Result>";
     return xml + "</ResultSet>";
+}
+
+constexpr int kManyTerms = 5 * SuggestionStore::kSlice;
+
+QStringList manyTerms()
+{
+    QStringList terms;
+    for (int i = 0; i < kManyTerms; ++i)
+        terms.append(QStringLiteral("term %1").arg(i));
+    return terms;
+}
+
+// Starts a run whose reply takes several slices to store, and answers once its first slice is
+// written, with the status window up; nullptr when that did not come.
+WNDResearch* startLargeRun(ResearchFixture& f, qint64 site)
+{
+    f.serveRun("/home", "m", manyTerms());
+    WNDResearch* w = f.show(site);
+    if (!QTest::qWaitFor([&] { return f.db().GetAllKeywordCountForURL(site) > 0; }, 20000))
+        return nullptr;
+    return WNDStatus::existing() ? w : nullptr;
 }
 
 // The decoded "context" field of the term-extraction post, or "" when none was sent.
@@ -269,6 +291,42 @@ private slots:
         QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
         QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM checked")), (Rows{{"0"}}));
         QCOMPARE(rows(w->LSTSuggested), QStringList{"CONTENT"});
+    }
+
+    // A reply larger than one slice is stored over several turns of the event loop, with the
+    // status window up, and committed as one unit with the mark.
+    void largeReplyIsStoredInOneUnit()
+    {
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = startLargeRun(f, site);
+        QVERIFY(w);
+        QVERIFY(f.db().InUnit());
+        QVERIFY(f.waitForMode(3, 60000));
+        QVERIFY(!f.db().InUnit());
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE urlid=%1").arg(site)),
+                 (Rows{{QString::number(kManyTerms + 1)}}));
+        QVERIFY(f.db().HasURLBeenChecked(site));
+        QCOMPARE(w->LSTSuggested->RowCount(), kManyTerms + 4);
+        QCOMPARE(w->LSTSuggested->Cell(kManyTerms, 0), QStringLiteral("term %1").arg(kManyTerms - 1));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // Cancel while a large reply is being stored undoes all of it: no keyword, no mark.
+    void cancelWhileStoringUndoesTheRun()
+    {
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = startLargeRun(f, site);
+        QVERIFY(w);
+        QTest::mouseClick(WNDStatus::existing()->PushButton1, Qt::LeftButton);
+        QVERIFY(!f.db().InUnit());
+        QVERIFY(f.db().CommitDB());
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested")), (Rows{{"0"}}));
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM checked")), (Rows{{"0"}}));
+        QCOMPARE(w->SocketMode, 2);
+        QCOMPARE(rows(w->LSTSuggested), QStringList{"CONTENT"});
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     void relatedLookups_data()

@@ -170,8 +170,8 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     } else {
         m_reply = manager.get(request);
     }
-    // The first sign that the connection is open: the request written, the TLS session up, or
-    // the reply's headers arrived.
+    // The first sign that the connection is open: the request written, the TLS session up, a
+    // post's body going out, or the reply's headers arrived.
     connect(m_reply, &QNetworkReply::requestSent, this, &TimeOutSocket::noteConnectionOpen);
     connect(m_reply, &QNetworkReply::encrypted, this, &TimeOutSocket::noteConnectionOpen);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &TimeOutSocket::noteConnectionOpen);
@@ -179,8 +179,11 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     connect(m_reply, &QNetworkReply::readyRead, this, &TimeOutSocket::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &TimeOutSocket::onFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        if (sent > 0)
+        // Bytes of a post going out: the connection is open.
+        if (sent > 0) {
+            noteConnectionOpen();
             noteActivity();
+        }
         if (total > 0)
             SendProgress(sent, total - sent);
     });

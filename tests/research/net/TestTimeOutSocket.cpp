@@ -109,6 +109,42 @@ private slots:
         QVERIFY(!socket.MyTimer());
     }
 
+    // With an idle time-out, a connection that opens and then stalls (before its reply, or in the
+    // middle of its body) is dropped with TimedOut once.
+    void idleTimeOutEndsAStalledRequest_data()
+    {
+        QTest::addColumn<int>("stallAfter");
+        QTest::addColumn<bool>("post");
+        QTest::newRow("no byte of the reply") << 0 << false;
+        QTest::newRow("in the middle of the body") << 70 << false;
+        QTest::newRow("post without a reply") << 0 << true;
+    }
+
+    void idleTimeOutEndsAStalledRequest()
+    {
+        QFETCH(int, stallAfter);
+        QFETCH(bool, post);
+        CannedReply stalled;
+        stalled.body = QByteArray(200, 'x');
+        stalled.stallAfter = stallAfter;
+        m_server.setReply("/stall", stalled);
+
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.SetIdleTimeOut(150);
+        if (post) {
+            socket.SetFormData({{QStringLiteral("context"), QStringLiteral("roses and tulips")}});
+            socket.Post(m_server.url("/stall").toString(), 1000);
+        } else {
+            socket.Get(m_server.url("/stall").toString(), QString(), 1000);
+        }
+        QVERIFY(got.waitForEvent());
+        QCOMPARE(got.timedOut, 1);
+        QCOMPARE(got.connected, 1);
+        QVERIFY(got.pages.isEmpty());
+        QVERIFY(got.errors.isEmpty());
+    }
+
     void closedPortGivesError()
     {
         const quint16 port = closedPort();

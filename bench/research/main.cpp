@@ -1,0 +1,248 @@
+// A suggestion run whose term-extraction reply holds 100,000 results, stored into a project of
+// 50,000 keywords: the research window fetches the page from a local server, posts its text,
+// reads the reply, stores the terms and the meta keywords with the site's mark and shows them.
+// Timed from the post of the page's text to the run's end, the reply's transfer included; the
+// longest stretch the event loop was blocked is watched over the whole run.
+//
+// The baseline, measured in the same run on a copy of the same project file, is raw inserts of
+// the same 100,000 rows: one prepared INSERT in one transaction, straight through sqlite3.
+//
+// Targets: the run within 3x of its baseline; the event loop never blocked for more than 250 ms.
+
+#include "BenchProject.h"
+#include "EventLoopWatch.h"
+#include "common/MakerAddresses.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "research/WNDResearch.h"
+#include "research/WNDStatus.h"
+#include "research/cSuggestedList.h"
+#include "research/net/TimeOutSocket.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const QString kFileName = QStringLiteral("Pomriths");
+constexpr int kSites = 10;
+constexpr int kProjectKeywords = 50000;
+constexpr int kTerms = 100000;
+constexpr int kRuns = 3;
+constexpr double kRatioTarget = 3.0;
+constexpr double kBlockTarget = 250.0;
+
+QByteArray termText(int i)
+{
+    return "term " + QByteArray::number((static_cast<qint64>(i) * 7919) % kTerms) + " phrase";
+}
+
+// Serves the site's page to a GET and the term reply to a POST, each on a connection of its own.
+class Server : public QObject {
+public:
+    explicit Server(QByteArray termReply)
+        : m_termReply(std::move(termReply))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QString url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+    }
+
+private:
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const qsizetype lengthAt = buffer.toLower().indexOf("content-length:");
+        const qsizetype length = lengthAt < 0 || lengthAt > headerEnd
+            ? 0
+            : buffer.mid(lengthAt + 15, buffer.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        const bool post = buffer.startsWith("POST");
+        m_buffers.remove(socket);
+        const QByteArray body = post ? m_termReply
+                                     : QByteArray("<html><head><title>Garden shop</title><meta name=\"keywords\" "
+                                                  "content=\"roses, tulips, garden tools, bulbs, seeds\"></head><body>"
+                                                  "<p>Roses, tulips and everything for the garden.</p></body></html>");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(post ? "text/xml" : "text/html")
+                      + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                      + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_termReply;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+bool makeProject(const QString& folder)
+{
+    int i = 0;
+    return bench::makeProject(folder, kFileName, kSites, [&](bench::KeywordRow& row) {
+        if (i == kProjectKeywords)
+            return false;
+        row.keyword = "kept keyword " + QByteArray::number(i);
+        // Site 1, the one researched, has nothing stored yet: the run starts when it is shown.
+        row.site = 2 + i % (kSites - 1);
+        row.organizer = i % 3 == 0;
+        row.type = DBKeyword::kCustom;
+        ++i;
+        return true;
+    });
+}
+
+QString copyProject(const QString& folder, const QString& name)
+{
+    const QString target = QDir(folder).filePath(name);
+    QDir().mkpath(target);
+    QFile::remove(QDir(target).filePath(kFileName));
+    QFile::copy(QDir(folder).filePath(kFileName), QDir(target).filePath(kFileName));
+    return target;
+}
+
+// Raw inserts of the run's rows into a copy of the project, in milliseconds.
+double baseline(const QString& folder)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    sqlite3_stmt* insert = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
+        && bench::check(sqlite3_prepare_v2(
+                            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)", -1,
+                            &insert, nullptr),
+                        db, "prepare");
+    for (int i = 0; ok && i < kTerms; ++i) {
+        const QByteArray keyword = termText(i);
+        sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, 1);
+        sqlite3_bind_int(insert, 3, DBKeyword::kContent);
+        ok = bench::check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ok = ok && bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ok ? ms : -1;
+}
+
+struct Run {
+    double ms = 0;
+    double longestBlock = 0;
+    int rows = 0;
+};
+
+// One suggestion run for site 1 of a fresh copy of the project.
+Run research(const QString& folder)
+{
+    DBGlobals::MyDB = std::make_unique<DBKeyword>();
+    DBGlobals::MyDB->NewDB(kFileName, folder);
+    WNDResearch* window = WNDResearch::instance();
+    Run run;
+    QElapsedTimer clock;
+    bench::EventLoopWatch watch;
+    watch.start();
+    window->ShowME(1);
+    while (!(window->SocketMode == 3 && !WNDStatus::existing())) {
+        // Mode 2: the post is out; the reply is timed from here on, its transfer included.
+        if (!clock.isValid() && window->SocketMode == 2)
+            clock.start();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    run.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    watch.stop();
+    run.longestBlock = watch.longestBlock();
+    run.rows = window->LSTSuggested->RowCount();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DBGlobals::MyDB.reset();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, QFile::encodeName(home.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("project"));
+    QDir().mkpath(folder);
+    if (!makeProject(folder)) {
+        std::fprintf(stderr, "could not build the project file\n");
+        return 2;
+    }
+    QByteArray reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResultSet xmlns=\"urn:yahoo:srch\">\n";
+    for (int i = 0; i < kTerms; ++i)
+        reply += "<Result>" + termText(i) + "</Result>\n";
+    reply += "</ResultSet>\n";
+    Server server(reply);
+    if (!server.start()) {
+        std::fprintf(stderr, "could not start the local server\n");
+        return 2;
+    }
+    MakerAddresses::set(MakerAddresses::Address::WebServiceHost, server.url(""));
+    {
+        // Site 1's page is served by the local server.
+        DBKeyword project;
+        project.NewDB(kFileName, folder);
+        project.EditURL(1, server.url("/"));
+    }
+
+    std::vector<double> ours, base, blocks;
+    int rows = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        const Run run = research(copyProject(folder, QStringLiteral("run%1").arg(i)));
+        ours.push_back(run.ms);
+        blocks.push_back(run.longestBlock);
+        rows = run.rows;
+        base.push_back(baseline(copyProject(folder, QStringLiteral("base%1").arg(i))));
+    }
+    const double oursBest = *std::min_element(ours.begin(), ours.end());
+    const double baseBest = *std::min_element(base.begin(), base.end());
+    const double longest = *std::max_element(blocks.begin(), blocks.end());
+    const double ratio = oursBest / baseBest;
+
+    std::printf("Suggestion run: a term reply of %d results (%.1f MB) stored into a project of %d keywords, "
+                "best of %d runs\n",
+                kTerms, reply.size() / 1e6, kProjectKeywords, kRuns);
+    std::printf("  run (reply transfer, read, store in one unit, show): %9.1f ms, %d list rows\n", oursBest, rows);
+    std::printf("  baseline (raw inserts of the same rows):            %9.1f ms\n", baseBest);
+    const bool ratioMet = ratio <= kRatioTarget;
+    const bool blockMet = longest <= kBlockTarget;
+    std::printf("  run against its baseline    %6.2fx (at most %.1fx) -> %s\n", ratio, kRatioTarget,
+                ratioMet ? "met" : "MISSED");
+    std::printf("  longest event-loop block  %8.1f ms (at most %.0f ms, worst of the runs) -> %s\n", longest,
+                kBlockTarget, blockMet ? "met" : "MISSED");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(ratioMet && blockMet ? 0 : 1);
+}
