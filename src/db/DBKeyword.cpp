@@ -94,9 +94,6 @@ void DBKeyword::NewDB(const QString& name, const QString& folder)
     cDB::NewDB(name, folder);
     if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected() || PreventDBWriting)
         return;
-    // A site of many keywords has indexes larger than SQLite's default page cache, and a long
-    // import would then read and write the same index pages again and again.
-    LinksDb->execute(QStringLiteral("PRAGMA cache_size=-65536"));
     // Whatever version wrote the file, and however far a first start got, it gets the tables,
     // the column and the indexes the operations expect. An ordinary start only reads here.
     if (schemaComplete())
