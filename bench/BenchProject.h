@@ -69,4 +69,23 @@ inline bool makeProject(const QString& folder, const QString& fileName, int site
     return ok;
 }
 
+// Makes the file with sites 1 to sites and keywords keywords, the i-th in siteOf(i), every third
+// an organizer keyword, the types in turn.
+inline bool makeMixedProject(const QString& folder, const QString& fileName, int sites, int keywords,
+                             const std::function<qint64(int)>& siteOf)
+{
+    const int types[] = {DBKeyword::kContent, DBKeyword::kMetaTag, DBKeyword::kCustom};
+    int i = 0;
+    return makeProject(folder, fileName, sites, [&](KeywordRow& row) {
+        if (i >= keywords)
+            return false;
+        row.site = siteOf(i);
+        row.keyword = QStringLiteral("keyword %1 of site %2").arg(i).arg(row.site).toUtf8();
+        row.organizer = i % 3 == 0;
+        row.type = types[i % 3];
+        ++i;
+        return true;
+    });
+}
+
 } // namespace bench

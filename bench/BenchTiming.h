@@ -1,9 +1,10 @@
 #pragma once
-// Timing helpers the benchmarks share: the milliseconds a piece of work takes, and the median of
-// several runs.
+// Timing helpers the benchmarks share: the milliseconds a piece of work takes, and the median or
+// the fastest of several runs.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,42 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The fastest of several runs: what the machine's other work adds to a run is left out, which
+// makes two sizes comparable.
+inline double fastest(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+// Prints the times of one piece of work at two sizes, step times apart, and whether the larger took
+// at most maxGrowth times as long; answers that.
+inline bool reportGrowth(const char* what, long long smallKB, int step, double small, double large, double maxGrowth)
+{
+    const double growth = large / small;
+    const bool met = growth <= maxGrowth;
+    std::printf("%s\n", what);
+    std::printf("  %5lld KB  %9.3f ms\n", smallKB, small);
+    std::printf("  %5lld KB  %9.3f ms\n", smallKB * step, large);
+    std::printf("  growth     %9.2fx    target: at most %.0fx for %dx the size  -> %s\n", growth, maxGrowth, step,
+                met ? "met" : "MISSED");
+    return met;
+}
+
+// Times work on its small and its large input in turns, runs times each, so both meet the machine
+// in the same state; prints the fastest of each and whether the large took at most maxGrowth times
+// as long (see reportGrowth); answers that.
+inline bool compareGrowth(const char* what, long long smallKB, int step, int runs,
+                          const std::function<void(bool large)>& work, double maxGrowth)
+{
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int run = 0; run < runs; ++run) {
+        small.push_back(millisecondsOf([&] { work(false); }));
+        large.push_back(millisecondsOf([&] { work(true); }));
+    }
+    return reportGrowth(what, smallKB, step, fastest(small), fastest(large), maxGrowth);
 }
 
 } // namespace bench

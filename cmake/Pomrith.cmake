@@ -10,8 +10,8 @@ if(POMRITH_WERROR)
 endif()
 if(POMRITH_SANITIZE)
     target_compile_options(pomrith_options INTERFACE
-        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(pomrith_options INTERFACE -fsanitize=address,undefined)
+        -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(pomrith_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Sources are gathered per folder; when the list changes, moc must run again for the target even

@@ -36,18 +36,8 @@ using bench::millisecondsOf;
 // and flags vary.
 bool makeProject(const QString& folder)
 {
-    const int types[] = {DBKeyword::kContent, DBKeyword::kMetaTag, DBKeyword::kCustom};
-    int i = 0;
-    return bench::makeProject(folder, kFileName, kSites, [&](bench::KeywordRow& row) {
-        if (i >= kKeywords)
-            return false;
-        row.site = i < kBigSiteKeywords ? kBigSite : 2 + (i % (kSites - 1));
-        row.keyword = QStringLiteral("keyword %1 of site %2").arg(i).arg(row.site).toUtf8();
-        row.organizer = i % 3 == 0;
-        row.type = types[i % 3];
-        ++i;
-        return true;
-    });
+    return bench::makeMixedProject(folder, kFileName, kSites, kKeywords,
+                                   [](int i) { return i < kBigSiteKeywords ? kBigSite : 2 + (i % (kSites - 1)); });
 }
 
 QStringList newKeywords()

@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -72,10 +73,68 @@ bool isValidElementName(const QString& name)
     return true;
 }
 
+// Writes text as character data, a carriage return as a reference: a reader would turn a bare one
+// into a line feed.
+void writeText(QXmlStreamWriter& writer, const QString& text)
+{
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
+        writer.writeCharacters(text.mid(from, cr - from));
+        writer.writeEntityReference(QStringLiteral("#xd"));
+        from = cr + 1;
+    }
+    writer.writeCharacters(from == 0 ? text : text.mid(from));
+}
+
+// Writes node and what it holds.
+void writeNode(QXmlStreamWriter& writer, const QDomNode& node)
+{
+    switch (node.nodeType()) {
+    case QDomNode::ElementNode:
+        writer.writeStartElement(node.nodeName());
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            writeNode(writer, child);
+        writer.writeEndElement();
+        break;
+    case QDomNode::TextNode:
+        writeText(writer, node.nodeValue());
+        break;
+    case QDomNode::CDATASectionNode:
+        writer.writeCDATA(node.nodeValue());
+        break;
+    default:
+        break;
+    }
+}
+
 template <typename Item>
 TransportableItemRef read(const QDomNode& element)
 {
     return std::make_shared<Item>(element);
+}
+
+using Reader = TransportableItemRef (*)(const QDomNode&);
+
+// The reader of the class that element's name picks, or none for a name this version does not know.
+Reader readerFor(const QDomNode& element)
+{
+    // In this order; the first name that matches picks the class.
+    static const std::pair<QString, Reader> readers[] = {
+        {QStringLiteral("string"), &read<TransportableString>},
+        {QStringLiteral("binary"), &read<TransportableBinary>},
+        {QStringLiteral("integer"), &read<TransportableInteger>},
+        {QStringLiteral("double"), &read<TransportableDouble>},
+        {QStringLiteral("boolean"), &read<TransportableBoolean>},
+        {QStringLiteral("color"), &read<TransportableColor>},
+        {QStringLiteral("array"), &read<TransportableArray>},
+        {QStringLiteral("dictionary"), &read<TransportableDictionary>},
+        {QStringLiteral("file"), &read<TransportableFolderItem>},
+    };
+    for (const auto& [name, reader] : readers) {
+        if (isNamed(element, name))
+            return reader;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -100,13 +159,14 @@ QDomText NewXMLText(const QString& text)
 
 QString Save(const TransportableItem& item)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("TransportableItem"));
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.writeStartElement(QStringLiteral("TransportableItem"));
     const QDomElement element = item.AsXMLElement();
     if (!element.isNull())
-        root.appendChild(document.importNode(element, true));
-    document.appendChild(root);
-    return document.toString(-1); // -1: no indentation and no line breaks
+        writeNode(writer, element);
+    writer.writeEndElement();
+    return text;
 }
 
 TransportableItemRef DecodeTransportableItem(const QDomNode& node)
@@ -128,24 +188,13 @@ TransportableItemRef DecodeTransportableItem(const QDomNode& node)
     if (!element.isElement())
         return nullptr;
 
-    // In this order; the first name that matches picks the class.
-    using Reader = TransportableItemRef (*)(const QDomNode&);
-    static const std::pair<QString, Reader> readers[] = {
-        {QStringLiteral("string"), &read<TransportableString>},
-        {QStringLiteral("binary"), &read<TransportableBinary>},
-        {QStringLiteral("integer"), &read<TransportableInteger>},
-        {QStringLiteral("double"), &read<TransportableDouble>},
-        {QStringLiteral("boolean"), &read<TransportableBoolean>},
-        {QStringLiteral("color"), &read<TransportableColor>},
-        {QStringLiteral("array"), &read<TransportableArray>},
-        {QStringLiteral("dictionary"), &read<TransportableDictionary>},
-        {QStringLiteral("file"), &read<TransportableFolderItem>},
-    };
-    for (const auto& [name, reader] : readers) {
-        if (isNamed(element, name))
-            return reader(element);
-    }
-    return nullptr;
+    const Reader reader = readerFor(element);
+    return reader ? reader(element) : nullptr;
+}
+
+bool isKnownValue(const QDomNode& node)
+{
+    return node.isElement() && readerFor(node) != nullptr;
 }
 
 QDomDocument parseDocument(const QString& text)

@@ -57,6 +57,9 @@ QList<QDomNode> significantChildren(const QDomNode& node);
 // True when node's name is name; letter case is ignored.
 bool isNamed(const QDomNode& node, const QString& name);
 
+// True when node is an element that DecodeTransportableItem turns into a value.
+bool isKnownValue(const QDomNode& node);
+
 // A new element holding one text node.
 QDomElement newTextElement(const QString& name, const QString& text);
 

@@ -10,9 +10,12 @@ TransportableArray::TransportableArray(const QDomNode& node)
 {
     if (node.isNull())
         return;
+    // An element this version does not know is left out, so the array can be written again.
     const QList<QDomNode> children = TransportManager::significantChildren(node);
-    for (const QDomNode& child : children)
-        Append(TransportManager::DecodeTransportableItem(child));
+    for (const QDomNode& child : children) {
+        if (TransportableItemRef item = TransportManager::DecodeTransportableItem(child))
+            Append(std::move(item));
+    }
 }
 
 TransportableItemRef TransportableArray::Item(int index) const

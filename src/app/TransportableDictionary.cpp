@@ -9,14 +9,15 @@ TransportableDictionary::TransportableDictionary(const QDomNode& node)
 {
     const QList<QDomNode> items = TransportManager::significantChildren(node);
     for (const QDomNode& item : items) {
-        // The last "key" child and the last other child count, in whatever order they stand.
+        // The last "key" child and the last value this version knows count, in whatever order
+        // they stand; elements it does not know are left out.
         QDomNode keyElement;
         QDomNode valueElement;
         const QList<QDomNode> parts = TransportManager::significantChildren(item);
         for (const QDomNode& part : parts) {
             if (TransportManager::isNamed(part, QStringLiteral("key")))
                 keyElement = part;
-            else
+            else if (TransportManager::isKnownValue(part))
                 valueElement = part;
         }
         const std::optional<QString> key = TransportManager::firstChildText(keyElement);

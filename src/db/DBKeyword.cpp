@@ -92,32 +92,91 @@ bool DBKeyword::hasRows(const QString& sql, const SqlParams& params)
 void DBKeyword::NewDB(const QString& name, const QString& folder)
 {
     cDB::NewDB(name, folder);
-    if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected() || !HasTable(QStringLiteral("suggested")))
+    if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected() || PreventDBWriting)
         return;
-    // Whatever version wrote the file, it gets the column and the indexes the operations expect.
-    AddVersion11DBChanges();
-    addIndexes();
-    CommitDB();
+    // Whatever version wrote the file, and however far a first start got, it gets the tables,
+    // the column and the indexes the operations expect. An ordinary start only reads here.
+    if (schemaComplete())
+        return;
+    Operation schema(*this);
+    if (schema.finish(completeSchema())) {
+        addIndexes();
+        LinksDb->commit();
+    }
 }
 
 void DBKeyword::Event_CreateTables()
 {
-    // url and keyword are declared "text": a declared type without it would store "007" as 7.
-    CreateTable(QStringLiteral("urls"),
-                {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")}, {QStringLiteral("url"), QStringLiteral("text")}});
-    CreateTable(QStringLiteral("suggested"), {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
-                                              {QStringLiteral("urlid"), QStringLiteral("integer")},
-                                              {QStringLiteral("keyword"), QStringLiteral("text")},
-                                              {QStringLiteral("searches"), QStringLiteral("integer")},
-                                              {QStringLiteral("competition"), QStringLiteral("integer")},
-                                              {QStringLiteral("parentKeywordid"), QStringLiteral("integer")},
-                                              {QStringLiteral("export"), QStringLiteral("smallint")}});
-    CreateTable(QStringLiteral("checked"), {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
-                                            {QStringLiteral("urlid"), QStringLiteral("integer")},
-                                            {QStringLiteral("keywordid"), QStringLiteral("integer")}});
+    if (completeSchema())
+        addIndexes();
+}
+
+namespace {
+
+// url and keyword are declared "text": a declared type without it would store "007" as 7.
+const QList<QPair<QString, ColumnDefinitions>>& tables()
+{
+    static const QList<QPair<QString, ColumnDefinitions>> definitions{
+        {QStringLiteral("urls"),
+         {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+          {QStringLiteral("url"), QStringLiteral("text")}}},
+        {QStringLiteral("suggested"),
+         {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+          {QStringLiteral("urlid"), QStringLiteral("integer")},
+          {QStringLiteral("keyword"), QStringLiteral("text")},
+          {QStringLiteral("searches"), QStringLiteral("integer")},
+          {QStringLiteral("competition"), QStringLiteral("integer")},
+          {QStringLiteral("parentKeywordid"), QStringLiteral("integer")},
+          {QStringLiteral("export"), QStringLiteral("smallint")}}},
+        {QStringLiteral("checked"),
+         {{QStringLiteral("id"), QStringLiteral("INTEGER PRIMARY KEY")},
+          {QStringLiteral("urlid"), QStringLiteral("integer")},
+          {QStringLiteral("keywordid"), QStringLiteral("integer")}}},
+    };
+    return definitions;
+}
+
+// The name of the index an entry of kIndexes makes.
+QString indexName(const char* sql)
+{
+    return QString::fromLatin1(sql).section(QLatin1Char(' '), 5, 5);
+}
+
+} // namespace
+
+bool DBKeyword::schemaComplete()
+{
+    for (const auto& table : tables()) {
+        if (!HasTable(table.first))
+            return false;
+    }
+    if (!HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType")))
+        return false;
+    const QStringList present = indexNames();
+    for (const char* sql : kIndexes) {
+        if (!present.contains(indexName(sql)))
+            return false;
+    }
+    return true;
+}
+
+bool DBKeyword::completeSchema()
+{
+    for (const auto& [table, columns] : tables()) {
+        if (!HasTable(table) && !CreateTable(table, columns))
+            return false;
+    }
     AddVersion11DBChanges();
-    addIndexes();
-    CommitDB();
+    return LastErrorCode == 0;
+}
+
+QStringList DBKeyword::indexNames()
+{
+    QStringList names;
+    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    for (; rows && !rows->atEnd(); rows->moveNext())
+        names.append(rows->text(1));
+    return names;
 }
 
 void DBKeyword::Event_VersionUpdated()
@@ -132,15 +191,20 @@ void DBKeyword::Event_SetFileType()
 
 void DBKeyword::AddVersion11DBChanges()
 {
-    if (!HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType")))
+    // A file without the table gets it whole, column included, when the open completes it.
+    if (HasTable(QStringLiteral("suggested"))
+        && !HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType")))
         SQLExecute(QStringLiteral("ALTER TABLE suggested ADD keywordType integer"));
 }
 
 void DBKeyword::addIndexes()
 {
     // They only speed lookups up: a file that can't take them (read-only, say) works without.
-    for (const char* sql : kIndexes)
-        LinksDb->execute(QString::fromLatin1(sql));
+    const QStringList present = indexNames();
+    for (const char* sql : kIndexes) {
+        if (!present.contains(indexName(sql)))
+            LinksDb->execute(QString::fromLatin1(sql));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -369,10 +433,17 @@ void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
         {urlId});
     if (!rows)
         return;
+    const qsizetype before = keywords.size();
     for (; !rows->atEnd(); rows->moveNext()) {
         keywords.append(rows->text(1));
         ids.append(rows->int64(2));
         types.append(static_cast<int>(rows->int64(3)));
+    }
+    // Rows cut short by a damaged file are not passed on as the whole list.
+    if (!ReadAllRows(*rows)) {
+        keywords.resize(before);
+        ids.resize(before);
+        types.resize(before);
     }
 }
 

@@ -154,7 +154,14 @@ private:
     qint64 firstInt64(const QString& sql, const SqlParams& params);
     QString firstText(const QString& sql, const SqlParams& params);
     bool hasRows(const QString& sql, const SqlParams& params);
+    // True when the file has every table, column and index the operations expect.
+    bool schemaComplete();
+    // Makes the tables and the column the file lacks, each statement checked; false at the first
+    // that fails. Left to the caller's commit.
+    bool completeSchema();
+    // The lookup indexes the file lacks; left to the caller's commit.
     void addIndexes();
+    QStringList indexNames();
 
     bool m_unitOpen = false;
 };

@@ -1,12 +1,15 @@
 #include "db/SQLiteDatabase.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
 
 #include <charconv>
+#include <future>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
@@ -98,8 +101,16 @@ void RecordSet::moveNext()
 {
     if (m_atEnd)
         return;
-    if (sqlite3_step(m_statement) != SQLITE_ROW)
-        finishRows();
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return;
+    // Rows stopped by a time limit end early as the limit says; any other failure is recorded.
+    if (rc != SQLITE_DONE && !m_connection->stopped) {
+        m_errorCode = rc;
+        sqlite3* db = sqlite3_db_handle(m_statement);
+        m_errorMessage = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    }
+    finishRows();
 }
 
 int RecordSet::fieldCount() const
@@ -161,17 +172,156 @@ QVariant RecordSet::value(int field) const
 }
 
 // ---------------------------------------------------------------------------------------------
-// SQLiteDatabase
+// The check of the whole file
+
+struct FileCheck {
+    SQLiteDatabase* owner = nullptr;
+    QByteArray path;
+    std::function<void(const QString&)> onDamaged;
+    bool started = false;
+    std::future<QString> verdict;
+    bool collected = false;
+    QString problem;
+};
 
 namespace {
+
 const char kSavepoint[] = "pomrith_operation";
+
+// SQLite's quick check of the file on a read-only connection of its own: empty when it answers
+// "ok", else its report.
+QString quickCheck(const QByteArray& path)
+{
+    sqlite3* db = nullptr;
+    QStringList report;
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, SQLiteDatabase::kDefaultBusyTimeoutMs);
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    }
+    while (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        report.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_finalize(statement);
+    else
+        sqlite3_finalize(statement);
+    QString problem;
+    if (rc != SQLITE_OK)
+        problem = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    else if (report != QStringList{QStringLiteral("ok")})
+        problem = report.join(QLatin1Char('\n'));
+    sqlite3_close_v2(db);
+    return problem;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// SQLiteDatabase
 
 SQLiteDatabase::SQLiteDatabase() = default;
 
 SQLiteDatabase::~SQLiteDatabase()
 {
+    if (m_check) {
+        if (m_check->verdict.valid())
+            m_check->verdict.wait();
+        m_check->owner = nullptr;
+    }
     close();
+}
+
+QString SQLiteDatabase::headerDamage()
+{
+    if (!isConnected())
+        return QString();
+    const auto number = [this](const char* sql) -> qint64 {
+        std::unique_ptr<RecordSet> rows = select(QString::fromLatin1(sql));
+        return rows ? rows->int64(1) : -1;
+    };
+    const qint64 pageSize = number("PRAGMA page_size");
+    const qint64 pageCount = number("PRAGMA page_count");
+    const qint64 size = QFileInfo(m_file).size();
+    if (pageSize <= 0 || pageCount < 0)
+        return QString();
+    if (size > 0 && pageCount == 0)
+        return QStringLiteral("the file holds no database pages");
+    // SQLite writes whole pages; the write-ahead log, when there is one, may still hold the last.
+    if (size % pageSize != 0 || (size < pageCount * pageSize && !QFileInfo::exists(m_file + QStringLiteral("-wal"))))
+        return QStringLiteral("the file is %1 bytes long, not the %2 its pages take")
+            .arg(size)
+            .arg(pageCount * pageSize);
+    return QString();
+}
+
+void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged)
+{
+    if (!isConnected())
+        return;
+    if (m_check && m_check->verdict.valid())
+        m_check->verdict.wait();
+    m_check = std::make_shared<FileCheck>();
+    m_check->owner = this;
+    m_check->path = QFile::encodeName(m_file);
+    m_check->onDamaged = std::move(onDamaged);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        launchCheck(m_check);
+        return;
+    }
+    // The check begins once the event loop runs, so the rest of start-up doesn't share the machine
+    // with it.
+    const std::weak_ptr<FileCheck> check = m_check;
+    QMetaObject::invokeMethod(
+        application,
+        [check] {
+            if (const std::shared_ptr<FileCheck> state = check.lock(); state && state->owner)
+                launchCheck(state);
+        },
+        Qt::QueuedConnection);
+}
+
+void SQLiteDatabase::launchCheck(const std::shared_ptr<FileCheck>& check)
+{
+    if (check->started)
+        return;
+    check->started = true;
+    const std::weak_ptr<FileCheck> weak = check;
+    QCoreApplication* application = QCoreApplication::instance();
+    check->verdict = std::async(std::launch::async, [path = check->path, weak, application] {
+        QString problem = quickCheck(path);
+        // The verdict reaches the connection's thread through its event loop.
+        if (application) {
+            QMetaObject::invokeMethod(
+                application,
+                [weak] {
+                    if (const std::shared_ptr<FileCheck> state = weak.lock(); state && state->owner)
+                        state->owner->waitForCheck();
+                },
+                Qt::QueuedConnection);
+        }
+        return problem;
+    });
+}
+
+QString SQLiteDatabase::waitForCheck()
+{
+    if (!m_check)
+        return QString();
+    if (m_check->collected)
+        return m_check->problem;
+    // Not begun yet: it runs here, now.
+    m_check->problem = m_check->started ? m_check->verdict.get() : quickCheck(m_check->path);
+    m_check->collected = true;
+    if (!m_check->problem.isEmpty()) {
+        // Nothing more reaches a file that failed: SQLite refuses every write from here on.
+        if (isConnected())
+            control("PRAGMA query_only = 1");
+        if (m_check->onDamaged)
+            m_check->onDamaged(m_check->problem);
+    }
+    return m_check->problem;
 }
 
 bool SQLiteDatabase::isConnected() const
@@ -295,12 +445,14 @@ void SQLiteDatabase::setError(int code, const QString& message)
 {
     m_errorCode = code;
     m_errorMessage = message;
+    m_readError = false;
 }
 
 void SQLiteDatabase::clearError()
 {
     m_errorCode = 0;
     m_errorMessage.clear();
+    m_readError = false;
 }
 
 sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
@@ -401,6 +553,9 @@ bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
 
 bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& keyword)
 {
+    // A write waits for the check of the file: a damaged file must not be written into.
+    if (!sqlite3_stmt_readonly(statement))
+        waitForCheck();
     if (keyword == QLatin1String("VACUUM")) {
         if (inTransaction() && !commit())
             return false;
@@ -458,6 +613,7 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         recordError(rc);
+        m_readError = !m_connection->stopped;
         release(statement, cacheKey);
         return nullptr;
     }
@@ -494,6 +650,7 @@ bool SQLiteDatabase::beginSavepoint()
 {
     if (!isConnected())
         return false;
+    waitForCheck();
     // Opening the transaction first keeps the savepoint's release from committing it.
     if (!inTransaction() && !control("BEGIN"))
         return false;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3_stmt;
@@ -31,7 +32,12 @@ public:
     RecordSet& operator=(const RecordSet&) = delete;
 
     bool atEnd() const { return m_atEnd; }
+    // A row that can't be read (a damaged file) ends the rows and is recorded: the rows seen
+    // before it are not all of them.
     void moveNext();
+    bool failed() const { return m_errorCode != 0; }
+    int errorCode() const { return m_errorCode; }
+    QString errorMessage() const { return m_errorMessage; }
     int fieldCount() const;
     // The field number (from 1, as text() and the others take it) of the column of that name,
     // letter case ignored; 0 when there is none.
@@ -53,7 +59,11 @@ private:
     sqlite3_stmt* m_statement;
     QString m_cacheKey;
     bool m_atEnd = false;
+    int m_errorCode = 0;
+    QString m_errorMessage;
 };
+
+struct FileCheck;
 
 class SQLiteDatabase {
 public:
@@ -116,7 +126,22 @@ public:
     bool beginSavepoint();
     void endSavepoint(bool keep);
 
+    // The file's consistency as far as its header tells, at once: empty when it holds together,
+    // else what is wrong (a file cut short, bytes that hold no database).
+    QString headerDamage();
+    // Starts SQLite's quick check of every page of the file: once the event loop runs (at once
+    // without one), on a connection of its own off this thread, so opening a large file doesn't
+    // wait for it. A write waits for the verdict; when the file fails, the connection takes no more
+    // writes and onDamaged gets the check's report, once, on this thread: from the write that
+    // waited, or from the event loop when nothing did.
+    void startCheck(std::function<void(const QString&)> onDamaged);
+    // Waits for the check, running it here when it has not begun yet; what it found wrong, or
+    // empty when the file passed or none was started.
+    QString waitForCheck();
+
     bool error() const { return m_errorCode != 0; }
+    // True when the recorded error came from reading the rows of a select, not from preparing it.
+    bool readError() const { return m_readError; }
     int errorCode() const { return m_errorCode; }
     QString errorMessage() const { return m_errorMessage; }
 
@@ -133,6 +158,7 @@ public:
 
 private:
     bool open(int flags);
+    static void launchCheck(const std::shared_ptr<FileCheck>& check);
     bool inTransaction() const;
     bool control(const char* sql);
     bool finishTransaction(const char* sql);
@@ -150,6 +176,8 @@ private:
     std::shared_ptr<SQLiteConnection> m_connection;
     int m_errorCode = 0;
     QString m_errorMessage;
+    bool m_readError = false;
+    std::shared_ptr<FileCheck> m_check;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
 };

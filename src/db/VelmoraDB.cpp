@@ -8,9 +8,16 @@ bool VelmoraDB::appendTextsAndIds(const QString& sql, const SqlParams& params, i
     std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
     if (!rows)
         return false;
+    const qsizetype before = texts.size();
     for (; !rows->atEnd(); rows->moveNext()) {
         texts.append(rows->text(textField));
         ids.append(rows->int64(idField));
+    }
+    // Rows cut short by a damaged file are not passed on as the whole list.
+    if (!ReadAllRows(*rows)) {
+        texts.resize(before);
+        ids.resize(before);
+        return false;
     }
     return true;
 }

@@ -18,6 +18,8 @@
 namespace {
 
 const QString kLineEnds = QStringLiteral("\r\r");
+// SQLite's code for a damaged file.
+constexpr int kCorrupt = 11;
 
 } // namespace
 
@@ -46,6 +48,19 @@ QString cDB::kUnsavedChanges()
                                     QStringLiteral("Some changes could not be saved to the project file."));
 }
 
+QString cDB::kDamagedFile()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kDamagedFile"),
+        QStringLiteral("The project file \"%1\" is damaged. It is opened read-only: no change can be saved to it."));
+}
+
+QString cDB::kUnreadableFile()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kUnreadableFile"),
+                                    QStringLiteral("The project file \"%1\" is damaged and could not be opened."));
+}
+
 void cDB::CreateTables()
 {
     if (onCreateTables)
@@ -71,8 +86,13 @@ void cDB::AddOption(const QString& key, const QString& value)
 {
     if (!SiteOptions)
         SiteOptions.emplace();
-    if (!key.isEmpty() && !value.isEmpty())
-        SiteOptions->insert(key, value);
+    if (key.isEmpty() || value.isEmpty())
+        return;
+    const auto found = SiteOptions->constFind(key);
+    if (found != SiteOptions->constEnd() && found.value() == value)
+        return;
+    SiteOptions->insert(key, value);
+    m_optionsChanged = true;
 }
 
 QString cDB::GetOption(const QString& key) const
@@ -91,10 +111,15 @@ void cDB::ReadOptionsFromDB()
     }
     if (!rows)
         return;
+    QMap<QString, QString> read;
+    for (; !rows->atEnd(); rows->moveNext())
+        read.insert(rows->text(1), rows->text(2));
+    // Options read only in part must never replace the whole table.
+    if (!ReadAllRows(*rows))
+        return;
     if (!SiteOptions)
         SiteOptions.emplace();
-    for (; !rows->atEnd(); rows->moveNext())
-        SiteOptions->insert(rows->text(1), rows->text(2));
+    SiteOptions->insert(read);
     LastErrorCode = 0;
     m_optionsLoaded = true;
 }
@@ -103,7 +128,8 @@ void cDB::WriteOptionsToDB()
 {
     // Options never read are never written: the rewrite replaces the whole table, and for another
     // product's file the rows read at open are the only copy.
-    if (PreventDBWriting || !m_optionsLoaded || !SiteOptions || !LinksDb)
+    // Unchanged options are not written: a read-only file then closes without an error.
+    if (PreventDBWriting || !m_optionsLoaded || !m_optionsChanged || !SiteOptions || !LinksDb)
         return;
     DBConnect();
     if (LastErrorCode != 0)
@@ -124,6 +150,7 @@ void cDB::WriteOptionsToDB()
         DisplayError();
         return;
     }
+    m_optionsChanged = false;
     WriteDB();
 }
 
@@ -140,8 +167,24 @@ void cDB::NewDB(const QString& name, const QString& folder)
 
     // An empty file (a first start cut short) holds no database yet: it is made anew below.
     if (FileCommands::FileIsOK(file) && QFileInfo(file).size() > 0) {
+        // A file SQLite finds damaged already while connecting can't be opened even to read.
+        if (!LinksDb->connect() && LinksDb->errorCode() % 256 == kCorrupt) {
+            LastErrorCode = LinksDb->errorCode();
+            fw::MessageBox::showPlain(kUnreadableFile().arg(QDir::toNativeSeparators(file)) + kLineEnds
+                                      + LinksDb->errorMessage());
+            return;
+        }
         DBConnect();
         if (LastErrorCode != 0)
+            return;
+        if (const QString damage = LinksDb->headerDamage(); !damage.isEmpty()) {
+            openDamaged(damage);
+            return;
+        }
+        if (CheckAtOpen)
+            LinksDb->startCheck([this](const QString& problem) { reportDamage(problem); });
+        // A first start cut short by an older version may have left the file without it.
+        if (!HasTable(QStringLiteral("options")) && !createOptionsTable())
             return;
         ReadOptionsFromDB();
         if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
@@ -157,17 +200,46 @@ void cDB::NewDB(const QString& name, const QString& folder)
         LastErrorCode = -1;
         return;
     }
+    // The tables are made as one unit: a start cut short (a full disk) leaves no table behind,
+    // and the next start makes the file anew.
+    Operation schema(*this);
+    LastErrorCode = 0;
     CreateTables();
-    LinksDb->execute(
-        QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"));
-    LastErrorCode = LinksDb->errorCode();
-    if (LastErrorCode != 0)
+    // Every statement and the commit show their own error and leave its code.
+    if (!schema.finish(LastErrorCode == 0 && createOptionsTable())) {
+        RollBackDB();
         return;
+    }
     // The file is our own and new: its options may be written at release.
     m_optionsLoaded = true;
     AddOption(QStringLiteral("version"), AppInfo::longVersion());
-    CommitDB();
     DBConnect();
+}
+
+bool cDB::createOptionsTable()
+{
+    SQLExecute(QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"));
+    return LastErrorCode == 0;
+}
+
+void cDB::openDamaged(const QString& problem)
+{
+    // Read-only from the start: nothing this program sends can change the file.
+    LinksDb->close();
+    LinksDb->setReadOnly(true);
+    ReadOnly = true;
+    DBConnect();
+    if (LastErrorCode == 0)
+        reportDamage(problem);
+}
+
+void cDB::reportDamage(const QString& problem)
+{
+    PreventDBWriting = true;
+    if (m_damageReported)
+        return;
+    m_damageReported = true;
+    fw::MessageBox::showPlain(kDamagedFile().arg(QDir::toNativeSeparators(DataBaseFile)) + kLineEnds + problem);
 }
 
 void cDB::NewDB(const QString& file)
@@ -264,6 +336,12 @@ QString cDB::GetNewDBRef() const
 // ---------------------------------------------------------------------------------------------
 // Statements and errors
 
+QString cDB::errorText(int code, const QString& message) const
+{
+    return kDBError() + kLineEnds + message + kLineEnds + QStringLiteral("Error: ") + QString::number(code)
+        + QLatin1Char(' ') + message;
+}
+
 void cDB::DisplayError(const QString&)
 {
     if (!LinksDb)
@@ -271,9 +349,24 @@ void cDB::DisplayError(const QString&)
     LastErrorCode = LinksDb->errorCode();
     if (!LinksDb->error())
         return;
-    const QString message = LinksDb->errorMessage();
-    fw::MessageBox::showPlain(kDBError() + kLineEnds + message + kLineEnds + QStringLiteral("Error: ")
-                              + QString::number(LinksDb->errorCode()) + QLatin1Char(' ') + message);
+    fw::MessageBox::showPlain(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
+}
+
+void cDB::showReadError(int code, const QString& message)
+{
+    // A damaged file fails read after read: once is enough to say so.
+    if (m_readErrorShown || m_damageReported)
+        return;
+    m_readErrorShown = true;
+    fw::MessageBox::showPlain(errorText(code, message));
+}
+
+bool cDB::ReadAllRows(const RecordSet& rows)
+{
+    if (!rows.failed())
+        return true;
+    showReadError(rows.errorCode(), rows.errorMessage());
+    return false;
 }
 
 void cDB::MSGError(const QString& title, const QString& message)
@@ -296,7 +389,12 @@ void cDB::SQLExecute(const QString& sql, const SqlParams& params)
 
 std::unique_ptr<RecordSet> cDB::SQLSelect(const QString& sql, const SqlParams& params)
 {
-    return LinksDb ? LinksDb->select(sql, params) : nullptr;
+    if (!LinksDb)
+        return nullptr;
+    std::unique_ptr<RecordSet> rows = LinksDb->select(sql, params);
+    if (!rows && LinksDb->readError())
+        showReadError(LinksDb->errorCode(), LinksDb->errorMessage());
+    return rows;
 }
 
 void cDB::InsertRecord(const QString& table, const DatabaseRecord& record)
@@ -345,7 +443,7 @@ bool cDB::sameText(const QString& a, const QString& b) const
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool cDB::listHas(std::unique_ptr<RecordSet> list, const QString& name) const
+bool cDB::listHas(std::unique_ptr<RecordSet> list, const QString& name)
 {
     if (!list)
         return false;
@@ -353,6 +451,7 @@ bool cDB::listHas(std::unique_ptr<RecordSet> list, const QString& name) const
         if (sameText(list->text(1), name))
             return true;
     }
+    ReadAllRows(*list);
     return false;
 }
 
@@ -413,6 +512,8 @@ QString cDB::GetTableAsCSV(const QString& table)
     QStringList names;
     for (; !columns->atEnd(); columns->moveNext())
         names.append(columns->text(1));
+    if (!ReadAllRows(*columns))
+        return QString();
     QStringList lines{names.join(QLatin1Char(';'))};
 
     std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT * FROM ") + SQLiteDatabase::quoteIdentifier(table));
@@ -423,6 +524,8 @@ QString cDB::GetTableAsCSV(const QString& table)
                 fields.append(rows->text(i));
             lines.append(fields.join(QLatin1Char(';')));
         }
+        if (!ReadAllRows(*rows))
+            return QString();
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -40,6 +40,10 @@ public:
     // it. Set PreventDBWriting too, since the options can't be written back either.
     bool ReadOnly = false;
 
+    // Whether an existing project file is checked through at open (off the main thread); a
+    // benchmark turns it off to time the open without it.
+    static inline bool CheckAtOpen = true;
+
     std::function<void()> onCreateTables;
     std::function<void()> onVersionUpdated;
     std::function<void()> onSetFileType;
@@ -47,6 +51,10 @@ public:
     static QString kDBError();
     // Shown when the file is closed with changes that could not be committed.
     static QString kUnsavedChanges();
+    // Shown, with the file's path, when a project file fails its check at open.
+    static QString kDamagedFile();
+    // Shown, with the file's path, when a project file is too damaged to be opened at all.
+    static QString kUnreadableFile();
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);
@@ -64,7 +72,8 @@ public:
     virtual void WriteOptionsToDB();
     // Outside values go in params, bound to the statement's "?" placeholders.
     virtual void SQLExecute(const QString& sql, const SqlParams& params = {});
-    // None on error; never shows or records one.
+    // None on error. Records no error; shows one only when the rows could not be read (a damaged
+    // file), not when the statement itself fails.
     virtual std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const SqlParams& params = {});
     virtual void WriteDB();
     virtual void InsertRecord(const QString& table, const DatabaseRecord& record);
@@ -105,6 +114,10 @@ protected:
     // still reaches its handler.
     void releaseOnce();
 
+    // After reading every row of rows: false when the rows stopped at one that could not be read,
+    // which is then shown (once for the file) with the database's message.
+    bool ReadAllRows(const RecordSet& rows);
+
     // Runs an operation of several statements as one unit inside the pending transaction:
     // finish(true) keeps its changes and commits, finish(false) (or leaving without finish)
     // undoes them and commits nothing.
@@ -125,11 +138,21 @@ private:
     enum class SupportFolder { Usable, NoSupportFolder, CannotMake, Unusable };
     SupportFolder supportFolder(const QString& name, QString* folder, int* makeError) const;
     bool sameText(const QString& a, const QString& b) const;
-    bool listHas(std::unique_ptr<RecordSet> list, const QString& name) const;
+    bool listHas(std::unique_ptr<RecordSet> list, const QString& name);
+    QString errorText(int code, const QString& message) const;
+    void showReadError(int code, const QString& message);
+    // The file failed its check: it takes no more writes, and the user is told once.
+    void reportDamage(const QString& problem);
+    void openDamaged(const QString& problem);
+    bool createOptionsTable();
 
     std::optional<QMap<QString, QString>> SiteOptions;
     // True once the options came from the file (or the file is our own new one): only then may
     // a rewrite replace what the file holds.
     bool m_optionsLoaded = false;
+    // True once the options in memory differ from the file's: only then are they rewritten.
+    bool m_optionsChanged = false;
     bool m_released = false;
+    bool m_damageReported = false;
+    bool m_readErrorShown = false;
 };

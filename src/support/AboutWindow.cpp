@@ -25,7 +25,12 @@ constexpr quint32 kClearedAttributes = 0x3E8;
 
 const QString kFixedCopyright = QStringLiteral("Copyright \u00A9 Corvane Software. All rights reserved.");
 
-// The number at the start of text, as a whole number (0 when there is none).
+// Credits sizes are kept to what a text field can sensibly show; a bigger number would not fit
+// the whole number it becomes.
+constexpr double kLargestCreditsSize = 1000;
+
+// The number at the start of text, as a whole number from 0 to kLargestCreditsSize (0 when there
+// is none).
 int leadingNumber(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -34,7 +39,8 @@ int leadingNumber(const QString& text)
         ++end;
     while (end < trimmed.size() && (trimmed.at(end).isDigit() || trimmed.at(end) == u'.'))
         ++end;
-    return int(trimmed.left(end).toDouble());
+    const double number = trimmed.left(end).toDouble();
+    return int(qBound(0.0, number, kLargestCreditsSize));
 }
 
 } // namespace
@@ -141,49 +147,51 @@ void AboutWindow::SetupWindow()
 void AboutWindow::SetCreditsFieldText(const QString& text, bool markup)
 {
     // The credits separate their lines with carriage returns; the field shows them as lines.
-    EditAppCredits->setPlainText(QString(text).replace(u'\r', u'\n'));
-    if (!markup)
+    const QString plain = QString(text).replace(u'\r', u'\n');
+    if (!markup) {
+        EditAppCredits->setPlainText(plain);
         return;
+    }
+    // One pass over the text: the pieces between tags go in with the style the tags before them
+    // set, each tag acting from its own place to the end as the next one changes it.
+    EditAppCredits->setPlainText(QString());
     QTextDocument* document = EditAppCredits->document();
     const int documentSize = qRound(document->defaultFont().pointSizeF());
+    QTextCursor cursor(document);
+    // One edit block: the field takes the whole text in once, not a piece at a time.
+    cursor.beginEditBlock();
+    QTextCharFormat style;
     int savedSize = 0;
+    const auto insert = [&](qsizetype from, qsizetype to) {
+        if (to > from)
+            cursor.insertText(plain.mid(from, to - from), style);
+    };
+    qsizetype from = 0;
     for (;;) {
-        const QString current = EditAppCredits->toPlainText();
-        const qsizetype open = current.indexOf(u'<');
-        if (open < 0)
+        const qsizetype open = plain.indexOf(u'<', from);
+        const qsizetype close = open < 0 ? -1 : plain.indexOf(u'>', open);
+        // A "<" that nothing closes is text: it and what follows keep the style in force.
+        if (close < 0) {
+            insert(from, plain.size());
             break;
-        const qsizetype close = current.indexOf(u'>', open);
-        // A "<" that nothing closes is text: it and what follows stay unstyled.
-        if (close < 0)
-            break;
-        const QString tag = current.mid(open + 1, close - open - 1);
-        const QString name = tag.section(u' ', 0, 0).toLower();
-
-        QTextCursor cursor(document);
-        cursor.setPosition(int(open));
-        cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-
-        QTextCharFormat format;
-        if (name == QLatin1String("b") || name == QLatin1String("/b")) {
-            format.setFontWeight(name == QLatin1String("b") ? QFont::Bold : QFont::Normal);
-        } else if (name == QLatin1String("i") || name == QLatin1String("/i")) {
-            format.setFontItalic(name == QLatin1String("i"));
-        } else if (name == QLatin1String("font")) {
-            QTextCursor at(document);
-            at.setPosition(qMin(int(open) + 1, document->characterCount() - 1));
-            const qreal present = at.charFormat().fontPointSize();
-            savedSize = present > 0 ? qRound(present) : documentSize;
-            format.setProperty(QTextFormat::FontPointSize, qreal(leadingNumber(tag.section(u'"', 1, 1))));
-        } else if (name == QLatin1String("/font")) {
-            format.setProperty(QTextFormat::FontPointSize, qreal(savedSize));
-        } else {
-            continue;
         }
-        if (cursor.hasSelection())
-            cursor.mergeCharFormat(format);
+        insert(from, open);
+        from = close + 1;
+        const QString tag = plain.mid(open + 1, close - open - 1);
+        const QString name = tag.section(u' ', 0, 0).toLower();
+        if (name == QLatin1String("b") || name == QLatin1String("/b")) {
+            style.setFontWeight(name == QLatin1String("b") ? QFont::Bold : QFont::Normal);
+        } else if (name == QLatin1String("i") || name == QLatin1String("/i")) {
+            style.setFontItalic(name == QLatin1String("i"));
+        } else if (name == QLatin1String("font")) {
+            const qreal present = style.fontPointSize();
+            savedSize = present > 0 ? qRound(present) : documentSize;
+            style.setProperty(QTextFormat::FontPointSize, qreal(leadingNumber(tag.section(u'"', 1, 1))));
+        } else if (name == QLatin1String("/font")) {
+            style.setProperty(QTextFormat::FontPointSize, qreal(savedSize));
+        }
     }
+    cursor.endEditBlock();
     EditAppCredits->verticalScrollBar()->setValue(0);
     QTextCursor none(document);
     EditAppCredits->setTextCursor(none);

@@ -173,6 +173,41 @@ private slots:
         QCOMPARE(TransportManager::Save(*Preferences::MyDict).toUtf8(), original);
     }
 
+    // A file written by a later version, holding elements this one does not know, loads and can be
+    // saved again with what this version knows.
+    void unknownElementsAreLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("in an array") << QByteArray(
+            "<array><integer>1</integer><widget>2</widget><string>s</string></array>")
+                                     << QByteArray("<array><integer>1</integer><string>s</string></array>");
+        QTest::newRow("only one in an array") << QByteArray("<array><widget/></array>") << QByteArray("<array/>");
+        QTest::newRow("in an array in an array")
+            << QByteArray("<array><array><widget/><boolean>1</boolean></array></array>")
+            << QByteArray("<array><array><boolean>1</boolean></array></array>");
+        QTest::newRow("after the value of an item")
+            << QByteArray("<dictionary><item><key>k</key><integer>5</integer><widget>6</widget></item></dictionary>")
+            << QByteArray("<dictionary><item><key>k</key><integer>5</integer></item></dictionary>");
+    }
+
+    void unknownElementsAreLeftOut()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, written);
+        writeFile(preferencesPath(),
+                  "<TransportableItem><dictionary><item><key>Main_Left</key><integer>120</integer>"
+                  "</item><item><key>Later</key>"
+                      + value + "</item></dictionary></TransportableItem>");
+        QCOMPARE(loadError(), QString());
+        Preferences::IntegerValue(QStringLiteral("Main_Left")) = 130;
+        Preferences::Save();
+        QCOMPARE(readFile(preferencesPath()),
+                 "<TransportableItem><dictionary><item><key>Main_Left</key><integer>130</integer></item>"
+                 "<item><key>Later</key>"
+                     + written + "</item></dictionary></TransportableItem>");
+    }
+
     void unreadableFileRaisesFromLoad_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -279,7 +279,7 @@ private slots:
         QFAIL("no error raised");
     }
 
-    void unknownElementsReadAsNull()
+    void unknownElementsAreLeftOut()
     {
         const auto dictionary = std::static_pointer_cast<TransportableDictionary>(
             decode(wrapped(QStringLiteral("<dictionary><item><key>k</key><widget>1</widget></item>"
@@ -290,13 +290,13 @@ private slots:
         QVERIFY(!dictionary->Value(QStringLiteral("bare")));
         QVERIFY(!decode(QStringLiteral("<widget/>")));
 
+        // An array leaves an element it does not know out, so it can be written again.
         const auto array = std::static_pointer_cast<TransportableArray>(
-            decode(QStringLiteral("<array><integer>1</integer><string>s</string><widget/></array>")));
-        QCOMPARE(array->Count(), 3);
-        QVERIFY(array->Item(1));
-        QVERIFY(!array->Item(2));
-        QVERIFY(!array->Item(3));
-        QVERIFY_THROWS_EXCEPTION(NilObjectException, array->AsXMLElement());
+            decode(QStringLiteral("<array><integer>1</integer><widget/><string>s</string><widget/></array>")));
+        QCOMPARE(array->Count(), 2);
+        QCOMPARE(as<TransportableString>(array->Item(1)).Value, QStringLiteral("s"));
+        QCOMPARE(TransportManager::Save(*array),
+                 wrapped(QStringLiteral("<array><integer>1</integer><string>s</string></array>")));
     }
 
     void decodesDocumentRootOrValueAlike()

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <sqlite3.h>
-
 #include <sys/xattr.h>
 
 using fw::test::TestDoubles;
@@ -57,7 +57,75 @@ QStringList oldLayout(const QString& storedVersion)
     return statements;
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Ways to damage a project file, each as a disk or a copy might.
+enum class Damage { CutLastByte, CutLastPage, OneByteLeft, FlippedBitInKeywordPage };
+
+// The bytes of file after the damage. A flipped bit in the type byte of a page of keyword rows
+// (table leaf, 0x0D) makes that page unreadable to SQLite while the pages before it still read.
+QByteArray damaged(QByteArray file, Damage damage)
+{
+    const qsizetype pageSize = (quint8(file.at(16)) << 8) | quint8(file.at(17));
+    switch (damage) {
+    case Damage::CutLastByte:
+        file.chop(1);
+        break;
+    case Damage::CutLastPage:
+        file.chop(pageSize);
+        break;
+    case Damage::OneByteLeft:
+        file.truncate(1);
+        break;
+    case Damage::FlippedBitInKeywordPage:
+        for (qsizetype page = file.size() / pageSize / 2; page * pageSize < file.size(); ++page) {
+            const qsizetype start = page * pageSize;
+            if (file.at(start) == 0x0D && file.mid(start, pageSize).contains("damage fixture keyword")) {
+                file[start] = char(file.at(start) ^ 0x02);
+                break;
+            }
+        }
+        break;
+    }
+    return file;
+}
+
+// A project whose creation runs out of disk at the statement that mentions failAt: SQLite is
+// held to the pages the file has when that statement comes, as on a full disk.
+class FullDiskProject : public DBKeyword {
+public:
+    explicit FullDiskProject(QString failAt)
+        : m_failAt(std::move(failAt))
+    {
+    }
+    void SQLExecute(const QString& sql, const SqlParams& params = {}) override
+    {
+        if (sql.contains(m_failAt) && LinksDb) {
+            std::unique_ptr<RecordSet> pages = LinksDb->select(QStringLiteral("PRAGMA page_count"));
+            LinksDb->execute(
+                QStringLiteral("PRAGMA max_page_count = %1").arg(qMax<qint64>(1, pages ? pages->int64(1) : 1)));
+        }
+        DBKeyword::SQLExecute(sql, params);
+    }
+
+private:
+    QString m_failAt;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestDBKeyword : public QObject {
     Q_OBJECT
@@ -87,6 +155,23 @@ class TestDBKeyword : public QObject {
         db().SQLExecute(testlib::FixtureDb::refusingTrigger(when, table, condition));
         db().CommitDB();
         QCOMPARE(db().LastErrorCode, 0);
+    }
+
+    // Starts on the project file and checks that it is whole: every table, the type column, a
+    // keyword stored, and the version written at quit; no message on the way.
+    void startsWhole()
+    {
+        TestDoubles::reset();
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        for (const char* table : {"urls", "suggested", "checked", "options"})
+            QVERIFY2(db().HasTable(QString::fromLatin1(table)), table);
+        QCOMPARE(columnsOf(m_path, QStringLiteral("suggested")).size(), 8);
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        QVERIFY(addKeyword(QStringLiteral("shoes"), site) > 0);
+        m_db.reset();
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT keyvalue FROM options WHERE key='version'")), "3.0");
     }
 
     QStringList organizer(qint64 site, const QString& condition = QString())
@@ -255,6 +340,128 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
         QCOMPARE(columnsOf(m_path, QStringLiteral("suggested")).size(), 8);
         QVERIFY(db().AddURL(QStringLiteral("http://a.example/")) > 0);
+    }
+
+    // A first start that runs out of disk while it makes the tables says so and leaves no table
+    // behind; the next start makes the whole file.
+    void fullDiskAtFirstStart_data()
+    {
+        QTest::addColumn<QString>("failAt");
+        QTest::newRow("first table") << QStringLiteral("\"urls\"");
+        QTest::newRow("keyword table") << QStringLiteral("\"suggested\"");
+        QTest::newRow("last table") << QStringLiteral("\"checked\"");
+        QTest::newRow("type column") << QStringLiteral("keywordType");
+        QTest::newRow("options table") << QStringLiteral("options");
+    }
+    void fullDiskAtFirstStart()
+    {
+        QFETCH(QString, failAt);
+        m_db.reset();
+        QVERIFY(QFile::remove(m_path));
+        TestDoubles::reset();
+        {
+            FullDiskProject project(failAt);
+            project.NewDB(QStringLiteral("Pomriths"), m_dir->path());
+            QCOMPARE(project.LastErrorCode, SQLITE_FULL);
+            QCOMPARE(TestDoubles::messages().size(), 1);
+            QVERIFY(TestDoubles::messageTexts().first().contains(QStringLiteral("database or disk is full")));
+        }
+        QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master")), QStringLiteral("0"));
+
+        startsWhole();
+    }
+
+    // A file that an earlier version's cut-short first start left with only some of its tables
+    // gains the others at the next start.
+    void missingTablesAreMadeAtOpen_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        const QString options = QStringLiteral(
+            "CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)");
+        const QString urls = QStringLiteral("CREATE TABLE urls (id INTEGER PRIMARY KEY,url string)");
+        QTest::newRow("only options") << QStringList{options};
+        QTest::newRow("no options") << QStringList{urls};
+        QTest::newRow("sites and options") << QStringList{urls, options};
+    }
+    void missingTablesAreMadeAtOpen()
+    {
+        QFETCH(QStringList, made);
+        m_db.reset();
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(FixtureDb::create(m_path, made));
+        startsWhole();
+    }
+
+    // A damaged file is named in a message at open or when its check ends, no list read from it
+    // is shorter than what the file holds without saying so, and nothing is written into it, at
+    // quit either. A file SQLite can't even connect to is named too, and not opened.
+    void damagedFilesAreSaidOutLoud_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("last byte cut") << Damage::CutLastByte << true << QStringLiteral("bytes long");
+        QTest::newRow("last page cut") << Damage::CutLastPage << false << QStringLiteral("malformed");
+        QTest::newRow("one byte left") << Damage::OneByteLeft << true << QStringLiteral("no database pages");
+        QTest::newRow("bit flipped in keywords")
+            << Damage::FlippedBitInKeywordPage << true << QStringLiteral("malformed");
+    }
+    void damagedFilesAreSaidOutLoud()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(bool, opens);
+        QFETCH(QString, told);
+        constexpr int kKeywords = 400;
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        QStringList fixture;
+        for (int i = 0; i < kKeywords; ++i)
+            fixture.append(QStringLiteral("damage fixture keyword %1").arg(i, 4, 10, QLatin1Char('0')));
+        Ids added;
+        db().AddKeywords(fixture, site, added, true, DBKeyword::kCustom);
+        QCOMPARE(added.size(), kKeywords);
+        m_db.reset();
+        const QByteArray bytes = damaged(readBytes(m_path), damage);
+        QVERIFY(bytes != readBytes(m_path));
+        writeBytes(m_path, bytes);
+
+        TestDoubles::reset();
+        openProject();
+        QCOMPARE(db().LastErrorCode == 0, opens);
+        QStringList keywords;
+        QStringList organizer;
+        if (opens) {
+            Ids ids;
+            QList<int> types;
+            db().GetKeywordsForURL(site, keywords, ids, types);
+            db().GetSelectedKeywordsForUrlID(site, organizer, ids, QString());
+            // A write waits for the check of the file, and a damaged file takes none.
+            QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
+        }
+        const QStringList messages = TestDoubles::messageTexts();
+        const QString named = (opens ? cDB::kDamagedFile() : cDB::kUnreadableFile()).arg(m_path);
+        QVERIFY2(
+            std::count_if(messages.cbegin(), messages.cend(), [&](const QString& m) { return m.startsWith(named); })
+                == 1,
+            qPrintable(messages.join(" | ")));
+        QVERIFY2(messages.join(QLatin1Char('\n')).contains(told), qPrintable(messages.join(" | ")));
+        for (const QStringList& list : {keywords, organizer})
+            QVERIFY2(list.isEmpty() || list.size() == kKeywords, qPrintable(QString::number(list.size())));
+
+        m_db.reset();
+        QCOMPARE(readBytes(m_path), bytes);
+    }
+
+    // Options that did not change are not written back: closing a file writes nothing into it.
+    void unchangedOptionsAreNotWritten()
+    {
+        db().AddURL(QStringLiteral("http://a.example/"));
+        m_db.reset();
+        const QByteArray before = readBytes(m_path);
+        openProject();
+        QCOMPARE(db().GetOption(QStringLiteral("version")), QStringLiteral("3.0"));
+        m_db.reset();
+        QCOMPARE(readBytes(m_path), before);
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // ------------------------------------------------------------------------------------------

@@ -43,6 +43,12 @@ QStringList messageTexts()
 }
 
 // The options rows of a file, as "key=value" in key order.
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList optionRows(const QString& path)
 {
     QStringList rows;
@@ -120,15 +126,18 @@ private slots:
         QCOMPARE(optionRows(path), QStringList{QStringLiteral("version=2.0.1")});
         QVERIFY(TestDoubles::messages().isEmpty());
 
-        // Reopened under the same version: no event and no write until release.
+        // Reopened under the same version: no event, and with the options unchanged no write at
+        // release either.
         EventCounts again;
+        const QByteArray before = bytesOf(path);
         {
             cDB db;
             countEvents(db, again);
             db.NewDB(QStringLiteral("Project"), folder());
             QCOMPARE(again.createTables + again.versionUpdated + again.setFileType, 0);
         }
-        QCOMPARE(again.setFileType, 1);
+        QCOMPARE(again.setFileType, 0);
+        QCOMPARE(bytesOf(path), before);
     }
 
     void otherVersionIsUpdatedAtOpen_data()
@@ -268,8 +277,21 @@ private slots:
             QCOMPARE(db.GetOption(QStringLiteral("it's")), QStringLiteral("say \"hi\" 'now'"));
             QCOMPARE(counts.versionUpdated, 0); // this form never compares versions
         }
-        QCOMPARE(optionRows(path), (QStringList{QStringLiteral("empty="), QStringLiteral("it's=say \"hi\" 'now'"),
-                                                QStringLiteral("version=9.9")}));
+        // Unchanged: the rows stay as they were, the one without a key too.
+        const QStringList asMade{QStringLiteral("=dropped"), QStringLiteral("empty="),
+                                 QStringLiteral("it's=say \"hi\" 'now'"), QStringLiteral("version=9.9")};
+        QCOMPARE(optionRows(path), asMade);
+        QCOMPARE(counts.setFileType, 0);
+
+        // Changed: the options are written back whole, the row without a key left out.
+        {
+            cDB db;
+            db.NewDB(path);
+            db.AddOption(QStringLiteral("it's"), QStringLiteral("changed"));
+        }
+        QCOMPARE(
+            optionRows(path),
+            (QStringList{QStringLiteral("empty="), QStringLiteral("it's=changed"), QStringLiteral("version=9.9")}));
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 

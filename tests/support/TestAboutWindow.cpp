@@ -162,6 +162,28 @@ private slots:
         QVERIFY(chars.at(2).fontItalic() && chars.at(3).fontItalic());
     }
 
+    // A size too big for a whole number is kept to the largest the field takes; none below 0.
+    void fontSizesStayInRange_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("usual") << "14" << 14;
+        QTest::newRow("fraction") << "9.6" << 9;
+        QTest::newRow("2^31") << "2147483648" << 1000;
+        QTest::newRow("beyond a double") << QString(400, u'9') << 1000;
+        QTest::newRow("negative") << "-12" << 0;
+    }
+
+    void fontSizesStayInRange()
+    {
+        QFETCH(QString, size);
+        QFETCH(int, shown);
+        AboutWindow* window = AboutWindow::instance();
+        window->SetCreditsFieldText(QStringLiteral("a<font size=\"%1\">b</font>c").arg(size), true);
+        const QList<QTextCharFormat> chars = formats(creditsField(window));
+        QCOMPARE(qRound(chars.at(1).fontPointSize()), shown);
+    }
+
     void creditsLinesStayLines()
     {
         AboutWindow* window = AboutWindow::instance();

@@ -1,0 +1,89 @@
+// The project file's part of start-up on a file of 500,000 keywords over 50 sites: open it, list
+// its sites and count each site's organizer keywords, as the main window does when it opens. Timed
+// with the check of the whole file that the open starts, against the same start-up without it.
+// The check itself runs once the event loop does; here it runs right after the timed part, and its
+// own time is printed beside the two. Each figure is the median of several runs, alternated.
+
+#include "BenchProject.h"
+#include "BenchTiming.h"
+#include "db/DBKeyword.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSites = 50;
+constexpr int kKeywords = 500000;
+constexpr int kRuns = 7;
+constexpr double kTarget = 1.3;
+const QString kFileName = QStringLiteral("Pomriths");
+
+using bench::median;
+using bench::millisecondsOf;
+
+bool makeProject(const QString& folder)
+{
+    return bench::makeMixedProject(folder, kFileName, kSites, kKeywords, [](int i) { return 1 + i % kSites; });
+}
+
+// One start-up. The check's verdict, when the open started one, is had after the timing, and the
+// time that takes goes to checkMs.
+double startUp(const QString& folder, bool check, double* checkMs)
+{
+    cDB::CheckAtOpen = check;
+    DBKeyword project;
+    qint64 counted = 0;
+    const double ms = millisecondsOf([&] {
+        project.NewDB(kFileName, folder);
+        QStringList urls;
+        QList<qint64> ids;
+        project.GetUrls(urls, ids);
+        for (qint64 id : std::as_const(ids))
+            counted += project.GetKeywordCountForURL(id);
+    });
+    if (project.LastErrorCode != 0 || counted != (kKeywords + 2) / 3)
+        std::fprintf(stderr, "start-up read %lld organizer keywords\n", static_cast<long long>(counted));
+    QString problem;
+    const double checking = millisecondsOf(
+        [&] { problem = project.LinksDb ? project.LinksDb->waitForCheck() : QString(); });
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "the check found the file damaged: %s\n", qPrintable(problem));
+    if (checkMs)
+        *checkMs = checking;
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir work;
+    if (!makeProject(work.path())) {
+        std::fprintf(stderr, "could not build the project file\n");
+        return 2;
+    }
+    std::vector<double> with;
+    std::vector<double> without;
+    std::vector<double> checks;
+    for (int run = 0; run < kRuns; ++run) {
+        double checkMs = 0;
+        without.push_back(startUp(work.path(), false, nullptr));
+        with.push_back(startUp(work.path(), true, &checkMs));
+        checks.push_back(checkMs);
+    }
+    cDB::CheckAtOpen = true;
+    const double ratio = median(with) / median(without);
+    const bool met = ratio <= kTarget;
+    std::printf("start-up on a project file of 500,000 keywords over 50 sites (open, sites, their counts)\n");
+    std::printf("  with the check     %9.3f ms\n", median(with));
+    std::printf("  without the check  %9.3f ms\n", median(without));
+    std::printf("  the check itself   %9.3f ms  (after start-up, off its thread)\n", median(checks));
+    std::printf("  ratio              %9.2fx    target: within %.1fx  -> %s\n", ratio, kTarget, met ? "met" : "MISSED");
+    return met ? 0 : 1;
+}
