@@ -42,11 +42,6 @@ QString makeNotes(qsizetype size)
     return notes;
 }
 
-double translateMs(const Translator& translator, const QString& notes)
-{
-    return bench::millisecondsOf([&] { g_sink = g_sink + translator.translateEntities(notes).size(); });
-}
-
 double baselineMs(const QString& notes)
 {
     return bench::millisecondsOf([&] { g_sink = g_sink + notes.count(u'&'); });
@@ -60,20 +55,13 @@ int main(int argc, char** argv)
     const Translator translator;
     const QString small = makeNotes(2 * kMegabyte);
     const QString large = makeNotes(8 * kMegabyte);
-    // The two sizes take turns, so that both meet the same load on the machine; the best run counts.
-    double smallMs = 1e300;
-    double largeMs = 1e300;
     double baseMs = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        smallMs = std::min(smallMs, translateMs(translator, small));
-        largeMs = std::min(largeMs, translateMs(translator, large));
+    for (int run = 0; run < kRuns; ++run)
         baseMs = std::min(baseMs, baselineMs(small));
-    }
-    const double growth = largeMs / smallMs;
-    const bool met = growth <= kGrowthTarget;
-    std::printf("release notes full of entities\n");
-    std::printf("  2 MB: translateEntities %.2f ms, baseline (one pass counting '&') %.2f ms\n", smallMs, baseMs);
-    std::printf("  8 MB: translateEntities %.2f ms, %.2f times the 2 MB time (target <= %.1f) %s\n", largeMs, growth,
-                kGrowthTarget, met ? "met" : "MISSED");
+    std::printf("baseline: one pass counting '&' over the 2 MB notes %.2f ms\n", baseMs);
+    const bool met = bench::compareGrowth(
+        "release notes full of entities, translateEntities", 2 * 1024, 4, kRuns,
+        [&](bool isLarge) { g_sink = g_sink + translator.translateEntities(isLarge ? large : small).size(); },
+        kGrowthTarget);
     return met ? 0 : 1;
 }

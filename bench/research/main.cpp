@@ -9,6 +9,7 @@
 //
 // Targets: the run within 3x of its baseline; the event loop never blocked for more than 250 ms.
 
+#include "BenchHome.h"
 #include "BenchProject.h"
 #include "EventLoopWatch.h"
 #include "common/MakerAddresses.h"
@@ -189,9 +190,7 @@ Run research(const QString& folder)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(variable, QFile::encodeName(home.path()));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useHome(home.path());
     QApplication app(argc, argv);
 
     const QString folder = QDir(home.path()).filePath(QStringLiteral("project"));
