@@ -136,9 +136,8 @@ void appendCodePoint(QString& out, char32_t codePoint)
 
 bool isKnownCharset(const QByteArray& name)
 {
-    if (name.trimmed().isEmpty())
-        return false;
-    return QStringDecoder(name.trimmed().constData()).isValid();
+    const QByteArray trimmed = name.trimmed();
+    return !trimmed.isEmpty() && QStringDecoder(trimmed.constData()).isValid();
 }
 
 QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
@@ -149,9 +148,11 @@ QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return utf16.decode(QByteArrayView(bytes).sliced(2));
     }
-    if (isKnownCharset(declaredCharset)) {
-        QStringDecoder declared(declaredCharset.trimmed().constData());
-        return declared.decode(bytes);
+    if (const QByteArray name = declaredCharset.trimmed(); !name.isEmpty()) {
+        // One decoder both tells whether the name is known and decodes.
+        QStringDecoder declared(name.constData());
+        if (declared.isValid())
+            return declared.decode(bytes);
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString asUtf8 = utf8.decode(bytes);
