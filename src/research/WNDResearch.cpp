@@ -360,11 +360,16 @@ void WNDResearch::startRequest(const QString& url, bool post)
 void WNDResearch::CancelRun()
 {
     SocketData->Cancel();
-    if (mStore) {
-        mStore->cancel();
-        mStore->deleteLater();
-        mStore = nullptr;
-    }
+    dropStore();
+}
+
+void WNDResearch::dropStore()
+{
+    if (!mStore)
+        return;
+    mStore->cancel();
+    mStore->deleteLater();
+    mStore = nullptr;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -376,7 +381,7 @@ void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalB
     if ((SocketMode == 2 || SocketMode == 3) && bytesReceived > YahooResultParses::kMaxSize) {
         SocketData->Cancel();
         WNDStatus::closeExisting();
-        serviceFailed(tr("The keyword service sent a reply that could not be read."));
+        replyUnreadable();
         return;
     }
     WNDStatus* status = WNDStatus::instance();
@@ -395,12 +400,7 @@ void WNDResearch::SocketData_TimedOut()
 void WNDResearch::SocketData_Error(int code)
 {
     WNDStatus::closeExisting();
-    runFailed(kRetrieveError(), mServer::ReturnSocketError(code));
-}
-
-QString WNDResearch::kRetrieveError()
-{
-    return QStringLiteral("There was an error while trying to retrieve the keywords.");
+    retrieveFailed(mServer::ReturnSocketError(code));
 }
 
 QString WNDResearch::statusExplanation(int status)
@@ -409,9 +409,14 @@ QString WNDResearch::statusExplanation(int status)
     return text == QString::number(status) ? tr("The server answered with error %1.").arg(status) : text;
 }
 
-void WNDResearch::serviceFailed(const QString& explanation)
+void WNDResearch::retrieveFailed(const QString& explanation)
 {
-    runFailed(kRetrieveError(), explanation);
+    runFailed(QStringLiteral("There was an error while trying to retrieve the keywords."), explanation);
+}
+
+void WNDResearch::replyUnreadable()
+{
+    retrieveFailed(tr("The keyword service sent a reply that could not be read."));
 }
 
 void WNDResearch::runFailed(const QString& title, const QString& explanation)
@@ -456,7 +461,7 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         if (location.isEmpty()) {
             // A redirect to nowhere: the site (or service) can't be reached.
             if (service)
-                serviceFailed(statusExplanation(status));
+                retrieveFailed(statusExplanation(status));
             else
                 websiteNotFound();
             return;
@@ -465,10 +470,8 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
             websiteNotFound();
         return;
     }
-    if (service)
-        serviceFailed(statusExplanation(status));
-    else if (status >= 500 && status <= 599)
-        runFailed(kRetrieveError(), statusExplanation(status));
+    if (service || (status >= 500 && status <= 599))
+        retrieveFailed(statusExplanation(status));
     else
         websiteNotFound();
 }
@@ -532,7 +535,7 @@ bool WNDResearch::handleTermReply(const QString& content)
     const YahooResultParses reply(content);
     // An empty body is the service finding nothing; anything else must be a result set.
     if (!content.isEmpty() && !reply.Readable) {
-        serviceFailed(tr("The keyword service sent a reply that could not be read."));
+        replyUnreadable();
         return false;
     }
     if (reply.OutPut.isEmpty() && MetaKeywords.isEmpty()) {
@@ -556,15 +559,11 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
 {
     const qint64 site = mRequestSite;
     QStringList metaKeywords = std::exchange(MetaKeywords, QStringList());
-    if (mStore) {
-        mStore->cancel();
-        mStore->deleteLater();
-    }
+    dropStore();
     mStore = new SuggestionStore(
         site, terms, std::move(metaKeywords), complete,
         [this, site, complete](const SuggestionStore::Stored& stored) {
-            mStore->deleteLater();
-            mStore = nullptr;
+            dropStore();
             WNDStatus::closeExisting();
             if (!stored.ok)
                 return;
@@ -643,7 +642,7 @@ bool WNDResearch::handleRelatedReply(const QString& content)
     // Only a result set counts as an answer, an empty one included: anything else marks nothing,
     // so the keyword is asked for again.
     if (!reply.Readable) {
-        serviceFailed(tr("The keyword service sent a reply that could not be read."));
+        replyUnreadable();
         return false;
     }
     const QStringList& suggestions = reply.OutPut;

@@ -119,6 +119,8 @@ private:
     bool followTarget(const QString& target);
     // Starts a GET or a POST of the form data, with the run's time-outs.
     void startRequest(const QString& url, bool post);
+    // Undoes a store of the run's replies not yet committed and lets it go.
+    void dropStore();
 
     // Selection and related lookup.
     void LSTSuggested_Change();
@@ -164,9 +166,10 @@ private:
     // A failed request: the message, after the page's meta keywords of a failed term request were
     // stored.
     void runFailed(const QString& title, const QString& explanation);
-    // A web service that failed to answer: the retrieve error with the explanation.
-    void serviceFailed(const QString& explanation);
-    static QString kRetrieveError();
+    // A request that failed to bring an answer: the retrieve error with the explanation.
+    void retrieveFailed(const QString& explanation);
+    // A keyword service reply that is no result set.
+    void replyUnreadable();
     // The text of an HTTP error status.
     static QString statusExplanation(int status);
     // A notice: a title, and an explanation when there is one.
