@@ -175,15 +175,12 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     connect(m_reply, &QNetworkReply::requestSent, this, &TimeOutSocket::noteConnectionOpen);
     connect(m_reply, &QNetworkReply::encrypted, this, &TimeOutSocket::noteConnectionOpen);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &TimeOutSocket::noteConnectionOpen);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &TimeOutSocket::noteActivity);
     connect(m_reply, &QNetworkReply::readyRead, this, &TimeOutSocket::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &TimeOutSocket::onFinished);
     connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         // Bytes of a post going out: the connection is open.
-        if (sent > 0) {
+        if (sent > 0)
             noteConnectionOpen();
-            noteActivity();
-        }
         if (total > 0)
             SendProgress(sent, total - sent);
     });
@@ -223,10 +220,11 @@ void TimeOutSocket::Cancel()
 
 void TimeOutSocket::noteConnectionOpen()
 {
+    // Every sign of an open connection is traffic too.
+    noteActivity();
     if (m_connected)
         return;
     m_connected = true;
-    noteActivity();
     Event_Connected();
 }
 
@@ -281,7 +279,6 @@ void TimeOutSocket::onReadyRead()
     const QByteArray chunk = m_reply->readAll();
     if (chunk.isEmpty())
         return;
-    noteActivity();
     if (!store(chunk)) {
         failWriting();
         return;

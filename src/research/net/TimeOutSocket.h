@@ -115,6 +115,7 @@ private:
     // Reports an Error for the current request from the event loop, unless it is dropped first.
     void failLater(int code);
     void dropReply();
+    // Traffic on the connection: the idle time-out starts over, and the first sign raises Connected.
     void noteConnectionOpen();
     // Bytes went out or came in: the idle time-out starts over.
     void noteActivity();
