@@ -30,10 +30,10 @@ YahooResultParses::YahooResultParses(const QString& xml)
     int depth = 0;
     bool sawRoot = false;
     // Results are read until the first child of the root without a node of its own; the rest is
-    // still read, so that a reply cut off or malformed further on is refused.
+    // still read, so that a reply cut off or malformed further on is refused. Inside a child of
+    // the root it also tells whether that child is a result.
     bool collecting = true;
     // Inside a result element: whether its first node has come, and that node's text.
-    bool inResult = false;
     bool firstNodeSeen = false;
     QString firstText;
 
@@ -50,18 +50,16 @@ YahooResultParses::YahooResultParses(const QString& xml)
                 sawRoot = true;
             }
             if (depth == 2 && collecting) {
-                inResult = true;
                 firstNodeSeen = false;
                 firstText.clear();
-            } else if (depth == 3 && inResult && !firstNodeSeen) {
+            } else if (depth == 3 && collecting && !firstNodeSeen) {
                 // An element as the first node has no value of its own.
                 firstNodeSeen = true;
             }
             continue;
         }
         if (token == QXmlStreamReader::EndElement) {
-            if (depth == 2 && inResult) {
-                inResult = false;
+            if (depth == 2 && collecting) {
                 if (firstNodeSeen)
                     OutPut.append(firstText);
                 else
@@ -75,7 +73,7 @@ YahooResultParses::YahooResultParses(const QString& xml)
         if (depth == 1) {
             // Text, a comment or an instruction directly in the root ends the list.
             collecting = false;
-        } else if (depth == 2 && inResult && !firstNodeSeen) {
+        } else if (depth == 2 && collecting && !firstNodeSeen) {
             firstNodeSeen = true;
             firstText = token == QXmlStreamReader::ProcessingInstruction ? reader.processingInstructionData().toString()
                                                                          : reader.text().toString();
