@@ -108,10 +108,9 @@ void SuggestionStore::finish(bool ok)
         m_running = false;
         ok = MyDB().FinishUnit(ok) && ok;
     }
-    m_stored.ok = ok;
-    if (!ok) {
+    if (!ok)
         m_stored = Stored();
-    }
+    m_stored.ok = ok;
     if (const auto done = std::exchange(m_done, nullptr))
         done(m_stored);
 }

@@ -119,8 +119,9 @@ void cSuggestedList::CellAction(int row, int)
     MyDB().CheckKeyword(id, CellCheck(row, 0));
     const QString stored = MyDB().GetKeywordForId(id);
     // A keyword is one line, however it was typed or pasted.
-    const QString edited = StringFunctions::oneLine(Cell(row, 0));
-    if (edited != Cell(row, 0))
+    const QString typed = Cell(row, 0);
+    const QString edited = StringFunctions::oneLine(typed);
+    if (edited != typed)
         setCell(row, 0, edited);
     // Compared as written, so a change of letter case alone is a rename too.
     if (edited == stored)
