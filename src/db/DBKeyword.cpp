@@ -162,13 +162,14 @@ QString indexName(const char* sql)
 
 bool DBKeyword::schemaComplete()
 {
+    // One read of the file's schema serves every table and index: this runs at each open.
+    const QStringList present = schemaNames();
     for (const auto& table : tables()) {
-        if (!HasTable(table.first))
+        if (!present.contains(table.first, Qt::CaseInsensitive))
             return false;
     }
     if (!HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType")))
         return false;
-    const QStringList present = indexNames();
     for (const char* sql : kIndexes) {
         if (!present.contains(indexName(sql)))
             return false;
@@ -186,10 +187,11 @@ bool DBKeyword::completeSchema()
     return LastErrorCode == 0;
 }
 
-QStringList DBKeyword::indexNames()
+QStringList DBKeyword::schemaNames()
 {
     QStringList names;
-    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    std::unique_ptr<RecordSet> rows = SQLSelect(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','index')"));
     for (; rows && !rows->atEnd(); rows->moveNext())
         names.append(rows->text(1));
     return names;
@@ -216,7 +218,7 @@ void DBKeyword::AddVersion11DBChanges()
 void DBKeyword::addIndexes()
 {
     // They only speed lookups up: a file that can't take them (read-only, say) works without.
-    const QStringList present = indexNames();
+    const QStringList present = schemaNames();
     for (const char* sql : kIndexes) {
         if (!present.contains(indexName(sql)))
             LinksDb->execute(QString::fromLatin1(sql));
