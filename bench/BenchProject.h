@@ -25,6 +25,35 @@ inline bool check(int rc, sqlite3* db, const char* what)
     return false;
 }
 
+// The file fileName in folder, opened with raw sqlite3 (close it with sqlite3_close); nullptr,
+// with what failed said, when it can't be opened.
+inline sqlite3* openRaw(const QString& folder, const QString& fileName)
+{
+    sqlite3* db = nullptr;
+    if (check(sqlite3_open(QFile::encodeName(QDir(folder).filePath(fileName)).constData(), &db), db, "open"))
+        return db;
+    sqlite3_close(db);
+    return nullptr;
+}
+
+// Steps the prepared insertSql once for each row bindNext binds, until it answers false, all in
+// one transaction; false at the first failure, which is said.
+inline bool insertInOneTransaction(sqlite3* db, const char* insertSql,
+                                   const std::function<bool(sqlite3_stmt* insert)>& bindNext)
+{
+    if (!db)
+        return false;
+    sqlite3_stmt* insert = nullptr;
+    bool ok = check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
+        && check(sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr), db, "prepare");
+    while (ok && bindNext(insert)) {
+        ok = check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return ok && check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+}
+
 struct KeywordRow {
     QByteArray keyword;
     qint64 site = 0;
@@ -45,26 +74,20 @@ inline bool makeProject(const QString& folder, const QString& fileName, int site
         for (int site = 1; site <= sites; ++site)
             project.AddURL(QStringLiteral("http://site%1.example/").arg(site));
     }
-    sqlite3* db = nullptr;
-    bool ok = check(sqlite3_open(QFile::encodeName(QDir(folder).filePath(fileName)).constData(), &db), db, "open");
-    sqlite3_stmt* insert = nullptr;
-    ok = ok && check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
-        && check(sqlite3_prepare_v2(db,
-                                    "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                    "VALUES(?,?,0,?,?)",
-                                    -1, &insert, nullptr),
-                 db, "prepare");
+    sqlite3* db = openRaw(folder, fileName);
     KeywordRow row;
-    while (ok && next(row)) {
-        sqlite3_bind_text(insert, 1, row.keyword.constData(), static_cast<int>(row.keyword.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, row.site);
-        sqlite3_bind_int(insert, 3, row.organizer ? 1 : 0);
-        sqlite3_bind_int(insert, 4, row.type);
-        ok = check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    ok = ok && check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    const bool ok = insertInOneTransaction(
+        db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,?,?)",
+        [&](sqlite3_stmt* insert) {
+            if (!next(row))
+                return false;
+            sqlite3_bind_text(insert, 1, row.keyword.constData(), static_cast<int>(row.keyword.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, row.site);
+            sqlite3_bind_int(insert, 3, row.organizer ? 1 : 0);
+            sqlite3_bind_int(insert, 4, row.type);
+            return true;
+        });
     sqlite3_close(db);
     return ok;
 }
@@ -86,6 +109,28 @@ inline bool makeMixedProject(const QString& folder, const QString& fileName, int
         ++i;
         return true;
     });
+}
+
+// A copy of the project file in folder `to` (made when missing), for a run that must see no other
+// run's rows; answers to.
+inline QString copyProject(const QString& from, const QString& to, const QString& fileName)
+{
+    QDir().mkpath(to);
+    QFile::remove(QDir(to).filePath(fileName));
+    QFile::copy(QDir(from).filePath(fileName), QDir(to).filePath(fileName));
+    return to;
+}
+
+// Makes the folder "project" in home and the project file in it through make; answers the folder,
+// or says what failed and answers an empty path.
+inline QString makeProjectIn(const QString& home, const std::function<bool(const QString& folder)>& make)
+{
+    const QString folder = QDir(home).filePath(QStringLiteral("project"));
+    if (!QDir().mkpath(folder) || !make(folder)) {
+        std::fprintf(stderr, "could not build the project file\n");
+        return QString();
+    }
+    return folder;
 }
 
 } // namespace bench

@@ -30,18 +30,24 @@ inline double fastest(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
+// Prints one figure beside the most it may be, and "met" or "MISSED"; answers whether it was met.
+inline bool reportTarget(const char* what, double value, double limit, const char* unit)
+{
+    const bool met = value <= limit;
+    std::printf("  %-58s %8.2f%s (at most %g%s) -> %s\n", what, value, unit, limit, unit, met ? "met" : "MISSED");
+    return met;
+}
+
 // Prints the times of one piece of work at two sizes, step times apart, and whether the larger took
 // at most maxGrowth times as long; answers that.
 inline bool reportGrowth(const char* what, long long smallKB, int step, double small, double large, double maxGrowth)
 {
-    const double growth = large / small;
-    const bool met = growth <= maxGrowth;
     std::printf("%s\n", what);
     std::printf("  %5lld KB  %9.3f ms\n", smallKB, small);
     std::printf("  %5lld KB  %9.3f ms\n", smallKB * step, large);
-    std::printf("  growth     %9.2fx    target: at most %.0fx for %dx the size  -> %s\n", growth, maxGrowth, step,
-                met ? "met" : "MISSED");
-    return met;
+    char growth[48];
+    std::snprintf(growth, sizeof growth, "growth for %dx the size", step);
+    return reportTarget(growth, large / small, maxGrowth, "x");
 }
 
 // Times work on its small and its large input in turns, runs times each, so both meet the machine

@@ -52,10 +52,7 @@ QStringList newKeywords()
 // A fresh copy of the project file for one run of (a), in its own folder.
 QString freshCopy(const QString& source, const QString& work, int run)
 {
-    const QString folder = QDir(work).filePath(QStringLiteral("run%1").arg(run));
-    QDir().mkpath(folder);
-    QFile::copy(QDir(source).filePath(kFileName), QDir(folder).filePath(kFileName));
-    return folder;
+    return bench::copyProject(source, QDir(work).filePath(QStringLiteral("run%1").arg(run)), kFileName);
 }
 
 double addKeywordsOurs(const QString& folder, const QStringList& keywords)
@@ -72,23 +69,20 @@ double addKeywordsOurs(const QString& folder, const QStringList& keywords)
 
 double addKeywordsBaseline(const QString& folder, const QStringList& keywords)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    sqlite3* db = bench::openRaw(folder, kFileName);
+    qsizetype next = 0;
     const double ms = millisecondsOf([&] {
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db, "INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)", -1,
-                           &insert, nullptr);
-        for (const QString& keyword : keywords) {
-            const QByteArray text = keyword.toUtf8();
-            sqlite3_bind_text(insert, 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 2, kTargetSite);
-            sqlite3_bind_int(insert, 3, DBKeyword::kCustom);
-            bench::check(sqlite3_step(insert), db, "baseline insert");
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "baseline commit");
+        bench::insertInOneTransaction(
+            db, "INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)",
+            [&](sqlite3_stmt* insert) {
+                if (next == keywords.size())
+                    return false;
+                const QByteArray text = keywords[next++].toUtf8();
+                sqlite3_bind_text(insert, 1, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert, 2, kTargetSite);
+                sqlite3_bind_int(insert, 3, DBKeyword::kCustom);
+                return true;
+            });
     });
     sqlite3_close(db);
     return ms;
@@ -96,13 +90,11 @@ double addKeywordsBaseline(const QString& folder, const QStringList& keywords)
 
 void report(const char* title, const char* baseline, double ours, double base, double target, bool& allMet)
 {
-    const double ratio = ours / base;
-    const bool met = ratio <= target;
-    allMet = allMet && met;
     std::printf("%s\n", title);
     std::printf("  ours      %9.3f ms\n", ours);
     std::printf("  baseline  %9.3f ms  (%s)\n", base, baseline);
-    std::printf("  ratio     %9.2fx    target: within %.0fx  -> %s\n", ratio, target, met ? "met" : "MISSED");
+    const bool met = bench::reportTarget("ours against the baseline", ours / base, target, "x");
+    allMet = allMet && met;
 }
 
 } // namespace
@@ -137,8 +129,7 @@ int main(int argc, char** argv)
     {
         DBKeyword project;
         project.NewDB(kFileName, base);
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(QDir(base).filePath(kFileName)).constData(), &db);
+        sqlite3* db = bench::openRaw(base, kFileName);
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT keyword,id,keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? "

@@ -87,10 +87,7 @@ struct Work {
     // A fresh copy of the project file in a folder of its own.
     QString copy(const QString& base)
     {
-        const QString target = QDir(folder).filePath(QStringLiteral("run%1").arg(next++));
-        QDir().mkpath(target);
-        QFile::copy(QDir(base).filePath(kFileName), QDir(target).filePath(kFileName));
-        return target;
+        return bench::copyProject(base, QDir(folder).filePath(QStringLiteral("run%1").arg(next++)), kFileName);
     }
 };
 
@@ -161,23 +158,19 @@ ImportFigures importList(WNDMain* window, const QString& listFile)
 
 double rawInsert(const QString& folder, int count)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    sqlite3* db = bench::openRaw(folder, kFileName);
+    int i = 0;
     const double ms = millisecondsOf([&] {
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(
-            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,30)", -1,
-            &insert, nullptr);
-        for (int i = 0; i < count; ++i) {
-            const QByteArray keyword = importedKeyword(i);
-            sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 2, kImportSite);
-            bench::check(sqlite3_step(insert), db, "insert");
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+        bench::insertInOneTransaction(
+            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,30)",
+            [&](sqlite3_stmt* insert) {
+                if (i == count)
+                    return false;
+                const QByteArray keyword = importedKeyword(i++);
+                sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert, 2, kImportSite);
+                return true;
+            });
     });
     sqlite3_close(db);
     return ms;
@@ -185,8 +178,7 @@ double rawInsert(const QString& folder, int count)
 
 double rawUpdate(const QString& folder)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    sqlite3* db = bench::openRaw(folder, kFileName);
     const double ms = millisecondsOf([&] {
         bench::check(sqlite3_exec(db,
                                   "BEGIN; UPDATE suggested SET keyword='\"' || keyword || '\"' WHERE urlid=2 AND "
@@ -200,8 +192,7 @@ double rawUpdate(const QString& folder)
 
 double rawExport(const QString& folder, const QString& target)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
+    sqlite3* db = bench::openRaw(folder, kFileName);
     const double ms = millisecondsOf([&] {
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(db, "SELECT keyword FROM suggested WHERE export=1 AND urlid=2", -1, &select, nullptr);
@@ -224,9 +215,7 @@ bool allMet = true;
 
 void target(const char* text, double value, double limit, const char* unit)
 {
-    const bool met = value <= limit;
-    allMet = allMet && met;
-    std::printf("  %-58s %8.2f%s (at most %.0f%s) -> %s\n", text, value, unit, limit, unit, met ? "met" : "MISSED");
+    allMet = bench::reportTarget(text, value, limit, unit) && allMet;
 }
 
 } // namespace
@@ -237,12 +226,9 @@ int main(int argc, char** argv)
     bench::useHome(home.path());
     QApplication app(argc, argv);
 
-    const QString base = QDir(home.path()).filePath(QStringLiteral("project"));
-    QDir().mkpath(base);
-    if (!makeProject(base)) {
-        std::fprintf(stderr, "could not build the project file\n");
+    const QString base = bench::makeProjectIn(home.path(), makeProject);
+    if (base.isEmpty())
         return 2;
-    }
     Work work{QDir(home.path()).filePath(QStringLiteral("runs"))};
     const int sizes[] = {10000, kBig, 1000000};
     for (const int size : sizes) {
@@ -287,7 +273,7 @@ int main(int argc, char** argv)
         }
         // The growth compares the best runs: what the work costs when nothing else on the machine
         // gets in its way, which a single slow run at one size would otherwise hide.
-        importBest.push_back(*std::min_element(times.begin(), times.end()));
+        importBest.push_back(bench::fastest(times));
     }
 
     // Bulk change.

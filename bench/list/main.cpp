@@ -14,6 +14,7 @@
 
 #include "BenchHome.h"
 #include "BenchProject.h"
+#include "BenchTiming.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
@@ -27,14 +28,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -66,12 +66,6 @@ Times timesOf(const std::function<void()>& work)
     const auto start = Clock::now();
     work();
     return {threadMilliseconds() - cpu, std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
-}
-
-// The best of the runs: what the work costs when nothing else on the machine gets in its way.
-double best(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
 }
 
 // The bytes the allocator hands out, mapped blocks included.
@@ -163,8 +157,9 @@ Figures measure(WNDMain* window, qint64 site, int expectedRows)
     }
     window->LSTURLs->setListIndex(row);
     Figures figures;
-    figures.ours = {best(oursCpu), best(oursWall)};
-    figures.baseline = {best(baseCpu), best(baseWall)};
+    // The best of the runs: what the work costs when nothing else on the machine gets in its way.
+    figures.ours = {bench::fastest(oursCpu), bench::fastest(oursWall)};
+    figures.baseline = {bench::fastest(baseCpu), bench::fastest(baseWall)};
     figures.rows = window->LSTKeywords->RowCount();
     if (figures.rows != expectedRows)
         std::fprintf(stderr, "the list shows %d rows of %d\n", figures.rows, expectedRows);
@@ -201,12 +196,9 @@ int main(int argc, char** argv)
     bench::useHome(home.path());
     QApplication app(argc, argv);
 
-    const QString folder = QDir(home.path()).filePath(QStringLiteral("project"));
-    QDir().mkpath(folder);
-    if (!makeProject(folder)) {
-        std::fprintf(stderr, "could not build the project file\n");
+    const QString folder = bench::makeProjectIn(home.path(), makeProject);
+    if (folder.isEmpty())
         return 2;
-    }
     DBGlobals::MyDB = std::make_unique<DBKeyword>();
     DBGlobals::MyDB->NewDB(kFileName, folder);
     // Memory first, in a window whose list has never held rows.
@@ -233,15 +225,11 @@ int main(int argc, char** argv)
                 "rows: %.1f bytes a row\n",
                 memory);
 
-    bool allMet = true;
-    auto target = [&allMet](const char* text, double value, double limit, const char* unit) {
-        const bool met = value <= limit;
-        allMet = allMet && met;
-        std::printf("  %-46s %8.2f%s (at most %.1f%s) -> %s\n", text, value, unit, limit, unit, met ? "met" : "MISSED");
-    };
-    target("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0, "x");
-    target("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x");
-    target("memory of the filled list, per row", memory, 200.0, " B");
+    bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
+                                      "x");
+    allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
+        && allMet;
+    allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
 
     window->close();
     delete window;

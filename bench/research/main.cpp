@@ -11,6 +11,7 @@
 
 #include "BenchHome.h"
 #include "BenchProject.h"
+#include "BenchTiming.h"
 #include "EventLoopWatch.h"
 #include "common/MakerAddresses.h"
 #include "db/DBGlobals.h"
@@ -117,37 +118,28 @@ bool makeProject(const QString& folder)
 
 QString copyProject(const QString& folder, const QString& name)
 {
-    const QString target = QDir(folder).filePath(name);
-    QDir().mkpath(target);
-    QFile::remove(QDir(target).filePath(kFileName));
-    QFile::copy(QDir(folder).filePath(kFileName), QDir(target).filePath(kFileName));
-    return target;
+    return bench::copyProject(folder, QDir(folder).filePath(name), kFileName);
 }
 
 // Raw inserts of the run's rows into a copy of the project, in milliseconds.
 double baseline(const QString& folder)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(QDir(folder).filePath(kFileName)).constData(), &db);
-    sqlite3_stmt* insert = nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    bool ok = bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
-        && bench::check(sqlite3_prepare_v2(
-                            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)", -1,
-                            &insert, nullptr),
-                        db, "prepare");
-    for (int i = 0; ok && i < kTerms; ++i) {
-        const QByteArray keyword = termText(i);
-        sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, 1);
-        sqlite3_bind_int(insert, 3, DBKeyword::kContent);
-        ok = bench::check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    ok = ok && bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    sqlite3* db = bench::openRaw(folder, kFileName);
+    bool ok = false;
+    int i = 0;
+    const double ms = bench::millisecondsOf([&] {
+        ok = bench::insertInOneTransaction(
+            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)",
+            [&](sqlite3_stmt* insert) {
+                if (i == kTerms)
+                    return false;
+                const QByteArray keyword = termText(i++);
+                sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert, 2, 1);
+                sqlite3_bind_int(insert, 3, DBKeyword::kContent);
+                return true;
+            });
+    });
     sqlite3_close(db);
     return ok ? ms : -1;
 }
@@ -193,12 +185,9 @@ int main(int argc, char** argv)
     bench::useHome(home.path());
     QApplication app(argc, argv);
 
-    const QString folder = QDir(home.path()).filePath(QStringLiteral("project"));
-    QDir().mkpath(folder);
-    if (!makeProject(folder)) {
-        std::fprintf(stderr, "could not build the project file\n");
+    const QString folder = bench::makeProjectIn(home.path(), makeProject);
+    if (folder.isEmpty())
         return 2;
-    }
     QByteArray reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResultSet xmlns=\"urn:yahoo:srch\">\n";
     for (int i = 0; i < kTerms; ++i)
         reply += "<Result>" + termText(i) + "</Result>\n";
@@ -225,8 +214,8 @@ int main(int argc, char** argv)
         rows = run.rows;
         base.push_back(baseline(copyProject(folder, QStringLiteral("base%1").arg(i))));
     }
-    const double oursBest = *std::min_element(ours.begin(), ours.end());
-    const double baseBest = *std::min_element(base.begin(), base.end());
+    const double oursBest = bench::fastest(ours);
+    const double baseBest = bench::fastest(base);
     const double longest = *std::max_element(blocks.begin(), blocks.end());
     const double ratio = oursBest / baseBest;
 
@@ -235,12 +224,9 @@ int main(int argc, char** argv)
                 kTerms, reply.size() / 1e6, kProjectKeywords, kRuns);
     std::printf("  run (reply transfer, read, store in one unit, show): %9.1f ms, %d list rows\n", oursBest, rows);
     std::printf("  baseline (raw inserts of the same rows):            %9.1f ms\n", baseBest);
-    const bool ratioMet = ratio <= kRatioTarget;
-    const bool blockMet = longest <= kBlockTarget;
-    std::printf("  run against its baseline    %6.2fx (at most %.1fx) -> %s\n", ratio, kRatioTarget,
-                ratioMet ? "met" : "MISSED");
-    std::printf("  longest event-loop block  %8.1f ms (at most %.0f ms, worst of the runs) -> %s\n", longest,
-                kBlockTarget, blockMet ? "met" : "MISSED");
+    const bool ratioMet = bench::reportTarget("run against its baseline", ratio, kRatioTarget, "x");
+    const bool blockMet = bench::reportTarget("longest event-loop block, worst of the runs", longest, kBlockTarget,
+                                              " ms");
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(ratioMet && blockMet ? 0 : 1);

@@ -78,12 +78,11 @@ int main(int argc, char** argv)
         checks.push_back(checkMs);
     }
     cDB::CheckAtOpen = true;
-    const double ratio = median(with) / median(without);
-    const bool met = ratio <= kTarget;
     std::printf("start-up on a project file of 500,000 keywords over 50 sites (open, sites, their counts)\n");
     std::printf("  with the check     %9.3f ms\n", median(with));
     std::printf("  without the check  %9.3f ms\n", median(without));
     std::printf("  the check itself   %9.3f ms  (after start-up, off its thread)\n", median(checks));
-    std::printf("  ratio              %9.2fx    target: within %.1fx  -> %s\n", ratio, kTarget, met ? "met" : "MISSED");
+    const bool met = bench::reportTarget("with the check against without it", median(with) / median(without), kTarget,
+                                         "x");
     return met ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 
 #include <QHash>
 
-
 #include <algorithm>
 #include <climits>
 #include <numeric>
@@ -37,11 +36,28 @@ const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE
 const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
 const QString kInsertCheck = QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)");
 const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WHERE parentKeywordid =?");
+const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
+const QString kInsertOrganizerKeyword = QStringLiteral(
+    "INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,?)");
+const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE id=?");
+const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
+
 // How many keywords a long operation handles between two reports of its progress: few enough
 // that a report comes every few milliseconds, many enough that reporting costs nothing.
 constexpr qsizetype kReportEvery = 256;
 
-const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
+// Tells progress, when there is one, that done keywords are handled: false when its answer
+// abandons the work.
+bool report(const std::function<bool(qsizetype)>& progress, qsizetype done)
+{
+    return !progress || progress(done);
+}
+
+// The same, but only every kReportEvery keywords after the first.
+bool reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done)
+{
+    return done == 0 || done % kReportEvery != 0 || report(progress, done);
+}
 
 } // namespace
 
@@ -146,13 +162,14 @@ QString indexName(const char* sql)
 
 bool DBKeyword::schemaComplete()
 {
+    // One read of the file's schema serves every table and index: this runs at each open.
+    const QStringList present = schemaNames();
     for (const auto& table : tables()) {
-        if (!HasTable(table.first))
+        if (!present.contains(table.first, Qt::CaseInsensitive))
             return false;
     }
     if (!HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType")))
         return false;
-    const QStringList present = indexNames();
     for (const char* sql : kIndexes) {
         if (!present.contains(indexName(sql)))
             return false;
@@ -170,10 +187,11 @@ bool DBKeyword::completeSchema()
     return LastErrorCode == 0;
 }
 
-QStringList DBKeyword::indexNames()
+QStringList DBKeyword::schemaNames()
 {
     QStringList names;
-    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    std::unique_ptr<RecordSet> rows = SQLSelect(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','index')"));
     for (; rows && !rows->atEnd(); rows->moveNext())
         names.append(rows->text(1));
     return names;
@@ -200,7 +218,7 @@ void DBKeyword::AddVersion11DBChanges()
 void DBKeyword::addIndexes()
 {
     // They only speed lookups up: a file that can't take them (read-only, say) works without.
-    const QStringList present = indexNames();
+    const QStringList present = schemaNames();
     for (const char* sql : kIndexes) {
         if (!present.contains(indexName(sql)))
             LinksDb->execute(QString::fromLatin1(sql));
@@ -287,9 +305,7 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
         return AddResult::Exists;
     }
     if (exportFlag) {
-        SQLExecute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                  "VALUES(?,?,0,1,?)"),
-                   {trimmed, urlId, keywordType});
+        SQLExecute(kInsertOrganizerKeyword, {trimmed, urlId, keywordType});
     } else {
         SQLExecute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)"),
                    {trimmed, urlId, keywordType});
@@ -346,7 +362,7 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
                                      QList<qint64>& ids, const std::function<bool(qsizetype)>& progress)
 {
-    if (progress && !progress(0))
+    if (!report(progress, 0))
         return false;
     // The site's top-level keywords by text, read once, so each keyword costs one look-up in
     // memory and at most one write.
@@ -361,7 +377,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             const QString keyword = rows->text(1);
             if (!stored.contains(keyword))
                 stored.insert(keyword, {rows->int64(2), rows->int64(3) == 1});
-            if (progress && row % kReportEvery == 0 && !progress(0))
+            if (row % kReportEvery == 0 && !report(progress, 0))
                 return false;
         }
     }
@@ -386,7 +402,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
     Operation operation(*this);
     bool ok = true;
     for (qsizetype step = 0; ok && step < count; ++step) {
-        if (progress && step > 0 && step % kReportEvery == 0 && !progress(step)) {
+        if (!reportNowAndThen(progress, step)) {
             ok = false;
             break;
         }
@@ -398,21 +414,17 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
         if (it != stored.end()) {
             if (it->organizer)
                 continue;
-            ok = execute(QStringLiteral("UPDATE suggested SET export = ? WHERE id=?"), {1, it->id});
+            ok = execute(kSetExport, {1, it->id});
             it->organizer = true;
             joined[static_cast<size_t>(i)] = it->id;
             continue;
         }
-        ok = execute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                    "VALUES(?,?,0,1,?)"),
-                     {keyword, urlId, keywordType});
+        ok = execute(kInsertOrganizerKeyword, {keyword, urlId, keywordType});
         const qint64 id = LastRowID();
         stored.insert(keyword, {id, true});
         joined[static_cast<size_t>(i)] = id;
     }
-    if (ok && progress)
-        ok = progress(count);
-    if (!operation.finish(ok))
+    if (!operation.finish(ok && report(progress, count)))
         return false;
     texts.reserve(texts.size() + count);
     ids.reserve(ids.size() + count);
@@ -464,8 +476,7 @@ QString DBKeyword::GetKeywordForId(qint64 keywordId)
 
 bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword)
 {
-    return execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
-           && execute(kDeleteChecksOfKeyword, {keywordId});
+    return execute(kSetKeyword, {keyword, keywordId}) && execute(kDeleteChecksOfKeyword, {keywordId});
 }
 
 bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
@@ -477,20 +488,18 @@ bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
                              const std::function<bool(qsizetype)>& progress)
 {
-    if (progress && !progress(0))
+    if (!report(progress, 0))
         return false;
     // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
     Operation operation(*this);
     bool ok = true;
     for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
-        if (progress && i > 0 && i % kReportEvery == 0 && !progress(i))
+        if (!reportNowAndThen(progress, i))
             return false;
         const qint64 id = keywordIds.at(i);
         ok = renameKeyword(id, change(GetKeywordForId(id)));
     }
-    if (ok && progress)
-        ok = progress(keywordIds.size());
-    return operation.finish(ok);
+    return operation.finish(ok && report(progress, keywordIds.size()));
 }
 
 bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
@@ -498,9 +507,7 @@ bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
     if (keywordId <= 0)
         return false;
     Operation operation(*this);
-    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId})
-                            && execute(QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?"), {keyword, keywordId})
-                            && execute(kDeleteChecksOfKeyword, {keywordId}));
+    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId}) && renameKeyword(keywordId, keyword));
 }
 
 bool DBKeyword::RemoveKeyword(qint64 keywordId)
@@ -516,7 +523,7 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
 
 void DBKeyword::CheckKeyword(qint64 keywordId, bool value)
 {
-    executeAndCommit(QStringLiteral("UPDATE suggested SET export = ? WHERE id=?"), {MGlobals::BoolToInt(value), keywordId});
+    executeAndCommit(kSetExport, {MGlobals::BoolToInt(value), keywordId});
 }
 
 bool DBKeyword::IsChecked(qint64 keywordId)

@@ -161,7 +161,8 @@ private:
     bool completeSchema();
     // The lookup indexes the file lacks; left to the caller's commit.
     void addIndexes();
-    QStringList indexNames();
+    // The names of the file's tables and indexes.
+    QStringList schemaNames();
 
     bool m_unitOpen = false;
 };

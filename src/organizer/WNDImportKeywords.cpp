@@ -21,7 +21,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -211,9 +210,7 @@ bool WNDImportKeywords::AddTickedRows(const QStringList& keywords, QWidget* prog
 {
     if (keywords.isEmpty())
         return true;
-    // Each step of rows also costs the list a pass over the rows it holds, so a long list comes
-    // in a fixed number of steps, which keeps the whole fill linear.
-    const qsizetype rowsPerStep = std::max<qsizetype>(4096, keywords.size() / 8 + 1);
+    const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(keywords.size());
     mFilling = true;
     const int first = ListBox1->RowCount();
     WorkProgress progress(progressParent, tr("Reading keywords..."), keywords.size());

@@ -29,7 +29,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -719,9 +718,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         return false;
     // Rows show the keywords as the database keeps them, trimmed. A long list arrives in steps,
     // so the windows keep answering; the keywords are stored, so a cancel no longer stops it.
-    // Each step also costs the list a pass over the rows it holds: a fixed number of steps keeps
-    // the whole linear.
-    const qsizetype rowsPerStep = std::max<qsizetype>(4096, texts.size() / 8 + 1);
+    const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
     for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());
         const int first = LSTKeywords->RowCount();

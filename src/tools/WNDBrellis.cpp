@@ -159,8 +159,10 @@ WNDBrellis::WNDBrellis()
 
     LSTGroups->onGroupSelected = [this](const QString& sql) { LSTGroups_GroupSelected(sql); };
     LSTDomains->onChange = [this] { LSTDomains_Change(); };
-    LSTGroups->onSortColumn = [this](int column) { return LSTGroups_SortColumn(column); };
-    LSTDomains->onSortColumn = [this](int column) { return LSTDomains_SortColumn(column); };
+    // Neither list sorts: a click on a heading keeps the order the database gave.
+    const auto keepOrder = [](int) { return true; };
+    LSTGroups->onSortColumn = keepOrder;
+    LSTDomains->onSortColumn = keepOrder;
     ABAddSites->onAction = [this] { ABAddSites_Action(); };
     TigerButton1->onAction = [this] { TigerButton1_Action(); };
 }
@@ -280,16 +282,6 @@ void WNDBrellis::LSTGroups_GroupSelected(const QString& sql)
     LSTDomains->AddRows(names);
     for (int row = 0; row < LSTDomains->RowCount(); ++row)
         LSTDomains->setRowPicture(row, WebSitePic);
-}
-
-bool WNDBrellis::LSTGroups_SortColumn(int)
-{
-    return true;
-}
-
-bool WNDBrellis::LSTDomains_SortColumn(int)
-{
-    return true;
 }
 
 void WNDBrellis::LSTDomains_Change()

@@ -74,8 +74,6 @@ private:
     void LSTDomains_Change();
     void ABAddSites_Action();
     void TigerButton1_Action();
-    bool LSTGroups_SortColumn(int column);
-    bool LSTDomains_SortColumn(int column);
 
     bool m_opened = false;
     FormFollowers m_followers;

@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -86,6 +87,9 @@ public:
     void AddRow(const QStringList& cells);
     // A row for each text, as AddRow adds one, in one step.
     void AddRows(const QStringList& texts);
+    // The rows per step of a long fill that lets the windows answer between its steps: each step
+    // costs the view a pass over the rows it holds, so a fixed number of steps keeps a fill linear.
+    static qsizetype rowsPerFillStep(qsizetype total) { return std::max<qsizetype>(4096, total / 8 + 1); }
     void AddFolder(const QString& text);
     // Inserts before the row; appends when row is the row count or beyond.
     void InsertRow(int row, const QString& text);

@@ -136,7 +136,7 @@ int ListBoxControl::textLeft(int row, int column) const
     const int x = pictureLeft(row, column) - kPictureInset;
     if (column != 0)
         return x;
-    const QImage picture = m_model->rowPicture(row);
+    const QImage& picture = m_model->rowPicture(row);
     return picture.isNull() ? x : x + kPictureInset + picture.width() + kPictureGap;
 }
 

@@ -70,7 +70,7 @@ void ListBoxControl::paintCell(QPainter* painter, const QRect& rect, int row, in
         CellGraphics g(*painter, rect.width(), rect.height(), m_textFont, m_textSize);
         if (column == 0) {
             // At its own size, centred in the row (the quotient truncated).
-            const QImage picture = m_model->rowPicture(row);
+            const QImage& picture = m_model->rowPicture(row);
             if (!picture.isNull())
                 g.DrawPicture(picture, pictureLeft(row, column), (rect.height() - picture.height()) / 2);
         }

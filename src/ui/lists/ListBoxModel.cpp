@@ -198,10 +198,12 @@ void ListBoxModel::setRowTag(int row, const QVariant& tag)
     extraToChange(row).rowTag = tag;
 }
 
-QImage ListBoxModel::rowPicture(int row) const
+const QImage& ListBoxModel::rowPicture(int row) const
 {
+    // Painting asks for it on every row: no copy, not even of a null picture.
+    static const QImage none;
     const Row& r = rowAt(row);
-    return r.extra ? r.extra->picture : QImage();
+    return r.extra ? r.extra->picture : none;
 }
 
 void ListBoxModel::setRowPicture(int row, const QImage& picture)

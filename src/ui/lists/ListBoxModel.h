@@ -45,7 +45,8 @@ public:
     Cell& cellToChange(int row, int column);
     QVariant rowTag(int row) const;
     void setRowTag(int row, const QVariant& tag);
-    QImage rowPicture(int row) const;
+    // A null picture when the row has none.
+    const QImage& rowPicture(int row) const;
     void setRowPicture(int row, const QImage& picture);
     // Signals one cell's change, for the one view that needs to hear it: an editor open on it.
     void announceChange(int row, int column);
