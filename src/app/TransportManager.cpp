@@ -10,6 +10,7 @@
 #include "app/TransportableInteger.h"
 #include "app/TransportableString.h"
 #include "common/RuntimeException.h"
+#include "common/XmlTagScanner.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -199,6 +200,10 @@ bool isKnownValue(const QDomNode& node)
 
 QDomDocument parseDocument(const QString& text)
 {
+    // A tag the reader would take quadratic time over makes the text as unreadable as bad XML.
+    XmlTagScanner tags;
+    if (!tags.feed(text))
+        throw XmlException(QStringLiteral("Refused: ") + tags.problem());
     QDomDocument document;
     QList<QDomElement> open; // the elements being read, innermost last
     // Asked anew each time: the document only becomes a usable node once something is made in it.

@@ -47,7 +47,8 @@ constexpr int kMaxElementDepth = 64;
 
 // Parses text into a document, keeping every text node as it stands (whitespace-only text too:
 // a string value may be nothing but spaces). Raises XmlException with the line and column, also
-// for elements nested deeper than kMaxElementDepth. Linear in the text's length.
+// for elements nested deeper than kMaxElementDepth and for a start tag beyond the bounds of
+// XmlTagScanner. Linear in the text's length.
 QDomDocument parseDocument(const QString& text);
 
 // The children of node in document order, without the whitespace-only text, the comments and the

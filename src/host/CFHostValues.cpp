@@ -1,5 +1,6 @@
 // Data, numbers, booleans, dates and property lists of the Core Foundation stand-in.
 
+#include "common/XmlTagScanner.h"
 #include "host/CFHostObject.h"
 #include "host/CoreFoundationHost.h"
 
@@ -204,12 +205,17 @@ struct OwnedRefs {
 class PropertyListReader {
 public:
     explicit PropertyListReader(const QByteArray& xml)
-        : m_reader(xml)
+        : m_xml(xml)
+        , m_reader(xml)
     {
     }
 
     CFPropertyListRef read()
     {
+        // A tag the reader would take quadratic time over is refused before it reads anything.
+        XmlTagScanner tags;
+        if (!tags.feed(m_xml))
+            return fail(tags.problem());
         if (!m_reader.readNextStartElement() || m_reader.name() != QLatin1String("plist"))
             return fail(QStringLiteral("no plist element"));
         if (!m_reader.readNextStartElement())
@@ -315,6 +321,7 @@ private:
                                   &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     }
 
+    const QByteArray m_xml;
     QXmlStreamReader m_reader;
     QString m_error;
 };

@@ -250,6 +250,11 @@ private slots:
         QTest::newRow("nested just within the limit") << nestedFile(deepest) << false;
         QTest::newRow("nested one level past it") << nestedFile(deepest + 1) << true;
         QTest::newRow("nested 10,000 levels") << nestedFile(10000) << true;
+        QByteArray attributes;
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("an element of 100,000 attributes")
+            << nestedFile(1).replace("<TransportableItem>", "<TransportableItem" + attributes + ">") << true;
         QTest::newRow("40,000 unknown elements") << ("<TransportableItem>" + QByteArray("<x>").repeated(40000)) << true;
         QTest::newRow("comment before the root dictionary") << nestedFile(1, "<!-- edited by hand -->") << false;
         QTest::newRow("comment between items") << nestedFile(1, {}, "\n  <!-- the next one -->\n  ") << false;

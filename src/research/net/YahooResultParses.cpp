@@ -1,5 +1,7 @@
 #include "research/net/YahooResultParses.h"
 
+#include "common/XmlTagScanner.h"
+
 #include <QXmlStreamReader>
 
 namespace {
@@ -24,7 +26,8 @@ bool isNode(const QXmlStreamReader& reader)
 
 YahooResultParses::YahooResultParses(const QString& xml)
 {
-    if (xml.size() > kMaxSize)
+    // A tag the reader would take quadratic time over is refused before it sees it.
+    if (xml.size() > kMaxSize || !XmlTagScanner::acceptable(xml))
         return;
     QXmlStreamReader reader(xml);
     int depth = 0;

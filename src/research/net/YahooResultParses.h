@@ -21,6 +21,7 @@ public:
     // The result texts in document order.
     QStringList OutPut;
     // True when the reply is a well-formed result set ("ResultSet" as its root element) within
-    // the depth and size limits; otherwise the reply is refused and OutPut is empty.
+    // the depth and size limits and the bounds of XmlTagScanner; otherwise the reply is refused
+    // and OutPut is empty.
     bool Readable = false;
 };

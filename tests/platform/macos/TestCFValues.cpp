@@ -135,6 +135,10 @@ private slots:
         QTest::newRow("key without value") << QByteArray("<plist><dict><key>a</key></dict></plist>");
         QTest::newRow("bad integer") << QByteArray("<plist><integer>x</integer></plist>");
         QTest::newRow("unknown element") << QByteArray("<plist><blob/></plist>");
+        QByteArray attributes;
+        for (int i = 0; i < 100000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("an element of 100,000 attributes") << "<plist><dict" + attributes + "/></plist>";
         QTest::newRow("nested too deeply") << QByteArray("<plist>") + QByteArray("<array>").repeated(600)
                                                   + QByteArray("</array>").repeated(600) + QByteArray("</plist>");
     }

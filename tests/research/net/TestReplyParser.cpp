@@ -52,6 +52,14 @@ private slots:
         QTest::newRow("nesting past the limit")
             << "<ResultSet><k>a</k><k>" + QString("<i>").repeated(7) + QString("</i>").repeated(7) + "</k></ResultSet>"
             << QStringList{} << false;
+        QString attributes;
+        for (int i = 0; i < 257; ++i)
+            attributes += QStringLiteral(" a%1=\"\"").arg(i);
+        QTest::newRow("a result with 256 attributes")
+            << "<ResultSet><k" + attributes.left(attributes.lastIndexOf(u' ')) + ">a</k></ResultSet>"
+            << QStringList{"a"} << true;
+        QTest::newRow("a result with 257 attributes")
+            << "<ResultSet><k" + attributes + ">a</k></ResultSet>" << QStringList{} << false;
     }
 
     void replies()

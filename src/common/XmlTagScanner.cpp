@@ -1,0 +1,175 @@
+#include "common/XmlTagScanner.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+constexpr char kCData[] = "CDATA[";
+constexpr int kCDataLength = sizeof kCData - 1;
+
+} // namespace
+
+bool XmlTagScanner::feed(QByteArrayView piece)
+{
+    return scan(piece.data(), piece.data() + piece.size());
+}
+
+bool XmlTagScanner::feed(QStringView piece)
+{
+    return scan(piece.utf16(), piece.utf16() + piece.size());
+}
+
+bool XmlTagScanner::acceptable(QByteArrayView xml)
+{
+    XmlTagScanner scanner;
+    return scanner.feed(xml);
+}
+
+bool XmlTagScanner::acceptable(QStringView xml)
+{
+    XmlTagScanner scanner;
+    return scanner.feed(xml);
+}
+
+QString XmlTagScanner::problem() const
+{
+    switch (m_problem) {
+    case Problem::TooLong:
+        return QStringLiteral("a start tag is longer than %1 characters").arg(kMaxStartTagLength);
+    case Problem::TooManyAttributes:
+        return QStringLiteral("a start tag has more than %1 attributes").arg(kMaxAttributes);
+    case Problem::None:
+        break;
+    }
+    return QString();
+}
+
+template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* end)
+{
+    while (at < end && m_problem == Problem::None) {
+        if (m_state == State::Text) {
+            // Most of the input is text: go straight to the next markup.
+            at = std::find(at, end, Char('<'));
+            if (at == end)
+                break;
+            m_state = State::Open;
+            ++at;
+            continue;
+        }
+        const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(*at++));
+        switch (m_state) {
+        case State::Text:
+            break;
+        case State::Open:
+            if (c == u'/') {
+                m_state = State::EndTag;
+            } else if (c == u'!') {
+                m_state = State::Bang;
+            } else if (c == u'?') {
+                m_marks = 0;
+                m_state = State::Instruction;
+            } else if (c == u'>') {
+                m_state = afterMarkup();
+            } else {
+                m_state = State::StartTag;
+                m_tagLength = 2;
+                m_attributes = 0;
+                m_quote = 0;
+            }
+            break;
+        case State::StartTag:
+            if (++m_tagLength > kMaxStartTagLength) {
+                m_problem = Problem::TooLong;
+            } else if (m_quote) {
+                if (c == m_quote)
+                    m_quote = 0;
+            } else if (c == u'"' || c == u'\'') {
+                m_quote = c;
+            } else if (c == u'=') {
+                if (++m_attributes > kMaxAttributes)
+                    m_problem = Problem::TooManyAttributes;
+            } else if (c == u'>') {
+                m_state = afterMarkup();
+            }
+            break;
+        case State::EndTag:
+            if (c == u'>')
+                m_state = afterMarkup();
+            break;
+        case State::Bang:
+            m_quote = 0;
+            if (c == u'-') {
+                m_state = State::BangDash;
+            } else if (c == u'[' && !m_inSubset) {
+                m_marks = 0;
+                m_state = State::CDataOpen;
+            } else {
+                m_state = State::Declaration;
+                --at; // the declaration's first character may already be a quote or its end
+            }
+            break;
+        case State::BangDash:
+            if (c == u'-') {
+                m_marks = 0;
+                m_state = State::Comment;
+            } else {
+                m_state = State::Declaration;
+                --at;
+            }
+            break;
+        case State::Comment:
+            if (c == u'>' && m_marks >= 2)
+                m_state = afterMarkup();
+            else
+                m_marks = c == u'-' ? m_marks + 1 : 0;
+            break;
+        case State::CDataOpen:
+            if (c != char16_t(kCData[m_marks])) {
+                m_state = State::Declaration;
+                --at;
+            } else if (++m_marks == kCDataLength) {
+                m_marks = 0;
+                m_state = State::CData;
+            }
+            break;
+        case State::CData:
+            if (c == u'>' && m_marks >= 2)
+                m_state = State::Text;
+            else
+                m_marks = c == u']' ? m_marks + 1 : 0;
+            break;
+        case State::Instruction:
+            if (c == u'>' && m_marks > 0)
+                m_state = afterMarkup();
+            else
+                m_marks = c == u'?' ? 1 : 0;
+            break;
+        case State::Declaration:
+            if (m_quote) {
+                if (c == m_quote)
+                    m_quote = 0;
+            } else if (c == u'"' || c == u'\'') {
+                m_quote = c;
+            } else if (c == u'[' && !m_inSubset) {
+                // The internal subset holds declarations, comments and instructions of its own.
+                m_inSubset = true;
+                m_state = State::Subset;
+            } else if (c == u'>') {
+                m_state = afterMarkup();
+            }
+            break;
+        case State::Subset:
+            if (c == u'<') {
+                m_state = State::Open;
+            } else if (c == u']') {
+                // Back in the document type declaration, which ends at its '>'.
+                m_inSubset = false;
+                m_quote = 0;
+                m_state = State::Declaration;
+            }
+            break;
+        }
+    }
+    return m_problem == Problem::None;
+}
