@@ -384,6 +384,12 @@ void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalB
         replyUnreadable();
         return;
     }
+    if (SocketMode == 1 && bytesReceived > kMaxPageSize) {
+        SocketData->Cancel();
+        WNDStatus::closeExisting();
+        retrieveFailed(tr("The website's page is larger than 64 MB, more than can be read."));
+        return;
+    }
     WNDStatus* status = WNDStatus::instance();
     status->setProgressMaximum(totalBytes);
     status->setProgressValue(bytesReceived);
@@ -533,21 +539,17 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
 bool WNDResearch::handleTermReply(const QString& content)
 {
     const YahooResultParses reply(content);
-    // An empty body is the service finding nothing; anything else must be a result set.
-    if (!content.isEmpty() && !reply.Readable) {
+    // Only a result set counts, an empty one too; an empty body says nothing about the site.
+    if (!reply.Readable) {
         replyUnreadable();
         return false;
     }
     if (reply.OutPut.isEmpty() && MetaKeywords.isEmpty()) {
         MyDB().AddCheckedKeyword(mRequestSite, 0);
-        if (mRequestSite == UrlId) {
-            if (content.isEmpty())
-                notice(QStringLiteral("No keywords could be suggested for the specified website."));
-            else
-                notice(QStringLiteral("No keywords could be suggested for the specified website."),
-                       QStringLiteral("If you have used FLASH to build your website or have little to no website "
-                                      "copy, Corvane Pomrith will not be able to suggest keywords."));
-        }
+        if (mRequestSite == UrlId)
+            notice(QStringLiteral("No keywords could be suggested for the specified website."),
+                   QStringLiteral("If you have used FLASH to build your website or have little to no website "
+                                  "copy, Corvane Pomrith will not be able to suggest keywords."));
         return false;
     }
     storeRun(reply.OutPut, true);

@@ -45,6 +45,8 @@ public:
 
     // How long a request may take to connect before the run gives up (tests shorten it).
     static inline int TimeOutMs = 5000;
+    // Bytes a site's page may have: far beyond real pages, short of a page that never ends.
+    static constexpr qint64 kMaxPageSize = 64 * 1024 * 1024;
 
     // Controls.
     QLineEdit* txtURL = nullptr;

@@ -24,6 +24,8 @@ const QString kTimedOut = QStringLiteral(
     "socket has timed out. Check your Internet connection and try again.");
 const QString kRetrieveError = QStringLiteral("There was an error while trying to retrieve the keywords.\r\r");
 const QString kUnreadable = kRetrieveError + QStringLiteral("The keyword service sent a reply that could not be read.");
+const QString kPageTooLarge = kRetrieveError
+    + QStringLiteral("The website's page is larger than 64 MB, more than can be read.");
 const QString kNotFound = QStringLiteral(
     "The website could not be found.\r\rThe website you entered could not be found. It may down temporarily or it may "
     "not have been entered correctly. Verify that you have entered the website correctly and try again.");
@@ -66,6 +68,32 @@ QByteArray oversizedReply()
     while (xml.size() <= 9 * 1024 * 1024)
         xml += "<Result>a keyword phrase that repeats</Result>";
     return xml + "</ResultSet>";
+}
+
+// A result set whose one result has 100,000 distinct attributes: 1.4 MB that the XML reader would
+// take minutes over.
+QByteArray manyAttributes()
+{
+    QByteArray xml = "<ResultSet><Result";
+    for (int i = 0; i < 100000; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"\"";
+    return xml + ">x</Result></ResultSet>";
+}
+
+// A page that is sent on and on without a length.
+CannedReply endlessPage()
+{
+    CannedReply canned = reply(200, "<html><head><title>Shop</title></head><body>");
+    canned.body += QByteArray("<p>Roses and tulips</p>\n").repeated(40000);
+    canned.endless = true;
+    return canned;
+}
+
+// A page of about this many bytes with meta keywords "m" and the text "Roses and tulips", the rest
+// of it a comment, as pages carrying large inline data have.
+QByteArray largePage(qsizetype size)
+{
+    return metaPage("m", {}, "<p>Roses and tulips</p><!--" + QByteArray(size, 'x') + "-->");
 }
 
 constexpr int kManyTerms = 5 * SuggestionStore::kSlice;
@@ -158,11 +186,14 @@ private slots:
         QTest::newRow("term service 500") << reply(200, metaPage("m")) << reply(500, "oops") << usual
                                           << Rows{{"m", "1"}} << false << kInternalError << QString();
         QTest::newRow("empty term reply keeps the meta keywords")
-            << reply(200, metaPage("m")) << reply(200, QByteArray(), "text/xml") << usual << Rows{{"m", "1"}} << true
-            << none << QString();
+            << reply(200, metaPage("m")) << reply(200, QByteArray(), "text/xml") << usual << Rows{{"m", "1"}} << false
+            << kUnreadable << QString();
         QTest::newRow("empty term reply, no meta keywords")
-            << reply(200, page(QByteArray())) << reply(200, QByteArray(), "text/xml") << usual << Rows{} << true
-            << QStringLiteral("No keywords could be suggested for the specified website.") << QString();
+            << reply(200, page(QByteArray())) << reply(200, QByteArray(), "text/xml") << usual << Rows{} << false
+            << kUnreadable << QString();
+        QTest::newRow("term reply of one element with 100,000 attributes")
+            << reply(200, metaPage("m")) << reply(200, manyAttributes(), "text/xml") << usual << Rows{{"m", "1"}}
+            << false << kUnreadable << QString();
         QTest::newRow("no terms, no meta keywords")
             << reply(200, page(QByteArray())) << reply(200, resultSet({}), "text/xml") << usual << Rows{} << true
             << QStringLiteral("No keywords could be suggested for the specified website.\r\rIf you have used FLASH to "
@@ -175,6 +206,10 @@ private slots:
         QTest::newRow("term reply over the size limit")
             << reply(200, metaPage("m")) << reply(200, oversizedReply(), "text/xml") << usual << Rows{{"m", "1"}}
             << false << kUnreadable << QString();
+        QTest::newRow("page that never ends")
+            << endlessPage() << kTerms << usual << Rows{} << false << kPageTooLarge << QString();
+        QTest::newRow("page of 20 MB") << reply(200, largePage(20 * 1024 * 1024)) << kTerms << usual
+                                       << Rows{{"t", "0"}, {"m", "1"}} << true << none << QStringLiteral("Roses");
         QTest::newRow("page 500") << reply(500, "oops") << kTerms << usual << Rows{} << false << kInternalError
                                   << QString();
         QTest::newRow("page 302 without Location")
@@ -350,6 +385,8 @@ private slots:
                                       << kRetrieveError + QStringLiteral("The server answered with error 503.");
         QTest::newRow("nested past the limit")
             << reply(200, deepReply().toUtf8(), "text/xml") << 2000 << QStringList{} << 0 << false << kUnreadable;
+        QTest::newRow("one element with 100,000 attributes")
+            << reply(200, manyAttributes(), "text/xml") << 2000 << QStringList{} << 0 << false << kUnreadable;
         QTest::newRow("stalls after connecting")
             << stalled(reply(200, resultSet({"x"}), "text/xml"), 0) << 200 << QStringList{} << 0 << false << kTimedOut;
     }

@@ -183,9 +183,18 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
             out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
             for (const auto& header : reply.headers)
                 out += header.first + ": " + header.second + "\r\n";
-            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            if (!reply.endless)
+                out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
             out += "Connection: close\r\n\r\n";
             out += reply.body;
+        }
+        if (reply.endless && !reply.body.isEmpty()) {
+            QObject::connect(guard, &QTcpSocket::bytesWritten, guard, [socket = guard.data(), body = reply.body] {
+                if (socket->bytesToWrite() < body.size())
+                    socket->write(body);
+            });
+            guard->write(out);
+            return;
         }
         if (reply.stallAfter >= 0) {
             guard->write(out.left(reply.stallAfter));

@@ -29,6 +29,9 @@ struct CannedReply {
     // When 0 or more: only this many bytes of the reply are sent, and the connection is then held
     // open without another byte, as a server that stalls.
     int stallAfter = -1;
+    // A body that never ends: sent without a length, and sent again each time the client has
+    // taken it, until the client hangs up.
+    bool endless = false;
 };
 
 // A redirect with status to location, and body as its page.
