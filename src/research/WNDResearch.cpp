@@ -540,7 +540,7 @@ bool WNDResearch::handleTermReply(const QString& content)
 {
     const YahooResultParses reply(content);
     // Only a result set counts, an empty one too; an empty body says nothing about the site.
-    if (!reply.Readable) {
+    if (content.isEmpty() || !reply.Readable) {
         replyUnreadable();
         return false;
     }
