@@ -141,7 +141,16 @@ QString kCantWriteFolder()
 QString kInstallFailed()
 {
     return text("kInstallFailed",
-                QStringLiteral("The update could not be installed\r\rThe downloaded archive was kept at \"^0\". ^1"));
+                QStringLiteral("The update could not be installed\r\rNothing was installed: the application's folder "
+                               "is as it was. The downloaded archive was kept at \"^0\". ^1"));
+}
+
+QString kInstallHalfDone()
+{
+    return text("kInstallHalfDone",
+                QStringLiteral("The update could not be installed\r\rPart of it is in place, and not every file it "
+                               "replaced could be put back: they are kept in \"^0\". The downloaded archive was kept "
+                               "at \"^1\"."));
 }
 
 QString kUnsafeArchive()

@@ -35,7 +35,10 @@ QString kServerAnswered();
 QString kTooManyRedirects();
 QString kRedirectRefused();
 QString kCantWriteFolder();
+// Nothing of the update was installed; the archive stays.
 QString kInstallFailed();
+// The update is partly in place and the files it replaced could not all be put back.
+QString kInstallHalfDone();
 QString kUnsafeArchive();
 QString kArchiveUnreadable();
 

@@ -34,6 +34,10 @@ namespace {
 
 const QString kTwoLineEnds = QStringLiteral("\r\r");
 const QString kUnzip = QStringLiteral("unzip");
+// The two folders inside the update's temporary folder: what unzip unpacked, and what the
+// unpacked files replaced in the application's folder until all of them are in place.
+const QString kUnpacked = QStringLiteral("unpacked");
+const QString kReplaced = QStringLiteral("replaced");
 
 QPointer<WNDDownloadUpdate>& shared()
 {
@@ -74,31 +78,95 @@ bool holdsOnlyFilesAndFolders(const QString& folder)
     return true;
 }
 
-// Moves what `from` holds into `to`: a folder that is already there is merged, anything else is
-// replaced or added. A link already in `to` is replaced like a file, never written through. On
-// the first item that can't be moved, false and what went wrong.
-bool moveContents(const QString& from, const QString& to, QString& problem)
+namespace fs = std::filesystem;
+
+fs::path nativePath(const QString& path)
 {
-    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                                           | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        const QFileInfo existing(target);
-        if (entry.isDir() && existing.isDir() && !existing.isSymLink()) {
-            if (!moveContents(entry.filePath(), target, problem))
-                return false;
-            continue;
-        }
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(entry.filePath()).toStdString(),
-                                QFile::encodeName(target).toStdString(), error);
-        if (error) {
-            problem = QDir::toNativeSeparators(target) + QStringLiteral(": ") + QString::fromStdString(error.message());
-            return false;
-        }
-    }
-    return true;
+    return fs::path(QFile::encodeName(path).toStdString());
 }
+
+// rename(2), which replaces a file or link at `to` but never a folder, and never follows a link.
+bool renameItem(const QString& from, const QString& to, QString& problem)
+{
+    std::error_code error;
+    fs::rename(nativePath(from), nativePath(to), error);
+    if (error)
+        problem = QDir::toNativeSeparators(to) + QStringLiteral(": ") + QString::fromStdString(error.message());
+    return !error;
+}
+
+// What the unpacked files are moved over the application's folder with, as one change: each
+// file or link a move replaces is first put aside, and when a move fails every move made is
+// undone, newest first, and what was put aside goes back. So the folder ends wholly old or
+// wholly new.
+class FolderReplacement {
+public:
+    // Items put aside go into the folder `aside`, which must be on the same disk.
+    explicit FolderReplacement(QString aside)
+        : m_aside(std::move(aside))
+    {
+    }
+
+    // Moves what `from` holds into `to`: a folder that is there already is merged, a file or a
+    // link is replaced (a link never written through), anything new is added. A folder where `to`
+    // has a file or a link, or a file where it has a folder, is a failure, as rename(2) has it.
+    bool moveContents(const QString& from, const QString& to, QString& problem)
+    {
+        const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                                               | QDir::System);
+        for (const QFileInfo& entry : entries) {
+            const QString target = QDir(to).filePath(entry.fileName());
+            std::error_code error;
+            const fs::file_type there = fs::symlink_status(nativePath(target), error).type();
+            const bool isFolder = entry.isDir() && !entry.isSymLink();
+            if (isFolder && there == fs::file_type::directory) {
+                if (!moveContents(entry.filePath(), target, problem))
+                    return false;
+                continue;
+            }
+            Move move{entry.filePath(), target, QString(), false};
+            if (!isFolder && there != fs::file_type::not_found && there != fs::file_type::directory) {
+                move.aside = QDir(m_aside).filePath(QString::number(m_moves.size()));
+                if (!renameItem(target, move.aside, problem))
+                    return false;
+            }
+            m_moves.append(move);
+            if (!renameItem(entry.filePath(), target, problem))
+                return false;
+            m_moves.last().placed = true;
+        }
+        return true;
+    }
+
+    // Takes back every move, newest first; false when something could not be put back.
+    bool undo()
+    {
+        bool complete = true;
+        QString ignored;
+        for (auto it = m_moves.crbegin(); it != m_moves.crend(); ++it) {
+            if (it->placed && !renameItem(it->target, it->source, ignored)) {
+                complete = false;
+                continue;
+            }
+            if (!it->aside.isEmpty() && !renameItem(it->aside, it->target, ignored))
+                complete = false;
+        }
+        m_moves.clear();
+        return complete;
+    }
+
+private:
+    struct Move {
+        QString source;
+        QString target;
+        // Where the item it replaced waits; empty when it replaced nothing.
+        QString aside;
+        bool placed;
+    };
+
+    QString m_aside;
+    QList<Move> m_moves;
+};
 
 } // namespace
 
@@ -318,6 +386,9 @@ void WNDDownloadUpdate::fail(const QString& message)
 {
     HTTPGetFile->Disconnect();
     removePartialFile();
+    // Nothing unpacked stays behind while the message waits; a folder holding files that could
+    // not be put back is kept (it no longer removes itself).
+    m_unpackFolder.reset();
     mStage = Stage::Done;
     fw::MessageBox::showPlain(message);
     close();
@@ -356,21 +427,23 @@ void WNDDownloadUpdate::listArchive()
 void WNDDownloadUpdate::unpackArchive()
 {
     // Unpacked beside the files it replaces, so that they can be checked first and then moved
-    // into place on the same disk.
+    // into place on the same disk; the files they replace wait in the same folder until all are.
     m_unpackFolder = std::make_unique<QTemporaryDir>(
         QDir(UpdateFolders::applicationFolder()).filePath(QStringLiteral(".Update-XXXXXX")));
-    if (!m_unpackFolder->isValid()) {
-        const QString why = m_unpackFolder->errorString();
-        m_unpackFolder.reset();
+    const bool made = m_unpackFolder->isValid() && QDir(m_unpackFolder->path()).mkdir(kUnpacked)
+        && QDir(m_unpackFolder->path()).mkdir(kReplaced);
+    if (!made) {
+        const QString why = m_unpackFolder->isValid() ? QStringLiteral("The folder for the update could not be made.")
+                                                      : m_unpackFolder->errorString();
         fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile),
                                     why));
         return;
     }
     mStage = Stage::Unpacking;
     // Overwrite mode: an existing file is replaced without a question that nobody could answer.
-    ShellExtract->start(
-        kUnzip,
-        {QStringLiteral("-o"), QStringLiteral("-q"), mDownloadedFile, QStringLiteral("-d"), m_unpackFolder->path()});
+    ShellExtract->start(kUnzip,
+                        {QStringLiteral("-o"), QStringLiteral("-q"), mDownloadedFile, QStringLiteral("-d"),
+                         QDir(m_unpackFolder->path()).filePath(kUnpacked)});
 }
 
 void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
@@ -379,8 +452,6 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     const Stage stage = mStage;
     const QString output = QString::fromLocal8Bit(ShellExtract->readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(ShellExtract->readAllStandardError()).trimmed();
-    // Whatever happens next, nothing of the unpacked files stays behind but what was moved.
-    const std::unique_ptr<QTemporaryDir> unpacked = std::move(m_unpackFolder);
     mStage = Stage::Done;
     PushButton1->setEnabled(true);
     if (crashed) {
@@ -389,7 +460,8 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
         fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), why));
         return;
     }
-    if (unpacked && !holdsOnlyFilesAndFolders(unpacked->path())) {
+    const QString unpacked = m_unpackFolder ? QDir(m_unpackFolder->path()).filePath(kUnpacked) : QString();
+    if (m_unpackFolder && !holdsOnlyFilesAndFolders(unpacked)) {
         refuseArchive(kUnsafeArchive());
         return;
     }
@@ -409,21 +481,38 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
         unpackArchive();
         return;
     }
-    QString problem;
-    if (!unpacked || !moveContents(unpacked->path(), UpdateFolders::applicationFolder(), problem)) {
-        // Part of the update may be in place: the archive stays, for the user to finish by hand.
-        fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), problem));
+    if (!m_unpackFolder) {
+        fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), QString()));
         return;
     }
+    FolderReplacement replacement(QDir(m_unpackFolder->path()).filePath(kReplaced));
+    QString problem;
+    if (!replacement.moveContents(unpacked, UpdateFolders::applicationFolder(), problem)) {
+        if (replacement.undo()) {
+            // The folder is as it was: the archive stays, for the user to try again.
+            fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), problem));
+        } else {
+            // What was replaced and could not go back is kept, with the archive, for the user.
+            m_unpackFolder->setAutoRemove(false);
+            fail(fw::Localization::fill(kInstallHalfDone(), QDir::toNativeSeparators(m_unpackFolder->path()),
+                                        QDir::toNativeSeparators(mDownloadedFile))
+                 + u' ' + problem);
+        }
+        return;
+    }
+    m_unpackFolder.reset();
     moveArchiveToTrash();
     close();
 }
 
 void WNDDownloadUpdate::refuseArchive(const QString& message)
 {
-    const QString archive = mDownloadedFile;
+    // All of it goes before the message is shown: the program may be ended while it is.
+    m_unpackFolder.reset();
+    moveArchiveToTrash();
+    if (FileCommands::FileIsOK(mDownloadedFile))
+        QFile::remove(mDownloadedFile);
     fail(message);
-    QFile::remove(archive);
 }
 
 void WNDDownloadUpdate::moveArchiveToTrash()

@@ -2,10 +2,11 @@
 // The update download: fetches the update archive into the application's folder with a progress
 // bar, then acts on it by its kind. A zip archive is unpacked by unzip into a fresh folder inside
 // the application's folder (its entry names checked first); when it held nothing but files and
-// folders, they are moved over the application's own and the archive goes to the trash; a refused
-// or unreadable archive is removed. A disk image, which can't be mounted here, and any other file
-// are shown in the file manager. Every way the download can fail says why, removes what was
-// written, and closes the window. One shared instance; Cancel is the only button.
+// folders, they are moved over the application's own as one change (wholly, or not at all) and the
+// archive goes to the trash; a refused or unreadable archive goes there too, before the user is
+// told. A disk image, which can't be mounted here, and any other file are shown in the file
+// manager. Every way the download can fail says why, removes what was written, and closes the
+// window. One shared instance; Cancel is the only button.
 
 #include "research/net/HTTPRules.h"
 
@@ -71,7 +72,8 @@ private:
     void moveArchiveToTrash();
     // Shows why the download stopped, removes what was written and closes the window.
     void fail(const QString& message);
-    // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes.
+    // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes to
+    // the trash with the unpacked files before the message.
     void refuseArchive(const QString& message);
     void removePartialFile();
 

@@ -2,6 +2,7 @@
 
 #include "framework/DesktopServices.h"
 
+#include <functional>
 #include <variant>
 
 namespace fw::test {
@@ -10,6 +11,7 @@ namespace {
 struct Recorded {
     QList<MessageDialog> messages;
     QQueue<MessageButton> answers;
+    std::function<void(const MessageDialog&)> onMessage;
     QList<MenuRequest> menus;
     QQueue<std::variant<int, QString>> menuChoices;
     QList<FileDialogRequest> fileDialogs;
@@ -32,6 +34,8 @@ void TestDoubles::install()
     reset();
     MessageBox::setPresenter([](const MessageDialog& dialog) {
         recorded().messages.append(dialog);
+        if (const auto look = recorded().onMessage)
+            look(dialog);
         return recorded().answers.isEmpty() ? MessageButton::Action : recorded().answers.dequeue();
     });
     MenuChooser::setPresenter([](const MenuRequest& request) {
@@ -54,6 +58,11 @@ void TestDoubles::install()
         return true;
     });
     DesktopServices::setFileRevealer([](const QString& path) { recorded().revealed.append(path); });
+}
+
+void TestDoubles::setOnMessage(std::function<void(const MessageDialog&)> look)
+{
+    recorded().onMessage = std::move(look);
 }
 
 void TestDoubles::reset()

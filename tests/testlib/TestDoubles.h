@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace fw::test {
 
 class TestDoubles {
@@ -25,6 +27,9 @@ public:
     // The message text of each recorded dialog, in order.
     static QStringList messageTexts();
     static void setNextAnswer(MessageButton answer);
+    // Called with each message as it is shown, while the code that shows it waits: a test looks
+    // at the state the user sees the message in. Cleared by reset().
+    static void setOnMessage(std::function<void(const MessageDialog&)> look);
 
     // Menus: the answer is the next preset row index (or row text), or -1 (nothing chosen).
     static QList<MenuRequest>& menus();

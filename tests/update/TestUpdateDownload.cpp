@@ -7,14 +7,18 @@
 #include "update/WNDDownloadUpdate.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using fw::test::TestDoubles;
 using testlib::CannedReply;
@@ -46,6 +50,26 @@ void writeFile(const QString& path, const QByteArray& content)
 QStringList folderEntries(const QString& path)
 {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Everything under a folder, links not followed: each file with its content, each link with
+// where it points, each folder marked.
+QMap<QString, QByteArray> snapshot(const QString& path)
+{
+    QMap<QString, QByteArray> items;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = QDir(path).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            items.insert(name, "-> " + QFile::encodeName(info.symLinkTarget()));
+        else if (info.isDir())
+            items.insert(name, "<folder>");
+        else
+            items.insert(name, readFile(info.filePath()));
+    }
+    return items;
 }
 
 QString trashedFile(const QString& name)
@@ -167,7 +191,7 @@ private slots:
         QVERIFY(TestDoubles::messageTexts().at(0).contains(QStringLiteral("outside the application's folder")));
         QVERIFY(!QFileInfo::exists(QFileInfo(m_folder->path()).dir().filePath(QStringLiteral("x"))));
         QCOMPARE(folderEntries(m_folder->path()), QStringList());
-        QVERIFY(!QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
     void linksAreRefused_data()
@@ -206,7 +230,12 @@ private slots:
             entries.append({throughLink, "planted"});
         m_server.setReply("/Pomrith.zip", 200, zipArchive(entries), "application/zip");
 
+        const QStringList before = folderEntries(m_folder->path());
+        QStringList atTheMessage;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) { atTheMessage = folderEntries(m_folder->path()); });
         download(QStringLiteral("/Pomrith.zip"));
+        // The program may be ended while the message is up: by then nothing of the update is left.
+        QCOMPARE(atTheMessage, before);
         QCOMPARE(TestDoubles::messageTexts(),
                  QStringList{"The update could not be installed\r\rThe downloaded archive holds links, or files "
                              "that would land outside the application's folder, so nothing was installed and the "
@@ -215,7 +244,7 @@ private slots:
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("old version"));
         QCOMPARE(folderEntries(sentinel.path()), QStringList{"keep.txt"});
         QCOMPARE(readFile(sentinel.filePath(QStringLiteral("keep.txt"))), QByteArray("kept"));
-        QVERIFY(!QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
     // An archive unzip can't read is of no use: the message says why, and it is removed.
@@ -223,7 +252,11 @@ private slots:
     {
         writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
         m_server.setReply("/Pomrith.zip", 200, "PK\x03\x04 not really an archive", "application/zip");
+        QStringList atTheMessage;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) { atTheMessage = folderEntries(m_folder->path()); });
         download(QStringLiteral("/Pomrith.zip"));
+        QCOMPARE(atTheMessage, QStringList{"App.txt"});
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
             QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked and "
@@ -231,20 +264,74 @@ private slots:
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
     }
 
-    // Unpacked files that can't be put in place leave the update half done: the archive stays
-    // for the user, and the message says where.
-    void archiveThatCantBePutInPlaceIsKept()
+    void failedMoveInstallsNothing_data()
     {
-        // A folder of the program where the archive has a file of the same name.
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link to a folder where the archive has a folder") << "Lib"
+                                                                           << "Lib: Not a directory";
+        QTest::newRow("a file where the archive has a folder") << "Data"
+                                                               << "Data: Not a directory";
+        QTest::newRow("a folder where the archive has a file") << "Sub"
+                                                               << "Sub: Is a directory";
+        QTest::newRow("a folder the user may not write to") << "Locked"
+                                                            << "Permission denied";
+    }
+
+    // One item of the update that can't be put in place, after others that were: every move is
+    // taken back, so the folder holds the old version only, and the archive stays for the user.
+    void failedMoveInstallsNothing()
+    {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, reason);
+        if (inTheWay == QLatin1String("Locked") && geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
+        QTemporaryDir outside(QDir::homePath() + QStringLiteral("/Outside-XXXXXX"));
+        QVERIFY(outside.isValid());
+        writeFile(outside.filePath(QStringLiteral("Kept.dylib")), "outside");
+        writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
         writeFile(m_folder->filePath(QStringLiteral("Sub/Old.txt")), "old");
-        m_server.setReply("/Pomrith.zip", 200, zipArchive({{"Sub", "a file"}}), "application/zip");
+        writeFile(m_folder->filePath(QStringLiteral("Data")), "old data");
+        writeFile(m_folder->filePath(QStringLiteral("Locked/Old.txt")), "old locked");
+        QVERIFY(QFile::link(outside.path(), m_folder->filePath(QStringLiteral("Lib"))));
+        QFile::setPermissions(m_folder->filePath(QStringLiteral("Locked")),
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+        const auto cleanup = qScopeGuard([&] {
+            QFile::setPermissions(m_folder->filePath(QStringLiteral("Locked")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        const QMap<QString, QByteArray> before = snapshot(m_folder->path());
+
+        // In the order the entries are moved: a folder added, a file replaced and one added in a
+        // merged folder, a file replaced; then the one in the way.
+        QList<updatetest::ZipEntry> entries{
+            {"Added/New.txt", "added"}, {"App.txt", "new version"}, {"Sub/Old.txt", "new"}, {"Sub/New.txt", "new"}};
+        if (inTheWay == QLatin1String("Lib"))
+            entries.append(updatetest::ZipEntry{"Lib/Kept.dylib", "new"});
+        else if (inTheWay == QLatin1String("Data"))
+            entries.append(updatetest::ZipEntry{"Data/Inner.txt", "new"});
+        else if (inTheWay == QLatin1String("Sub"))
+            entries = {{"Added/New.txt", "added"}, {"App.txt", "new version"}, {"Sub", "a file"}};
+        else
+            entries.append(updatetest::ZipEntry{"Locked/Old.txt", "new"});
+        m_server.setReply("/Pomrith.zip", 200, zipArchive(entries), "application/zip");
+        QStringList atTheMessage;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) { atTheMessage = folderEntries(m_folder->path()); });
         download(QStringLiteral("/Pomrith.zip"));
+
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
-        QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
-            "The update could not be installed\r\rThe downloaded archive was kept at \""
-            + QDir::toNativeSeparators(archivePath()) + "\"."));
-        QCOMPARE(folderEntries(m_folder->path()), QStringList({"Sub", "test_update Download.zip"}));
-        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Sub/Old.txt"))), QByteArray("old"));
+        const QString message = TestDoubles::messageTexts().at(0);
+        QVERIFY2(message.startsWith("The update could not be installed\r\rNothing was installed: the application's "
+                                    "folder is as it was. The downloaded archive was kept at \""
+                                    + QDir::toNativeSeparators(archivePath()) + "\". "),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith(reason), qPrintable(message));
+        QMap<QString, QByteArray> after = snapshot(m_folder->path());
+        QVERIFY(after.remove(QStringLiteral("test_update Download.zip")));
+        QCOMPARE(after, before);
+        QCOMPARE(atTheMessage, folderEntries(m_folder->path()));
+        QCOMPARE(folderEntries(outside.path()), QStringList{"Kept.dylib"});
+        QCOMPARE(readFile(outside.filePath(QStringLiteral("Kept.dylib"))), QByteArray("outside"));
     }
 
     // A disk image can't be mounted here: the message, then the file shown; nothing else.
