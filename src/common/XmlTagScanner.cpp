@@ -7,6 +7,8 @@ namespace {
 
 constexpr char kCData[] = "CDATA[";
 constexpr int kCDataLength = sizeof kCData - 1;
+constexpr char kAttlist[] = "ATTLIST";
+constexpr int kAttlistLength = sizeof kAttlist - 1;
 
 } // namespace
 
@@ -39,10 +41,19 @@ QString XmlTagScanner::problem() const
         return QStringLiteral("a start tag is longer than %1 characters").arg(kMaxStartTagLength);
     case Problem::TooManyAttributes:
         return QStringLiteral("a start tag has more than %1 attributes").arg(kMaxAttributes);
+    case Problem::TooManyDefaults:
+        return QStringLiteral("more than %1 attribute defaults are declared").arg(kMaxAttributes);
     case Problem::None:
         break;
     }
     return QString();
+}
+
+void XmlTagScanner::startDeclaration()
+{
+    m_quote = 0;
+    m_attlistMatched = 0;
+    m_state = State::Declaration;
 }
 
 template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* end)
@@ -98,15 +109,14 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                 m_state = afterMarkup();
             break;
         case State::Bang:
-            m_quote = 0;
             if (c == u'-') {
                 m_state = State::BangDash;
             } else if (c == u'[' && !m_inSubset) {
                 m_marks = 0;
                 m_state = State::CDataOpen;
             } else {
-                m_state = State::Declaration;
-                --at; // the declaration's first character may already be a quote or its end
+                startDeclaration();
+                --at; // the declaration's first character is read as such
             }
             break;
         case State::BangDash:
@@ -114,7 +124,8 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                 m_marks = 0;
                 m_state = State::Comment;
             } else {
-                m_state = State::Declaration;
+                startDeclaration();
+                m_attlistMatched = -1;
                 --at;
             }
             break;
@@ -126,7 +137,8 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
             break;
         case State::CDataOpen:
             if (c != char16_t(kCData[m_marks])) {
-                m_state = State::Declaration;
+                startDeclaration();
+                m_attlistMatched = -1;
                 --at;
             } else if (++m_marks == kCDataLength) {
                 m_marks = 0;
@@ -146,11 +158,16 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                 m_marks = c == u'?' ? 1 : 0;
             break;
         case State::Declaration:
+            if (m_attlistMatched >= 0 && m_attlistMatched < kAttlistLength)
+                m_attlistMatched = c == char16_t(kAttlist[m_attlistMatched]) ? m_attlistMatched + 1 : -1;
             if (m_quote) {
                 if (c == m_quote)
                     m_quote = 0;
             } else if (c == u'"' || c == u'\'') {
                 m_quote = c;
+                // Each default value of an attribute-list declaration is one quoted literal.
+                if (m_attlistMatched == kAttlistLength && ++m_defaults > kMaxAttributes)
+                    m_problem = Problem::TooManyDefaults;
             } else if (c == u'[' && !m_inSubset) {
                 // The internal subset holds declarations, comments and instructions of its own.
                 m_inSubset = true;

@@ -17,7 +17,8 @@ class XmlTagScanner {
 public:
     // A start tag, from its '<' to its '>', may be this many characters long at most.
     static constexpr qsizetype kMaxStartTagLength = 64 * 1024;
-    // A start tag may hold this many attributes at most.
+    // A start tag may hold this many attributes at most, and a document type may declare this many
+    // attribute defaults at most (the reader adds them to the tags, with the same cost).
     static constexpr int kMaxAttributes = 256;
 
     // Reads the next piece of the input (bytes of an ASCII-compatible encoding, or text). Answers
@@ -48,11 +49,12 @@ private:
         Declaration, // inside "<!DOCTYPE", "<!ENTITY" and the like, up to its '>'
         Subset,      // inside the internal subset "[" ... "]" of a document type declaration
     };
-    enum class Problem { None, TooLong, TooManyAttributes };
+    enum class Problem { None, TooLong, TooManyAttributes, TooManyDefaults };
 
     template <typename Char> bool scan(const Char* at, const Char* end);
     // Where markup that ends goes back to: the text, or the internal subset it stands in.
     State afterMarkup() const { return m_inSubset ? State::Subset : State::Text; }
+    void startDeclaration();
 
     State m_state = State::Text;
     Problem m_problem = Problem::None;
@@ -62,6 +64,10 @@ private:
     // Start tag: its length so far and its attributes.
     qsizetype m_tagLength = 0;
     int m_attributes = 0;
+    // Declaration: how much of its keyword has matched "ATTLIST" (-1 once it can't), and the
+    // attribute defaults (quoted literals of attribute-list declarations) seen in the document.
+    int m_attlistMatched = -1;
+    int m_defaults = 0;
     // How many of the characters just read belong to an end mark: dashes before "-->", brackets
     // before "]]>", a '?' before "?>", or the letters of "CDATA[" matched so far.
     int m_marks = 0;

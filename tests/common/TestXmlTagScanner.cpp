@@ -24,6 +24,20 @@ QByteArray tagOfLength(qsizetype length)
 
 const QByteArray kTooMany = tagWithAttributes(XmlTagScanner::kMaxAttributes + 1);
 
+// A document type declaring attributes of "a", count of them with a default value, in
+// declarations of `perDeclaration` attributes each, and an "a" element.
+QByteArray declaredDefaults(int count, int perDeclaration, const QByteArray& kind = "CDATA \"v\"")
+{
+    QByteArray xml = "<!DOCTYPE a [";
+    for (int i = 0; i < count; i += perDeclaration) {
+        xml += "<!ATTLIST a";
+        for (int j = i; j < qMin(count, i + perDeclaration); ++j)
+            xml += " a" + QByteArray::number(j) + " " + kind;
+        xml += ">";
+    }
+    return xml + "]><a/>";
+}
+
 } // namespace
 
 class TestXmlTagScanner : public QObject {
@@ -73,6 +87,15 @@ private slots:
             << tooMany;
         QTest::newRow("after a subset whose comment holds one quote")
             << "<!DOCTYPE a [<!-- it's -->]>" + kTooMany << false << tooMany;
+        const QString tooManyDefaults = QStringLiteral("more than 256 attribute defaults are declared");
+        QTest::newRow("attribute defaults at the bound") << declaredDefaults(most, most) << true << none;
+        QTest::newRow("one attribute default more") << declaredDefaults(most + 1, most + 1) << false << tooManyDefaults;
+        QTest::newRow("defaults over many declarations") << declaredDefaults(most + 1, 1) << false << tooManyDefaults;
+        QTest::newRow("fixed defaults") << declaredDefaults(most + 1, 4, "CDATA #FIXED 'v'") << false
+                                        << tooManyDefaults;
+        QTest::newRow("attributes without defaults") << declaredDefaults(2000, 100, "(x|y) #IMPLIED") << true << none;
+        QTest::newRow("quoted entity values")
+            << "<!DOCTYPE a [" + QByteArray("<!ENTITY e 'v'>").repeated(2000) + "]><a/>" << true << none;
         QTest::newRow("property list head") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist "
                                                           "PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                                                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
