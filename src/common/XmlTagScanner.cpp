@@ -68,9 +68,35 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
             ++at;
             continue;
         }
+        if (m_state == State::StartTag) {
+            // The inside of a start tag, in a loop of its own: it is where the bounds are counted.
+            while (at < end) {
+                const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(*at++));
+                if (++m_tagLength > kMaxStartTagLength) {
+                    m_problem = Problem::TooLong;
+                    break;
+                }
+                if (m_quote) {
+                    if (c == m_quote)
+                        m_quote = 0;
+                } else if (c == u'"' || c == u'\'') {
+                    m_quote = c;
+                } else if (c == u'=') {
+                    if (++m_attributes > kMaxAttributes) {
+                        m_problem = Problem::TooManyAttributes;
+                        break;
+                    }
+                } else if (c == u'>') {
+                    m_state = afterMarkup();
+                    break;
+                }
+            }
+            continue;
+        }
         const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(*at++));
         switch (m_state) {
         case State::Text:
+        case State::StartTag:
             break;
         case State::Open:
             if (c == u'/') {
@@ -87,21 +113,6 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                 m_tagLength = 2;
                 m_attributes = 0;
                 m_quote = 0;
-            }
-            break;
-        case State::StartTag:
-            if (++m_tagLength > kMaxStartTagLength) {
-                m_problem = Problem::TooLong;
-            } else if (m_quote) {
-                if (c == m_quote)
-                    m_quote = 0;
-            } else if (c == u'"' || c == u'\'') {
-                m_quote = c;
-            } else if (c == u'=') {
-                if (++m_attributes > kMaxAttributes)
-                    m_problem = Problem::TooManyAttributes;
-            } else if (c == u'>') {
-                m_state = afterMarkup();
             }
             break;
         case State::EndTag:
