@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
     }
 
-    void failedMoveInstallsNothing_data()
+    void archiveThatCantBePutInPlaceIsKept_data()
     {
         QTest::addColumn<QString>("inTheWay");
         QTest::addColumn<QString>("reason");
@@ -280,7 +280,7 @@ private slots:
 
     // One item of the update that can't be put in place, after others that were: every move is
     // taken back, so the folder holds the old version only, and the archive stays for the user.
-    void failedMoveInstallsNothing()
+    void archiveThatCantBePutInPlaceIsKept()
     {
         QFETCH(QString, inTheWay);
         QFETCH(QString, reason);
