@@ -29,6 +29,9 @@ struct CannedReply {
     // When 0 or more: only this many bytes of the reply are sent, and the connection is then held
     // open without another byte, as a server that stalls.
     int stallAfter = -1;
+    // When above 0: the head goes out at once and the body one byte every trickleMs, as a slow
+    // server that keeps sending; the connection closes after the last byte.
+    int trickleMs = 0;
 };
 
 // A redirect with status to location, and body as its page.
