@@ -23,6 +23,20 @@ QList<qsizetype> CharacterStarts(QStringView text);
 // A keyword is one line: each run of line breaks and tabs in the text becomes one space.
 QString oneLine(const QString& text);
 
+// The length of the line end that starts at index i of the n characters at s: 2 for CR LF, 1 for
+// a carriage return or a line feed alone, 0 where none starts. Every reader of lines ends them
+// alike, so a file from a tool that writes classic Mac line ends reads as any other.
+template <typename C> constexpr qsizetype lineEndLength(const C* s, qsizetype n, qsizetype i)
+{
+    if (i >= n)
+        return 0;
+    if (s[i] == C('\n'))
+        return 1;
+    if (s[i] != C('\r'))
+        return 0;
+    return i + 1 < n && s[i + 1] == C('\n') ? 2 : 1;
+}
+
 // The page's plain text for the term-extraction service.
 QString StripHTMLTags(const QString& page, bool keepTitle);
 

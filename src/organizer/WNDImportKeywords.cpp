@@ -178,20 +178,19 @@ void WNDImportKeywords::setCountLabel(int count)
 
 QStringList WNDImportKeywords::SplitKeywordList(const QString& text)
 {
-    // The first line ends at the first carriage return or line feed.
+    // A line ends at CR LF, at a carriage return or at a line feed, as in the CSV reader.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    const auto lineEndAt = [chars, n](qsizetype i) { return StringFunctions::lineEndLength(chars, n, i); };
+
     qsizetype end = 0;
-    while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
+    while (end < n && lineEndAt(end) == 0)
         ++end;
     const QStringView firstLine = QStringView(text).left(end);
-    QChar separator = u'\n';
-    if (firstLine.contains(u','))
-        separator = u',';
-    else if (firstLine.contains(u'\t'))
-        separator = u'\t';
 
     const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
     QStringList keywords;
-    for (const QStringView item : QStringView(text).tokenize(separator)) {
+    const auto take = [&](QStringView item) {
         // The line ends around an item are the file's, not the keyword's.
         qsizetype first = 0;
         qsizetype last = item.size();
@@ -202,7 +201,26 @@ QStringList WNDImportKeywords::SplitKeywordList(const QString& text)
         const QStringView keyword = item.sliced(first, last - first);
         if (!keyword.trimmed().isEmpty())
             keywords.append(StringFunctions::oneLine(keyword.toString()));
+    };
+
+    if (firstLine.contains(u',') || firstLine.contains(u'\t')) {
+        const QChar separator = firstLine.contains(u',') ? u',' : u'\t';
+        for (const QStringView item : QStringView(text).tokenize(separator))
+            take(item);
+        return keywords;
     }
+    qsizetype itemStart = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype lineEnd = lineEndAt(i);
+        if (lineEnd == 0) {
+            ++i;
+            continue;
+        }
+        take(QStringView(text).sliced(itemStart, i - itemStart));
+        i += lineEnd;
+        itemStart = i;
+    }
+    take(QStringView(text).sliced(itemStart));
     return keywords;
 }
 

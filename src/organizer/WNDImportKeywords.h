@@ -56,8 +56,9 @@ public:
     bool AddTickedRows(const QStringList& keywords, QWidget* progressParent);
 
     // The keywords of a keyword list file's text, cut at the separator that its first line shows
-    // (a comma, else a tab, else a line feed). Line ends around an item are dropped, and each run
-    // of line ends and tabs inside it becomes one space; spaces stay. A blank item is no keyword.
+    // (a comma, else a tab, else every line end: CR LF, CR or LF). Line ends around an item are
+    // dropped, and each run of line ends and tabs inside it becomes one space; spaces stay. A
+    // blank item is no keyword.
     static QStringList SplitKeywordList(const QString& text);
 
     // The preference keys of the sheet's position, and the value that means none is stored.

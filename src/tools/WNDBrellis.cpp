@@ -18,11 +18,15 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStackedWidget>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -128,11 +132,16 @@ WNDBrellis::WNDBrellis()
     Canvas1 = new QLabel(notInstalled);
     Canvas1->setGeometry(15, 33, 128, 128);
     Canvas1->setPixmap(QPixmap::fromImage(Resources::GetPNGPicture(QStringLiteral("brellis.png"))));
-    StaticText3 = new QLabel(QStringLiteral("Keep an eye on every domain you care about"), notInstalled);
+    StaticText3 = new QLabel(QStringLiteral("Watch over every domain"), notInstalled);
     StaticText3->setGeometry(158, 28, 334, 25);
+    // One line in a fixed place: where the system's font runs wider than the form was laid out
+    // for, the headline gets smaller rather than cut short.
     QFont headline = StaticText3->font();
     headline.setBold(true);
     headline.setPointSize(16);
+    while (headline.pointSize() > 9
+           && QFontMetrics(headline).horizontalAdvance(StaticText3->text()) > StaticText3->contentsRect().width())
+        headline.setPointSize(headline.pointSize() - 1);
     StaticText3->setFont(headline);
     StaticText4 = new QLabel(QStringLiteral("Brellis tracks your domains for you:\n"
                                             "1. Sorts them into groups and smart groups\n"
@@ -259,21 +268,26 @@ void WNDBrellis::LSTGroups_GroupSelected(const QString& sql)
     if (!DBBrellis || !DBBrellis->LinksDb)
         return;
     // A smart group's stored query may never end, or list without end: both are cut short and
-    // the group is reported instead of freezing the window.
+    // the group is reported instead of freezing the window. The library's and plain groups'
+    // statements are the program's own and list every domain, however many.
+    const bool bounded = LSTGroups->isSmartGroup(LSTGroups->ListIndex());
+    const qsizetype rowLimit = bounded ? m_listingRowLimit : std::numeric_limits<qsizetype>::max();
     QStringList names;
     bool cutShort = false;
     {
-        SQLiteDatabase::TimeLimit limit(*DBBrellis->LinksDb, m_listingTimeLimitMs);
+        std::optional<SQLiteDatabase::TimeLimit> limit;
+        if (bounded)
+            limit.emplace(*DBBrellis->LinksDb, m_listingTimeLimitMs);
         std::unique_ptr<RecordSet> rows = DBBrellis->SQLSelect(sql);
         if (rows) {
             const int name = rows->fieldIndex(QStringLiteral("domainName"));
             for (; !rows->atEnd() && !cutShort; rows->moveNext()) {
-                cutShort = names.size() >= m_listingRowLimit;
+                cutShort = names.size() >= rowLimit;
                 if (!cutShort)
                     names.append(name > 0 ? rows->text(name) : QString());
             }
         }
-        cutShort = cutShort || limit.Stopped();
+        cutShort = cutShort || (limit && limit->Stopped());
     }
     if (cutShort) {
         fw::MessageBox::showPlain(kGroupNotListed(), this);

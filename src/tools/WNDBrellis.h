@@ -51,8 +51,9 @@ public:
     int Page() const;
     void ShowNotInstalledMessage();
 
-    // A group's statement may run this long and list this many domains; past either the group is
-    // reported as not listed (a smart group's stored query may never end).
+    // A smart group's stored query may run this long and list this many domains; past either the
+    // group is reported as not listed (such a query may never end). The library and plain groups
+    // are not bounded.
     static constexpr int kListingTimeLimitMs = 3000;
     static constexpr int kListingRowLimit = 100000;
     void setListingLimits(int milliseconds, int rows);

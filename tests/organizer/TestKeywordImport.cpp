@@ -120,6 +120,27 @@ class TestKeywordImport : public QObject {
         QVERIFY(choose(QStringLiteral("FileImportKeywords")));
     }
 
+    // Imports a list file of the row's bytes through the menu: the sheet shows the row's keywords
+    // and Import stores them, trimmed, for the site.
+    void importListFileOfTheRow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, keywords);
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("list.txt"), bytes));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(testlib::rows(sheet->ListBox1), keywords);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing %1 keyword(s)").arg(keywords.size()));
+
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+        for (QString& keyword : keywords)
+            keyword = keyword.trimmed();
+        keywords.sort();
+        QCOMPARE(organizer(), keywords);
+    }
+
     // Runs the dialog alone on a reader of text, with the caller's rows, and does what act says
     // while it is up.
     void runDialog(ImportCSVWindow& dialog, const QString& text, int rows, const std::function<void()>& act)
@@ -164,8 +185,7 @@ private slots:
         QTest::newRow("tabs") << "red\tgreen\tblue" << QStringList{"red", "green", "blue"};
         QTest::newRow("only a later line has commas") << "red\ngreen,blue" << QStringList{"red", "green,blue"};
         QTest::newRow("CR LF line ends") << "red\r\ngreen\r\n" << QStringList{"red", "green"};
-        QTest::newRow("CR alone: one keyword, its line ends spaces") << "red\rgreen\r\rblue\r"
-                                                                      << QStringList{"red green blue"};
+        QTest::newRow("CR alone") << "red\rgreen\r\rblue\r" << QStringList{"red", "green", "blue"};
         QTest::newRow("blank items are no keywords") << ",, ,a , \t," << QStringList{"a "};
         QTest::newRow("blank lines are no keywords") << "red\n\n  \ngreen\n\n" << QStringList{"red", "green"};
         QTest::newRow("empty text") << "" << QStringList{};
@@ -195,22 +215,33 @@ private slots:
         QTest::newRow("CR LF") << QByteArray("alpha\r\nbeta\r\n\r\n") << QStringList{"alpha", "beta"};
     }
 
-    void listFilesAreReadInTheirEncoding()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QStringList, keywords);
-        WNDMain* w = openOnSite();
-        importThroughMenu(w, write(QStringLiteral("list.txt"), bytes));
-        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
-        QVERIFY(sheet && sheet->isVisible());
-        QCOMPARE(testlib::rows(sheet->ListBox1), keywords);
-        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing %1 keyword(s)").arg(keywords.size()));
+    void listFilesAreReadInTheirEncoding() { importListFileOfTheRow(); }
 
-        clickImport(sheet);
-        QTRY_VERIFY(!sheet);
-        keywords.sort();
-        QCOMPARE(organizer(), keywords);
+    // A line ends at LF, CR LF or a carriage return alone, wherever a file came from: when the
+    // separator is chosen from the first line and when the items are cut.
+    void listFilesEndTheirLinesAnyWay_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("keywords");
+        QTest::newRow("LF") << QByteArray("alpha one\nbeta two\ngamma three\n")
+                            << QStringList{"alpha one", "beta two", "gamma three"};
+        QTest::newRow("CR LF") << QByteArray("alpha one\r\nbeta two\r\ngamma three\r\n")
+                               << QStringList{"alpha one", "beta two", "gamma three"};
+        QTest::newRow("CR alone") << QByteArray("alpha one\rbeta two\rgamma three\r")
+                                  << QStringList{"alpha one", "beta two", "gamma three"};
+        QTest::newRow("CR alone, no final line end")
+            << QByteArray("alpha one\rbeta two\rgamma three") << QStringList{"alpha one", "beta two", "gamma three"};
+        QTest::newRow("mixed") << QByteArray("alpha\rbeta\r\ngamma\ndelta\n\rend")
+                               << QStringList{"alpha", "beta", "gamma", "delta", "end"};
+        QTest::newRow("CR ends the first line before a later comma")
+            << QByteArray("alpha\rbeta,gamma\r") << QStringList{"alpha", "beta,gamma"};
+        QTest::newRow("commas over CR lines")
+            << QByteArray("alpha, beta\rgamma, delta\r") << QStringList{"alpha", " beta gamma", " delta"};
+        QTest::newRow("tabs over CR lines")
+            << QByteArray("alpha\tbeta\rgamma\tdelta\r") << QStringList{"alpha", "beta gamma", "delta"};
     }
+
+    void listFilesEndTheirLinesAnyWay() { importListFileOfTheRow(); }
 
     void aDeviceIsNoKeywordList()
     {

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 namespace testlib {
 
 namespace {
@@ -198,6 +200,21 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         }
         if (reply.stallAfter >= 0) {
             guard->write(out.left(reply.stallAfter));
+            return;
+        }
+        if (reply.trickleMs > 0) {
+            auto sent = std::make_shared<qsizetype>(out.size() - reply.body.size());
+            guard->write(out.left(*sent));
+            auto* drip = new QTimer(guard);
+            QObject::connect(drip, &QTimer::timeout, guard, [guard, drip, out, sent] {
+                if (*sent < out.size()) {
+                    guard->write(out.mid((*sent)++, 1));
+                    return;
+                }
+                drip->stop();
+                guard->disconnectFromHost();
+            });
+            drip->start(reply.trickleMs);
             return;
         }
         guard->write(out);

@@ -32,6 +32,9 @@ struct CannedReply {
     // A body that never ends: sent without a length, and sent again each time the client has
     // taken it, until the client hangs up.
     bool endless = false;
+    // When above 0: the head goes out at once and the body one byte every trickleMs, as a slow
+    // server that keeps sending; the connection closes after the last byte.
+    int trickleMs = 0;
 };
 
 // A redirect with status to location, and body as its page.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -468,6 +469,50 @@ private slots:
         testlib::clickCell(*w->LSTGroups, 2);
         QCOMPARE(rows(w->LSTDomains), (QStringList{"b.example", "c.example"}));
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
+    }
+
+    // The bounds stop a smart group's own query only: the library and a plain group list every
+    // domain, more than a smart group may list and for however long it takes.
+    void theLibraryListsEveryDomain()
+    {
+        makeTracker({"WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                     "INSERT INTO domains (domainId, domainName) SELECT i, 'd' || i || '.example' FROM n",
+                     "INSERT INTO groupRelations SELECT domainId, 7 FROM domains WHERE domainId > 3",
+                     "INSERT INTO GROUPS VALUES (14, 'Everything', 'SELECT domainName FROM domains', 3)"});
+        WNDBrellis* w = open();
+        w->setListingLimits(0, 10);
+        testlib::clickCell(*w->LSTGroups, 2);
+        QCOMPARE(w->LSTDomains->RowCount(), 4999);
+        QCOMPARE(w->LSTDomains->Cell(4998, 0), QStringLiteral("d5000.example"));
+        testlib::clickCell(*w->LSTGroups, 0);
+        QCOMPARE(w->LSTDomains->RowCount(), 5000);
+        QCOMPARE(w->LSTDomains->Cell(0, 0), QStringLiteral("a.example"));
+        QCOMPARE(w->LSTDomains->Cell(4999, 0), QStringLiteral("d5000.example"));
+        QVERIFY(TestDoubles::messages().isEmpty());
+
+        testlib::clickCell(*w->LSTGroups, 3);
+        QCOMPARE(w->LSTDomains->RowCount(), 0);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+    }
+
+    // The not-installed page's headline is shown whole: its text fits its control.
+    void theNotInstalledHeadlineFits()
+    {
+        WNDBrellis* w = open();
+        QCOMPARE(w->Page(), 1);
+        const QLabel* headline = w->StaticText3;
+        QVERIFY(headline->isVisible());
+        QVERIFY(!headline->text().isEmpty());
+        QVERIFY(headline->font().bold());
+        const QRect room = headline->contentsRect();
+        const QFontMetrics metrics(headline->font());
+        const QSize needed(metrics.horizontalAdvance(headline->text()), metrics.height());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
     }
 };
 

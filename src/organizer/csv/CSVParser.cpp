@@ -1,6 +1,7 @@
 #include "organizer/csv/CSVParser.h"
 
 #include "common/RuntimeException.h"
+#include "common/StringFunctions.h"
 #include "common/TextDecoding.h"
 
 #include <QFile>
@@ -184,11 +185,9 @@ qsizetype CSVParser::readLine(const C* s, qsizetype n, qsizetype from)
                     runEnd = i - 1;
                     ++i;
                     fieldEnded = true;
-                } else if (next == '\r' || next == '\n') {
+                } else if (const qsizetype lineEnd = StringFunctions::lineEndLength(s, n, i)) {
                     runEnd = i - 1;
-                    ++i;
-                    if (next == '\r' && i < n && s[i] == '\n')
-                        ++i;
+                    i += lineEnd;
                     recordEnded = true;
                 } else if (quoted) {
                     // A quote that closes a quoted field early: it is dropped and the field goes
@@ -204,7 +203,9 @@ qsizetype CSVParser::readLine(const C* s, qsizetype n, qsizetype from)
                     fieldEnded = true;
                 } else {
                     recordEnded = true;
-                    if (i < n && s[i] == '\n')
+                    i += StringFunctions::lineEndLength(s, n, i - 1) - 1;
+                    // A line feed right after a line feed ends nothing more: no empty record.
+                    if (c == '\n' && i < n && s[i] == '\n')
                         ++i;
                 }
             }

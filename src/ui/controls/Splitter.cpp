@@ -2,6 +2,7 @@
 
 #include "ui/controls/mGraphics.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -59,6 +60,15 @@ void Splitter::enterEvent(QEnterEvent* event)
     Canvas::enterEvent(event);
     // A bar that changed shape shows the right cursor the next time the pointer enters it.
     PickCursor();
+}
+
+bool Splitter::event(QEvent* event)
+{
+    // The grip shows only while the window is active. (Qt tells a window's controls of its
+    // activation with these two; the activation change itself goes to the window alone.)
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return Canvas::event(event);
 }
 
 bool Splitter::MouseDown(int x, int y)

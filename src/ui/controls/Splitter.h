@@ -48,6 +48,7 @@ protected:
     bool MouseDown(int x, int y) override;
     void MouseDrag(int x, int y) override;
     void enterEvent(QEnterEvent* event) override;
+    bool event(QEvent* event) override;
 
     int mXAnchor = 0;
     int mYAnchor = 0;

@@ -47,6 +47,14 @@ QByteArray ownership(const QString& file)
     return permissionsBlock(status.st_uid, status.st_gid, status.st_mode & 07777);
 }
 
+// Gives the file to the owner and group, as a test's set-up does; false when that is refused:
+// being root is not enough without the power to change owners, nor in a user namespace where
+// those ids are not mapped.
+bool giveAway(const QString& file, quint32 owner, quint32 group)
+{
+    return ::chown(QFile::encodeName(file).constData(), owner, group) == 0;
+}
+
 // For as long as it lives, the calling thread has no power over owners and modes of files that
 // are not its own: the system then refuses changes as it would for an ordinary user, even to root.
 class WithoutOwnerPowers {
@@ -259,9 +267,9 @@ private slots:
         QFETCH(quint32, owner);
         QFETCH(quint32, group);
         QFETCH(quint32, mode);
-        if (::geteuid() != 0)
-            QSKIP("giving a file to another owner needs root");
         const QString file = write(path(QStringLiteral("owned %1.txt").arg(QTest::currentDataTag())));
+        if (!giveAway(write(path(QStringLiteral("probe %1.txt").arg(QTest::currentDataTag()))), owner, group))
+            QSKIP("this process may not give a file to that owner and group");
         FSRef ref{FolderItem(file)};
         const QByteArray permissions = permissionsBlock(owner, group, mode);
         QCOMPARE(ref.SetPermissions(&permissions), 0);
@@ -296,12 +304,11 @@ private slots:
     {
         QFETCH(bool, othersFile);
         QFETCH(PermissionChange, change);
-        if (::geteuid() != 0)
-            QSKIP("making a file of another owner needs root");
         const QString ours = write(path(QStringLiteral("ours %1.txt").arg(QTest::currentDataTag())));
         const QString theirs = write(path(QStringLiteral("theirs %1.txt").arg(QTest::currentDataTag())));
+        if (!giveAway(theirs, 4242, 4343))
+            QSKIP("this process may not make a file of another owner");
         QCOMPARE(::chmod(QFile::encodeName(ours).constData(), 0644), 0);
-        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 4242, 4343), 0);
         QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0640), 0);
         const QByteArray oursBefore = ownership(ours), theirsBefore = ownership(theirs);
         FSRef ourRef{FolderItem(ours)};

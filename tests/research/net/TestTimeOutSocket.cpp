@@ -110,7 +110,7 @@ private slots:
     }
 
     // With an idle time-out, a connection that opens and then stalls (before its reply, or in the
-    // middle of its body) is dropped with TimedOut once.
+    // middle of its body) is dropped with TimedOut, and nothing is reported after it.
     void idleTimeOutEndsAStalledRequest_data()
     {
         QTest::addColumn<int>("stallAfter");
@@ -143,6 +143,35 @@ private slots:
         QCOMPARE(got.connected, 1);
         QVERIFY(got.pages.isEmpty());
         QVERIFY(got.errors.isEmpty());
+        QTest::qWait(3 * 150); // a second report would come within the idle time
+        QCOMPARE(got.events(), 1);
+    }
+
+    // The idle time-out is for silence only: a reply that keeps sending, a little at a time, for
+    // longer than the idle time completes once and is never timed out.
+    void idleTimeOutSparesAReplyThatKeepsSending()
+    {
+        constexpr int kIdleMs = 300;
+        CannedReply trickle;
+        trickle.body = "0123456789abcdef";
+        trickle.trickleMs = 50; // 800 ms in all
+        m_server.setReply("/trickle", trickle);
+
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.SetIdleTimeOut(kIdleMs);
+        QElapsedTimer clock;
+        clock.start();
+        socket.Get(m_server.url("/trickle").toString(), QString(), 1000);
+        QVERIFY(got.waitForEvent());
+        QVERIFY2(clock.elapsed() >= 2 * kIdleMs, "the reply did not outlast the idle time");
+        QCOMPARE(got.timedOut, 0);
+        QVERIFY(got.errors.isEmpty());
+        QCOMPARE(got.pages.size(), 1);
+        QCOMPARE(got.pages.at(0).status, 200);
+        QCOMPARE(got.pages.at(0).content, QByteArray("0123456789abcdef"));
+        QTest::qWait(2 * kIdleMs);
+        QCOMPARE(got.events(), 1);
     }
 
     void closedPortGivesError()

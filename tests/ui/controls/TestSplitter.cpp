@@ -3,6 +3,7 @@
 #include "ui/controls/Splitter.h"
 
 #include <QProgressBar>
+#include <QScreen>
 
 using fixtures::hex;
 
@@ -204,6 +205,34 @@ private slots:
             QCOMPARE(image.pixel(cx + 1, cy + dy + 1) == 0xFFFFFFFF, grip);
         }
         QVERIFY(image.pixel(cx, cy + 2) != 0xFF333333);
+    }
+
+    // The grip comes and goes on screen as the window gains and loses activation, not only when
+    // something else has the bar drawn afresh.
+    void gripFollowsTheWindowsActivation()
+    {
+        Form f(QRect(300, 20, 11, 141));
+        f.bar->DrawTransparent = true;
+        f.show();
+        fixtures::Window other;
+        other.move(f.window.x() + 750, f.window.y());
+        other.show();
+        const auto makeActive = [](QWidget* window) {
+            window->activateWindow();
+            return QTest::qWaitForWindowActive(window);
+        };
+        // Whether the window on screen, as last painted, shows the middle grip dot.
+        const auto gripOnScreen = [&f] {
+            const QImage shown = f.window.screen()->grabWindow(f.window.winId()).toImage();
+            return shown.pixel(f.bar->mapTo(&f.window, QPoint(5, 70))) == 0xFF333333;
+        };
+
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(makeActive(&other));
+            QTRY_VERIFY(!gripOnScreen());
+            QVERIFY(makeActive(&f.window));
+            QTRY_VERIFY(gripOnScreen());
+        }
     }
 };
 
