@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <sqlite3.h>
 #include <sys/xattr.h>
 
