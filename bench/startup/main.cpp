@@ -1,8 +1,9 @@
 // The project file's part of start-up on a file of 500,000 keywords over 50 sites: open it, list
 // its sites and count each site's organizer keywords, as the main window does when it opens. Timed
 // with the check of the whole file that the open starts, against the same start-up without it.
-// The check itself runs once the event loop does; here it runs right after the timed part, and its
-// own time is printed beside the two. Each figure is the median of several runs, alternated.
+// The check itself runs off the main thread once the event loop does; a write waits for its
+// verdict, so the first write right after start-up waits longest: its time, check included, is
+// printed beside the two. Each figure is the median of several runs, alternated.
 
 #include "BenchProject.h"
 #include "BenchTiming.h"
@@ -31,9 +32,8 @@ bool makeProject(const QString& folder)
     return bench::makeMixedProject(folder, kFileName, kSites, kKeywords, [](int i) { return 1 + i % kSites; });
 }
 
-// One start-up. The check's verdict, when the open started one, is had after the timing, and the
-// time that takes goes to checkMs.
-double startUp(const QString& folder, bool check, double* checkMs)
+// One start-up, then a write at once, before any event loop turns; its time goes to firstWriteMs.
+double startUp(const QString& folder, bool check, double& firstWriteMs)
 {
     cDB::CheckAtOpen = check;
     DBKeyword project;
@@ -48,13 +48,13 @@ double startUp(const QString& folder, bool check, double* checkMs)
     });
     if (project.LastErrorCode != 0 || counted != (kKeywords + 2) / 3)
         std::fprintf(stderr, "start-up read %lld organizer keywords\n", static_cast<long long>(counted));
-    QString problem;
-    const double checking = millisecondsOf(
-        [&] { problem = project.LinksDb ? project.LinksDb->waitForCheck() : QString(); });
-    if (!problem.isEmpty())
-        std::fprintf(stderr, "the check found the file damaged: %s\n", qPrintable(problem));
-    if (checkMs)
-        *checkMs = checking;
+    // A write that changes no value but commits, as the first change of a session would.
+    firstWriteMs = millisecondsOf([&] {
+        project.SQLExecute(QStringLiteral("UPDATE options SET keyvalue=keyvalue WHERE key='version'"));
+        project.CommitDB();
+    });
+    if (project.LastErrorCode != 0 || project.PreventDBWriting)
+        std::fprintf(stderr, "the first write failed or the check found the file damaged\n");
     return ms;
 }
 
@@ -70,18 +70,22 @@ int main(int argc, char** argv)
     }
     std::vector<double> with;
     std::vector<double> without;
-    std::vector<double> checks;
+    std::vector<double> firstWrites;
+    std::vector<double> firstWritesUnchecked;
     for (int run = 0; run < kRuns; ++run) {
-        double checkMs = 0;
-        without.push_back(startUp(work.path(), false, nullptr));
-        with.push_back(startUp(work.path(), true, &checkMs));
-        checks.push_back(checkMs);
+        double firstWriteMs = 0;
+        without.push_back(startUp(work.path(), false, firstWriteMs));
+        firstWritesUnchecked.push_back(firstWriteMs);
+        with.push_back(startUp(work.path(), true, firstWriteMs));
+        firstWrites.push_back(firstWriteMs);
     }
     cDB::CheckAtOpen = true;
     std::printf("start-up on a project file of 500,000 keywords over 50 sites (open, sites, their counts)\n");
     std::printf("  with the check     %9.3f ms\n", median(with));
     std::printf("  without the check  %9.3f ms\n", median(without));
-    std::printf("  the check itself   %9.3f ms  (after start-up, off its thread)\n", median(checks));
+    std::printf("the first write right after start-up, with the check (it waits for the verdict) and without\n");
+    std::printf("  with the check     %9.3f ms\n", median(firstWrites));
+    std::printf("  without the check  %9.3f ms\n", median(firstWritesUnchecked));
     const bool met = bench::reportTarget("with the check against without it", median(with) / median(without), kTarget,
                                          "x");
     return met ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "db/SQLiteDatabase.h"
 
-#include <QCoreApplication>
+#include "db/ProjectFileCheck.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <charconv>
-#include <future>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
@@ -171,49 +171,9 @@ QVariant RecordSet::value(int field) const
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// The check of the whole file
-
-struct FileCheck {
-    SQLiteDatabase* owner = nullptr;
-    QByteArray path;
-    std::function<void(const QString&)> onDamaged;
-    bool started = false;
-    std::future<QString> verdict;
-    bool collected = false;
-    QString problem;
-};
-
 namespace {
 
 const char kSavepoint[] = "pomrith_operation";
-
-// SQLite's quick check of the file on a read-only connection of its own: empty when it answers
-// "ok", else its report.
-QString quickCheck(const QByteArray& path)
-{
-    sqlite3* db = nullptr;
-    QStringList report;
-    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, SQLiteDatabase::kDefaultBusyTimeoutMs);
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
-    }
-    while (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        report.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
-    if (rc == SQLITE_OK)
-        rc = sqlite3_finalize(statement);
-    else
-        sqlite3_finalize(statement);
-    QString problem;
-    if (rc != SQLITE_OK)
-        problem = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    else if (report != QStringList{QStringLiteral("ok")})
-        problem = report.join(QLatin1Char('\n'));
-    sqlite3_close_v2(db);
-    return problem;
-}
 
 } // namespace
 
@@ -224,11 +184,6 @@ SQLiteDatabase::SQLiteDatabase() = default;
 
 SQLiteDatabase::~SQLiteDatabase()
 {
-    if (m_check) {
-        if (m_check->verdict.valid())
-            m_check->verdict.wait();
-        m_check->owner = nullptr;
-    }
     close();
 }
 
@@ -259,69 +214,25 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged)
 {
     if (!isConnected())
         return;
-    if (m_check && m_check->verdict.valid())
-        m_check->verdict.wait();
-    m_check = std::make_shared<FileCheck>();
-    m_check->owner = this;
-    m_check->path = QFile::encodeName(m_file);
-    m_check->onDamaged = std::move(onDamaged);
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        launchCheck(m_check);
-        return;
-    }
-    // The check begins once the event loop runs, so the rest of start-up doesn't share the machine
-    // with it.
-    const std::weak_ptr<FileCheck> check = m_check;
-    QMetaObject::invokeMethod(
-        application,
-        [check] {
-            if (const std::shared_ptr<FileCheck> state = check.lock(); state && state->owner)
-                launchCheck(state);
-        },
-        Qt::QueuedConnection);
-}
-
-void SQLiteDatabase::launchCheck(const std::shared_ptr<FileCheck>& check)
-{
-    if (check->started)
-        return;
-    check->started = true;
-    const std::weak_ptr<FileCheck> weak = check;
-    QCoreApplication* application = QCoreApplication::instance();
-    check->verdict = std::async(std::launch::async, [path = check->path, weak, application] {
-        QString problem = quickCheck(path);
-        // The verdict reaches the connection's thread through its event loop.
-        if (application) {
-            QMetaObject::invokeMethod(
-                application,
-                [weak] {
-                    if (const std::shared_ptr<FileCheck> state = weak.lock(); state && state->owner)
-                        state->owner->waitForCheck();
-                },
-                Qt::QueuedConnection);
-        }
-        return problem;
-    });
+    m_onDamaged = std::move(onDamaged);
+    m_damageTold = false;
+    m_check = std::make_unique<ProjectFileCheck>(m_file, m_busyTimeoutMs, [this] { waitForCheck(); });
+    m_check->startWhenIdle();
 }
 
 QString SQLiteDatabase::waitForCheck()
 {
     if (!m_check)
         return QString();
-    if (m_check->collected)
-        return m_check->problem;
-    // Not begun yet: it runs here, now.
-    m_check->problem = m_check->started ? m_check->verdict.get() : quickCheck(m_check->path);
-    m_check->collected = true;
-    if (!m_check->problem.isEmpty()) {
+    const QString problem = m_check->verdict();
+    if (!problem.isEmpty() && !m_damageTold) {
+        m_damageTold = true;
         // Nothing more reaches a file that failed: SQLite refuses every write from here on.
-        if (isConnected())
-            control("PRAGMA query_only = 1");
-        if (m_check->onDamaged)
-            m_check->onDamaged(m_check->problem);
+        setReadOnly(true);
+        if (m_onDamaged)
+            m_onDamaged(problem);
     }
-    return m_check->problem;
+    return problem;
 }
 
 bool SQLiteDatabase::isConnected() const
@@ -382,6 +293,15 @@ void SQLiteDatabase::setBusyTimeout(int milliseconds)
     m_busyTimeoutMs = milliseconds;
     if (isConnected())
         sqlite3_busy_timeout(m_connection->db, milliseconds);
+    if (m_check)
+        m_check->setBusyTimeout(milliseconds);
+}
+
+void SQLiteDatabase::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (isConnected())
+        control(readOnly ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
 }
 
 namespace {
@@ -426,6 +346,8 @@ bool SQLiteDatabase::TimeLimit::Stopped() const
 
 void SQLiteDatabase::close()
 {
+    // A check still running is stopped, not waited for.
+    m_check.reset();
     if (m_connection)
         m_connection->close();
     m_connection.reset();

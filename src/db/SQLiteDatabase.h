@@ -63,7 +63,7 @@ private:
     QString m_errorMessage;
 };
 
-struct FileCheck;
+class ProjectFileCheck;
 
 class SQLiteDatabase {
 public:
@@ -106,9 +106,9 @@ public:
         std::shared_ptr<SQLiteConnection> m_connection;
     };
 
-    // A read-only connection can change no file, whatever statement it is given. Set before
-    // connecting.
-    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // A read-only connection can change no file, whatever statement it is given. Reaches the
+    // connection at once when there is one (a file found damaged takes no more writes).
+    void setReadOnly(bool readOnly);
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Runs one statement; false on error (see errorCode/errorMessage).
@@ -129,15 +129,17 @@ public:
     // The file's consistency as far as its header tells, at once: empty when it holds together,
     // else what is wrong (a file cut short, bytes that hold no database).
     QString headerDamage();
-    // Starts SQLite's quick check of every page of the file: once the event loop runs (at once
-    // without one), on a connection of its own off this thread, so opening a large file doesn't
-    // wait for it. A write waits for the verdict; when the file fails, the connection takes no more
-    // writes and onDamaged gets the check's report, once, on this thread: from the write that
-    // waited, or from the event loop when nothing did.
+    // Starts the check of the whole file (ProjectFileCheck): once the event loop runs, off this
+    // thread. A write waits for its verdict while it runs; when the file fails, the connection
+    // takes no more writes and onDamaged gets the check's report, once, on this thread: from the
+    // write that waited, or from the event loop when nothing did. Closing stops it.
     void startCheck(std::function<void(const QString&)> onDamaged);
-    // Waits for the check, running it here when it has not begun yet; what it found wrong, or
-    // empty when the file passed or none was started.
+    // Waits for the check while it runs, beginning it first when it has not begun; what it found
+    // wrong, or empty when the file passed, when the check has no verdict (the file locked by
+    // another program) or when none was started.
     QString waitForCheck();
+    // The check started at open, if any; for tests.
+    const ProjectFileCheck* fileCheck() const { return m_check.get(); }
 
     bool error() const { return m_errorCode != 0; }
     // True when the recorded error came from reading the rows of a select, not from preparing it.
@@ -158,7 +160,6 @@ public:
 
 private:
     bool open(int flags);
-    static void launchCheck(const std::shared_ptr<FileCheck>& check);
     bool inTransaction() const;
     bool control(const char* sql);
     bool finishTransaction(const char* sql);
@@ -177,7 +178,9 @@ private:
     int m_errorCode = 0;
     QString m_errorMessage;
     bool m_readError = false;
-    std::shared_ptr<FileCheck> m_check;
+    std::unique_ptr<ProjectFileCheck> m_check;
+    std::function<void(const QString&)> m_onDamaged;
+    bool m_damageTold = false;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
 };

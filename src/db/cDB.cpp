@@ -3,6 +3,7 @@
 #include "common/AppInfo.h"
 #include "common/FileCommands.h"
 #include "common/LocalizedStrings.h"
+#include "db/ProjectFileCheck.h"
 #include "framework/DesktopServices.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
@@ -160,6 +161,7 @@ void cDB::WriteOptionsToDB()
 void cDB::NewDB(const QString& name, const QString& folder)
 {
     LinksDb = std::make_unique<SQLiteDatabase>();
+    m_projectFile = true;
     const QString file = QDir(folder).filePath(name);
     LinksDb->setDatabaseFile(file);
     LinksDb->setDatabaseName(name);
@@ -231,6 +233,16 @@ void cDB::openDamaged(const QString& problem)
     DBConnect();
     if (LastErrorCode == 0)
         reportDamage(problem);
+}
+
+bool cDB::damageFound(int code, const QString& message)
+{
+    // What the check at open can't have seen (a page damaged since) is told the same way.
+    if (!m_projectFile || !LinksDb || !ProjectFileCheck::isDamage(code))
+        return false;
+    LinksDb->setReadOnly(true);
+    reportDamage(message);
+    return true;
 }
 
 void cDB::reportDamage(const QString& problem)
@@ -347,7 +359,7 @@ void cDB::DisplayError(const QString&)
     if (!LinksDb)
         return;
     LastErrorCode = LinksDb->errorCode();
-    if (!LinksDb->error())
+    if (!LinksDb->error() || damageFound(LastErrorCode, LinksDb->errorMessage()))
         return;
     fw::MessageBox::showPlain(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
 }
@@ -355,7 +367,7 @@ void cDB::DisplayError(const QString&)
 void cDB::showReadError(int code, const QString& message)
 {
     // A damaged file fails read after read: once is enough to say so.
-    if (m_readErrorShown || m_damageReported)
+    if (damageFound(code, message) || m_readErrorShown || m_damageReported)
         return;
     m_readErrorShown = true;
     fw::MessageBox::showPlain(errorText(code, message));

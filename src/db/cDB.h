@@ -143,6 +143,9 @@ private:
     void showReadError(int code, const QString& message);
     // The file failed its check: it takes no more writes, and the user is told once.
     void reportDamage(const QString& problem);
+    // When code says the project file is damaged: it turns read-only and the user is told, and
+    // the answer is true.
+    bool damageFound(int code, const QString& message);
     void openDamaged(const QString& problem);
     bool createOptionsTable();
 
@@ -154,5 +157,7 @@ private:
     bool m_optionsChanged = false;
     bool m_released = false;
     bool m_damageReported = false;
+    // Opened as a project file (NewDB given a name and a folder), not another product's file.
+    bool m_projectFile = false;
     bool m_readErrorShown = false;
 };

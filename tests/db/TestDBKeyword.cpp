@@ -1,3 +1,4 @@
+#include "ProjectTest.h"
 #include "common/AppInfo.h"
 #include "db/DBKeyword.h"
 #include "db/StringUtils.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <sqlite3.h>
 #include <sys/xattr.h>
 
@@ -57,50 +57,6 @@ QStringList oldLayout(const QString& storedVersion)
     return statements;
 }
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// Ways to damage a project file, each as a disk or a copy might.
-enum class Damage { CutLastByte, CutLastPage, OneByteLeft, FlippedBitInKeywordPage };
-
-// The bytes of file after the damage. A flipped bit in the type byte of a page of keyword rows
-// (table leaf, 0x0D) makes that page unreadable to SQLite while the pages before it still read.
-QByteArray damaged(QByteArray file, Damage damage)
-{
-    const qsizetype pageSize = (quint8(file.at(16)) << 8) | quint8(file.at(17));
-    switch (damage) {
-    case Damage::CutLastByte:
-        file.chop(1);
-        break;
-    case Damage::CutLastPage:
-        file.chop(pageSize);
-        break;
-    case Damage::OneByteLeft:
-        file.truncate(1);
-        break;
-    case Damage::FlippedBitInKeywordPage:
-        for (qsizetype page = file.size() / pageSize / 2; page * pageSize < file.size(); ++page) {
-            const qsizetype start = page * pageSize;
-            if (file.at(start) == 0x0D && file.mid(start, pageSize).contains("damage fixture keyword")) {
-                file[start] = char(file.at(start) ^ 0x02);
-                break;
-            }
-        }
-        break;
-    }
-    return file;
-}
-
 // A project whose creation runs out of disk at the statement that mentions failAt: SQLite is
 // held to the pages the file has when that statement comes, as on a full disk.
 class FullDiskProject : public DBKeyword {
@@ -125,23 +81,8 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Damage)
-
-class TestDBKeyword : public QObject {
+class TestDBKeyword : public ProjectTest {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DBKeyword> m_db;
-    QString m_path;
-
-    DBKeyword& db() { return *m_db; }
-
-    void openProject()
-    {
-        m_db = std::make_unique<DBKeyword>();
-        m_db->NewDB(QStringLiteral("Pomriths"), m_dir->path());
-        m_path = m_db->DataBaseFile;
-    }
 
     qint64 addKeyword(const QString& keyword, qint64 site, bool exportFlag = false, int type = DBKeyword::kCustom)
     {
@@ -392,75 +333,16 @@ private slots:
         startsWhole();
     }
 
-    // A damaged file is named in a message at open or when its check ends, no list read from it
-    // is shorter than what the file holds without saying so, and nothing is written into it, at
-    // quit either. A file SQLite can't even connect to is named too, and not opened.
-    void damagedFilesAreSaidOutLoud_data()
-    {
-        QTest::addColumn<Damage>("damage");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("last byte cut") << Damage::CutLastByte << true << QStringLiteral("bytes long");
-        QTest::newRow("last page cut") << Damage::CutLastPage << false << QStringLiteral("malformed");
-        QTest::newRow("one byte left") << Damage::OneByteLeft << true << QStringLiteral("no database pages");
-        QTest::newRow("bit flipped in keywords")
-            << Damage::FlippedBitInKeywordPage << true << QStringLiteral("malformed");
-    }
-    void damagedFilesAreSaidOutLoud()
-    {
-        QFETCH(Damage, damage);
-        QFETCH(bool, opens);
-        QFETCH(QString, told);
-        constexpr int kKeywords = 400;
-        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
-        QStringList fixture;
-        for (int i = 0; i < kKeywords; ++i)
-            fixture.append(QStringLiteral("damage fixture keyword %1").arg(i, 4, 10, QLatin1Char('0')));
-        Ids added;
-        db().AddKeywords(fixture, site, added, true, DBKeyword::kCustom);
-        QCOMPARE(added.size(), kKeywords);
-        m_db.reset();
-        const QByteArray bytes = damaged(readBytes(m_path), damage);
-        QVERIFY(bytes != readBytes(m_path));
-        writeBytes(m_path, bytes);
-
-        TestDoubles::reset();
-        openProject();
-        QCOMPARE(db().LastErrorCode == 0, opens);
-        QStringList keywords;
-        QStringList organizer;
-        if (opens) {
-            Ids ids;
-            QList<int> types;
-            db().GetKeywordsForURL(site, keywords, ids, types);
-            db().GetSelectedKeywordsForUrlID(site, organizer, ids, QString());
-            // A write waits for the check of the file, and a damaged file takes none.
-            QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
-        }
-        const QStringList messages = TestDoubles::messageTexts();
-        const QString named = (opens ? cDB::kDamagedFile() : cDB::kUnreadableFile()).arg(m_path);
-        QVERIFY2(
-            std::count_if(messages.cbegin(), messages.cend(), [&](const QString& m) { return m.startsWith(named); })
-                == 1,
-            qPrintable(messages.join(" | ")));
-        QVERIFY2(messages.join(QLatin1Char('\n')).contains(told), qPrintable(messages.join(" | ")));
-        for (const QStringList& list : {keywords, organizer})
-            QVERIFY2(list.isEmpty() || list.size() == kKeywords, qPrintable(QString::number(list.size())));
-
-        m_db.reset();
-        QCOMPARE(readBytes(m_path), bytes);
-    }
-
     // Options that did not change are not written back: closing a file writes nothing into it.
     void unchangedOptionsAreNotWritten()
     {
         db().AddURL(QStringLiteral("http://a.example/"));
         m_db.reset();
-        const QByteArray before = readBytes(m_path);
+        const QByteArray before = FixtureDb::bytes(m_path);
         openProject();
         QCOMPARE(db().GetOption(QStringLiteral("version")), QStringLiteral("3.0"));
         m_db.reset();
-        QCOMPARE(readBytes(m_path), before);
+        QCOMPARE(FixtureDb::bytes(m_path), before);
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 

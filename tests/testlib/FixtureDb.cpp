@@ -71,4 +71,16 @@ QString FixtureDb::refusingTrigger(const QString& when, const QString& table, co
         .arg(when, table, condition);
 }
 
+QByteArray FixtureDb::bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool FixtureDb::setBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 } // namespace testlib

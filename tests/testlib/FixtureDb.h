@@ -2,6 +2,7 @@
 // Builds fixture SQLite files straight through sqlite3, and reads them back, independent of the
 // program's own database classes.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,11 @@ public:
 
     // Runs one query and answers its rows, each field as text (NULL as a null QString).
     static QList<QStringList> query(const QString& path, const QString& sql, QString* error = nullptr);
+
+    // A file's bytes read and written whole, to damage a file as a disk might and to see that
+    // nothing wrote into it. Empty when it can't be read; false when it can't be written.
+    static QByteArray bytes(const QString& path);
+    static bool setBytes(const QString& path, const QByteArray& bytes);
 
     // The statement that creates a trigger making every `when` statement (INSERT, UPDATE or
     // DELETE) on table fail for the rows that meet condition, so a test can see a write refused.

@@ -1,0 +1,26 @@
+#pragma once
+// The base of the tests that work on a project file: a temporary folder, and the project opened
+// in it as start-up opens it.
+
+#include "db/DBKeyword.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ProjectTest : public QObject {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DBKeyword> m_db;
+    QString m_path;
+
+    DBKeyword& db() { return *m_db; }
+
+    void openProject()
+    {
+        m_db = std::make_unique<DBKeyword>();
+        m_db->NewDB(QStringLiteral("Pomriths"), m_dir->path());
+        m_path = m_db->DataBaseFile;
+    }
+};
