@@ -186,8 +186,6 @@ struct FileCheck {
 
 namespace {
 
-const char kSavepoint[] = "pomrith_operation";
-
 // SQLite's quick check of the file on a read-only connection of its own: empty when it answers
 // "ok", else its report.
 QString quickCheck(const QByteArray& path)
@@ -646,7 +644,22 @@ bool SQLiteDatabase::rollback()
     return finishTransaction("ROLLBACK");
 }
 
-bool SQLiteDatabase::beginSavepoint()
+bool SQLiteDatabase::begin()
+{
+    if (!isConnected()) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    waitForCheck();
+    const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteDatabase::beginSavepoint(const char* name)
 {
     if (!isConnected())
         return false;
@@ -654,16 +667,16 @@ bool SQLiteDatabase::beginSavepoint()
     // Opening the transaction first keeps the savepoint's release from committing it.
     if (!inTransaction() && !control("BEGIN"))
         return false;
-    return control((QByteArray("SAVEPOINT ") + kSavepoint).constData());
+    return control((QByteArray("SAVEPOINT ") + name).constData());
 }
 
-void SQLiteDatabase::endSavepoint(bool keep)
+void SQLiteDatabase::endSavepoint(const char* name, bool keep)
 {
     if (!inTransaction())
         return; // SQLite has already rolled the whole transaction back
     if (!keep)
-        control((QByteArray("ROLLBACK TO ") + kSavepoint).constData());
-    control((QByteArray("RELEASE ") + kSavepoint).constData());
+        control((QByteArray("ROLLBACK TO ") + name).constData());
+    control((QByteArray("RELEASE ") + name).constData());
 }
 
 qint64 SQLiteDatabase::lastRowId() const
