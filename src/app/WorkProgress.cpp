@@ -7,7 +7,7 @@
 #include <QWidget>
 
 // Keeps the user's input to the progress dialog while the work runs, and holds back a close of
-// the work's window until the work is over.
+// the work's window until the work is over. Other windows may close: that writes nothing.
 class WorkGuard : public QObject {
 public:
     WorkGuard(QWidget* window, QProgressDialog* dialog, bool* cancelled)
@@ -67,9 +67,6 @@ private:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-            return event->spontaneous();
-        case QEvent::Close:
-            // The window system's close of another window; a close from the program goes on.
             return event->spontaneous();
         default:
             return false;

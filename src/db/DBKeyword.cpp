@@ -362,8 +362,12 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
                                      QList<qint64>& ids, const std::function<bool(qsizetype)>& progress)
 {
-    if (!report(progress, 0) || !BeginUnit())
+    // The unit opens before the first turn of the event loop, so nothing written from elsewhere
+    // meanwhile can join it.
+    if (!BeginUnit())
         return false;
+    if (!report(progress, 0))
+        return FinishUnit(false);
     // The site's top-level keywords by text, read once inside the unit, so each keyword costs one
     // look-up in memory and at most one write.
     struct Stored {
@@ -475,8 +479,10 @@ bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
                              const std::function<bool(qsizetype)>& progress)
 {
-    if (!report(progress, 0) || !BeginUnit())
+    if (!BeginUnit())
         return false;
+    if (!report(progress, 0))
+        return FinishUnit(false);
     // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
     bool ok = true;
     for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
