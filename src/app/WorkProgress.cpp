@@ -5,6 +5,7 @@
 #include <QList>
 #include <QProgressDialog>
 #include <QWidget>
+#include <QWindow>
 
 // Keeps the user's input to the progress dialog while the work runs, and holds back a close of
 // the work's window until the work is over. Other windows may close: that writes nothing.
@@ -88,6 +89,9 @@ private:
 
     bool insideDialog(QObject* watched) const
     {
+        // The window system's events reach a window before its widgets.
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return m_dialog && m_dialog->windowHandle() == window;
         auto* widget = qobject_cast<QWidget*>(watched);
         return widget && m_dialog && (widget == m_dialog || m_dialog->isAncestorOf(widget));
     }

@@ -4,6 +4,7 @@
 #include "common/MGlobals.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <climits>
 
@@ -483,13 +484,23 @@ bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::functio
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);
+    // The keywords that have lookup marks, read once: only theirs need removing, which spares a
+    // statement for each of the many that have none.
+    // When they can't be read, every keyword's marks are removed.
+    QSet<qint64> marked;
+    bool known = false;
+    if (std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT keywordid FROM checked"), {})) {
+        for (; !rows->atEnd(); rows->moveNext())
+            marked.insert(rows->int64(1));
+        known = !rows->failed();
+    }
     // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
     bool ok = true;
     for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
         if (!reportNowAndThen(progress, i))
             return FinishUnit(false);
         const qint64 id = keywordIds.at(i);
-        ok = renameKeyword(id, change(GetKeywordForId(id)), false);
+        ok = renameKeyword(id, change(GetKeywordForId(id)), known && !marked.contains(id));
     }
     return FinishUnit(ok && report(progress, keywordIds.size()));
 }
