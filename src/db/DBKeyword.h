@@ -50,11 +50,12 @@ public:
     // has it (keywordId is then the stored row's id) or when the insert failed.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
     // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
-    // A failed insert ends the list: the keywords stored before it stay.
+    // A failed insert ends the list: the keywords stored before it stay (see below).
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
     // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
-    // when an insert failed; the rows added before it are kept and listed.
+    // when an insert failed; the rows added before it are kept and listed, unless the failure made
+    // SQLite roll the transaction back (a full disk): then none is stored and none listed.
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType);
     // The keywords of an import into the site's organizer, in one unit of work, new ones getting
