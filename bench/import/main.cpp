@@ -2,9 +2,12 @@
 // windows a user drives, beside the least raw work that does the same, measured in the same run:
 //
 //  - import: a keyword list file of 100,000 new keywords read into the import sheet, then the
-//    sheet's Import button, into a site holding 50,000 keywords; the baseline inserts the same rows
-//    with raw sqlite3, one prepared INSERT in one transaction, into a copy of the same file. The
-//    import at 10,000, 100,000 and 1,000,000 keywords shows how its cost grows;
+//    sheet's Import button, into a site holding 50,000 keywords; the baseline inserts the same
+//    keywords in the same (the file's) order with raw sqlite3 into a copy of the same file, with
+//    its schema and indexes, testing each for a duplicate in the same statement: one prepared
+//    INSERT ... WHERE NOT EXISTS in one transaction. The import at 10,000, 100,000 and 1,000,000
+//    keywords shows how its cost grows, and the growth from 100,000 to 1,000,000 is held to the
+//    baseline's own growth in the same run;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
 //    main window, against one UPDATE of the same rows in one transaction;
 //  - text export: the export window's text file of the 100,000 ticked keywords of a site, against
@@ -12,7 +15,8 @@
 //
 // Every piece of work runs under the event loop watch: the longest stretch in which the windows
 // could not answer input. Each file is a fresh copy, so no run sees another's rows. Wall-clock
-// times, the median of several runs; the growth of the import compares the best runs of each size.
+// times, the median of several runs; the growth of the import compares the best runs of each size,
+// and the runs of the sizes and of the baseline take turns, so all meet the machine alike.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -53,7 +57,10 @@ constexpr int kStored = 50000;
 constexpr int kBig = 100000;
 constexpr int kRuns = 3;
 constexpr double kRatioTarget = 3.0;
+constexpr int kHuge = 1000000;
 constexpr double kGrowthTarget = 12.0;
+// The import's growth from 100,000 to 1,000,000 against the baseline's own.
+constexpr double kGrowthAgainstBaseline = 1.25;
 constexpr double kBlockTarget = 250.0;
 
 using bench::median;
@@ -84,9 +91,12 @@ struct Work {
     QString folder;
     int next = 0;
 
-    // A fresh copy of the project file in a folder of its own.
+    // A fresh copy of the project file in a folder of its own; the copy before it goes, so the
+    // large runs don't fill the disk.
     QString copy(const QString& base)
     {
+        if (next > 0)
+            QDir(QDir(folder).filePath(QStringLiteral("run%1").arg(next - 1))).removeRecursively();
         return bench::copyProject(base, QDir(folder).filePath(QStringLiteral("run%1").arg(next++)), kFileName);
     }
 };
@@ -156,21 +166,25 @@ ImportFigures importList(WNDMain* window, const QString& listFile)
     return figures;
 }
 
+// The same keywords in the same order, each tested for a duplicate top-level keyword of the site
+// as the import does, in the one statement that inserts it.
+const char kRawImport[] = "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                          "SELECT ?1,?2,0,1,30 WHERE NOT EXISTS "
+                          "(SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)";
+
 double rawInsert(const QString& folder, int count)
 {
     sqlite3* db = bench::openRaw(folder, kFileName);
     int i = 0;
     const double ms = millisecondsOf([&] {
-        bench::insertInOneTransaction(
-            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,30)",
-            [&](sqlite3_stmt* insert) {
-                if (i == count)
-                    return false;
-                const QByteArray keyword = importedKeyword(i++);
-                sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(insert, 2, kImportSite);
-                return true;
-            });
+        bench::insertInOneTransaction(db, kRawImport, [&](sqlite3_stmt* insert) {
+            if (i == count)
+                return false;
+            const QByteArray keyword = importedKeyword(i++);
+            sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, kImportSite);
+            return true;
+        });
     });
     sqlite3_close(db);
     return ms;
@@ -230,7 +244,7 @@ int main(int argc, char** argv)
     if (base.isEmpty())
         return 2;
     Work work{QDir(home.path()).filePath(QStringLiteral("runs"))};
-    const int sizes[] = {10000, kBig, 1000000};
+    const int sizes[] = {10000, kBig, kHuge};
     for (const int size : sizes) {
         if (!writeList(QDir(home.path()).filePath(QStringLiteral("list%1.txt").arg(size)), size)) {
             std::fprintf(stderr, "could not write the keyword list\n");
@@ -243,38 +257,45 @@ int main(int argc, char** argv)
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();
 
-    // Imports.
-    std::vector<double> importBest;
+    // Imports. Each round imports every size and runs the baseline at the two larger ones, so the
+    // runs that are compared take turns.
     double fillBlock = 0;
     double importBlock = 0;
+    std::vector<double> ours10k;
     std::vector<double> ours100k;
+    std::vector<double> ours1m;
     std::vector<double> raw100k;
+    std::vector<double> raw1m;
     std::vector<double> fill100k;
-    for (const int size : sizes) {
+    const auto importRun = [&](int size) {
         const QString list = QDir(home.path()).filePath(QStringLiteral("list%1.txt").arg(size));
-        const int runs = size > kBig ? 2 : kRuns;
-        std::vector<double> times;
-        for (int run = 0; run < runs; ++run) {
-            openProject(window, work.copy(base), kImportSite);
-            const ImportFigures figures = importList(window, list);
-            if (figures.rows != kStored + size)
-                std::fprintf(stderr, "the main window shows %d keywords of %d\n", figures.rows, kStored + size);
-            times.push_back(figures.import.ms);
-            std::printf("  (import of %d: list read into the sheet %.1f ms, longest block %.1f ms; import %.1f ms, "
-                        "longest block %.1f ms)\n",
-                        size, figures.fill.ms, figures.fill.block, figures.import.ms, figures.import.block);
-            if (size == kBig) {
-                fillBlock = std::max(fillBlock, figures.fill.block);
-                importBlock = std::max(importBlock, figures.import.block);
-                ours100k.push_back(figures.import.ms);
-                fill100k.push_back(figures.fill.ms);
-                raw100k.push_back(rawInsert(work.copy(base), size));
-            }
+        openProject(window, work.copy(base), kImportSite);
+        const ImportFigures figures = importList(window, list);
+        if (figures.rows != kStored + size)
+            std::fprintf(stderr, "the main window shows %d keywords of %d\n", figures.rows, kStored + size);
+        std::printf("  (import of %d: list read into the sheet %.1f ms, longest block %.1f ms; import %.1f ms, "
+                    "longest block %.1f ms)\n",
+                    size, figures.fill.ms, figures.fill.block, figures.import.ms, figures.import.block);
+        if (size == kBig) {
+            fillBlock = std::max(fillBlock, figures.fill.block);
+            importBlock = std::max(importBlock, figures.import.block);
+            fill100k.push_back(figures.fill.ms);
         }
-        // The growth compares the best runs: what the work costs when nothing else on the machine
-        // gets in its way, which a single slow run at one size would otherwise hide.
-        importBest.push_back(bench::fastest(times));
+        return figures.import.ms;
+    };
+    for (int run = 0; run < kRuns; ++run) {
+        ours10k.push_back(importRun(sizes[0]));
+        ours100k.push_back(importRun(kBig));
+        raw100k.push_back(rawInsert(work.copy(base), kBig));
+        ours1m.push_back(importRun(kHuge));
+        raw1m.push_back(rawInsert(work.copy(base), kHuge));
+        std::printf("  (baseline: 100,000 %.1f ms, 1,000,000 %.1f ms)\n", raw100k.back(), raw1m.back());
     }
+    // The growth compares the best runs: what the work costs when nothing else on the machine gets
+    // in its way, which a single slow run at one size would otherwise hide.
+    const double importBest[] = {bench::fastest(ours10k), bench::fastest(ours100k), bench::fastest(ours1m)};
+    const double ourGrowth = importBest[2] / importBest[1];
+    const double baselineGrowth = bench::fastest(raw1m) / bench::fastest(raw100k);
 
     // Bulk change.
     std::vector<double> changeOurs;
@@ -319,11 +340,15 @@ int main(int argc, char** argv)
                 kRuns);
     std::printf("  import of 100,000 keywords into a site of 50,000, through the sheet's Import button\n");
     std::printf("    ours      %9.1f ms\n", median(ours100k));
-    std::printf("    baseline  %9.1f ms  (raw sqlite3: one prepared INSERT of the same rows in one transaction)\n",
+    std::printf("    baseline  %9.1f ms  (raw sqlite3: the same keywords in the file's order, each tested for a "
+                "duplicate of the site in the one prepared INSERT ... WHERE NOT EXISTS, in one transaction, into "
+                "the same schema and indexes)\n",
                 median(raw100k));
     std::printf("    reading the list file into the sheet beforehand: %.1f ms\n", median(fill100k));
     std::printf("  import growth, best runs: 10,000 %.1f ms, 100,000 %.1f ms, 1,000,000 %.1f ms\n", importBest[0],
                 importBest[1], importBest[2]);
+    std::printf("  baseline growth, best runs: 100,000 %.1f ms, 1,000,000 %.1f ms: %.2fx; the import's %.2fx\n",
+                bench::fastest(raw100k), bench::fastest(raw1m), baselineGrowth, ourGrowth);
     std::printf("  bulk change \"Enclose In\" of 100,000 keywords shown in the main window\n");
     std::printf("    ours      %9.1f ms\n", median(changeOurs));
     std::printf("    baseline  %9.1f ms  (one UPDATE of the same rows in one transaction)\n", median(changeRaw));
@@ -334,7 +359,8 @@ int main(int argc, char** argv)
     std::printf("  targets\n");
     target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kRatioTarget, "x");
     target("import growth from 10,000 to 100,000", importBest[1] / importBest[0], kGrowthTarget, "x");
-    target("import growth from 100,000 to 1,000,000", importBest[2] / importBest[1], kGrowthTarget, "x");
+    target("import growth 100,000 to 1,000,000 against the baseline's", ourGrowth / baselineGrowth,
+           kGrowthAgainstBaseline, "x");
     target("bulk change against its baseline", median(changeOurs) / median(changeRaw), kRatioTarget, "x");
     target("text export against its baseline", median(exportOurs) / median(exportRaw), kRatioTarget, "x");
     target("longest block, 100,000 keywords read into the sheet", fillBlock, kBlockTarget, " ms");

@@ -4,11 +4,9 @@
 #include "common/MGlobals.h"
 
 #include <QHash>
+#include <QSet>
 
-#include <algorithm>
 #include <climits>
-#include <numeric>
-#include <vector>
 
 namespace {
 
@@ -46,28 +44,31 @@ const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE
 // that a report comes every few milliseconds, many enough that reporting costs nothing.
 constexpr qsizetype kReportEvery = 256;
 
-// Tells progress, when there is one, that done keywords are handled: false when its answer
-// abandons the work.
-bool report(const std::function<bool(qsizetype)>& progress, qsizetype done)
+bool sameLetters(const QString& a, const QString& b)
 {
-    return !progress || progress(done);
-}
-
-// The same, but only every kReportEvery keywords after the first.
-bool reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done)
-{
-    return done == 0 || done % kReportEvery != 0 || report(progress, done);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 DBKeyword::~DBKeyword()
 {
-    // A unit still open is undone, not left for the closing commit.
-    if (m_unitOpen)
-        FinishUnit(false);
     // Released here, not in cDB's destructor, so SetFileType still reaches this class.
     releaseOnce();
+}
+
+bool DBKeyword::report(const std::function<bool(qsizetype)>& progress, qsizetype done)
+{
+    if (!progress)
+        return true;
+    // The event loop may run in there: whatever writes meanwhile comes from elsewhere.
+    UnitYield waiting(*this);
+    return progress(done);
+}
+
+bool DBKeyword::reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done)
+{
+    return done == 0 || done % kReportEvery != 0 || report(progress, done);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,10 +363,14 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
                                      QList<qint64>& ids, const std::function<bool(qsizetype)>& progress)
 {
-    if (!report(progress, 0))
+    // The unit opens before the first turn of the event loop, so nothing written from elsewhere
+    // meanwhile can join it.
+    if (!BeginUnit())
         return false;
-    // The site's top-level keywords by text, read once, so each keyword costs one look-up in
-    // memory and at most one write.
+    if (!report(progress, 0))
+        return FinishUnit(false);
+    // The site's top-level keywords by text, read once inside the unit, so each keyword costs one
+    // look-up in memory and at most one write.
     struct Stored {
         qint64 id = 0;
         bool organizer = false;
@@ -378,36 +383,26 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             if (!stored.contains(keyword))
                 stored.insert(keyword, {rows->int64(2), rows->int64(3) == 1});
             if (row % kReportEvery == 0 && !report(progress, 0))
-                return false;
+                return FinishUnit(false);
         }
     }
     // Room for every keyword at once: growing a large table step by step moves each entry again.
-    stored.reserve(stored.size() + keywords.size());
-
-    // The keywords are written in text order, so the indexes on the text grow in one place rather
-    // than all over: a long import stays linear. They are reported in the caller's order; a
-    // stable sort keeps the first of equal keywords first.
     const qsizetype count = keywords.size();
-    QStringList trimmed;
-    trimmed.reserve(count);
-    for (const QString& keyword : keywords)
-        trimmed.append(keyword.trimmed());
-    std::vector<qsizetype> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&trimmed](qsizetype a, qsizetype b) { return trimmed.at(a) < trimmed.at(b); });
-    // The id each keyword joined the organizer under; 0 for one that did not.
-    std::vector<qint64> joined(static_cast<size_t>(count), 0);
+    stored.reserve(stored.size() + count);
 
-    Operation operation(*this);
+    // Written in the list's order, so new keywords get their ids in it: a site's keywords are
+    // listed and exported by id.
+    QStringList joinedTexts;
+    QList<qint64> joinedIds;
+    joinedTexts.reserve(count);
+    joinedIds.reserve(count);
     bool ok = true;
-    for (qsizetype step = 0; ok && step < count; ++step) {
-        if (!reportNowAndThen(progress, step)) {
+    for (qsizetype i = 0; ok && i < count; ++i) {
+        if (!reportNowAndThen(progress, i)) {
             ok = false;
             break;
         }
-        const qsizetype i = order[static_cast<size_t>(step)];
-        const QString& keyword = trimmed.at(i);
+        QString keyword = keywords.at(i).trimmed();
         if (keyword.isEmpty())
             continue;
         auto it = stored.find(keyword);
@@ -416,24 +411,19 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
                 continue;
             ok = execute(kSetExport, {1, it->id});
             it->organizer = true;
-            joined[static_cast<size_t>(i)] = it->id;
-            continue;
+            joinedIds.append(it->id);
+        } else {
+            ok = execute(kInsertOrganizerKeyword, {keyword, urlId, keywordType});
+            const qint64 id = LastRowID();
+            stored.insert(keyword, {id, true});
+            joinedIds.append(id);
         }
-        ok = execute(kInsertOrganizerKeyword, {keyword, urlId, keywordType});
-        const qint64 id = LastRowID();
-        stored.insert(keyword, {id, true});
-        joined[static_cast<size_t>(i)] = id;
+        joinedTexts.append(std::move(keyword));
     }
-    if (!operation.finish(ok && report(progress, count)))
+    if (!FinishUnit(ok && report(progress, count)))
         return false;
-    texts.reserve(texts.size() + count);
-    ids.reserve(ids.size() + count);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (joined[static_cast<size_t>(i)] != 0) {
-            texts.append(trimmed.at(i));
-            ids.append(joined[static_cast<size_t>(i)]);
-        }
-    }
+    texts.append(joinedTexts);
+    ids.append(joinedIds);
     return true;
 }
 
@@ -474,40 +464,56 @@ QString DBKeyword::GetKeywordForId(qint64 keywordId)
     return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
 }
 
-bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword)
+bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks)
 {
-    return execute(kSetKeyword, {keyword, keywordId}) && execute(kDeleteChecksOfKeyword, {keywordId});
+    if (!execute(kSetKeyword, {keyword, keywordId}))
+        return false;
+    return keepMarks || execute(kDeleteChecksOfKeyword, {keywordId});
 }
 
 bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 {
     Operation operation(*this);
-    return operation.finish(renameKeyword(keywordId, keyword));
+    return operation.finish(renameKeyword(keywordId, keyword, sameLetters(keyword, GetKeywordForId(keywordId))));
 }
 
 bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
                              const std::function<bool(qsizetype)>& progress)
 {
-    if (!report(progress, 0))
+    if (!BeginUnit())
         return false;
+    if (!report(progress, 0))
+        return FinishUnit(false);
+    // The keywords that have lookup marks, read once: only theirs need removing, which spares a
+    // statement for each of the many that have none.
+    // When they can't be read, every keyword's marks are removed.
+    QSet<qint64> marked;
+    bool known = false;
+    if (std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT keywordid FROM checked"), {})) {
+        for (; !rows->atEnd(); rows->moveNext())
+            marked.insert(rows->int64(1));
+        known = !rows->failed();
+    }
     // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
-    Operation operation(*this);
     bool ok = true;
     for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
         if (!reportNowAndThen(progress, i))
-            return false;
+            return FinishUnit(false);
         const qint64 id = keywordIds.at(i);
-        ok = renameKeyword(id, change(GetKeywordForId(id)));
+        ok = renameKeyword(id, change(GetKeywordForId(id)), known && !marked.contains(id));
     }
-    return operation.finish(ok && report(progress, keywordIds.size()));
+    return FinishUnit(ok && report(progress, keywordIds.size()));
 }
 
 bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
 {
     if (keywordId <= 0)
         return false;
+    const bool caseOnly = sameLetters(keyword, GetKeywordForId(keywordId));
     Operation operation(*this);
-    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId}) && renameKeyword(keywordId, keyword));
+    // Related keywords answer for the text: they go with any change but one of letter case.
+    const bool related = caseOnly || execute(kDeleteRelatedOfKeyword, {keywordId});
+    return operation.finish(related && renameKeyword(keywordId, keyword, caseOnly));
 }
 
 bool DBKeyword::RemoveKeyword(qint64 keywordId)
@@ -523,7 +529,7 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
 
 void DBKeyword::CheckKeyword(qint64 keywordId, bool value)
 {
-    executeAndCommit(kSetExport, {MGlobals::BoolToInt(value), keywordId});
+    WhenFree([this, keywordId, value] { executeAndCommit(kSetExport, {MGlobals::BoolToInt(value), keywordId}); });
 }
 
 bool DBKeyword::IsChecked(qint64 keywordId)
@@ -559,22 +565,33 @@ void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId,
 {
     if (parentId <= 0)
         return;
-    Operation operation(*this);
-    bool ok = true;
-    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
-    operation.finish(ok);
+    WhenFree([this, keywords, parentId, urlId] {
+        Operation operation(*this);
+        bool ok = true;
+        for (qsizetype i = 0; ok && i < keywords.size(); ++i)
+            ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+        operation.finish(ok);
+    });
 }
 
 bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords)
 {
-    if (parentId <= 0 || !hasRows(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId}))
+    if (parentId <= 0)
         return false;
-    Operation operation(*this);
-    bool ok = execute(kInsertCheck, {urlId, parentId});
-    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
-    return operation.finish(ok);
+    const auto store = [this, urlId, parentId, keywords] {
+        // The keyword may have gone while the store waited.
+        if (!hasRows(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId}))
+            return false;
+        Operation operation(*this);
+        bool ok = execute(kInsertCheck, {urlId, parentId});
+        for (qsizetype i = 0; ok && i < keywords.size(); ++i)
+            ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+        return operation.finish(ok);
+    };
+    if (!UnitWaits())
+        return store();
+    WhenFree(store);
+    return true;
 }
 
 void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId)
@@ -626,7 +643,7 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
 
 void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
 {
-    executeAndCommit(kInsertCheck, {urlId, keywordId});
+    WhenFree([this, urlId, keywordId] { executeAndCommit(kInsertCheck, {urlId, keywordId}); });
 }
 
 bool DBKeyword::HasURLBeenChecked(qint64 urlId)
@@ -647,33 +664,4 @@ void DBKeyword::RemoveCheckForKeywordId(qint64 keywordId)
 void DBKeyword::RemoveCheckedForURLid(qint64 urlId)
 {
     executeAndCommit(kDeleteChecksOfSite, {urlId});
-}
-
-// ---------------------------------------------------------------------------------------------
-// Units of work
-
-bool DBKeyword::BeginUnit()
-{
-    if (m_unitOpen || !LinksDb || !LinksDb->beginSavepoint())
-        return false;
-    m_unitOpen = true;
-    return true;
-}
-
-bool DBKeyword::FinishUnit(bool keep)
-{
-    if (!m_unitOpen)
-        return false;
-    m_unitOpen = false;
-    // The commit closes the unit's savepoint with the transaction; when it fails the savepoint is
-    // still there, so only the unit's own writes are undone.
-    if (keep && cDB::CommitDB())
-        return true;
-    LinksDb->endSavepoint(false);
-    return false;
-}
-
-bool DBKeyword::CommitDB()
-{
-    return m_unitOpen || cDB::CommitDB();
 }

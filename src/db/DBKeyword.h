@@ -50,14 +50,16 @@ public:
     // has it (keywordId is then the stored row's id) or when the insert failed.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
     // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
-    // A failed insert ends the list: the keywords stored before it stay.
+    // A failed insert ends the list: the keywords stored before it stay (see below).
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
     // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
-    // when an insert failed; the rows added before it are kept and listed.
+    // when an insert failed; the rows added before it are kept and listed, unless the failure made
+    // SQLite roll the transaction back (a full disk): then none is stored and none listed.
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType);
-    // The keywords of an import into the site's organizer, in one unit. Each keyword is trimmed;
+    // The keywords of an import into the site's organizer, in one unit of work, new ones getting
+    // their ids in the keywords' order. Each keyword is trimmed;
     // an empty one is skipped; one the site has as a top-level keyword joins the organizer when it
     // is not in it yet; any other is stored as a new organizer keyword of the given type. texts and
     // ids gain each keyword that joined the organizer, in order. progress, when given, hears now and
@@ -70,13 +72,15 @@ public:
     bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
     qint64 GetKeywordId(const QString& keyword);
     QString GetKeywordForId(qint64 keywordId);
-    // Renames the keyword; it counts as not looked up afterwards.
+    // Renames the keyword; it counts as not looked up afterwards, unless only its letter case
+    // changed.
     bool EditKeyword(qint64 keywordId, const QString& keyword);
     // Renames the keyword and removes its related keywords and lookup marks, all or nothing, so
-    // its related keywords are looked up again for the new text.
+    // its related keywords are looked up again for the new text; a change of letter case alone
+    // keeps them.
     bool RenameKeyword(qint64 keywordId, const QString& keyword);
-    // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit:
-    // every keyword is renamed and loses its lookup mark, or none is. progress, when given, hears
+    // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit of
+    // work: every keyword is renamed and loses its lookup mark, or none is. progress, when given, hears
     // now and then how many keywords were handled; its false abandons the change. False when
     // abandoned, and after the database's error box when a write failed.
     bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
@@ -99,7 +103,8 @@ public:
     // below are refused.
     void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId);
     // Marks the keyword as looked up and stores its related keywords, all or nothing; false (and
-    // nothing written) when the keyword no longer exists or a write failed.
+    // nothing written) when the keyword no longer exists or a write failed. While a unit of work
+    // waits for the event loop, it waits until the unit has ended and answers true.
     bool StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords);
     // One related keyword; left to the next commit.
     void AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId);
@@ -111,7 +116,8 @@ public:
     // The first related keyword of parentId with that text, or 0.
     qint64 GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword);
     bool RemoveRelatedKeywordsForId(qint64 parentId);
-    // keywordId 0 marks the site's page as analysed.
+    // keywordId 0 marks the site's page as analysed. While a unit of work waits for the event
+    // loop, it waits until the unit has ended.
     void AddCheckedKeyword(qint64 urlId, qint64 keywordId);
     bool HasURLBeenChecked(qint64 urlId);
     bool HasKeywordBeenChecked(qint64 keywordId);
@@ -121,17 +127,6 @@ public:
 
     // Adds the keywordType column when the file lacks it; left to the next commit.
     void AddVersion11DBChanges();
-
-    // A unit of work that may span several turns of the event loop: every write until FinishUnit
-    // joins it, and the commits of the operations inside it wait for FinishUnit, which keeps all
-    // of them or none. One unit at a time; false when one is open already or there is no file.
-    bool BeginUnit();
-    // keep: commits the unit; false, with the unit undone, when the commit fails (the error is
-    // shown). Not keep: undoes the unit. Writes pending from before the unit stay pending.
-    bool FinishUnit(bool keep);
-    bool InUnit() const { return m_unitOpen; }
-    // Inside a unit this only answers true: the unit's end commits.
-    bool CommitDB() override;
 
 protected:
     void CreateTables() override { Event_CreateTables(); }
@@ -148,8 +143,14 @@ private:
                             int keywordType);
     bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
     bool execute(const QString& sql, const SqlParams& params);
-    // The keyword's new text and the removal of its lookup marks, inside the caller's unit.
-    bool renameKeyword(qint64 keywordId, const QString& keyword);
+    // The keyword's new text, inside the caller's operation; its lookup marks go unless keepMarks
+    // (a rename of letter case alone, whose marks still answer for the text).
+    bool renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks);
+    // Tells progress, when there is one, that done keywords are handled, while an open unit waits
+    // for the event loop: false when its answer abandons the work.
+    bool report(const std::function<bool(qsizetype)>& progress, qsizetype done);
+    // The same, but only every so many keywords after the first.
+    bool reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done);
     bool executeAndCommit(const QString& sql, const SqlParams& params);
     qint64 firstInt64(const QString& sql, const SqlParams& params);
     QString firstText(const QString& sql, const SqlParams& params);
@@ -163,6 +164,4 @@ private:
     void addIndexes();
     // The names of the file's tables and indexes.
     QStringList schemaNames();
-
-    bool m_unitOpen = false;
 };

@@ -171,12 +171,6 @@ QVariant RecordSet::value(int field) const
     }
 }
 
-namespace {
-
-const char kSavepoint[] = "pomrith_operation";
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // SQLiteDatabase
 
@@ -568,7 +562,22 @@ bool SQLiteDatabase::rollback()
     return finishTransaction("ROLLBACK");
 }
 
-bool SQLiteDatabase::beginSavepoint()
+bool SQLiteDatabase::begin()
+{
+    if (!isConnected()) {
+        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
+        return false;
+    }
+    waitForCheck();
+    const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteDatabase::beginSavepoint(const char* name)
 {
     if (!isConnected())
         return false;
@@ -576,16 +585,16 @@ bool SQLiteDatabase::beginSavepoint()
     // Opening the transaction first keeps the savepoint's release from committing it.
     if (!inTransaction() && !control("BEGIN"))
         return false;
-    return control((QByteArray("SAVEPOINT ") + kSavepoint).constData());
+    return control((QByteArray("SAVEPOINT ") + name).constData());
 }
 
-void SQLiteDatabase::endSavepoint(bool keep)
+void SQLiteDatabase::endSavepoint(const char* name, bool keep)
 {
     if (!inTransaction())
         return; // SQLite has already rolled the whole transaction back
     if (!keep)
-        control((QByteArray("ROLLBACK TO ") + kSavepoint).constData());
-    control((QByteArray("RELEASE ") + kSavepoint).constData());
+        control((QByteArray("ROLLBACK TO ") + name).constData());
+    control((QByteArray("RELEASE ") + name).constData());
 }
 
 qint64 SQLiteDatabase::lastRowId() const

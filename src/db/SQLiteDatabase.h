@@ -121,10 +121,16 @@ public:
     bool commit();
     bool rollback();
 
-    // An operation of several statements runs inside a savepoint of the pending transaction, so a
-    // failure can undo just its own statements. These never touch the recorded error.
-    bool beginSavepoint();
-    void endSavepoint(bool keep);
+    // SQLite's own answer whether a transaction is open: after some failed statements (a full
+    // disk, say) it has rolled the whole transaction back.
+    bool inTransaction() const;
+    // Begins a transaction; false, with the error recorded, when it can't.
+    bool begin();
+    // A savepoint of that name inside the transaction, which it begins when none is open, so a
+    // failure can undo just the statements after it. keep releases it; not keep rolls back to it,
+    // then releases it. These never touch the recorded error.
+    bool beginSavepoint(const char* name);
+    void endSavepoint(const char* name, bool keep);
 
     // The file's consistency as far as its header tells, at once: empty when it holds together,
     // else what is wrong (a file cut short, bytes that hold no database).
@@ -160,7 +166,6 @@ public:
 
 private:
     bool open(int flags);
-    bool inTransaction() const;
     bool control(const char* sql);
     bool finishTransaction(const char* sql);
     sqlite3_stmt* acquire(const QString& sql, QString* cacheKey);

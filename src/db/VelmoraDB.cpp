@@ -73,11 +73,15 @@ bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
     QList<qint64> ids;
     GetkeywordsForURL(urlId, stored, ids, QString());
     QSet<QString> has(stored.cbegin(), stored.cend());
+    // One unit of work: a commit that fails undoes the inserts, so no later commit stores them.
+    if (!BeginUnit())
+        return false;
     bool ok = true;
     for (const QString& keyword : keywords) {
         if (has.contains(keyword))
             continue;
-        // A refused insert changes nothing; the ones before it are committed below.
+        // A refused insert changes nothing; the ones before it are committed below, unless SQLite
+        // rolled the whole transaction back over it.
         SQLExecute(QStringLiteral("INSERT INTO keywords (urlid,keyword) VALUES(?, ?)"), {urlId, keyword});
         if (LastErrorCode != 0) {
             ok = false;
@@ -85,7 +89,6 @@ bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
         }
         has.insert(keyword);
     }
-    // A commit that fails loses the inserts: that is no success either.
-    const bool committed = CommitDB();
+    const bool committed = FinishUnit(true);
     return ok && committed;
 }

@@ -172,8 +172,7 @@ void cDB::NewDB(const QString& name, const QString& folder)
         // A file SQLite finds damaged already while connecting can't be opened even to read.
         if (!LinksDb->connect() && LinksDb->errorCode() % 256 == kCorrupt) {
             LastErrorCode = LinksDb->errorCode();
-            fw::MessageBox::showPlain(kUnreadableFile().arg(QDir::toNativeSeparators(file)) + kLineEnds
-                                      + LinksDb->errorMessage());
+            say(kUnreadableFile().arg(QDir::toNativeSeparators(file)) + kLineEnds + LinksDb->errorMessage());
             return;
         }
         DBConnect();
@@ -198,7 +197,7 @@ void cDB::NewDB(const QString& name, const QString& folder)
     }
 
     if (!LinksDb->createDatabaseFile()) {
-        fw::MessageBox::showPlain(QStringLiteral("Could not Create Database File"));
+        say(QStringLiteral("Could not Create Database File"));
         LastErrorCode = -1;
         return;
     }
@@ -251,7 +250,7 @@ void cDB::reportDamage(const QString& problem)
     if (m_damageReported)
         return;
     m_damageReported = true;
-    fw::MessageBox::showPlain(kDamagedFile().arg(QDir::toNativeSeparators(DataBaseFile)) + kLineEnds + problem);
+    say(kDamagedFile().arg(QDir::toNativeSeparators(DataBaseFile)) + kLineEnds + problem);
 }
 
 void cDB::NewDB(const QString& file)
@@ -277,8 +276,7 @@ void cDB::DBConnect()
     }
     LastErrorCode = LinksDb->errorCode();
     if (LastErrorCode == 26) {
-        fw::MessageBox::showPlain(
-            kDBError() + kLineEnds
+        say(kDBError() + kLineEnds
             + QStringLiteral("The Project File Could not be opened because it is not the correct format"));
     } else {
         DisplayError();
@@ -289,16 +287,21 @@ void cDB::CloseDB()
 {
     if (!LinksDb)
         return;
+    // A unit still open is undone, not left for the closing commit.
+    if (InUnit())
+        FinishUnit(false);
     if (!LinksDb->commit()) {
         // The last chance for what is pending: say that it is lost rather than close in silence.
         LastErrorCode = LinksDb->errorCode();
-        fw::MessageBox::showPlain(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
+        say(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
     }
     LinksDb->close();
 }
 
 void cDB::Destructor()
 {
+    if (InUnit())
+        FinishUnit(false);
     WriteOptionsToDB();
     CloseDB();
 }
@@ -318,7 +321,8 @@ void cDB::WriteDB()
 
 bool cDB::CommitDB()
 {
-    if (!LinksDb || LinksDb->commit())
+    // Inside a unit the unit's end commits; a commit from elsewhere must not end it either.
+    if (InUnit() || !LinksDb || LinksDb->commit())
         return true;
     DisplayError();
     return false;
@@ -326,7 +330,8 @@ bool cDB::CommitDB()
 
 void cDB::RollBackDB()
 {
-    if (LinksDb)
+    // The unit's end decides what of it is kept.
+    if (LinksDb && !InUnit())
         LinksDb->rollback();
 }
 
@@ -361,7 +366,7 @@ void cDB::DisplayError(const QString&)
     LastErrorCode = LinksDb->errorCode();
     if (!LinksDb->error() || damageFound(LastErrorCode, LinksDb->errorMessage()))
         return;
-    fw::MessageBox::showPlain(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
+    say(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
 }
 
 void cDB::showReadError(int code, const QString& message)
@@ -370,7 +375,7 @@ void cDB::showReadError(int code, const QString& message)
     if (damageFound(code, message) || m_readErrorShown || m_damageReported)
         return;
     m_readErrorShown = true;
-    fw::MessageBox::showPlain(errorText(code, message));
+    say(errorText(code, message));
 }
 
 bool cDB::ReadAllRows(const RecordSet& rows)
@@ -386,7 +391,7 @@ void cDB::MSGError(const QString& title, const QString& message)
     if (LastErrorCode == 0)
         return;
     const QString text = message.isEmpty() && LinksDb ? LinksDb->errorMessage() : message;
-    fw::MessageBox::showPlain(title + kLineEnds + text);
+    say(title + kLineEnds + text);
 }
 
 void cDB::SQLExecute(const QString& sql, const SqlParams& params)
@@ -395,6 +400,8 @@ void cDB::SQLExecute(const QString& sql, const SqlParams& params)
         LastErrorCode = 21; // SQLite's "misuse": there is no connection to run it on
         return;
     }
+    if (!writeMayRun())
+        return;
     LinksDb->execute(sql, params);
     DisplayError();
 }
@@ -415,6 +422,8 @@ void cDB::InsertRecord(const QString& table, const DatabaseRecord& record)
         LastErrorCode = 21;
         return;
     }
+    if (!writeMayRun())
+        return;
     LinksDb->insertRecord(table, record);
     DisplayError();
 }
@@ -424,27 +433,178 @@ qint64 cDB::LastRowID() const
     return LinksDb ? LinksDb->lastRowId() : 0;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Transactions: operations and units of work
+
+namespace {
+
+// A unit of work is the transaction itself; an operation of several statements has a savepoint
+// of this name, which no unit shares.
+const char kOperationSavepoint[] = "pomrith_operation";
+// SQLite's codes for a busy file and for a transaction that was rolled back.
+constexpr int kBusy = 5;
+constexpr int kAbort = 4;
+
+} // namespace
+
 cDB::Operation::Operation(cDB& db)
     : m_db(db)
-    , m_open(db.LinksDb && db.LinksDb->beginSavepoint())
 {
+    // Refused writes say so at their first statement.
+    if (!db.LinksDb || db.m_unit == Unit::Yielded || db.UnitLost())
+        return;
+    m_beganTransaction = !db.LinksDb->inTransaction();
+    m_open = db.LinksDb->beginSavepoint(kOperationSavepoint);
 }
 
 cDB::Operation::~Operation()
 {
     if (m_open)
-        m_db.LinksDb->endSavepoint(false);
+        finish(false);
 }
 
 bool cDB::Operation::finish(bool ok)
 {
-    if (m_open) {
-        m_open = false;
-        m_db.LinksDb->endSavepoint(ok);
-        if (ok)
-            ok = m_db.CommitDB();
+    if (!m_open)
+        return false;
+    m_open = false;
+    SQLiteDatabase& connection = *m_db.LinksDb;
+    // A failed statement may have made SQLite roll the whole transaction back: nothing of the
+    // operation is in the file then, whatever ran before the failure.
+    if (!connection.inTransaction()) {
+        m_db.UnitLost();
+        return false;
     }
-    return ok;
+    if (!ok) {
+        connection.endSavepoint(kOperationSavepoint, false);
+        // Nothing else was pending: the transaction ends, so no lock outlives the operation.
+        if (m_beganTransaction && !m_db.InUnit())
+            connection.rollback();
+        return false;
+    }
+    if (m_db.InUnit() || !m_beganTransaction) {
+        // Inside a unit the unit's end commits; writes pending from before keep their old way.
+        connection.endSavepoint(kOperationSavepoint, true);
+        return m_db.CommitDB();
+    }
+    // Commit, then (with the transaction) the savepoint is gone; a failed commit undoes it.
+    if (m_db.CommitDB())
+        return true;
+    connection.rollback();
+    return false;
+}
+
+bool cDB::UnitLost()
+{
+    if (InUnit() && !m_unitLost && !(LinksDb && LinksDb->inTransaction()))
+        m_unitLost = true;
+    return m_unitLost;
+}
+
+bool cDB::writeMayRun()
+{
+    if (m_unit == Unit::Yielded) {
+        // A write from elsewhere while a unit waits for the event loop: it must not join it.
+        LastErrorCode = kBusy;
+        say(errorText(kBusy, QString::fromLatin1("database is locked")));
+        return false;
+    }
+    if (UnitLost()) {
+        // The unit's transaction is gone (its failure has been shown): a further write of the
+        // unit would start a transaction of its own and be stored without the rest.
+        LastErrorCode = kAbort;
+        return false;
+    }
+    return true;
+}
+
+bool cDB::BeginUnit()
+{
+    if (InUnit() || !LinksDb || !LinksDb->isConnected())
+        return false;
+    // What single writes left pending is committed first, so the unit's end ends the transaction.
+    if (LinksDb->inTransaction() && !CommitDB())
+        return false;
+    if (!LinksDb->begin()) {
+        DisplayError();
+        return false;
+    }
+    m_unit = Unit::Working;
+    m_unitLost = false;
+    ++m_unitSerial;
+    return true;
+}
+
+bool cDB::FinishUnit(bool keep)
+{
+    if (!InUnit())
+        return false;
+    const bool lost = UnitLost();
+    m_unit = Unit::None;
+    m_unitLost = false;
+    // Commit first: when the commit fails the transaction is still there and is undone whole, so
+    // nothing of the unit reaches the file with a later commit.
+    const bool committed = keep && !lost && CommitDB();
+    if (LinksDb->inTransaction())
+        LinksDb->rollback();
+    runWaiting();
+    return committed;
+}
+
+void cDB::YieldUnit()
+{
+    if (m_unit == Unit::Working)
+        m_unit = Unit::Yielded;
+}
+
+void cDB::ResumeUnit()
+{
+    if (m_unit == Unit::Yielded)
+        m_unit = Unit::Working;
+}
+
+cDB::UnitYield::UnitYield(cDB& db)
+    : m_db(db)
+    , m_yielded(db.m_unit == Unit::Working)
+    , m_unit(db.m_unitSerial)
+{
+    if (m_yielded)
+        db.YieldUnit();
+}
+
+cDB::UnitYield::~UnitYield()
+{
+    // Only the same unit resumes: it may have ended meanwhile, and another begun.
+    if (m_yielded && m_db.m_unitSerial == m_unit)
+        m_db.ResumeUnit();
+}
+
+void cDB::WhenFree(std::function<void()> write)
+{
+    // While the waiting writes run, one that comes meanwhile keeps its place behind them.
+    if (m_unit == Unit::Yielded || (m_unit == Unit::None && !m_waiting.empty()))
+        m_waiting.push_back(std::move(write));
+    else
+        write();
+}
+
+void cDB::runWaiting()
+{
+    // Each runs as its own transaction; one that opens a unit of its own makes the rest wait again.
+    const int errorCode = LastErrorCode;
+    while (!m_waiting.empty() && !InUnit()) {
+        std::function<void()> write = std::move(m_waiting.front());
+        m_waiting.erase(m_waiting.begin());
+        write();
+    }
+    // The caller of FinishUnit reads its own outcome.
+    LastErrorCode = errorCode;
+}
+
+void cDB::say(const QString& text)
+{
+    UnitYield waiting(*this);
+    fw::MessageBox::showPlain(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,9 +673,8 @@ QVariant cDB::GetFieldFromTable(const QString& table, const QString& field, cons
 QString cDB::GetTableAsCSV(const QString& table)
 {
     if (!HasTable(table)) {
-        fw::MessageBox::showPlain(QStringLiteral("The table does not exist in the database") + kLineEnds
-                                  + QStringLiteral("The table ") + table
-                                  + QStringLiteral(" does not exist in the database."));
+        say(QStringLiteral("The table does not exist in the database") + kLineEnds + QStringLiteral("The table ")
+            + table + QStringLiteral(" does not exist in the database."));
         return QString();
     }
     std::unique_ptr<RecordSet> columns = LinksDb->fieldSchema(table);
@@ -544,7 +703,8 @@ QString cDB::GetTableAsCSV(const QString& table)
 
 bool cDB::VacuumDB()
 {
-    if (!LinksDb)
+    // VACUUM can't run inside a transaction, and it would commit the unit's.
+    if (!LinksDb || InUnit())
         return false;
     if (!LinksDb->execute(QStringLiteral("VACUUM"))) {
         LinksDb->rollback();
@@ -584,7 +744,7 @@ void cDB::CreateSupportDB(const QString& name)
         QString text = Localization::kUnableToCreateDatabase() + kLineEnds + Localization::kUnableToMakeDatabaseMSG();
         if (state == SupportFolder::CannotMake)
             text += kLineEnds + FileCommands::GetFileSystemError(makeError);
-        fw::MessageBox::showPlain(text);
+        say(text);
         fw::DesktopServices::requestQuit();
         return;
     }

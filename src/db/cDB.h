@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Column name and declared type, in the order the columns are made.
 using ColumnDefinitions = QList<QPair<QString, QString>>;
@@ -85,7 +86,8 @@ public:
     virtual bool DatabaseExists() const;
     // Commits what is pending. When the commit fails (another program holding a lock on the file
     // past the wait, a full disk) the error is recorded and shown, the changes stay pending for
-    // the next commit, and the answer is false.
+    // the next commit, and the answer is false. Inside a unit of work it only answers true: the
+    // unit's end commits, and a write from elsewhere never ends the unit.
     virtual bool CommitDB();
     virtual QString GetNewDBRef() const;
     // One field of the first row whose key column equals keyValue; QVariant() when none.
@@ -105,6 +107,45 @@ public:
     virtual bool CreateDBinApplicationSupport(const QString& folderName, const QString& fileName);
     virtual bool VacuumDB();
 
+    // Units of work. This object owns its connection's transaction: a unit (an import, a bulk
+    // change, a reply's store) is the transaction, from BeginUnit to FinishUnit, and may span
+    // several turns of the event loop. The unit's own writes join it; the commits of the
+    // operations inside it wait for its end. While the unit's code has handed a turn to the event
+    // loop (UnitYield), a write from elsewhere never joins, commits or ends it: WhenFree queues it
+    // to run as its own transaction once the unit has ended, and any other write is refused.
+    //
+    // Commits what is pending first, then begins; false when a unit is open already, there is no
+    // connection, or that commit or the begin failed (shown).
+    bool BeginUnit();
+    // keep: commits the unit; when the commit fails (shown) the unit is undone. Not keep: undoes
+    // it. Either way the transaction is over and no lock is held; then the writes that waited
+    // run, each as its own transaction. True when the unit was committed.
+    bool FinishUnit(bool keep);
+    bool InUnit() const { return m_unit != Unit::None; }
+    // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
+    // come from elsewhere.
+    class UnitYield {
+    public:
+        explicit UnitYield(cDB& db);
+        ~UnitYield();
+        UnitYield(const UnitYield&) = delete;
+        UnitYield& operator=(const UnitYield&) = delete;
+
+    private:
+        cDB& m_db;
+        bool m_yielded = false;
+        quint64 m_unit = 0;
+    };
+    // The same for a unit whose code leaves the stack between its steps (a store in slices): from
+    // YieldUnit to ResumeUnit, writes come from elsewhere.
+    void YieldUnit();
+    void ResumeUnit();
+    // Runs write now when no unit is open or the unit's own code is running; otherwise once the
+    // unit has ended, as its own transaction. Writes that wait run in the order they came.
+    void WhenFree(std::function<void()> write);
+    // Whether a write now would come from elsewhere into an open unit.
+    bool UnitWaits() const { return m_unit == Unit::Yielded; }
+
 protected:
     virtual void CreateTables();
     virtual void VersionUpdated();
@@ -118,9 +159,11 @@ protected:
     // which is then shown (once for the file) with the database's message.
     bool ReadAllRows(const RecordSet& rows);
 
-    // Runs an operation of several statements as one unit inside the pending transaction:
-    // finish(true) keeps its changes and commits, finish(false) (or leaving without finish)
-    // undoes them and commits nothing.
+    // Runs an operation of several statements as one whole, in a savepoint of its own (never the
+    // unit's). finish(true) keeps its changes: inside a unit they wait for the unit's end,
+    // otherwise they are committed, and a failed commit undoes them. finish(false) (or leaving
+    // without finish) undoes them. When a failed statement made SQLite roll the whole transaction
+    // back, finish answers false: nothing of it is in the file.
     class Operation {
     public:
         explicit Operation(cDB& db);
@@ -132,7 +175,13 @@ protected:
     private:
         cDB& m_db;
         bool m_open = false;
+        // Nothing was pending when it began, so its end may end the transaction.
+        bool m_beganTransaction = false;
     };
+
+    // Whether the transaction of the open unit still stands; after a failed statement SQLite may
+    // have rolled it back whole, and the unit is then lost: nothing of it will be stored.
+    bool UnitLost();
 
 private:
     enum class SupportFolder { Usable, NoSupportFolder, CannotMake, Unusable };
@@ -148,6 +197,19 @@ private:
     bool damageFound(int code, const QString& message);
     void openDamaged(const QString& problem);
     bool createOptionsTable();
+    // Shows text in the plain message box; an open unit waits meanwhile, since the box runs the
+    // event loop.
+    void say(const QString& text);
+    // False, with the write refused, when a write now would join a unit it does not belong to.
+    bool writeMayRun();
+    void runWaiting();
+
+    enum class Unit { None, Working, Yielded };
+    Unit m_unit = Unit::None;
+    bool m_unitLost = false;
+    // Counts the units begun, so a yield ends only for the unit it began in.
+    quint64 m_unitSerial = 0;
+    std::vector<std::function<void()>> m_waiting;
 
     std::optional<QMap<QString, QString>> SiteOptions;
     // True once the options came from the file (or the file is our own new one): only then may

@@ -359,6 +359,8 @@ void WNDImportKeywords::FWPushbutton1_Action()
         if (CheckboxValue(row) == kRowTicked)
             ticked.append(ListBox1->Cell(row, 0));
     }
-    if (myWindow && myWindow->LoadKeywords(ticked))
+    // The import runs the event loop: the sheet may be gone when it returns.
+    const QPointer<WNDImportKeywords> self(this);
+    if (myWindow && myWindow->LoadKeywords(ticked) && self)
         close();
 }

@@ -709,18 +709,23 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         return false;
     }
     // One unit: a keyword the site already has joins the organizer instead of being skipped
-    // unseen, and a cancelled import stores nothing.
+    // unseen, and a cancelled import stores nothing. The window must not go away under it:
+    // should it all the same, the import is undone.
+    const QPointer<WNDMain> self(this);
     WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
     QStringList texts;
     QList<qint64> ids;
     if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,
-                                     [&progress](qsizetype done) { return progress.advance(done); }))
+                                     [&progress, &self](qsizetype done) { return progress.advance(done) && self; })
+        || !self)
         return false;
     // Rows show the keywords as the database keeps them, trimmed. A long list arrives in steps,
     // so the windows keep answering; the keywords are stored, so a cancel no longer stops it.
     const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
     for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());
+        if (!self)
+            return false;
         const int first = LSTKeywords->RowCount();
         LSTKeywords->AddArray(texts.mid(done, rowsPerStep));
         for (int row = first; row < LSTKeywords->RowCount(); ++row)

@@ -3,7 +3,10 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 
+#include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,16 @@ SuggestionStore::~SuggestionStore()
 
 void SuggestionStore::start()
 {
+    // Another unit of work is open (an import waiting for the event loop): the store waits until
+    // it has ended, and never joins it.
+    if (MyDB().UnitWaits()) {
+        m_waiting = true;
+        MyDB().WhenFree([store = QPointer<SuggestionStore>(this)] {
+            if (store && std::exchange(store->m_waiting, false))
+                store->start();
+        });
+        return;
+    }
     if (!MyDB().BeginUnit()) {
         finish(false);
         return;
@@ -42,11 +55,24 @@ void SuggestionStore::start()
     if (m_terms.size() + m_metaKeywords.size() <= kSlice)
         storeSlice();
     else
-        QTimer::singleShot(0, this, [this] { storeSlice(); });
+        nextTurn([this] { storeSlice(); });
+}
+
+void SuggestionStore::nextTurn(const std::function<void()>& step)
+{
+    // Until then, writes that arrive come from elsewhere.
+    MyDB().YieldUnit();
+    QTimer::singleShot(0, this, [this, step] {
+        if (!m_running)
+            return;
+        MyDB().ResumeUnit();
+        step();
+    });
 }
 
 void SuggestionStore::cancel()
 {
+    m_waiting = false;
     if (!m_running)
         return;
     m_running = false;
@@ -78,12 +104,12 @@ void SuggestionStore::storeSlice()
         return;
     }
     if (m_next < total) {
-        QTimer::singleShot(0, this, [this] { storeSlice(); });
+        nextTurn([this] { storeSlice(); });
         return;
     }
     // The commit of a large unit takes a turn of its own.
     if (total > kSlice)
-        QTimer::singleShot(0, this, [this] { complete(); });
+        nextTurn([this] { complete(); });
     else
         complete();
 }

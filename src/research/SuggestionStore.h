@@ -36,13 +36,15 @@ public:
 
     // Stores a reply of one slice at once; a larger one slice by slice on later turns.
     void start();
-    // Whether the store still waits for turns of the event loop.
-    bool running() const { return m_running; }
+    // Whether the store still waits for turns of the event loop, or for another unit of work to end.
+    bool running() const { return m_running || m_waiting; }
     // Undoes what was written; done is not called.
     void cancel();
 
 private:
     void storeSlice();
+    // Runs step on a later turn of the event loop, the unit waiting meanwhile.
+    void nextTurn(const std::function<void()>& step);
     // Writes the mark and commits.
     void complete();
     void finish(bool ok);
@@ -56,4 +58,6 @@ private:
     // Next keyword to store: terms first, then the meta keywords.
     qsizetype m_next = 0;
     bool m_running = false;
+    // Started while another unit of work was open: it begins once that one has ended.
+    bool m_waiting = false;
 };

@@ -126,8 +126,9 @@ void cSuggestedList::CellAction(int row, int)
     // Compared as written, so a change of letter case alone is a rename too.
     if (edited == stored)
         return;
-    // The rename drops the keyword's related keywords and lookup marks with it, all or nothing;
-    // when it fails the cell shows what the database still holds.
+    // The rename drops the keyword's related keywords and lookup marks with it, all or nothing,
+    // unless only the letter case changed; when it fails the cell shows what the database still
+    // holds.
     if (!MyDB().RenameKeyword(id, edited))
         setCell(row, 0, stored);
 }

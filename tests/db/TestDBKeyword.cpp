@@ -260,8 +260,8 @@ private slots:
         QCOMPARE(storedCount(), QStringLiteral("1"));
 
         // Closing while the lock holds loses what is pending, and says so.
-        db().EditKeyword(id, QStringLiteral("boots"));
         QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        db().CheckKeyword(id, false);
         TestDoubles::reset();
         m_db.reset();
         QVERIFY(!TestDoubles::messages().isEmpty());

@@ -66,11 +66,11 @@ private slots:
         auto db = openFresh();
         QVERIFY(db);
         QVERIFY(db->execute(QStringLiteral("INSERT INTO t (name) VALUES ('before')")));
-        QVERIFY(db->beginSavepoint());
+        QVERIFY(db->beginSavepoint("test_savepoint"));
         QVERIFY(db->execute(QStringLiteral("INSERT INTO t (name) VALUES ('inside')")));
         QVERIFY(!db->execute(QStringLiteral("INSERT INTO nowhere VALUES (1)")));
         const int code = db->errorCode();
-        db->endSavepoint(false);
+        db->endSavepoint("test_savepoint", false);
         QCOMPARE(db->errorCode(), code); // still there for the caller's message
         QVERIFY(db->commit());
         const auto rows = FixtureDb::query(m_path, QStringLiteral("SELECT name FROM t"));

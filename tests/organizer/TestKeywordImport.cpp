@@ -297,6 +297,54 @@ private slots:
         QCOMPARE(organizer(), (QStringList{"hidden", "kept", "new one", "new two"}));
     }
 
+    // A close of the main window that is queued when an import starts reaches it at the import's
+    // first turn: the import is undone, and the window goes only once it is over.
+    void aMainWindowClosedAtTheImportsFirstTurn()
+    {
+        QPointer<WNDMain> w(openOnSite());
+        importThroughMenu(w, write(QStringLiteral("list.txt"), "zebra\napple\nmango\n"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+        clickImport(sheet);
+        QTRY_VERIFY(!w);
+        QVERIFY(!sheet);
+        QCOMPARE(organizer(), QStringList());
+        QVERIFY(!f->db().LinksDb->inTransaction());
+        QString error;
+        QVERIFY2(testlib::FixtureDb::create(f->databaseFile(),
+                                            {QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example/')")},
+                                            &error),
+                 qPrintable(error));
+    }
+
+    // From the import's first turn, before its progress shows, the user's clicks and keys reach no
+    // other window: nothing they would write joins the import.
+    void inputWaitsWhileAnImportRuns()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        clickRow(w->LSTKeywords, 0);
+        importThroughMenu(w, write(QStringLiteral("list.txt"), "zebra\napple\n"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        bool turned = false;
+        QTimer input;
+        input.setSingleShot(true);
+        connect(&input, &QTimer::timeout, w, [&] {
+            turned = true;
+            clickButton(w->AB2, QStringLiteral("Add"));
+            QTest::keyClick(w->LSTKeywords, Qt::Key_Backspace);
+        });
+        input.start(0);
+        clickImport(sheet);
+        QVERIFY(turned);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(organizer(), (QStringList{"apple", "kept", "zebra"}));
+        QCOMPARE(testlib::rows(w->LSTKeywords), (QStringList{"kept", "zebra", "apple"}));
+    }
+
     void aKeywordListFillsTheSheetWithTickedRowsAndImportsThem()
     {
         WNDMain* w = openOnSite();

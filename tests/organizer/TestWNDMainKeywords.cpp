@@ -122,10 +122,17 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("storedText");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("new text") << "beta" << false << "beta" << "beta";
-        QTest::newRow("letter case only") << "Alpha" << false << "Alpha" << "Alpha";
-        QTest::newRow("refused") << "beta" << true << "alpha" << "alpha";
-        QTest::newRow("letter case only, refused") << "Alpha" << true << "alpha" << "alpha";
+        // The keyword's lookup mark and related keywords answer for its text: a change of letter
+        // case alone keeps them, so they are not fetched and stored a second time.
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("new text") << "beta" << false << "beta"
+                                  << "beta" << false;
+        QTest::newRow("letter case only") << "Alpha" << false << "Alpha"
+                                          << "Alpha" << true;
+        QTest::newRow("refused") << "beta" << true << "alpha"
+                                 << "alpha" << true;
+        QTest::newRow("letter case only, refused") << "Alpha" << true << "alpha"
+                                                   << "alpha" << true;
     }
 
     void renameWritesOnlyRealChanges()
@@ -134,7 +141,10 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(QString, storedText);
         QFETCH(QString, shown);
+        QFETCH(bool, lookedUp);
         WNDMain* w = openOnSite({QStringLiteral("alpha")});
+        const qint64 id = w->LSTKeywords->CellTag(0, 0).toLongLong();
+        f->db().StoreRelatedKeywords(m_site, id, {QStringLiteral("alpha beta")});
         if (refused)
             f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"));
         clickRow(w->LSTKeywords, 0);
@@ -145,6 +155,11 @@ private slots:
         QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), storedText);
         QCOMPARE(w->LSTKeywords->Cell(0, 0), shown);
         QCOMPARE(TestDoubles::messages().size(), refused ? 1 : 0);
+        QCOMPARE(f->db().HasKeywordBeenChecked(id), lookedUp);
+        QStringList related;
+        QList<qint64> ids;
+        f->db().GetRelatedKeywordsForKeyword(id, related, ids);
+        QCOMPARE(related, QStringList{"alpha beta"});
     }
 
     // A keyword pasted with tabs or line breaks into the editor is stored as one line.

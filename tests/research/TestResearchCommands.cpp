@@ -401,8 +401,9 @@ private slots:
         QCOMPARE(stored, QStringList{"new related"});
     }
 
-    // A rename is stored as typed, a change of letter case included, and drops the keyword's
-    // related keywords and mark with it; a rename the database refuses changes nothing.
+    // A rename is stored as typed, a change of letter case included. A change of letter case
+    // alone keeps the keyword's related keywords and mark, so nothing is fetched and stored twice;
+    // a rename to other text drops them. A rename the database refuses changes nothing.
     void renameIsStoredWhole()
     {
         ResearchFixture f;
@@ -420,9 +421,22 @@ private slots:
         editor->selectAll();
         typeIntoEditor(w->LSTSuggested, QStringLiteral("apple"));
         QCOMPARE(f.db().GetKeywordForId(s.ids.at(0)), QStringLiteral("apple"));
-        QVERIFY(!f.db().HasKeywordBeenChecked(s.ids.at(0)));
+        QVERIFY(f.db().HasKeywordBeenChecked(s.ids.at(0)));
         QStringList related;
         QList<qint64> ids;
+        f.db().GetRelatedKeywordsForKeyword(s.ids.at(0), related, ids);
+        QCOMPARE(related, QStringList{"apple pie"});
+
+        const int apple = w->LSTSuggested->ListIndex();
+        QTest::keyClick(w->LSTSuggested, Qt::Key_Return);
+        editor = w->LSTSuggested->ActiveCell();
+        QVERIFY(editor);
+        editor->selectAll();
+        typeIntoEditor(w->LSTSuggested, QStringLiteral("green apple"));
+        QCOMPARE(w->LSTSuggested->ListIndex(), apple);
+        QCOMPARE(f.db().GetKeywordForId(s.ids.at(0)), QStringLiteral("green apple"));
+        QVERIFY(!f.db().HasKeywordBeenChecked(s.ids.at(0)));
+        related.clear();
         f.db().GetRelatedKeywordsForKeyword(s.ids.at(0), related, ids);
         QVERIFY(related.isEmpty());
 

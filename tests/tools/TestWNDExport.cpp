@@ -187,6 +187,28 @@ private slots:
         QVERIFY(window->IsClosed());
     }
 
+    // An imported list keeps the file's order: its keywords get their ids in it, and the text
+    // export lists a site's keywords by id, also after the program is started again.
+    void anImportedListKeepsItsOrderInTheTextExport()
+    {
+        Project project;
+        project.selectSite(project.first);
+        QVERIFY(WNDMain::instance()->LoadKeywords(
+            {QStringLiteral("zebra"), QStringLiteral(" apple "), QStringLiteral("mango"), QStringLiteral("apple")}));
+        project.main.closeWindow();
+        project.main.openDatabase();
+        project.main.open();
+        project.selectSite(project.first);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        WNDExport* window = openExport();
+        TestDoubles::setNextFilePath(path);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("zebra\napple\nmango"));
+    }
+
     void cancelledSaveDialogKeepsTheWindow()
     {
         Project project;

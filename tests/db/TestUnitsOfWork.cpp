@@ -1,0 +1,198 @@
+#include "common/AppInfo.h"
+#include "db/DBKeyword.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using fw::test::TestDoubles;
+using testlib::FixtureDb;
+
+namespace {
+
+// How a unit of work is made to end without storing all of it.
+enum class Failure {
+    // The import's progress answers Cancel after rows were written.
+    CancelMidway,
+    // Another program reads the file past the busy time-out when the import commits.
+    CommitRefused,
+    // A related keywords' store arrives from the progress callback, then the import is cancelled.
+    WriteArrivesThenCancel,
+    // The same, and the import finishes.
+    WriteArrivesThenFinish,
+    // The disk fills partway through AddKeywords.
+    DiskFull,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+// Units of work end whole: what another program reads from the file afterwards is exactly what
+// the unit reported stored, a write that arrived meanwhile is stored as its own, and the file is
+// free for the other program to write at once.
+class TestUnitsOfWork : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DBKeyword> m_db;
+
+    DBKeyword& db() { return *m_db; }
+    QString path() const { return m_db->DataBaseFile; }
+
+    // The imported keywords as a second connection reads them, in id order.
+    QStringList importedInFile()
+    {
+        QStringList keywords;
+        for (const QStringList& row : FixtureDb::query(
+                 path(), QStringLiteral("SELECT keyword FROM suggested WHERE keyword LIKE 'imported %' ORDER BY id")))
+            keywords.append(row.at(0));
+        return keywords;
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        AppInfo::setLongVersion(QStringLiteral("3.0"));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_db = std::make_unique<DBKeyword>();
+        m_db->NewDB(QStringLiteral("Pomriths"), m_dir->path());
+        QCOMPARE(m_db->LastErrorCode, 0);
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    void aUnitEndsWhole_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("cancel after rows were written") << Failure::CancelMidway << false << 0;
+        QTest::newRow("commit refused by a reader's lock") << Failure::CommitRefused << false << 1;
+        QTest::newRow("related store arrives, then cancel") << Failure::WriteArrivesThenCancel << false << 0;
+        QTest::newRow("related store arrives, import finishes") << Failure::WriteArrivesThenFinish << true << 0;
+        QTest::newRow("disk full partway through AddKeywords") << Failure::DiskFull << false << 1;
+    }
+    void aUnitEndsWhole()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(bool, finished);
+        QFETCH(int, messages);
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        qint64 parent = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("parent"), site, parent, true, DBKeyword::kCustom));
+        QStringList keywords;
+        for (int i = 0; i < 1000; ++i)
+            keywords.append(QStringLiteral("imported %1").arg(999 - i));
+        const QStringList related{QStringLiteral("related one"), QStringLiteral("related two")};
+
+        QStringList texts;
+        QList<qint64> ids;
+        bool answered = false;
+        // Rows are written by the time the progress hears of 512 keywords.
+        const auto cancelAt512 = [](qsizetype done) { return done < 512; };
+        sqlite3* reader = nullptr;
+        switch (failure) {
+        case Failure::CancelMidway:
+            answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids, cancelAt512);
+            break;
+        case Failure::CommitRefused: {
+            db().LinksDb->setBusyTimeout(50);
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids);
+            QVERIFY(TestDoubles::messages().value(0).message.contains(QStringLiteral("database is locked")));
+            QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(reader);
+            break;
+        }
+        case Failure::WriteArrivesThenCancel:
+        case Failure::WriteArrivesThenFinish: {
+            bool accepted = false;
+            bool waited = false;
+            answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids, [&](qsizetype done) {
+                if (done == 256) {
+                    // It neither joins nor commits the import: it waits for the unit's end.
+                    accepted = db().StoreRelatedKeywords(site, parent, related);
+                    waited = FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM checked"))
+                        == QList<QStringList>{{"0"}};
+                }
+                return finished || done < 512;
+            });
+            QVERIFY(accepted);
+            QVERIFY(waited);
+            QCOMPARE(FixtureDb::query(path(),
+                                      QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=%1 "
+                                                     "ORDER BY id")
+                                          .arg(parent)),
+                     (QList<QStringList>{{"related one"}, {"related two"}}));
+            QVERIFY(db().HasKeywordBeenChecked(parent));
+            break;
+        }
+        case Failure::DiskFull: {
+            std::unique_ptr<RecordSet> pages = db().LinksDb->select(QStringLiteral("PRAGMA page_count"));
+            QVERIFY(pages);
+            QVERIFY(db().LinksDb->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages->int64(1) + 2)));
+            pages.reset();
+            db().LinksDb->commit();
+            answered = db().AddKeywords(keywords, site, ids, texts, true, DBKeyword::kCustom);
+            QCOMPARE(db().LastErrorCode % 256, SQLITE_FULL);
+            QVERIFY(db().LinksDb->execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
+            break;
+        }
+        }
+
+        QCOMPARE(answered, finished);
+        QCOMPARE(TestDoubles::messages().size(), messages);
+        // No transaction and no lock outlive the unit.
+        QVERIFY(!db().LinksDb->inTransaction());
+        // Exactly what was reported is in the file, in the list's order, then and after a later
+        // commit.
+        QCOMPARE(importedInFile(), texts);
+        QCOMPARE(ids.size(), texts.size());
+        if (finished)
+            QCOMPARE(texts, keywords);
+        db().AddURL(QStringLiteral("http://later.example/"));
+        QCOMPARE(importedInFile(), texts);
+        // Another program may write at once.
+        QString error;
+        QVERIFY2(FixtureDb::create(path(), {QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example/')")},
+                                   &error),
+                 qPrintable(error));
+    }
+
+    // A write from elsewhere while a unit waits for the event loop never reaches its transaction:
+    // one that can wait does, any other is refused with the database's message.
+    void aWriteThatCannotWaitIsRefused()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        QVERIFY(db().BeginUnit());
+        qint64 id = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("inside"), site, id, true, DBKeyword::kCustom));
+        {
+            cDB::UnitYield waiting(db());
+            QVERIFY(!db().AddKeyword(QStringLiteral("outside"), site, id, true, DBKeyword::kCustom));
+            QCOMPARE(TestDoubles::messages().size(), 1);
+            QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+            QVERIFY(!db().BeginUnit());
+            QVERIFY(db().CommitDB());
+            QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM suggested")),
+                     (QList<QStringList>{{"0"}}));
+            db().AddCheckedKeyword(site, 0);
+        }
+        QVERIFY(!db().FinishUnit(false));
+        QVERIFY(!db().LinksDb->inTransaction());
+        QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM suggested")),
+                 (QList<QStringList>{{"0"}}));
+        QVERIFY(db().HasURLBeenChecked(site));
+    }
+};
+
+POMRITH_TEST(TestUnitsOfWork)
+#include "TestUnitsOfWork.moc"
