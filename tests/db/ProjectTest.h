@@ -2,7 +2,9 @@
 // The base of the tests that work on a project file: a temporary folder, and the project opened
 // in it as start-up opens it.
 
+#include "common/AppInfo.h"
 #include "db/DBKeyword.h"
+#include "testlib/TestDoubles.h"
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -16,6 +18,14 @@ protected:
     QString m_path;
 
     DBKeyword& db() { return *m_db; }
+
+    // A new temporary folder, with the test doubles and the program's version as a test starts.
+    void newFolder()
+    {
+        fw::test::TestDoubles::reset();
+        AppInfo::setLongVersion(QStringLiteral("3.0"));
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
 
     void openProject()
     {

@@ -126,9 +126,7 @@ class TestDBKeyword : public ProjectTest {
 private slots:
     void init()
     {
-        TestDoubles::reset();
-        AppInfo::setLongVersion(QStringLiteral("3.0"));
-        m_dir = std::make_unique<QTemporaryDir>();
+        newFolder();
         openProject();
         QCOMPARE(db().LastErrorCode, 0);
     }

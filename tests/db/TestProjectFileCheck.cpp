@@ -99,12 +99,7 @@ class TestProjectFileCheck : public ProjectTest {
     }
 
 private slots:
-    void init()
-    {
-        TestDoubles::reset();
-        AppInfo::setLongVersion(QStringLiteral("3.0"));
-        m_dir = std::make_unique<QTemporaryDir>();
-    }
+    void init() { newFolder(); }
 
     void cleanup()
     {

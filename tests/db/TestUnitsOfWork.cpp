@@ -1,4 +1,4 @@
-#include "common/AppInfo.h"
+#include "ProjectTest.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
@@ -34,14 +34,10 @@ Q_DECLARE_METATYPE(Failure)
 // Units of work end whole: what another program reads from the file afterwards is exactly what
 // the unit reported stored, a write that arrived meanwhile is stored as its own, and the file is
 // free for the other program to write at once.
-class TestUnitsOfWork : public QObject {
+class TestUnitsOfWork : public ProjectTest {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DBKeyword> m_db;
-
-    DBKeyword& db() { return *m_db; }
-    QString path() const { return m_db->DataBaseFile; }
+    QString path() const { return m_path; }
 
     // The imported keywords as a second connection reads them, in id order.
     QStringList importedInFile()
@@ -56,12 +52,9 @@ class TestUnitsOfWork : public QObject {
 private slots:
     void init()
     {
-        TestDoubles::reset();
-        AppInfo::setLongVersion(QStringLiteral("3.0"));
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_db = std::make_unique<DBKeyword>();
-        m_db->NewDB(QStringLiteral("Pomriths"), m_dir->path());
-        QCOMPARE(m_db->LastErrorCode, 0);
+        newFolder();
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
     }
 
     void cleanup() { m_db.reset(); }
