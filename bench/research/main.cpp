@@ -4,10 +4,13 @@
 // Timed from the post of the page's text to the run's end, the reply's transfer included; the
 // longest stretch the event loop was blocked is watched over the whole run.
 //
-// The baseline, measured in the same run on a copy of the same project file, is raw inserts of
-// the same 100,000 rows: one prepared INSERT in one transaction, straight through sqlite3.
+// The baseline, measured in the same run on a copy of the same project file, is the least raw
+// sqlite3 work that stores the same: the same 100,000 rows in the order the program writes them
+// (the reply's), each with the program's duplicate check done in SQL on the same indexes, as one
+// prepared INSERT ... SELECT ... WHERE NOT EXISTS in one transaction.
 //
-// Targets: the run within 3x of its baseline; the event loop never blocked for more than 250 ms.
+// Targets: the run within 3x of its baseline; the event loop never blocked for more than 100 ms
+// (on a quiet machine).
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -42,7 +45,7 @@ constexpr int kProjectKeywords = 50000;
 constexpr int kTerms = 100000;
 constexpr int kRuns = 3;
 constexpr double kRatioTarget = 3.0;
-constexpr double kBlockTarget = 250.0;
+constexpr double kBlockTarget = 100.0;
 
 QByteArray termText(int i)
 {
@@ -121,7 +124,7 @@ QString copyProject(const QString& folder, const QString& name)
     return bench::copyProject(folder, QDir(folder).filePath(name), kFileName);
 }
 
-// Raw inserts of the run's rows into a copy of the project, in milliseconds.
+// The baseline's store of the run's rows into a copy of the project, in milliseconds.
 double baseline(const QString& folder)
 {
     sqlite3* db = bench::openRaw(folder, kFileName);
@@ -129,7 +132,9 @@ double baseline(const QString& folder)
     int i = 0;
     const double ms = bench::millisecondsOf([&] {
         ok = bench::insertInOneTransaction(
-            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)",
+            db,
+            "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) SELECT ?1,?2,0,?3 WHERE NOT EXISTS "
+            "(SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)",
             [&](sqlite3_stmt* insert) {
                 if (i == kTerms)
                     return false;
@@ -161,7 +166,9 @@ Run research(const QString& folder)
     bench::EventLoopWatch watch;
     watch.start();
     window->ShowME(1);
-    while (!(window->SocketMode == 3 && !WNDStatus::existing())) {
+    // The run ends with the "Custom" header below the rows it shows.
+    while (!(window->SocketMode == 3 && !WNDStatus::existing()
+             && window->LSTSuggested->HasHeader(cSuggestedList::HeaderTitle(DBKeyword::kCustom)))) {
         // Mode 2: the post is out; the reply is timed from here on, its transfer included.
         if (!clock.isValid() && window->SocketMode == 2)
             clock.start();
@@ -223,7 +230,9 @@ int main(int argc, char** argv)
                 "best of %d runs\n",
                 kTerms, reply.size() / 1e6, kProjectKeywords, kRuns);
     std::printf("  run (reply transfer, read, store in one unit, show): %9.1f ms, %d list rows\n", oursBest, rows);
-    std::printf("  baseline (raw inserts of the same rows):            %9.1f ms\n", baseBest);
+    std::printf("  baseline:                                           %9.1f ms\n", baseBest);
+    std::printf("    (raw sqlite3: the same rows in the reply's order, one prepared INSERT ... SELECT ... WHERE NOT "
+                "EXISTS\n     checking the site's top-level keywords, in one transaction)\n");
     const bool ratioMet = bench::reportTarget("run against its baseline", ratio, kRatioTarget, "x");
     const bool blockMet = bench::reportTarget("longest event-loop block, worst of the runs", longest, kBlockTarget,
                                               " ms");

@@ -171,7 +171,7 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
     }
 
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, reply] {
+    auto send = [this, guard, reply] {
         if (!guard)
             return;
         if (reply.closeWithoutReply) {
@@ -191,6 +191,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
             guard->write(out.left(reply.stallAfter));
             return;
         }
+        if (reply.pieceSize > 0) {
+            sendInPieces(guard, out, reply.pieceSize, reply.pauseMs);
+            return;
+        }
         guard->write(out);
         guard->disconnectFromHost();
     };
@@ -198,6 +202,23 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         QTimer::singleShot(reply.delayMs, this, send);
     else
         send();
+}
+
+void LocalHttpServer::sendInPieces(const QPointer<QTcpSocket>& socket, const QByteArray& out, int pieceSize,
+                                   int pauseMs)
+{
+    if (!socket)
+        return;
+    socket->write(out.left(pieceSize));
+    // Each piece leaves before the next is written, so the client sees them apart.
+    socket->flush();
+    if (out.size() <= pieceSize) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QTimer::singleShot(pauseMs, this, [this, socket, rest = out.mid(pieceSize), pieceSize, pauseMs] {
+        sendInPieces(socket, rest, pieceSize, pauseMs);
+    });
 }
 
 CannedReply redirectReply(int status, const QByteArray& location, const QByteArray& body)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -29,6 +30,10 @@ struct CannedReply {
     // When 0 or more: only this many bytes of the reply are sent, and the connection is then held
     // open without another byte, as a server that stalls.
     int stallAfter = -1;
+    // When above 0: the reply goes out in pieces of this many bytes, pauseMs apart, as a slow
+    // connection delivers it.
+    int pieceSize = 0;
+    int pauseMs = 0;
 };
 
 // A redirect with status to location, and body as its page.
@@ -76,6 +81,8 @@ private:
     void onNewConnection();
     void onReadyRead(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    // Writes out pieceSize bytes at a time, pauseMs apart, then closes the connection.
+    void sendInPieces(const QPointer<class QTcpSocket>& socket, const QByteArray& out, int pieceSize, int pauseMs);
 
     bool listen(QTcpServer* server);
 

@@ -86,6 +86,11 @@ TimeOut* TimeOutSocket::MyTimer() const
     return m_timer;
 }
 
+InternetHeaders TimeOutSocket::IncomingHeaders() const
+{
+    return m_reply ? InternetHeaders(m_reply->rawHeaderPairs()) : m_headers;
+}
+
 void TimeOutSocket::setMyTimer(TimeOut* timer)
 {
     TimeOut* const old = m_timer;

@@ -64,6 +64,8 @@ public:
     // Status and headers of the last reply received; 0 and none before any.
     int HTTPStatusCode() const { return m_status; }
     InternetHeaders PageHeaders() const { return m_headers; }
+    // The headers of the reply now arriving, once they have come; PageHeaders when none is.
+    InternetHeaders IncomingHeaders() const;
 
     // The time-out armed by the last Get with a positive time-out; it stays here, spent, after
     // it fired, until a later Get replaces it or Connected or Error releases it.
