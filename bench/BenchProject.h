@@ -54,6 +54,28 @@ inline bool insertInOneTransaction(sqlite3* db, const char* insertSql,
     return ok && check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
 }
 
+// The least raw work that writes a site's text export: one SELECT of its organizer keywords, each
+// row's bytes written with stdio as it is read, a line end between two. False when the file could
+// not be made.
+inline bool writeOrganizerKeywordsRaw(sqlite3* db, qint64 site, const QString& target)
+{
+    std::FILE* out = std::fopen(QFile::encodeName(target).constData(), "wb");
+    if (!out)
+        return false;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT keyword FROM suggested WHERE export=1 AND urlid=?", -1, &select, nullptr);
+    sqlite3_bind_int64(select, 1, site);
+    bool first = true;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        if (!first)
+            std::fputc('\n', out);
+        first = false;
+        std::fwrite(sqlite3_column_text(select, 0), 1, size_t(sqlite3_column_bytes(select, 0)), out);
+    }
+    sqlite3_finalize(select);
+    return std::fclose(out) == 0;
+}
+
 struct KeywordRow {
     QByteArray keyword;
     qint64 site = 0;

@@ -187,6 +187,31 @@ private slots:
         QVERIFY(window->IsClosed());
     }
 
+    // A site with more keywords than the writing buffer holds, accented ones among them: the file
+    // holds every keyword in the database's order, one per line, as the clipboard gets them.
+    void aLargeSiteIsWrittenWhole()
+    {
+        Project project;
+        QStringList keywords;
+        for (int i = 0; i < 12000; ++i)
+            keywords << (i % 3 == 0 ? QStringLiteral("caf\u00e9 \u00fcber %1").arg(i)
+                                    : QStringLiteral("keyword %1").arg(i));
+        QStringList texts;
+        QList<qint64> ids;
+        QVERIFY(project.main.db().AddOrganizerKeywords(keywords, project.first, DBKeyword::kCustom, texts, ids));
+        QStringList stored;
+        project.main.db().GetSelectedKeywordsForUrlID(project.first, stored, ids, QString());
+        QCOMPARE(stored.size(), keywords.size());
+        project.selectSite(project.first);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        TestDoubles::setNextFilePath(path);
+        QTest::mouseClick(openExport()->PBNext, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), stored.join(QLatin1Char('\n')));
+    }
+
     void cancelledSaveDialogKeepsTheWindow()
     {
         Project project;

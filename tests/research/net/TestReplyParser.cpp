@@ -104,25 +104,33 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QStringList>("results");
         QTest::newRow("utf-8") << QString("<?xml version=\"1.0\"?>\n<ResultSet>\n <Result>caf\u00e9 &amp; "
                                           "cr\u00e8me</Result>\n <Result><![CDATA[a < b]]></Result>\n "
                                           "<Result>\u00fcber &#233;t\u00e9 \U0001F600</Result>\n</ResultSet>\n")
                                       .toUtf8()
-                               << QByteArray("utf-8");
+                               << QByteArray("utf-8")
+                               << QStringList{QString("caf\u00e9 & cr\u00e8me"), "a < b",
+                                              QString("\u00fcber \u00e9t\u00e9 \U0001F600")};
         QTest::newRow("declared latin-1")
-            << QByteArray("<ResultSet><Result>caf\xE9</Result><Result>\xFCber</Result></ResultSet>")
-            << QByteArray("iso-8859-1");
-        QTest::newRow("cut off") << QByteArray("<ResultSet><Result>a</Result><Result>b") << QByteArray();
+            << QByteArray("<ResultSet><Result>caf\xE9</Result><Result>\xFC"
+                          "ber</Result></ResultSet>")
+            << QByteArray("iso-8859-1") << QStringList{QString("caf\u00e9"), QString("\u00fcber")};
+        QTest::newRow("cut off") << QByteArray("<ResultSet><Result>a</Result><Result>b") << QByteArray()
+                                 << QStringList{};
     }
 
     void replyInPieces()
     {
         QFETCH(QByteArray, xml);
         QFETCH(QByteArray, charset);
+        QFETCH(QStringList, results);
         YahooResultParses whole;
         whole.SetCharset(charset);
         whole.AddData(xml);
         whole.Finish();
+        QCOMPARE(whole.OutPut, results);
+        QCOMPARE(whole.Readable, !results.isEmpty());
         for (qsizetype cut = 0; cut <= xml.size(); ++cut) {
             YahooResultParses pieces;
             pieces.SetCharset(charset);
