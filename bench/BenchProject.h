@@ -76,6 +76,13 @@ inline bool writeOrganizerKeywordsRaw(sqlite3* db, qint64 site, const QString& t
     return std::fclose(out) == 0;
 }
 
+// The least raw store of a new top-level keyword with the program's duplicate check done in SQL
+// on the same index: the text (?1) is added to the site (?2) with the type (?3) unless the site
+// has it already.
+inline constexpr const char* kInsertNewTopLevelKeyword =
+    "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) SELECT ?1,?2,0,?3 WHERE NOT EXISTS "
+    "(SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)";
+
 struct KeywordRow {
     QByteArray keyword;
     qint64 site = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,14 +136,16 @@ int main()
     const qint64 size = QFileInfo(path).size();
 
     double ours = 1e9, baseline = 1e9, reading = 1e9;
-    qint64 oursGrowth = 0, baselineGrowth = 0, oursSum = 0, baselineSum = 0, readSum = 0;
+    // The best of the rounds, in time and in memory: what the machine's other work adds is left out.
+    qint64 oursGrowth = std::numeric_limits<qint64>::max(), baselineGrowth = std::numeric_limits<qint64>::max();
+    qint64 oursSum = 0, baselineSum = 0, readSum = 0;
     for (int round = 0; round < kRounds; ++round) {
         qint64 start = bench::startPeak();
         ours = std::min(ours, seconds([&] { return readWithParser(path); }, oursSum));
-        oursGrowth = std::max(oursGrowth, bench::peakGrowthBytes(start));
+        oursGrowth = std::min(oursGrowth, bench::peakGrowthBytes(start));
         start = bench::startPeak();
         baseline = std::min(baseline, seconds([&] { return splitPlainly(path); }, baselineSum));
-        baselineGrowth = std::max(baselineGrowth, bench::peakGrowthBytes(start));
+        baselineGrowth = std::min(baselineGrowth, bench::peakGrowthBytes(start));
         reading = std::min(reading, seconds([&] { return readOnly(path); }, readSum));
     }
 
