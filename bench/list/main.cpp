@@ -43,7 +43,7 @@ namespace {
 const QString kFileName = QStringLiteral("Pomriths");
 constexpr int kSites = 50;
 constexpr int kOtherSiteKeywords = 400;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 // Site ids 1, 2 and 3 hold these many organizer keywords (and as many again not in the organizer).
 const int kSizes[] = {5000, 50000, 100000};
 
