@@ -464,6 +464,8 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         default:
             break;
         }
+        // The reply's reader and its results go once handled.
+        mReply.reset();
         if (handled)
             ++SocketMode;
         return;
