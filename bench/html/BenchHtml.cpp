@@ -19,7 +19,8 @@ namespace {
 
 constexpr double kRatioTarget = 10.0;
 constexpr double kGrowthTarget = 2.5;
-constexpr int kRuns = 7;
+// Each size gets many turns, so that each meets a quiet one.
+constexpr int kRuns = 25;
 constexpr qsizetype kMegabyte = 1024 * 1024;
 
 volatile qsizetype g_sink = 0;

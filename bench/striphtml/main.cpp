@@ -14,7 +14,8 @@ namespace {
 
 constexpr double kMaxRatioToBaseline = 10.0;
 constexpr double kMaxGrowthForDoubleSize = 2.5;
-constexpr int kRepetitions = 9;
+// Each size gets many turns, so that each meets a quiet one.
+constexpr int kRepetitions = 25;
 
 volatile qsizetype sink = 0;
 
