@@ -54,6 +54,35 @@ inline bool insertInOneTransaction(sqlite3* db, const char* insertSql,
     return ok && check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
 }
 
+// The least raw work that writes a site's text export: one SELECT of its organizer keywords, each
+// row's bytes written with stdio as it is read, a line end between two. False when the file could
+// not be made.
+inline bool writeOrganizerKeywordsRaw(sqlite3* db, qint64 site, const QString& target)
+{
+    std::FILE* out = std::fopen(QFile::encodeName(target).constData(), "wb");
+    if (!out)
+        return false;
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT keyword FROM suggested WHERE export=1 AND urlid=?", -1, &select, nullptr);
+    sqlite3_bind_int64(select, 1, site);
+    bool first = true;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        if (!first)
+            std::fputc('\n', out);
+        first = false;
+        std::fwrite(sqlite3_column_text(select, 0), 1, size_t(sqlite3_column_bytes(select, 0)), out);
+    }
+    sqlite3_finalize(select);
+    return std::fclose(out) == 0;
+}
+
+// The least raw store of a new top-level keyword with the program's duplicate check done in SQL
+// on the same index: the text (?1) is added to the site (?2) with the type (?3) unless the site
+// has it already.
+inline constexpr const char* kInsertNewTopLevelKeyword =
+    "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) SELECT ?1,?2,0,?3 WHERE NOT EXISTS "
+    "(SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)";
+
 struct KeywordRow {
     QByteArray keyword;
     qint64 site = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -28,6 +29,46 @@ inline double median(std::vector<double> values)
 inline double fastest(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
+}
+
+// Times first and second in turns, runs times each, so both meet the machine in the same state;
+// answers the fastest of each, in milliseconds.
+inline std::pair<double, double> fastestInTurns(int runs, const std::function<void()>& first,
+                                                const std::function<void()>& second)
+{
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int run = 0; run < runs; ++run) {
+        a.push_back(millisecondsOf(first));
+        b.push_back(millisecondsOf(second));
+    }
+    return {fastest(a), fastest(b)};
+}
+
+// The milliseconds one pass of a short piece of work takes: passes are repeated until one timing
+// lasts at least minMs, so that the clock and the machine's other work weigh little, and the
+// fastest of runs such timings, divided by the passes, is answered.
+inline double stablePassMs(const std::function<void()>& pass, int runs, double minMs = 25.0)
+{
+    int passes = 1;
+    while (passes < (1 << 20)) {
+        const double ms = millisecondsOf([&] {
+            for (int i = 0; i < passes; ++i)
+                pass();
+        });
+        if (ms >= minMs)
+            break;
+        passes *= 2;
+    }
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        times.push_back(millisecondsOf([&] {
+                            for (int i = 0; i < passes; ++i)
+                                pass();
+                        })
+                        / passes);
+    }
+    return fastest(times);
 }
 
 // Prints one figure beside the most it may be, and "met" or "MISSED"; answers whether it was met.
@@ -56,13 +97,9 @@ inline bool reportGrowth(const char* what, long long smallKB, int step, double s
 inline bool compareGrowth(const char* what, long long smallKB, int step, int runs,
                           const std::function<void(bool large)>& work, double maxGrowth)
 {
-    std::vector<double> small;
-    std::vector<double> large;
-    for (int run = 0; run < runs; ++run) {
-        small.push_back(millisecondsOf([&] { work(false); }));
-        large.push_back(millisecondsOf([&] { work(true); }));
-    }
-    return reportGrowth(what, smallKB, step, fastest(small), fastest(large), maxGrowth);
+    const auto [small, large] = fastestInTurns(
+        runs, [&] { work(false); }, [&] { work(true); });
+    return reportGrowth(what, smallKB, step, small, large, maxGrowth);
 }
 
 } // namespace bench

@@ -12,7 +12,8 @@ namespace {
 constexpr qsizetype kSmall = 64 * 1024;
 constexpr int kSizeStep = 4;
 constexpr double kMaxGrowth = 5.0;
-constexpr int kRuns = 15;
+// The small text takes a few milliseconds: many turns give each size a quiet one.
+constexpr int kRuns = 41;
 
 QString makeCredits(qsizetype size)
 {

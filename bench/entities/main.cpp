@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QString>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,11 +41,6 @@ QString makeNotes(qsizetype size)
     return notes;
 }
 
-double baselineMs(const QString& notes)
-{
-    return bench::millisecondsOf([&] { g_sink = g_sink + notes.count(u'&'); });
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,9 +49,8 @@ int main(int argc, char** argv)
     const Translator translator;
     const QString small = makeNotes(2 * kMegabyte);
     const QString large = makeNotes(8 * kMegabyte);
-    double baseMs = 1e300;
-    for (int run = 0; run < kRuns; ++run)
-        baseMs = std::min(baseMs, baselineMs(small));
+    // The pass takes under a millisecond: it is repeated until its timing is stable.
+    const double baseMs = bench::stablePassMs([&] { g_sink = g_sink + small.count(u'&'); }, kRuns);
     std::printf("baseline: one pass counting '&' over the 2 MB notes %.2f ms\n", baseMs);
     const bool met = bench::compareGrowth(
         "release notes full of entities, translateEntities", 2 * 1024, 4, kRuns,

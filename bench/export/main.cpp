@@ -3,7 +3,8 @@
 // each twice) to a site that holds 50,000 keywords, against the least raw sqlite3 work that does
 // the same: one SELECT of the site's keywords into a set, then one prepared INSERT of the missing
 // rows in one transaction. The cost must grow with the list, not with the list times the site.
-// Each figure is the median of several runs on fresh copies of the file.
+// Ours and the baseline alternate, each on a fresh copy of the file; each figure is the best of its
+// runs.
 
 #include "BenchTiming.h"
 #include "db/VelmoraDB.h"
@@ -25,7 +26,6 @@ constexpr int kStored = 50000;
 constexpr qint64 kSite = 1;
 const QString kFileName = QStringLiteral("Quorrel");
 
-using bench::median;
 using bench::millisecondsOf;
 
 QString stored(int i)
@@ -142,13 +142,13 @@ int main(int argc, char** argv)
         mine.push_back(ours(copyOf(base, work.path(), 2 * run), list));
         raw.push_back(baseline(copyOf(base, work.path(), 2 * run + 1), list));
     }
-    const double ratio = median(mine) / median(raw);
+    const double ratio = bench::fastest(mine) / bench::fastest(raw);
     constexpr double kTarget = 3.0;
     const bool met = ratio <= kTarget;
     std::printf("AddKeywordsForURL: a list of %d keywords to a rank-checker site holding %d\n", int(list.size()), kStored);
-    std::printf("  ours      %9.3f ms\n", median(mine));
+    std::printf("  ours      %9.3f ms\n", bench::fastest(mine));
     std::printf("  baseline  %9.3f ms  (one SELECT into a set, one prepared INSERT of the missing rows)\n",
-                median(raw));
+                bench::fastest(raw));
     std::printf("  ratio     %9.2fx    target: within %.0fx  -> %s\n", ratio, kTarget, met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 // The readers of downloaded pages (the tag parser and the two meta-tag readers), each timed
 // against one plain pass over the same text that counts its '<' characters, on an ordinary page
 // and on one that opens a script element at the start and never closes it. Each runs at 2 MB and
-// 4 MB to show that its time grows linearly with the page. The page stripper has a benchmark of
-// its own (bench/striphtml).
+// 4 MB to show that its time grows linearly with the page: the sizes are timed in turns and the
+// fastest run of each is kept; the baseline pass is repeated until its timing is stable. The page stripper has a
+// benchmark of its own (bench/striphtml).
 
+#include "BenchTiming.h"
 #include "research/net/HTMLParse.h"
 #include "research/net/HTMLParseRoutines.h"
 
@@ -11,17 +13,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
 constexpr double kRatioTarget = 10.0;
 constexpr double kGrowthTarget = 2.5;
-constexpr int kRuns = 7;
+// Each size gets many turns, so that each meets a quiet one.
+constexpr int kRuns = 25;
 constexpr qsizetype kMegabyte = 1024 * 1024;
 
 volatile qsizetype g_sink = 0;
@@ -77,18 +76,6 @@ QString generatePage(qsizetype size, bool unclosedScript)
     return page;
 }
 
-// The fastest of several runs, in milliseconds.
-double fastestMs(const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto begin = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    }
-    return *std::min_element(times.begin(), times.end());
-}
-
 void countAngles(const QString& page)
 {
     qsizetype angles = 0;
@@ -136,7 +123,8 @@ bool measurePages(const char* title, bool unclosedScript)
 {
     const QString small = generatePage(2 * kMegabyte, unclosedScript);
     const QString large = generatePage(4 * kMegabyte, unclosedScript);
-    const double baseline = fastestMs([&] { countAngles(small); });
+    // The pass takes well under a millisecond: it is repeated until its timing is stable.
+    const double baseline = bench::stablePassMs([&] { countAngles(small); }, kRuns);
     std::printf("%s\n  baseline, one pass counting '<' over 2 MB: %.3f ms\n", title, baseline);
 
     static const Reader readers[] = {
@@ -146,8 +134,9 @@ bool measurePages(const char* title, bool unclosedScript)
     };
     bool allMet = true;
     for (const Reader& reader : readers) {
-        const double at2 = fastestMs([&] { reader.run(small); });
-        const double at4 = fastestMs([&] { reader.run(large); });
+        // The two sizes in turns, so both meet the machine in the same state.
+        const auto [at2, at4] = bench::fastestInTurns(
+            kRuns, [&] { reader.run(small); }, [&] { reader.run(large); });
         const double ratio = at2 / baseline;
         const double growth = at4 / at2;
         const bool met = ratio <= kRatioTarget && growth <= kGrowthTarget;

@@ -7,7 +7,8 @@
 // The baseline, measured in the same run, is the database read of the same rows into plain
 // string lists. Times are the thread's CPU time, which other work on a shared machine disturbs far
 // less than the wall clock (the work is one thread that never waits); the wall-clock times are
-// printed beside them. Each figure is the best of several runs.
+// printed beside them. The sizes are measured in turns, run after run, and each figure is the best
+// of its runs.
 //
 // Targets: 50,000 rows within 5x of their baseline; 100,000 rows at most 2.3x the time of 50,000;
 // the filled list holding at most 200 bytes a row beyond a plain string list of the same texts.
@@ -42,7 +43,7 @@ namespace {
 const QString kFileName = QStringLiteral("Pomriths");
 constexpr int kSites = 50;
 constexpr int kOtherSiteKeywords = 400;
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 // Site ids 1, 2 and 3 hold these many organizer keywords (and as many again not in the organizer).
 const int kSizes[] = {5000, 50000, 100000};
 
@@ -132,38 +133,46 @@ void click(WNDMain* window, int row, QImage& image)
     window->LSTKeywords->render(&painter);
 }
 
-Figures measure(WNDMain* window, qint64 site, int expectedRows)
+// Every size in turns, run after run: a click on the site, then the read of its rows, so that all
+// sizes meet the machine in the same state and the growth from one size to the next compares like
+// with like.
+std::vector<Figures> measureAll(WNDMain* window)
 {
-    const int row = siteRow(window->LSTURLs, site);
+    constexpr int sizes = int(std::size(kSizes));
+    std::vector<int> rows;
+    for (int i = 0; i < sizes; ++i)
+        rows.push_back(siteRow(window->LSTURLs, i + 1));
     QImage image(window->LSTKeywords->size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> oursCpu, oursWall, baseCpu, baseWall;
-    // The clicks one after another, then the reads: each in the state its own kind of work leaves.
-    click(window, row, image); // warm-up
-    for (int run = 0; run < kRuns; ++run) {
-        const Times ours = timesOf([&] { click(window, row, image); });
-        oursCpu.push_back(ours.cpu);
-        oursWall.push_back(ours.wall);
-    }
-    window->LSTURLs->setListIndex(-1);
+    std::vector<std::vector<Times>> ours(sizes), base(sizes);
     for (int run = 0; run <= kRuns; ++run) {
-        QStringList texts;
-        QList<qint64> ids;
-        const Times base =
-            timesOf([&] { DBGlobals::MyDB->GetSelectedKeywordsForUrlID(site, texts, ids, QString()); });
-        if (run == 0)
-            continue; // warm-up
-        baseCpu.push_back(base.cpu);
-        baseWall.push_back(base.wall);
+        for (int i = 0; i < sizes; ++i) {
+            const Times clicked = timesOf([&] { click(window, rows[size_t(i)], image); });
+            if (window->LSTKeywords->RowCount() != kSizes[i])
+                std::fprintf(stderr, "the list shows %d rows of %d\n", window->LSTKeywords->RowCount(), kSizes[i]);
+            QStringList texts;
+            QList<qint64> ids;
+            const Times read = timesOf(
+                [&] { DBGlobals::MyDB->GetSelectedKeywordsForUrlID(i + 1, texts, ids, QString()); });
+            // The first turn warms up.
+            if (run > 0) {
+                ours[size_t(i)].push_back(clicked);
+                base[size_t(i)].push_back(read);
+            }
+        }
     }
-    window->LSTURLs->setListIndex(row);
-    Figures figures;
-    // The best of the runs: what the work costs when nothing else on the machine gets in its way.
-    figures.ours = {bench::fastest(oursCpu), bench::fastest(oursWall)};
-    figures.baseline = {bench::fastest(baseCpu), bench::fastest(baseWall)};
-    figures.rows = window->LSTKeywords->RowCount();
-    if (figures.rows != expectedRows)
-        std::fprintf(stderr, "the list shows %d rows of %d\n", figures.rows, expectedRows);
-    return figures;
+    const auto best = [](const std::vector<Times>& times) {
+        std::vector<double> cpu, wall;
+        for (const Times& t : times) {
+            cpu.push_back(t.cpu);
+            wall.push_back(t.wall);
+        }
+        // The best of the runs: what the work costs when nothing else on the machine gets in its way.
+        return Times{bench::fastest(cpu), bench::fastest(wall)};
+    };
+    std::vector<Figures> all;
+    for (int i = 0; i < sizes; ++i)
+        all.push_back({best(ours[size_t(i)]), best(base[size_t(i)]), kSizes[i]});
+    return all;
 }
 
 // The heap a new window's list holds once filled with the site's rows, beyond the heap a plain
@@ -210,11 +219,9 @@ int main(int argc, char** argv)
                 "tag, sort, first paint), best of %d runs\n",
                 kRuns);
     std::printf("  %8s  %12s  %14s  %6s  %18s\n", "N", "ours cpu ms", "baseline cpu ms", "ratio", "(wall ms: ours/base)");
-    std::vector<Figures> all;
-    for (int i = 0; i < 3; ++i) {
-        const Figures f = measure(window, i + 1, kSizes[i]);
-        all.push_back(f);
-        std::printf("  %8d  %12.2f  %14.2f  %5.2fx  %9.2f / %.2f\n", kSizes[i], f.ours.cpu, f.baseline.cpu,
+    const std::vector<Figures> all = measureAll(window);
+    for (const Figures& f : all) {
+        std::printf("  %8d  %12.2f  %14.2f  %5.2fx  %9.2f / %.2f\n", f.rows, f.ours.cpu, f.baseline.cpu,
                     f.ours.cpu / f.baseline.cpu, f.ours.wall, f.baseline.wall);
     }
     std::printf("  baseline: the database read of the same rows into plain string lists; from 50,000 to 100,000\n"

@@ -14,7 +14,7 @@ namespace {
 constexpr qsizetype kSmall = 256 * 1024;
 constexpr int kSizeStep = 4;
 constexpr double kMaxGrowth = 5.0;
-constexpr int kRuns = 15;
+constexpr int kRuns = 41;
 
 volatile qsizetype sink = 0;
 

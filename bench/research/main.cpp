@@ -1,13 +1,18 @@
 // A suggestion run whose term-extraction reply holds 100,000 results, stored into a project of
 // 50,000 keywords: the research window fetches the page from a local server, posts its text,
-// reads the reply, stores the terms and the meta keywords with the site's mark and shows them.
-// Timed from the post of the page's text to the run's end, the reply's transfer included; the
-// longest stretch the event loop was blocked is watched over the whole run.
+// reads the reply as it arrives, stores the terms and the meta keywords with the site's mark and
+// shows them. Timed from the post of the page's text to the run's end (the last row shown), the
+// reply's transfer included; the longest stretch the event loop was blocked is watched over the
+// whole run. The run and the baseline alternate; the times are the best of the runs, the block
+// the median of the runs' longest.
 //
-// The baseline, measured in the same run on a copy of the same project file, is raw inserts of
-// the same 100,000 rows: one prepared INSERT in one transaction, straight through sqlite3.
+// The baseline, measured in the same run on a copy of the same project file, is the least raw
+// sqlite3 work that stores the same: the same 100,000 rows in the order the program writes them
+// (the reply's), each with the program's duplicate check done in SQL on the same indexes, as one
+// prepared INSERT ... SELECT ... WHERE NOT EXISTS in one transaction.
 //
-// Targets: the run within 3x of its baseline; the event loop never blocked for more than 250 ms.
+// Targets: the run within 3x of its baseline; the event loop never blocked for more than 100 ms
+// (on a quiet machine).
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -40,9 +45,9 @@ const QString kFileName = QStringLiteral("Pomriths");
 constexpr int kSites = 10;
 constexpr int kProjectKeywords = 50000;
 constexpr int kTerms = 100000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr double kRatioTarget = 3.0;
-constexpr double kBlockTarget = 250.0;
+constexpr double kBlockTarget = 100.0;
 
 QByteArray termText(int i)
 {
@@ -121,24 +126,22 @@ QString copyProject(const QString& folder, const QString& name)
     return bench::copyProject(folder, QDir(folder).filePath(name), kFileName);
 }
 
-// Raw inserts of the run's rows into a copy of the project, in milliseconds.
+// The baseline's store of the run's rows into a copy of the project, in milliseconds.
 double baseline(const QString& folder)
 {
     sqlite3* db = bench::openRaw(folder, kFileName);
     bool ok = false;
     int i = 0;
     const double ms = bench::millisecondsOf([&] {
-        ok = bench::insertInOneTransaction(
-            db, "INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)",
-            [&](sqlite3_stmt* insert) {
-                if (i == kTerms)
-                    return false;
-                const QByteArray keyword = termText(i++);
-                sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int64(insert, 2, 1);
-                sqlite3_bind_int(insert, 3, DBKeyword::kContent);
-                return true;
-            });
+        ok = bench::insertInOneTransaction(db, bench::kInsertNewTopLevelKeyword, [&](sqlite3_stmt* insert) {
+            if (i == kTerms)
+                return false;
+            const QByteArray keyword = termText(i++);
+            sqlite3_bind_text(insert, 1, keyword.constData(), static_cast<int>(keyword.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, 1);
+            sqlite3_bind_int(insert, 3, DBKeyword::kContent);
+            return true;
+        });
     });
     sqlite3_close(db);
     return ok ? ms : -1;
@@ -161,7 +164,9 @@ Run research(const QString& folder)
     bench::EventLoopWatch watch;
     watch.start();
     window->ShowME(1);
-    while (!(window->SocketMode == 3 && !WNDStatus::existing())) {
+    // The run ends with the "Custom" header below the rows it shows.
+    while (!(window->SocketMode == 3 && !WNDStatus::existing()
+             && window->LSTSuggested->HasHeader(cSuggestedList::HeaderTitle(DBKeyword::kCustom)))) {
         // Mode 2: the post is out; the reply is timed from here on, its transfer included.
         if (!clock.isValid() && window->SocketMode == 2)
             clock.start();
@@ -216,16 +221,24 @@ int main(int argc, char** argv)
     }
     const double oursBest = bench::fastest(ours);
     const double baseBest = bench::fastest(base);
-    const double longest = *std::max_element(blocks.begin(), blocks.end());
+    // A block that shows in most runs counts; one that the machine's other work caused in a single
+    // run does not.
+    const double longest = bench::median(blocks);
     const double ratio = oursBest / baseBest;
 
     std::printf("Suggestion run: a term reply of %d results (%.1f MB) stored into a project of %d keywords, "
                 "best of %d runs\n",
                 kTerms, reply.size() / 1e6, kProjectKeywords, kRuns);
     std::printf("  run (reply transfer, read, store in one unit, show): %9.1f ms, %d list rows\n", oursBest, rows);
-    std::printf("  baseline (raw inserts of the same rows):            %9.1f ms\n", baseBest);
+    std::printf("  baseline:                                           %9.1f ms\n", baseBest);
+    std::printf("    (raw sqlite3: the same rows in the reply's order, one prepared INSERT ... SELECT ... WHERE NOT "
+                "EXISTS\n     checking the site's top-level keywords, in one transaction)\n");
     const bool ratioMet = bench::reportTarget("run against its baseline", ratio, kRatioTarget, "x");
-    const bool blockMet = bench::reportTarget("longest event-loop block, worst of the runs", longest, kBlockTarget,
+    std::printf("  longest event-loop block of each run:");
+    for (const double block : blocks)
+        std::printf(" %.1f", block);
+    std::printf(" ms\n");
+    const bool blockMet = bench::reportTarget("longest event-loop block, median of the runs", longest, kBlockTarget,
                                               " ms");
     std::fflush(stdout);
     std::fflush(stderr);

@@ -2,21 +2,20 @@
 // ordinary page and on one whose script element never closes (the case where a backtracking
 // regular expression turns quadratic). Sizes 2 MB and 4 MB show whether the time grows linearly.
 
+#include "BenchTiming.h"
 #include "common/StringFunctions.h"
 
 #include <QRandomGenerator>
 #include <QString>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 constexpr double kMaxRatioToBaseline = 10.0;
 constexpr double kMaxGrowthForDoubleSize = 2.5;
-constexpr int kRepetitions = 9;
+// Each size gets many turns, so that each meets a quiet one.
+constexpr int kRepetitions = 25;
 
 volatile qsizetype sink = 0;
 
@@ -55,33 +54,19 @@ QString makePage(qsizetype size, bool closedScripts)
     return page;
 }
 
-double bestSeconds(const std::function<void()>& run)
+void strip(const QString& page)
 {
-    double best = 1e300;
-    for (int i = 0; i < kRepetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
+    sink = sink + StringFunctions::StripHTMLTags(page, true).size();
+}
+
+void countAngles(const QString& page)
+{
+    qsizetype count = 0;
+    for (const QChar c : page) {
+        if (c == QLatin1Char('<'))
+            ++count;
     }
-    return best;
-}
-
-double stripSeconds(const QString& page)
-{
-    return bestSeconds([&] { sink = sink + StringFunctions::StripHTMLTags(page, true).size(); });
-}
-
-double baselineSeconds(const QString& page)
-{
-    return bestSeconds([&] {
-        qsizetype count = 0;
-        for (const QChar c : page) {
-            if (c == QLatin1Char('<'))
-                ++count;
-        }
-        sink = sink + count;
-    });
+    sink = sink + count;
 }
 
 bool measure(const char* name, bool closedScripts)
@@ -89,9 +74,11 @@ bool measure(const char* name, bool closedScripts)
     constexpr qsizetype megabyte = 1024 * 1024;
     const QString page2 = makePage(2 * megabyte, closedScripts);
     const QString page4 = makePage(4 * megabyte, closedScripts);
-    const double ours2 = stripSeconds(page2);
-    const double base2 = baselineSeconds(page2);
-    const double ours4 = stripSeconds(page4);
+    // The two sizes in turns, so both meet the machine in the same state; the baseline pass, well
+    // under a millisecond, repeated until its timing is stable.
+    const auto [ours2, ours4] = bench::fastestInTurns(
+        kRepetitions, [&] { strip(page2); }, [&] { strip(page4); });
+    const double base2 = bench::stablePassMs([&] { countAngles(page2); }, kRepetitions);
     const double ratio = ours2 / base2;
     const double growth = ours4 / ours2;
     const bool ratioMet = ratio <= kMaxRatioToBaseline;
@@ -99,9 +86,9 @@ bool measure(const char* name, bool closedScripts)
     std::printf("%s\n", name);
     std::printf("  2 MB: StripHTMLTags %.3f ms, baseline (one pass counting '<') %.3f ms, ratio %.2f "
                 "(target <= %.1f) %s\n",
-                ours2 * 1e3, base2 * 1e3, ratio, kMaxRatioToBaseline, ratioMet ? "met" : "MISSED");
-    std::printf("  4 MB: StripHTMLTags %.3f ms, %.2f times the 2 MB time (target <= %.1f) %s\n", ours4 * 1e3,
-                growth, kMaxGrowthForDoubleSize, growthMet ? "met" : "MISSED");
+                ours2, base2, ratio, kMaxRatioToBaseline, ratioMet ? "met" : "MISSED");
+    std::printf("  4 MB: StripHTMLTags %.3f ms, %.2f times the 2 MB time (target <= %.1f) %s\n", ours4, growth,
+                kMaxGrowthForDoubleSize, growthMet ? "met" : "MISSED");
     return ratioMet && growthMet;
 }
 

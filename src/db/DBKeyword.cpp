@@ -39,6 +39,7 @@ const QString kInsertOrganizerKeyword = QStringLiteral(
     "INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,?)");
 const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE id=?");
 const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
+const QString kSelectOrganizerKeywords = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
 
 // How many keywords a long operation handles between two reports of its progress: few enough
 // that a report comes every few milliseconds, many enough that reporting costs nothing.
@@ -547,10 +548,21 @@ void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords,
 void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                             const QString& condition, const SqlParams& conditionValues)
 {
-    QString sql = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
+    QString sql = kSelectOrganizerKeywords;
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
     appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids);
+}
+
+void DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(kSelectOrganizerKeywords, {urlId});
+    if (!rows)
+        return;
+    for (; !rows->atEnd(); rows->moveNext()) {
+        if (!each(rows->utf8(1)))
+            return;
+    }
 }
 
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)

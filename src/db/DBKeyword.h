@@ -97,6 +97,10 @@ public:
     // The same with values bound to the condition's "?" placeholders, in order.
     void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                      const QString& condition, const SqlParams& conditionValues);
+    // Hands the site's organizer keywords, as GetSelectedKeywordsForUrlID lists them without a
+    // condition, to each one by one as they are read, so no list of them is held: the text as
+    // stored (UTF-8), valid during the call. each's false stops the reading.
+    void ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each);
     bool RemoveKeywordFromOrganizer(qint64 keywordId);
 
     // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and

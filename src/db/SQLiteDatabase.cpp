@@ -145,6 +145,13 @@ QString RecordSet::text(int field) const
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
 
+QByteArrayView RecordSet::utf8(int field) const
+{
+    const int column = field - 1;
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+}
+
 qint64 RecordSet::int64(int field) const
 {
     if (isNull(field))

@@ -6,6 +6,7 @@
 // BEGIN issued while one is open is taken as already done. VACUUM commits what is pending first,
 // since SQLite can't vacuum inside a transaction.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -46,6 +47,8 @@ public:
     bool isNull(int field) const;
     // NULL reads as empty text; a real number as its shortest round-trip form.
     QString text(int field) const;
+    // The field's text as stored, UTF-8, without a copy: valid until moveNext. NULL reads as empty.
+    QByteArrayView utf8(int field) const;
     qint64 int64(int field) const;
     // Integer as qint64, real as double, text as QString, blob as QByteArray, NULL as QVariant().
     QVariant value(int field) const;

@@ -29,11 +29,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -41,6 +43,10 @@ namespace {
 const QSize kFormSize(622, 300);
 const QString kTermExtractionPath = QStringLiteral("/ContentAnalysisService/V1/termExtraction");
 const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/relatedSuggestion");
+// A run's rows are shown in slices of this many, until a turn of the event loop has taken
+// kFillTurnMs; the rest waits for the next turn.
+constexpr qsizetype kFillSlice = 1024;
+constexpr qint64 kFillTurnMs = 20;
 
 DBKeyword& MyDB()
 {
@@ -201,8 +207,8 @@ WNDResearch::WNDResearch()
 
     // Events.
     connect(txtURL, &QLineEdit::returnPressed, this, [this] { txtURL_KeyDown(); });
-    SocketData->onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray&) {
-        SocketData_ReceiveProgress(received, total);
+    SocketData->onReceiveProgress = [this](qint64 received, qint64 total, const QByteArray& newData) {
+        SocketData_ReceiveProgress(received, total, newData);
     };
     SocketData->onPageReceived = [this](const QString& url, int status, const InternetHeaders& headers,
                                         const QByteArray& content) {
@@ -314,6 +320,7 @@ void WNDResearch::notice(const QString& title, const QString& explanation)
 void WNDResearch::ShowME(qint64 urlId)
 {
     UrlId = urlId;
+    ++mFill;
     txtURL->setText(MyDB().GetURLForId(urlId));
     LSTSuggested->DeleteAllRows();
     LSTSuggested->DisplayKeywords(UrlId);
@@ -332,6 +339,7 @@ void WNDResearch::SuggestKeywords()
 {
     LSTRelated->DeleteAllRows();
     LSTSuggested->DeleteAllRows();
+    ++mFill;
     LSTSuggested->DisplayKeywords(UrlId);
     if (MyDB().HasURLBeenChecked(UrlId))
         return;
@@ -351,6 +359,8 @@ void WNDResearch::startRequest(const QString& url, bool post)
 {
     // Every request of the research work ends when it stalls, not only while it connects.
     SocketData->SetIdleTimeOut(TimeOutMs);
+    mReply.reset();
+    mReplyRead = 0;
     if (post)
         SocketData->Post(url, TimeOutMs);
     else
@@ -375,7 +385,7 @@ void WNDResearch::dropStore()
 // -------------------------------------------------------------------------------------------------
 // The socket's events
 
-void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes)
+void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)
 {
     // A service reply past what the reader takes is refused as it arrives, not after it ends.
     if ((SocketMode == 2 || SocketMode == 3) && bytesReceived > YahooResultParses::kMaxSize) {
@@ -390,6 +400,8 @@ void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalB
         retrieveFailed(tr("The website's page is larger than 64 MB, more than can be read."));
         return;
     }
+    if (SocketMode == 2 || SocketMode == 3)
+        readReply(newData);
     WNDStatus* status = WNDStatus::instance();
     status->setProgressMaximum(totalBytes);
     status->setProgressValue(bytesReceived);
@@ -450,14 +462,16 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
             handled = handlePage(url, pageText(content, headers));
             break;
         case 2:
-            handled = handleTermReply(TextDecoding::decodeBytes(content, headerCharset(headers)));
+            handled = handleTermReply(content, finishReply(content));
             break;
         case 3:
-            handled = handleRelatedReply(TextDecoding::decodeBytes(content, headerCharset(headers)));
+            handled = handleRelatedReply(finishReply(content));
             break;
         default:
             break;
         }
+        // The reply's reader and its results go once handled.
+        mReply.reset();
         if (handled)
             ++SocketMode;
         return;
@@ -536,9 +550,27 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
     return true;
 }
 
-bool WNDResearch::handleTermReply(const QString& content)
+void WNDResearch::readReply(const QByteArray& data)
 {
-    const YahooResultParses reply(content);
+    if (!mReply) {
+        mReply = std::make_unique<YahooResultParses>();
+        mReply->SetCharset(headerCharset(SocketData->IncomingHeaders()));
+    }
+    mReplyRead += data.size();
+    mReply->AddData(data);
+}
+
+YahooResultParses& WNDResearch::finishReply(const QByteArray& content)
+{
+    // The reply's last bytes may come with its end rather than as a piece of their own.
+    if (mReplyRead < content.size() || !mReply)
+        readReply(content.sliced(qMin(mReplyRead, content.size())));
+    mReply->Finish();
+    return *mReply;
+}
+
+bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)
+{
     // Only a result set counts, an empty one too; an empty body says nothing about the site.
     if (content.isEmpty() || !reply.Readable) {
         replyUnreadable();
@@ -574,12 +606,7 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
             // The list shows the site only while it is the one shown.
             if (site != UrlId)
                 return;
-            if (complete)
-                LSTSuggested->AddStoredKeywords(stored.terms, stored.termIds);
-            LSTSuggested->AddRightHeader(DBKeyword::kMetaTag);
-            LSTSuggested->AddStoredKeywords(stored.metaKeywords, stored.metaIds);
-            if (complete)
-                LSTSuggested->AddRightHeader(DBKeyword::kCustom);
+            showStoredRun(std::make_shared<const SuggestionStore::Stored>(stored), complete, 0, mFill);
         },
         this);
     mStore->start();
@@ -587,6 +614,32 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
     // the store, and nothing else writes meanwhile.
     if (mStore && mStore->running())
         WNDStatus::instance()->setProgressMaximum(-1);
+}
+
+void WNDResearch::showStoredRun(const std::shared_ptr<const SuggestionStore::Stored>& stored, bool complete,
+                                qsizetype from, quint64 fill)
+{
+    if (fill != mFill)
+        return;
+    if (complete) {
+        QElapsedTimer turn;
+        turn.start();
+        const qsizetype count = stored->terms.size();
+        while (from < count) {
+            const qsizetype slice = qMin(kFillSlice, count - from);
+            LSTSuggested->AddStoredKeywords(stored->terms.mid(from, slice), stored->termIds.mid(from, slice));
+            from += slice;
+            if (from < count && turn.elapsed() >= kFillTurnMs) {
+                QTimer::singleShot(
+                    0, this, [this, stored, complete, from, fill] { showStoredRun(stored, complete, from, fill); });
+                return;
+            }
+        }
+    }
+    LSTSuggested->AddRightHeader(DBKeyword::kMetaTag);
+    LSTSuggested->AddStoredKeywords(stored->metaKeywords, stored->metaIds);
+    if (complete)
+        LSTSuggested->AddRightHeader(DBKeyword::kCustom);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -638,9 +691,8 @@ void WNDResearch::showStoredRelatedKeywords(qint64 keywordId)
     LSTRelated->Sort();
 }
 
-bool WNDResearch::handleRelatedReply(const QString& content)
+bool WNDResearch::handleRelatedReply(const YahooResultParses& reply)
 {
-    const YahooResultParses reply(content);
     // Only a result set counts as an answer, an empty one included: anything else marks nothing,
     // so the keyword is asked for again.
     if (!reply.Readable) {

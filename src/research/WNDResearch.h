@@ -12,11 +12,14 @@
 
 #include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
+#include "research/SuggestionStore.h"
 #include "research/net/HTTPRules.h"
 
 #include <QImage>
 #include <QSize>
 #include <QStringList>
+
+#include <memory>
 
 class ActionBar;
 class FormContent;
@@ -28,7 +31,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPainter;
-class SuggestionStore;
+class YahooResultParses;
 class TimeOutSocket;
 class TolvSearchField;
 class Toolbar1;
@@ -102,20 +105,28 @@ private:
     // The suggestion run.
     void SuggestKeywords();
     void txtURL_KeyDown();
-    void SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes);
+    void SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData);
     void SocketData_PageReceived(const QString& url, int status, const InternetHeaders& headers,
                                  const QByteArray& content);
     void SocketData_TimedOut();
     void SocketData_Error(int code);
     // Mode 1: true when the page was analysed and the term-extraction post sent.
     bool handlePage(const QString& url, const QString& content);
+    // A piece of a service reply, read as it arrives.
+    void readReply(const QByteArray& data);
+    // The service reply read to its end: what had not arrived in pieces yet read too.
+    YahooResultParses& finishReply(const QByteArray& content);
     // Mode 2: false; a reply to store moves the mode on once it is stored.
-    bool handleTermReply(const QString& content);
+    bool handleTermReply(const QByteArray& content, const YahooResultParses& reply);
     // Stores the run's terms and the page's meta keywords for the site the request was made for,
     // with the site's mark when the run is complete, and shows them when that site is shown.
     void storeRun(const QStringList& terms, bool complete);
+    // Appends the rows of a stored run from term `from` on, a slice each turn of the event loop,
+    // then the headers and the meta keywords; stops when the list has been filled anew meanwhile.
+    void showStoredRun(const std::shared_ptr<const SuggestionStore::Stored>& stored, bool complete, qsizetype from,
+                       quint64 fill);
     // Mode 3: true when the suggestions were handled.
-    bool handleRelatedReply(const QString& content);
+    bool handleRelatedReply(const YahooResultParses& reply);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
     bool followTarget(const QString& target);
@@ -190,4 +201,10 @@ private:
     HTTPRules::HopCounter mHops;
     // The store of the run's replies while it runs.
     SuggestionStore* mStore = nullptr;
+    // The service reply of the running request, read as it arrives, and how many of its bytes.
+    std::unique_ptr<YahooResultParses> mReply;
+    qsizetype mReplyRead = 0;
+    // Counts the fills of the primary list, so that the slices of a run's rows stop once the list
+    // is filled anew.
+    quint64 mFill = 0;
 };

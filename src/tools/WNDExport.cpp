@@ -257,15 +257,18 @@ void WNDExport::PBNext_Action()
         return;
     }
     const qint64 siteId = PopURLs->itemData(row).toLongLong();
+    // A text file is written as the keywords are read: a large site's are never all held.
+    if (PagePanel1->currentIndex() == kTextFile) {
+        if (exportToFile(siteId))
+            close();
+        return;
+    }
     QStringList keywords;
     QList<qint64> ids;
     DBGlobals::MyDB->GetSelectedKeywordsForUrlID(siteId, keywords, ids, QString());
 
     bool done = false;
     switch (PagePanel1->currentIndex()) {
-    case kTextFile:
-        done = exportToFile(keywords.join(QLatin1Char('\n')));
-        break;
     case kVelmora:
         done = exportToVelmora(siteId, keywords);
         break;
@@ -280,13 +283,33 @@ void WNDExport::PBNext_Action()
         close();
 }
 
-bool WNDExport::exportToFile(const QString& text)
+bool WNDExport::exportToFile(qint64 siteId)
 {
     const QString path = fw::FileDialogs::getSaveFileName(QString(), QStringLiteral("keywords.txt"), {}, this);
     if (path.isEmpty())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0 || !file.flush()) {
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written) {
+        // The lines gather in a buffer written out whenever it fills: few writes, little memory.
+        constexpr qsizetype kBufferSize = 64 * 1024;
+        QByteArray buffer;
+        buffer.reserve(kBufferSize + 1024);
+        bool first = true;
+        DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(siteId, [&](QByteArrayView keyword) {
+            if (!first)
+                buffer.append('\n');
+            first = false;
+            buffer.append(keyword);
+            if (buffer.size() >= kBufferSize) {
+                written = file.write(buffer) == buffer.size();
+                buffer.resize(0);
+            }
+            return written;
+        });
+        written = written && file.write(buffer) == buffer.size() && file.flush();
+    }
+    if (!written) {
         // The user learns why, and the choices stay for another try.
         fw::DesktopServices::beep();
         const QString reason = file.errorString();

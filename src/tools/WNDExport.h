@@ -75,7 +75,8 @@ private:
     bool ItemSelected() const;
 
     // The three destinations; each answers whether the window may close.
-    bool exportToFile(const QString& text);
+    // Writes the site's organizer keywords into a file the user chooses, as they are read.
+    bool exportToFile(qint64 siteId);
     bool exportToVelmora(qint64 siteId, const QStringList& keywords);
     void setLayoutHeight(int height);
 

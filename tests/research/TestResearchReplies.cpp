@@ -256,6 +256,50 @@ private slots:
             QVERIFY2(rowOf(w->LSTSuggested, row.at(0)) > 0, qPrintable(row.at(0)));
     }
 
+    // The term reply is read as it arrives: sent in small pieces with pauses between them, cut
+    // inside characters and entities, it stores and shows the same rows as sent at once.
+    void replyArrivingInPieces_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("at once") << 0 << QByteArray("text/xml; charset=utf-8");
+        QTest::newRow("in pieces of 7 bytes") << 7 << QByteArray("text/xml; charset=utf-8");
+        QTest::newRow("in pieces of 64 bytes, no charset declared") << 64 << QByteArray("text/xml");
+    }
+
+    void replyArrivingInPieces()
+    {
+        QFETCH(int, pieceSize);
+        QFETCH(QByteArray, contentType);
+        QStringList terms;
+        Rows stored;
+        for (int i = 0; i < 20; ++i) {
+            terms << QStringLiteral("caf\u00e9 %1").arg(i) << QStringLiteral("fish & chips \u00fcber %1").arg(i);
+            stored << QStringList{terms.at(terms.size() - 2), "0"} << QStringList{terms.last(), "0"};
+        }
+        stored << QStringList{"m", "1"};
+        CannedReply answer = reply(200, resultSet(terms), contentType);
+        answer.pieceSize = pieceSize;
+        answer.pauseMs = 3;
+
+        ResearchFixture f;
+        f.server.setReply("/home", reply(200, metaPage("m")));
+        f.server.setReply(kTermPath, answer);
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMode(3, 20000));
+
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(
+            f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site)),
+            stored);
+        QStringList shown{"CONTENT"};
+        shown << terms << "META TAG"
+              << "m"
+              << "CUSTOM";
+        QCOMPARE(rows(w->LSTSuggested), shown);
+    }
+
     // A failed term request keeps the meta keywords and leaves the site unmarked; the next run
     // asks again and stores only what is new.
     void failedTermRequestIsAskedAgain()
@@ -339,6 +383,8 @@ private slots:
         QVERIFY(f.db().InUnit());
         QVERIFY(f.waitForMode(3, 60000));
         QVERIFY(!f.db().InUnit());
+        // The rows are shown a slice at a time, the "Custom" header last.
+        QVERIFY(QTest::qWaitFor([&] { return w->LSTSuggested->HasHeader(QStringLiteral("Custom")); }, 20000));
         QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE urlid=%1").arg(site)),
                  (Rows{{QString::number(kManyTerms + 1)}}));
         QVERIFY(f.db().HasURLBeenChecked(site));

@@ -173,7 +173,7 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
     }
 
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, reply] {
+    auto send = [this, guard, reply] {
         if (!guard)
             return;
         if (reply.closeWithoutReply) {
@@ -202,19 +202,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
             guard->write(out.left(reply.stallAfter));
             return;
         }
-        if (reply.trickleMs > 0) {
-            auto sent = std::make_shared<qsizetype>(out.size() - reply.body.size());
-            guard->write(out.left(*sent));
-            auto* drip = new QTimer(guard);
-            QObject::connect(drip, &QTimer::timeout, guard, [guard, drip, out, sent] {
-                if (*sent < out.size()) {
-                    guard->write(out.mid((*sent)++, 1));
-                    return;
-                }
-                drip->stop();
-                guard->disconnectFromHost();
-            });
-            drip->start(reply.trickleMs);
+        if (reply.pieceSize > 0) {
+            const qsizetype head = out.size() - reply.body.size();
+            guard->write(out.left(head));
+            sendInPieces(guard, out.mid(head), reply.pieceSize, reply.pauseMs);
             return;
         }
         guard->write(out);
@@ -224,6 +215,23 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         QTimer::singleShot(reply.delayMs, this, send);
     else
         send();
+}
+
+void LocalHttpServer::sendInPieces(const QPointer<QTcpSocket>& socket, const QByteArray& out, int pieceSize,
+                                   int pauseMs)
+{
+    if (!socket)
+        return;
+    socket->write(out.left(pieceSize));
+    // Each piece leaves before the next is written, so the client sees them apart.
+    socket->flush();
+    if (out.size() <= pieceSize) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QTimer::singleShot(pauseMs, this, [this, socket, rest = out.mid(pieceSize), pieceSize, pauseMs] {
+        sendInPieces(socket, rest, pieceSize, pauseMs);
+    });
 }
 
 CannedReply redirectReply(int status, const QByteArray& location, const QByteArray& body)

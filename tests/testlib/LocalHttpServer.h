@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -32,9 +33,11 @@ struct CannedReply {
     // A body that never ends: sent without a length, and sent again each time the client has
     // taken it, until the client hangs up.
     bool endless = false;
-    // When above 0: the head goes out at once and the body one byte every trickleMs, as a slow
-    // server that keeps sending; the connection closes after the last byte.
-    int trickleMs = 0;
+    // When above 0: the head goes out at once, then the body in pieces of this many bytes, pauseMs
+    // apart, as a slow connection or a server that keeps sending delivers it; the connection
+    // closes after the last piece.
+    int pieceSize = 0;
+    int pauseMs = 0;
 };
 
 // A redirect with status to location, and body as its page.
@@ -82,6 +85,8 @@ private:
     void onNewConnection();
     void onReadyRead(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
+    // Writes out pieceSize bytes at a time, pauseMs apart, then closes the connection.
+    void sendInPieces(const QPointer<class QTcpSocket>& socket, const QByteArray& out, int pieceSize, int pauseMs);
 
     bool listen(QTcpServer* server);
 

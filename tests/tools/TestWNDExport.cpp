@@ -75,6 +75,18 @@ WNDExport* openExport()
     return window;
 }
 
+// Exports the selected site's keywords to a text file as Next on the text page does; the file's bytes.
+QByteArray exportToTextFile()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.txt"));
+    WNDExport* window = openExport();
+    TestDoubles::setNextFilePath(path);
+    QTest::mouseClick(window->PBNext, Qt::LeftButton);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void chooseItem(WNDExport* window, int item)
 {
     cPrefsToolbar* bar = window->cPrefsToolbar1;
@@ -199,14 +211,26 @@ private slots:
         project.main.openDatabase();
         project.main.open();
         project.selectSite(project.first);
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("out.txt"));
-        WNDExport* window = openExport();
-        TestDoubles::setNextFilePath(path);
-        QTest::mouseClick(window->PBNext, Qt::LeftButton);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("zebra\napple\nmango"));
+        QCOMPARE(exportToTextFile(), QByteArray("zebra\napple\nmango"));
+    }
+
+    // A site with more keywords than the writing buffer holds, accented ones among them: the file
+    // holds every keyword in the database's order, one per line, as the clipboard gets them.
+    void aLargeSiteIsWrittenWhole()
+    {
+        Project project;
+        QStringList keywords;
+        for (int i = 0; i < 12000; ++i)
+            keywords << (i % 3 == 0 ? QStringLiteral("caf\u00e9 \u00fcber %1").arg(i)
+                                    : QStringLiteral("keyword %1").arg(i));
+        QStringList texts;
+        QList<qint64> ids;
+        QVERIFY(project.main.db().AddOrganizerKeywords(keywords, project.first, DBKeyword::kCustom, texts, ids));
+        QStringList stored;
+        project.main.db().GetSelectedKeywordsForUrlID(project.first, stored, ids, QString());
+        QCOMPARE(stored.size(), keywords.size());
+        project.selectSite(project.first);
+        QCOMPARE(QString::fromUtf8(exportToTextFile()), stored.join(QLatin1Char('\n')));
     }
 
     void cancelledSaveDialogKeepsTheWindow()

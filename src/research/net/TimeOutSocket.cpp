@@ -31,6 +31,11 @@ int socketErrorFor(QNetworkReply::NetworkError error)
     }
 }
 
+// The most a reply hands over in one turn of the event loop: a reply that came in a large block
+// (a fast connection) is handed over in pieces, so that a handler reading each piece as it comes
+// never holds the program up for long.
+constexpr qint64 kReadPieceSize = 64 * 1024;
+
 // The file layer's last-error codes for a download target that cannot be written.
 constexpr int kFileNotFound = 101;
 constexpr int kFileAccessDenied = 102;
@@ -86,6 +91,11 @@ TimeOut* TimeOutSocket::MyTimer() const
     return m_timer;
 }
 
+InternetHeaders TimeOutSocket::IncomingHeaders() const
+{
+    return m_reply ? InternetHeaders(m_reply->rawHeaderPairs()) : m_headers;
+}
+
 void TimeOutSocket::setMyTimer(TimeOut* timer)
 {
     TimeOut* const old = m_timer;
@@ -136,6 +146,7 @@ void TimeOutSocket::SetRequestHeader(const QString& name, const QString& value)
 void TimeOutSocket::start(const QString& url, const QString& file, bool post)
 {
     Disconnect();
+    m_pieceQueued = false;
     m_url = url;
     m_connected = false;
     m_body.clear();
@@ -276,7 +287,18 @@ void TimeOutSocket::onReadyRead()
     noteConnectionOpen();
     if (!self || request != m_request || !m_reply)
         return;
-    const QByteArray chunk = m_reply->readAll();
+    const QByteArray chunk = m_reply->read(kReadPieceSize);
+    if (m_reply->bytesAvailable() > 0 && !m_pieceQueued) {
+        // The rest on later turns; the reply's end waits for its last piece.
+        m_pieceQueued = true;
+        QTimer::singleShot(0, this, [this, request] {
+            if (request != m_request)
+                return;
+            m_pieceQueued = false;
+            if (m_reply)
+                handOverNext();
+        });
+    }
     if (chunk.isEmpty())
         return;
     if (!store(chunk)) {
@@ -287,11 +309,27 @@ void TimeOutSocket::onReadyRead()
     ReceiveProgress(m_received, length.isValid() ? length.toLongLong() : -1, chunk);
 }
 
+void TimeOutSocket::handOverNext()
+{
+    const QPointer<TimeOutSocket> self(this);
+    const quint64 request = m_request;
+    if (m_reply->bytesAvailable() > 0)
+        onReadyRead();
+    // The reply ends once its last piece is handed over.
+    if (self && request == m_request && m_reply && !m_pieceQueued && m_reply->isFinished())
+        onFinished();
+}
+
 void TimeOutSocket::onFinished()
 {
     QNetworkReply* const reply = m_reply;
-    if (!reply)
+    // A reply still handing over its pieces ends after the last of them.
+    if (!reply || m_pieceQueued)
         return;
+    if (reply->bytesAvailable() > kReadPieceSize) {
+        handOverNext();
+        return;
+    }
     if (!store(reply->readAll())) {
         failWriting();
         return;

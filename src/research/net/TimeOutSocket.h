@@ -13,6 +13,8 @@
 // headers); 4xx and 5xx replies arrive as pages with their status; Error comes only for a request
 // whose connection never opened, or whose target file cannot be written. Once the connection is
 // open, the server closing it ends the reply and is no error. Each request drops the running one.
+// The reply's bytes are handed over in pieces of at most 64 KiB, one a turn of the event loop,
+// each with ReceiveProgress; PageReceived or DownloadComplete comes after the last piece.
 //
 // Events follow the house convention: a protected virtual E(...) whose default calls the public
 // handler onE. Subclasses override the virtuals; owners set the handlers.
@@ -64,6 +66,8 @@ public:
     // Status and headers of the last reply received; 0 and none before any.
     int HTTPStatusCode() const { return m_status; }
     InternetHeaders PageHeaders() const { return m_headers; }
+    // The headers of the reply now arriving, once they have come; PageHeaders when none is.
+    InternetHeaders IncomingHeaders() const;
 
     // The time-out armed by the last Get with a positive time-out; it stays here, spent, after
     // it fired, until a later Get replaces it or Connected or Error releases it.
@@ -124,6 +128,8 @@ private:
     // Ends the request whose target file refused data with an Error.
     void failWriting();
     void onReadyRead();
+    // Hands over the next piece of the reply, and ends the reply after its last.
+    void handOverNext();
     void onFinished();
 
     QPointer<TimeOut> m_timer;
@@ -135,6 +141,8 @@ private:
     bool m_connected = false;
     QByteArray m_body;
     qint64 m_received = 0;
+    // A turn of the event loop is to hand over the next piece of the reply.
+    bool m_pieceQueued = false;
 
     int m_idleTimeOutMs = 0;
     QTimer* m_idle = nullptr;

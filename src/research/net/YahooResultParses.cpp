@@ -2,7 +2,10 @@
 
 #include "common/XmlTagScanner.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace {
 
@@ -24,12 +27,19 @@ bool isNode(const QXmlStreamReader& reader)
 
 } // namespace
 
-YahooResultParses::YahooResultParses(const QString& xml)
-{
-    // A tag the reader would take quadratic time over is refused before it sees it.
-    if (xml.size() > kMaxSize || !XmlTagScanner::acceptable(xml))
-        return;
-    QXmlStreamReader reader(xml);
+struct YahooResultParses::Reading {
+    QXmlStreamReader reader;
+    QByteArray charset;
+    // Made at the first piece, from its byte-order mark or the declared character set; it keeps
+    // a character cut between two pieces for the next.
+    std::optional<QStringDecoder> decoder;
+    // A tag the reader would take quadratic time over is refused before the reader sees it.
+    XmlTagScanner scanner;
+    qsizetype received = 0;
+    bool refused = false;
+    // The root element has ended: the document is whole, and whatever follows is not read.
+    bool ended = false;
+
     int depth = 0;
     bool sawRoot = false;
     // Results are read until the first child of the root without a node of its own; the rest is
@@ -39,52 +49,129 @@ YahooResultParses::YahooResultParses(const QString& xml)
     // Inside a result element: whether its first node has come, and that node's text.
     bool firstNodeSeen = false;
     QString firstText;
+};
 
-    while (!reader.atEnd()) {
+YahooResultParses::YahooResultParses()
+    : m_reading(std::make_unique<Reading>())
+{
+}
+
+YahooResultParses::YahooResultParses(const QString& xml)
+    : YahooResultParses()
+{
+    if (xml.size() > kMaxSize) {
+        m_reading->refused = true;
+    } else {
+        SetCharset("UTF-8");
+        AddData(xml.toUtf8());
+    }
+    Finish();
+}
+
+YahooResultParses::~YahooResultParses() = default;
+
+void YahooResultParses::SetCharset(const QByteArray& charset)
+{
+    m_reading->charset = charset;
+}
+
+bool YahooResultParses::Refused() const
+{
+    return m_reading->refused;
+}
+
+void YahooResultParses::AddData(const QByteArray& bytes)
+{
+    Reading& r = *m_reading;
+    if (r.refused || r.ended || bytes.isEmpty())
+        return;
+    r.received += bytes.size();
+    if (r.received > kMaxSize) {
+        r.refused = true;
+        return;
+    }
+    if (!r.decoder) {
+        const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+        QStringDecoder declared(r.charset.constData());
+        r.decoder.emplace(marked                   ? QStringDecoder(*marked)
+                              : declared.isValid() ? std::move(declared)
+                                                   : QStringDecoder(QStringConverter::Utf8));
+    }
+    const QString text = (*r.decoder)(bytes);
+    if (!r.scanner.feed(QStringView(text))) {
+        r.refused = true;
+        return;
+    }
+    // Text handed over is read as it is: the document's own encoding declaration does not apply.
+    r.reader.addData(text);
+    readAvailable();
+}
+
+void YahooResultParses::readAvailable()
+{
+    Reading& r = *m_reading;
+    QXmlStreamReader& reader = r.reader;
+    while (!r.refused && !r.ended) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid)
-            break;
+        if (token == QXmlStreamReader::Invalid) {
+            // The end of what has arrived so far: the next piece goes on from here.
+            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                r.refused = true;
+            return;
+        }
+        if (token == QXmlStreamReader::EndDocument) {
+            r.ended = true;
+            return;
+        }
         if (token == QXmlStreamReader::StartElement) {
-            if (++depth > kMaxDepth)
-                break;
-            if (depth == 1) {
-                if (reader.name() != QLatin1String("ResultSet"))
-                    return;
-                sawRoot = true;
+            if (++r.depth > kMaxDepth) {
+                r.refused = true;
+                return;
             }
-            if (depth == 2 && collecting) {
-                firstNodeSeen = false;
-                firstText.clear();
-            } else if (depth == 3 && collecting && !firstNodeSeen) {
+            if (r.depth == 1) {
+                if (reader.name() != QLatin1String("ResultSet")) {
+                    r.refused = true;
+                    return;
+                }
+                r.sawRoot = true;
+            }
+            if (r.depth == 2 && r.collecting) {
+                r.firstNodeSeen = false;
+                r.firstText.clear();
+            } else if (r.depth == 3 && r.collecting && !r.firstNodeSeen) {
                 // An element as the first node has no value of its own.
-                firstNodeSeen = true;
+                r.firstNodeSeen = true;
             }
             continue;
         }
         if (token == QXmlStreamReader::EndElement) {
-            if (depth == 2 && collecting) {
-                if (firstNodeSeen)
-                    OutPut.append(firstText);
+            if (r.depth == 2 && r.collecting) {
+                if (r.firstNodeSeen)
+                    OutPut.append(std::exchange(r.firstText, QString()));
                 else
-                    collecting = false;
+                    r.collecting = false;
             }
-            --depth;
+            --r.depth;
             continue;
         }
         if (!isNode(reader))
             continue;
-        if (depth == 1) {
+        if (r.depth == 1) {
             // Text, a comment or an instruction directly in the root ends the list.
-            collecting = false;
-        } else if (depth == 2 && collecting && !firstNodeSeen) {
-            firstNodeSeen = true;
-            firstText = token == QXmlStreamReader::ProcessingInstruction ? reader.processingInstructionData().toString()
-                                                                         : reader.text().toString();
+            r.collecting = false;
+        } else if (r.depth == 2 && r.collecting && !r.firstNodeSeen) {
+            r.firstNodeSeen = true;
+            r.firstText = token == QXmlStreamReader::ProcessingInstruction
+                ? reader.processingInstructionData().toString()
+                : reader.text().toString();
         }
     }
-    if (reader.hasError() || !sawRoot || depth != 0 || !reader.atEnd()) {
+}
+
+void YahooResultParses::Finish()
+{
+    Reading& r = *m_reading;
+    Readable = !r.refused && r.ended && r.sawRoot && r.depth == 0;
+    if (!Readable)
         OutPut.clear();
-        return;
-    }
-    Readable = true;
 }

@@ -105,6 +105,71 @@ private slots:
         xml += QStringLiteral("]><ResultSet><k>&%1;</k></ResultSet>").arg(previous);
         QVERIFY(YahooResultParses(xml).OutPut.join(QString()).size() < 100000);
     }
+
+    // A reply fed in two pieces, cut at every byte (inside characters, entities, tags and the
+    // declaration), reads as the whole reply does; so does one fed a byte at a time.
+    void replyInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("utf-8") << QString("<?xml version=\"1.0\"?>\n<ResultSet>\n <Result>caf\u00e9 &amp; "
+                                          "cr\u00e8me</Result>\n <Result><![CDATA[a < b]]></Result>\n "
+                                          "<Result>\u00fcber &#233;t\u00e9 \U0001F600</Result>\n</ResultSet>\n")
+                                      .toUtf8()
+                               << QByteArray("utf-8")
+                               << QStringList{QString("caf\u00e9 & cr\u00e8me"), "a < b",
+                                              QString("\u00fcber \u00e9t\u00e9 \U0001F600")};
+        QTest::newRow("declared latin-1")
+            << QByteArray("<ResultSet><Result>caf\xE9</Result><Result>\xFC"
+                          "ber</Result></ResultSet>")
+            << QByteArray("iso-8859-1") << QStringList{QString("caf\u00e9"), QString("\u00fcber")};
+        QTest::newRow("cut off") << QByteArray("<ResultSet><Result>a</Result><Result>b") << QByteArray()
+                                 << QStringList{};
+    }
+
+    void replyInPieces()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, charset);
+        QFETCH(QStringList, results);
+        YahooResultParses whole;
+        whole.SetCharset(charset);
+        whole.AddData(xml);
+        whole.Finish();
+        QCOMPARE(whole.OutPut, results);
+        QCOMPARE(whole.Readable, !results.isEmpty());
+        for (qsizetype cut = 0; cut <= xml.size(); ++cut) {
+            YahooResultParses pieces;
+            pieces.SetCharset(charset);
+            pieces.AddData(xml.left(cut));
+            pieces.AddData(xml.mid(cut));
+            pieces.Finish();
+            QCOMPARE(pieces.OutPut, whole.OutPut);
+            QCOMPARE(pieces.Readable, whole.Readable);
+        }
+        YahooResultParses bytes;
+        bytes.SetCharset(charset);
+        for (const char c : xml)
+            bytes.AddData(QByteArray(1, c));
+        bytes.Finish();
+        QCOMPARE(bytes.OutPut, whole.OutPut);
+        QCOMPARE(bytes.Readable, whole.Readable);
+    }
+
+    // Each result is read as soon as the piece that ends it has come, before the reply ends.
+    void resultsComeWithTheirPieces()
+    {
+        YahooResultParses reply;
+        reply.AddData("<ResultSet><Result>one</Result><Res");
+        QCOMPARE(reply.OutPut, QStringList{"one"});
+        reply.AddData("ult>two</Result>");
+        QCOMPARE(reply.OutPut, (QStringList{"one", "two"}));
+        reply.AddData("</ResultSet>");
+        reply.Finish();
+        QVERIFY(reply.Readable);
+        QCOMPARE(reply.OutPut, (QStringList{"one", "two"}));
+    }
 };
 
 POMRITH_TEST(TestReplyParser)

@@ -154,7 +154,8 @@ private slots:
         constexpr int kIdleMs = 300;
         CannedReply trickle;
         trickle.body = "0123456789abcdef";
-        trickle.trickleMs = 50; // 800 ms in all
+        trickle.pieceSize = 1;
+        trickle.pauseMs = 50; // 800 ms in all
         m_server.setReply("/trickle", trickle);
 
         TimeOutSocket socket;
@@ -351,6 +352,14 @@ private slots:
         QVERIFY(!got.progress.isEmpty());
         QCOMPARE(got.progress.last(), qMakePair(qint64(body.size()), qint64(body.size())));
         QCOMPARE(got.order, (QStringList{"Connected", "Progress", "Page"}));
+        // A reply that came in one block is handed over in pieces of at most 64 KiB, so a handler
+        // that reads each piece never holds the program up for long.
+        QVERIFY(got.progress.size() >= 4);
+        qint64 before = 0;
+        for (const auto& [received, total] : std::as_const(got.progress)) {
+            QVERIFY(received - before <= 64 * 1024);
+            before = received;
+        }
     }
 
     void unknownHostIsNameNotFound()
