@@ -1,7 +1,10 @@
 // Reads a generated 50 MiB CSV of 10 columns with CSVParser, walking every field as the keyword
-// import does, beside a baseline that only reads the same file and splits its bytes at commas and
-// line ends. Prints both throughputs, their ratio, the peak memory growth of each, and the targets:
-// at least a third of the baseline's speed, and no more memory than the file and one record.
+// import does, beside a baseline that reads the same file as CSV in plain code by the same rules
+// (quotes, doubled quotes, line ends), each field put together in one reused buffer. Prints both
+// throughputs, their ratio, the peak memory growth of each, and the targets: at least 0.45 of the
+// baseline's speed (the reader also decodes the text and hands each field out as text; the 0.45
+// is the old third of a bare split at commas and line ends, carried over to this baseline), and
+// no more memory than the file and one record.
 
 #include "BenchMemory.h"
 #include "organizer/csv/CSVParser.h"
@@ -15,14 +18,12 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
 constexpr qint64 kFileSize = 50 * 1024 * 1024;
 constexpr int kRounds = 5;
-constexpr double kMinRatio = 1.0 / 3.0;
+constexpr double kMinRatio = 0.45;
 // One record's fields with their texts, plus the allocator's and the code's pages that a run
 // touches for the first time.
 constexpr qint64 kRecordAllowance = 1024 * 1024;
@@ -66,46 +67,87 @@ bool writeFile(const QString& path)
     return true;
 }
 
+// Both readers answer the number of records plus the number of fields, which must agree, and add
+// the lengths of the field texts here, so that no text goes unread.
+volatile qint64 g_textLengths = 0;
+
 // Our reader, walked the way the keyword import walks it.
 qint64 readWithParser(const QString& path)
 {
-    qint64 sum = 0;
+    qint64 count = 0;
+    qint64 lengths = 0;
     CSVParser p(QFileInfo(path), false);
     for (; !p.Eof(); p.MoveNext()) {
+        ++count;
         for (int k = p.FieldCount(); k >= 1; --k) {
             const auto field = p.IdxField(k);
-            sum += field->Value.size() + field->Name.size();
+            lengths += field->Value.size() + field->Name.size();
+            ++count;
         }
     }
-    return sum;
+    g_textLengths = g_textLengths + lengths;
+    return count;
 }
 
-// The baseline: the same bytes read whole and cut at commas and line ends, nothing more.
-qint64 splitPlainly(const QString& path)
+// The baseline: the same bytes read whole and read as CSV in plain code, by the reader's rules:
+// fields end at commas, records at CR, LF or CR LF, both only outside double quotes; a field may
+// open with a quote after spaces or tabs, two quotes inside stand for one. Each field's text is
+// put together in one reused buffer, so no field allocates; the texts stay UTF-8 bytes, where the
+// reader decodes them and hands each field out as text.
+qint64 readPlainly(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = f.readAll();
-    std::vector<std::string_view> fields;
-    qint64 sum = 0;
     const char* s = bytes.constData();
     const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = s[i];
-        if (c == ',' || c == '\r' || c == '\n') {
-            fields.emplace_back(s + start, size_t(i - start));
-            start = i + 1;
-            if (c != ',') {
-                sum += qint64(fields.size());
-                for (const auto& field : fields)
-                    sum += qint64(field.size());
-                fields.clear();
+    std::string field;
+    qint64 count = 0;
+    qint64 lengths = 0;
+    bool inRecord = false;
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        field.clear();
+        bool quoted = i < n && s[i] == '"';
+        if (quoted)
+            ++i;
+        bool recordEnds = false;
+        while (i < n) {
+            qsizetype run = i;
+            while (run < n && s[run] != '"' && s[run] != ',' && s[run] != '\r' && s[run] != '\n')
+                ++run;
+            field.append(s + i, size_t(run - i));
+            i = run;
+            if (i == n)
+                break;
+            const char c = s[i++];
+            if (c == '"') {
+                if (i < n && s[i] == '"' && quoted) {
+                    field += '"';
+                    ++i;
+                } else if (quoted) {
+                    quoted = false;
+                } else {
+                    field += '"';
+                }
+            } else if (quoted) {
+                field += c;
+            } else {
+                recordEnds = c != ',';
+                if (c == '\r' && i < n && s[i] == '\n')
+                    ++i;
+                break;
             }
         }
+        lengths += qint64(field.size());
+        count += inRecord ? 1 : 2; // a record's first field starts the record
+        inRecord = !recordEnds;
     }
-    return sum;
+    g_textLengths = g_textLengths + lengths;
+    return count;
 }
 
 // Only the reading that both passes share, to show how much of their time it takes.
@@ -144,7 +186,7 @@ int main()
         ours = std::min(ours, seconds([&] { return readWithParser(path); }, oursSum));
         oursGrowth = std::min(oursGrowth, bench::peakGrowthBytes(start));
         start = bench::startPeak();
-        baseline = std::min(baseline, seconds([&] { return splitPlainly(path); }, baselineSum));
+        baseline = std::min(baseline, seconds([&] { return readPlainly(path); }, baselineSum));
         baselineGrowth = std::min(baselineGrowth, bench::peakGrowthBytes(start));
         reading = std::min(reading, seconds([&] { return readOnly(path); }, readSum));
     }
@@ -157,10 +199,12 @@ int main()
     const bool speedMet = ratio >= kMinRatio;
     const bool memoryMet = oursGrowth <= memoryLimit;
 
-    std::printf("file: %.1f MiB, 10 columns (checksums %lld / %lld)\n", double(size) / mib,
+    std::printf("baseline: the file read whole and as CSV in plain code (quotes, doubled quotes, line ends), "
+                "each field's bytes put together in one reused buffer\n");
+    std::printf("file: %.1f MiB, 10 columns (records and fields counted: %lld / %lld)\n", double(size) / mib,
                 static_cast<long long>(oursSum), static_cast<long long>(baselineSum));
     std::printf("CSVParser:       %8.1f MiB/s   peak RSS growth %7.1f MiB\n", oursSpeed, double(oursGrowth) / mib);
-    std::printf("baseline split:  %8.1f MiB/s   peak RSS growth %7.1f MiB\n", baselineSpeed,
+    std::printf("baseline read:   %8.1f MiB/s   peak RSS growth %7.1f MiB\n", baselineSpeed,
                 double(baselineGrowth) / mib);
     std::printf("(reading alone:  %8.1f MiB/s, shared by both)\n", double(size) / mib / reading);
     std::printf("ratio:           %8.2f   target >= %.2f            %s\n", ratio, kMinRatio, speedMet ? "met" : "MISSED");

@@ -139,3 +139,33 @@ QString CSVMid::toText(const char32_t* chars, qsizetype count)
     }
     return out;
 }
+
+namespace {
+
+// Copies characters of one UTF-16 unit each into target's own storage, else makes a new text.
+template <typename C> void assignUnits(QString& target, const C* chars, qsizetype count)
+{
+    if (!target.isDetached() || target.capacity() < count) {
+        target = CSVMid::toText(chars, count);
+        return;
+    }
+    target.resize(count);
+    std::copy(chars, chars + count, reinterpret_cast<char16_t*>(target.data()));
+}
+
+} // namespace
+
+void CSVMid::assignText(QString& target, const uchar* chars, qsizetype count)
+{
+    assignUnits(target, chars, count);
+}
+
+void CSVMid::assignText(QString& target, const char16_t* chars, qsizetype count)
+{
+    assignUnits(target, chars, count);
+}
+
+void CSVMid::assignText(QString& target, const char32_t* chars, qsizetype count)
+{
+    target = toText(chars, count);
+}

@@ -44,6 +44,11 @@ public:
     static QString toText(const uchar* chars, qsizetype count);
     static QString toText(const char16_t* chars, qsizetype count);
     static QString toText(const char32_t* chars, qsizetype count);
+    // Makes target the text of count characters starting at chars, in target's own storage when
+    // nothing else shares it and it is large enough.
+    static void assignText(QString& target, const uchar* chars, qsizetype count);
+    static void assignText(QString& target, const char16_t* chars, qsizetype count);
+    static void assignText(QString& target, const char32_t* chars, qsizetype count);
 
 private:
     static const uchar* elements(const QByteArray& a) { return reinterpret_cast<const uchar*>(a.constData()); }

@@ -121,14 +121,14 @@ void CSVParser::ParseNextLine(LineUse use)
         mEOF = true; // the fields of the last record stay current
         return;
     }
-    mValues.clear();
+    mValueCount = 0;
     mOffset = 1 + mMid.visit([this](const auto* chars, qsizetype count) {
         return readLine(chars, count, mOffset - 1);
     });
     if (use == LineUse::Read) {
         if (mUseFirstLine && mOnFirstLine) {
-            for (QString& value : mValues)
-                mFieldNames.append(std::move(value));
+            for (size_t k = 0; k < mValueCount; ++k)
+                mFieldNames.append(std::move(mValues[k]));
         } else {
             storeFields();
         }
@@ -215,32 +215,45 @@ qsizetype CSVParser::readLine(const C* s, qsizetype n, qsizetype from)
             runEnd = i;
 
         if (pieces.empty()) {
-            mValues.push_back(CSVMid::toText(s + runStart, runEnd - runStart));
+            storeValue(s + runStart, runEnd - runStart);
         } else {
             pieces.insert(pieces.end(), s + runStart, s + runEnd);
-            mValues.push_back(CSVMid::toText(pieces.data(), qsizetype(pieces.size())));
+            storeValue(pieces.data(), qsizetype(pieces.size()));
         }
     }
     return i;
 }
 
+template <typename C> void CSVParser::storeValue(const C* chars, qsizetype count)
+{
+    if (mValueCount == mValues.size())
+        mValues.emplace_back();
+    CSVMid::assignText(mValues[mValueCount++], chars, count);
+}
+
 void CSVParser::storeFields()
 {
-    // One allocation holds the record's fields; each handed-out field keeps the block alive.
-    const size_t count = mValues.size();
-    const auto block = std::make_shared<CSVField[]>(count);
-    mFields.clear();
-    for (size_t k = 0; k < count; ++k) {
-        CSVField& field = block[k];
-        if (qsizetype(k) < mFieldNames.size())
-            field.Name = mFieldNames.at(qsizetype(k));
-        else if (qsizetype(k) < kKeptNames)
-            field.Name = keptName(qsizetype(k));
-        else
-            field.Name = QStringLiteral("field") + QString::number(k + 1);
-        field.Value = std::move(mValues[k]);
-        mFields.emplace_back(block, &field);
+    const size_t count = mValueCount;
+    // The block is ours alone when only mBlock and mFields refer to it.
+    const bool reuse = mBlock && mFields.size() == count && size_t(mBlock.use_count()) == count + 1;
+    if (!reuse) {
+        // One allocation holds the record's fields; each handed-out field keeps the block alive.
+        mFields.clear();
+        mBlock = std::make_shared<CSVField[]>(count);
+        for (size_t k = 0; k < count; ++k) {
+            CSVField& field = mBlock[k];
+            if (qsizetype(k) < mFieldNames.size())
+                field.Name = mFieldNames.at(qsizetype(k));
+            else if (qsizetype(k) < kKeptNames)
+                field.Name = keptName(qsizetype(k));
+            else
+                field.Name = QStringLiteral("field") + QString::number(k + 1);
+            mFields.emplace_back(mBlock, &field);
+        }
     }
+    // The names depend only on the position, so a reused block keeps them.
+    for (size_t k = 0; k < count; ++k)
+        std::swap(mBlock[k].Value, mValues[k]);
 }
 
 const QString& CSVParser::keptName(qsizetype index)

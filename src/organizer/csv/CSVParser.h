@@ -48,6 +48,7 @@ private:
     void ParseNextLine(LineUse use = LineUse::Read);
     template <typename C>
     qsizetype readLine(const C* chars, qsizetype count, qsizetype from);
+    template <typename C> void storeValue(const C* chars, qsizetype count);
     void storeFields();
     const QString& keptName(qsizetype index);
 
@@ -60,6 +61,12 @@ private:
     CSVMid mMid; // the text itself: it is held nowhere else
     bool mEOF = false;
 
-    std::vector<QString> mValues; // the values of the line being read
+    // The values of the line being read: the first mValueCount. The slots are kept from line to
+    // line and swapped with the fields' values, so that their storage is reused.
+    std::vector<QString> mValues;
+    size_t mValueCount = 0;
+    // The current record's fields, in one block that every handed-out field keeps alive; reused
+    // for the next record when no field of it is held elsewhere.
+    std::shared_ptr<CSVField[]> mBlock;
     QStringList mGeneratedNames;  // "field1", "field2", ... made once and shared
 };

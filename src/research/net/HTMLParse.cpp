@@ -21,25 +21,58 @@ void assign(QString& target, QStringView text)
     }
 }
 
+// Whether the text holds a character that normalise() changes or drops: a tab, a line end, a
+// vertical tab or form feed, or a space beside an "=". Written without early exits, so that the
+// compiler checks many characters at once; answers in found whether the text holds a "<".
+bool needsRewriting(const char16_t* text, qsizetype size, bool& found)
+{
+    if (size == 0) {
+        found = false;
+        return false;
+    }
+    // Bitwise operators, not logical ones: no branch inside the loop.
+    unsigned rewrite = 0;
+    unsigned angle = 0;
+    const auto control = [](char16_t c) { return unsigned(char16_t(c - u'\t') < 5); }; // \t \n \v \f \r
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        const char16_t c = text[i];
+        const char16_t next = text[i + 1];
+        rewrite |= control(c) | (unsigned(c == u' ') & unsigned(next == u'='))
+            | (unsigned(c == u'=') & unsigned(next == u' '));
+        angle |= unsigned(c == u'<');
+    }
+    rewrite |= control(text[size - 1]);
+    angle |= unsigned(text[size - 1] == u'<');
+    found = angle != 0;
+    return rewrite != 0;
+}
+
 // Writes into out the tag with a leading "<", every line end (CR, LF or both) turned into one
 // space, every tab deleted and the white space around every "=" removed together with it, in
-// one pass.
-void normalise(QStringView tag, QString& out)
+// one pass. Answers whether a "<" follows the leading one: only then can a value hold a script.
+bool normalise(QStringView tag, QString& out)
 {
-    const qsizetype room = tag.size() + 1;
+    const char16_t* p = tag.utf16();
+    const char16_t* const end = p + tag.size();
+    if (p < end && *p == u'<')
+        ++p;
+    bool laterAngle = false;
+    const bool rewrite = needsRewriting(p, end - p, laterAngle);
+    const qsizetype room = (end - p) + 1;
     if (out.isDetached() && out.capacity() >= room)
         out.resize(room);
     else
         out = QString(room, Qt::Uninitialized);
-    QChar* const begin = out.data();
-    QChar* o = begin;
-    if (!tag.startsWith(u'<'))
-        *o++ = u'<';
-    const QChar* p = tag.constData();
-    const QChar* const end = p + tag.size();
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    *begin = u'<';
+    if (!rewrite) {
+        std::copy(p, end, begin + 1);
+        return laterAngle;
+    }
+    char16_t* o = begin + 1;
     bool afterEquals = false;
     for (; p < end; ++p) {
-        char16_t c = p->unicode();
+        char16_t c = *p;
         if (c == u'\t')
             continue;
         if (c == u'\r') {
@@ -50,7 +83,7 @@ void normalise(QStringView tag, QString& out)
             c = u' ';
         }
         if (c == u'=') {
-            while (o > begin && isPatternSpace(o[-1].unicode()))
+            while (o > begin && isPatternSpace(o[-1]))
                 --o;
             *o++ = u'=';
             afterEquals = true;
@@ -59,9 +92,10 @@ void normalise(QStringView tag, QString& out)
         if (afterEquals && isPatternSpace(c))
             continue;
         afterEquals = false;
-        *o++ = QChar(c);
+        *o++ = c;
     }
     out.truncate(o - begin);
+    return laterAngle;
 }
 
 // The next occurrence of a needle at or after a position that only ever moves forward. The
@@ -146,19 +180,20 @@ qsizetype HTMLParse::FindCharInSet(qsizetype start, QStringView text, QStringVie
     return 0;
 }
 
-TagAttributes HTMLParse::ParseTag(QStringView tag)
+const TagAttributes& HTMLParse::ParseTag(QStringView tag)
 {
     tag = tag.left(std::numeric_limits<qint32>::max() - 1);
     m_work.restart();
-    normalise(tag, m_work.m_text);
+    const bool mayHoldScript = normalise(tag, m_work.m_text);
     const QStringView t(m_work.m_text);
+    const char16_t* const text = t.utf16();
     const qsizetype length = t.size();
 
-    // Indices below count from 0.
-    const qsizetype nameEnd = [&] {
-        const qsizetype at = FindEither(1, t, u" ", u">");
-        return at == 0 ? length : at - 1;
-    }();
+    // Indices below count from 0. The text starts with "<"; the name ends at the first space or
+    // ">".
+    qsizetype nameEnd = 1;
+    while (nameEnd < length && text[nameEnd] != u' ' && text[nameEnd] != u'>')
+        ++nameEnd;
     QStringView name = t.mid(1, nameEnd - 1);
     if (name.endsWith(u'/'))
         name.chop(1);
@@ -171,13 +206,14 @@ TagAttributes HTMLParse::ParseTag(QStringView tag)
         // Comments and declarations: their text is never read as attributes.
         assign(ActualTagName, t.mid(1, length - 2));
         IsComment = true;
-        return TagAttributes();
+        return m_work;
     } else {
         assign(ActualTagName, name);
     }
-    if (t.endsWith(u'/') || t.endsWith(u"/>"))
+    const char16_t last = text[length - 1];
+    if (last == u'/' || (last == u'>' && length >= 2 && text[length - 2] == u'/'))
         IsXHTMLTag = true;
-    if (t.startsWith(u"<?xml", Qt::CaseInsensitive))
+    if (length >= 5 && text[1] == u'?' && t.startsWith(u"<?xml", Qt::CaseInsensitive))
         IsXMLDeclarationTag = true;
 
     NextMatch nextSpace(t, u" ");
@@ -229,7 +265,7 @@ TagAttributes HTMLParse::ParseTag(QStringView tag)
 
         // A server script inside the value may hold the closing character: the value then runs
         // to the first such character after the script's end.
-        const qsizetype script = nextScriptStart.atOrAfter(valueAt);
+        const qsizetype script = mayHoldScript ? nextScriptStart.atOrAfter(valueAt) : -1;
         if (script >= 0 && script + 5 <= close) {
             const qsizetype scriptEnd = nextScriptEnd.atOrAfter(valueAt);
             if (scriptEnd >= 0) {

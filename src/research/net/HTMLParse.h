@@ -18,8 +18,9 @@ class HTMLParse {
 public:
     // The attributes of tag. Line ends become spaces, tabs are deleted and white space around
     // every "=" is removed before reading, values included. A comment or declaration ("<!...")
-    // gives an empty table.
-    TagAttributes ParseTag(QStringView tag);
+    // gives an empty table. The table answered is the parser's own and is rewritten by the next
+    // tag: copy it to keep it (a copy shares the storage until the next tag is read).
+    const TagAttributes& ParseTag(QStringView tag);
 
     // The table's value for key, else defaultValue.
     static QString DictVal(const TagAttributes& table, QStringView key, const QString& defaultValue);

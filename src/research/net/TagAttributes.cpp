@@ -11,11 +11,6 @@ void TagAttributes::restart()
     // The text is rewritten by the parser, which reuses it in the same way.
 }
 
-void TagAttributes::addRange(qsizetype nameAt, qsizetype nameLength, qsizetype valueAt, qsizetype valueLength)
-{
-    m_entries.append({qint32(nameAt), qint32(nameLength), qint32(valueAt), qint32(qMax<qsizetype>(valueLength, 0))});
-}
-
 void TagAttributes::insert(const QString& name, const QString& value)
 {
     const qsizetype nameAt = m_text.size();

@@ -44,7 +44,12 @@ private:
 
     // Empties the table, keeping its storage when no other table shares it.
     void restart();
-    void addRange(qsizetype nameAt, qsizetype nameLength, qsizetype valueAt, qsizetype valueLength);
+    // Inline: the parser stores every attribute through it.
+    void addRange(qsizetype nameAt, qsizetype nameLength, qsizetype valueAt, qsizetype valueLength)
+    {
+        m_entries.append(
+            {qint32(nameAt), qint32(nameLength), qint32(valueAt), qint32(valueLength > 0 ? valueLength : 0)});
+    }
 
     QStringView nameOf(const Entry& entry) const;
     QStringView valueOf(const Entry& entry) const;

@@ -320,6 +320,22 @@ private slots:
         QCOMPARE(kept->Value, QStringLiteral("v1"));
     }
 
+    // The reader reuses a record's storage for the next one only when nothing holds it: a value
+    // kept as text, or a field kept of a record of another width, stays as it was.
+    void keptValuesStayAsTheyWere()
+    {
+        for (const char* text : {"k1,v1\nk2,v2\nk3,v3\nk4,v4\nk5,v5\n", "k1,v1\nk2\nk3,v3,x\nk4\nk5\n"}) {
+            CSVParser p(QString::fromLatin1(text), false);
+            const std::shared_ptr<CSVField> field = p.IdxField(2);
+            QStringList values;
+            for (; !p.Eof(); p.MoveNext())
+                values.append(p.IdxField(1)->Value);
+            QCOMPARE(values, QStringList({"k1", "k2", "k3", "k4", "k5"}));
+            QCOMPARE(field->Value, QStringLiteral("v1"));
+            QCOMPARE(field->Name, QStringLiteral("field2"));
+        }
+    }
+
     // Long inputs end too: a line of many fields, and an opening quote that is never closed.
     void longLinesEnd()
     {
