@@ -1,9 +1,12 @@
-// The readers of downloaded pages (the tag parser and the two meta-tag readers), each timed
-// against one plain pass over the same text that counts its '<' characters, on an ordinary page
-// and on one that opens a script element at the start and never closes it. Each runs at 2 MB and
-// 4 MB to show that its time grows linearly with the page: the sizes are timed in turns and the
-// fastest run of each is kept; the baseline pass is repeated until its timing is stable. The page stripper has a
-// benchmark of its own (bench/striphtml).
+// The readers of downloaded pages (the tag parser and the two meta-tag readers), on an ordinary page
+// and on one that opens a script element at the start and never closes it. The tag parser is timed
+// against a plain reader that finds every tag the same way and reads its name and attributes in
+// plain code (target: within 3 times, as it also keeps its own copy of each tag, rewrites line
+// ends and reads server scripts in values); the meta-tag readers, which look for "<meta" through
+// the page, against one plain pass counting its '<' characters (target: within 10 times). Each
+// runs at 2 MB and 4 MB to show that its time grows linearly with the page: the sizes are timed in
+// turns and the fastest run of each is kept; the baseline passes are repeated until their timings
+// are stable. The page stripper has a benchmark of its own (bench/striphtml).
 
 #include "BenchTiming.h"
 #include "research/net/HTMLParse.h"
@@ -14,10 +17,12 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr double kRatioTarget = 10.0;
+constexpr double kTagRatioTarget = 3.0;
 constexpr double kGrowthTarget = 2.5;
 // Each size gets many turns, so that each meets a quiet one.
 constexpr int kRuns = 25;
@@ -84,6 +89,74 @@ void countAngles(const QString& page)
     g_sink = g_sink + angles;
 }
 
+// The tag parser's baseline: every tag found as parseEveryTag finds it and read in plain code, the
+// way the parser reads it: the name up to white space or ">", then each attribute's name and value
+// (double-quoted, single-quoted, unquoted or none), white space around "=" allowed, line ends and
+// tabs taken as spaces. The ranges go into one reused list and point into the page: nothing is
+// copied, where the parser keeps its own copy of the tag for the table it hands out.
+struct Range {
+    qsizetype at;
+    qsizetype length;
+};
+
+void readTagsPlainly(const QString& page)
+{
+    static std::vector<Range> ranges;
+    const char16_t* const text = reinterpret_cast<const char16_t*>(page.constData());
+    const QStringView view(page);
+    const auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype from = 0;
+    qsizetype withAttributes = 0;
+    while (true) {
+        const qsizetype open = view.indexOf(u'<', from);
+        const qsizetype close = open < 0 ? -1 : view.indexOf(u'>', open);
+        if (close < 0)
+            break;
+        from = close + 1;
+        ranges.clear();
+        qsizetype i = open + 1;
+        while (i < close && !space(text[i]))
+            ++i;
+        ranges.push_back({open + 1, i - open - 1});
+        if (text[open + 1] == u'!')
+            continue; // comments and declarations hold no attributes
+        while (i < close) {
+            while (i < close && space(text[i]))
+                ++i;
+            const qsizetype nameAt = i;
+            while (i < close && text[i] != u'=' && !space(text[i]))
+                ++i;
+            const qsizetype nameEnd = i;
+            while (i < close && space(text[i]))
+                ++i;
+            if (i >= close || text[i] != u'=') {
+                if (nameEnd > nameAt)
+                    ranges.push_back({nameAt, nameEnd - nameAt});
+                continue;
+            }
+            ++i;
+            while (i < close && space(text[i]))
+                ++i;
+            qsizetype valueAt = i;
+            if (i < close && (text[i] == u'"' || text[i] == u'\'')) {
+                const char16_t quote = text[i];
+                valueAt = ++i;
+                while (i < close && text[i] != quote)
+                    ++i;
+            } else {
+                while (i < close && !space(text[i]))
+                    ++i;
+            }
+            ranges.push_back({nameAt, nameEnd - nameAt});
+            ranges.push_back({valueAt, i - valueAt});
+            if (i < close)
+                ++i;
+        }
+        withAttributes += ranges.size() > 1 ? 1 : 0;
+    }
+    g_sink = g_sink + withAttributes;
+}
+
 // The tag parser on every tag of the page, one parser for all, as the meta-tag readers use it.
 void parseEveryTag(const QString& page)
 {
@@ -117,33 +190,40 @@ void readRefresh(const QString& page)
 struct Reader {
     const char* name;
     void (*run)(const QString&);
+    // The baseline that does the same work in plain code; null for the pass counting '<'.
+    void (*baseline)(const QString&);
+    double ratioTarget;
 };
 
 bool measurePages(const char* title, bool unclosedScript)
 {
     const QString small = generatePage(2 * kMegabyte, unclosedScript);
     const QString large = generatePage(4 * kMegabyte, unclosedScript);
-    // The pass takes well under a millisecond: it is repeated until its timing is stable.
-    const double baseline = bench::stablePassMs([&] { countAngles(small); }, kRuns);
-    std::printf("%s\n  baseline, one pass counting '<' over 2 MB: %.3f ms\n", title, baseline);
+    // The passes take a few milliseconds or less: each is repeated until its timing is stable.
+    const double angles = bench::stablePassMs([&] { countAngles(small); }, kRuns);
+    const double plainTags = bench::stablePassMs([&] { readTagsPlainly(small); }, kRuns);
+    std::printf("%s\n  baseline A, one pass counting '<' over 2 MB: %.3f ms\n"
+                "  baseline B, every tag found and its name and attributes read in plain code, 2 MB: %.3f ms\n",
+                title, angles, plainTags);
 
     static const Reader readers[] = {
-        {"ParseTag on every tag", parseEveryTag},
-        {"GetMetaKeywords", readKeywords},
-        {"GetRedirectionURL", readRefresh},
+        {"ParseTag on every tag", parseEveryTag, readTagsPlainly, kTagRatioTarget},
+        {"GetMetaKeywords", readKeywords, nullptr, kRatioTarget},
+        {"GetRedirectionURL", readRefresh, nullptr, kRatioTarget},
     };
     bool allMet = true;
     for (const Reader& reader : readers) {
         // The two sizes in turns, so both meet the machine in the same state.
         const auto [at2, at4] = bench::fastestInTurns(
             kRuns, [&] { reader.run(small); }, [&] { reader.run(large); });
-        const double ratio = at2 / baseline;
+        const double ratio = at2 / (reader.baseline ? plainTags : angles);
         const double growth = at4 / at2;
-        const bool met = ratio <= kRatioTarget && growth <= kGrowthTarget;
+        const bool met = ratio <= reader.ratioTarget && growth <= kGrowthTarget;
         allMet = allMet && met;
-        std::printf("  %-32s 2 MB %8.3f ms  ratio to baseline %5.2f (target <= %.0f)  4 MB %8.3f ms  "
+        std::printf("  %-22s 2 MB %8.3f ms  ratio to baseline %s %5.2f (target <= %.0f)  4 MB %8.3f ms  "
                     "4 MB / 2 MB %4.2f (target <= %.1f)  %s\n",
-                    reader.name, at2, ratio, kRatioTarget, at4, growth, kGrowthTarget, met ? "met" : "MISSED");
+                    reader.name, at2, reader.baseline ? "B" : "A", ratio, reader.ratioTarget, at4, growth,
+                    kGrowthTarget, met ? "met" : "MISSED");
     }
     return allMet;
 }
