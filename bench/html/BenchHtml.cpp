@@ -89,6 +89,20 @@ void countAngles(const QString& page)
     g_sink = g_sink + angles;
 }
 
+// Calls visit(open, close) for every tag of the page, from a '<' to the next '>'.
+template <typename Visit> void forEachTag(QStringView page, Visit&& visit)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = page.indexOf(u'<', from);
+        const qsizetype close = open < 0 ? -1 : page.indexOf(u'>', open);
+        if (close < 0)
+            return;
+        visit(open, close);
+        from = close + 1;
+    }
+}
+
 // The tag parser's baseline: every tag found as parseEveryTag finds it and read in plain code, the
 // way the parser reads it: the name up to white space or ">", then each attribute's name and value
 // (double-quoted, single-quoted, unquoted or none), white space around "=" allowed, line ends and
@@ -103,23 +117,16 @@ void readTagsPlainly(const QString& page)
 {
     static std::vector<Range> ranges;
     const char16_t* const text = reinterpret_cast<const char16_t*>(page.constData());
-    const QStringView view(page);
     const auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    qsizetype from = 0;
     qsizetype withAttributes = 0;
-    while (true) {
-        const qsizetype open = view.indexOf(u'<', from);
-        const qsizetype close = open < 0 ? -1 : view.indexOf(u'>', open);
-        if (close < 0)
-            break;
-        from = close + 1;
+    forEachTag(page, [&](qsizetype open, qsizetype close) {
         ranges.clear();
         qsizetype i = open + 1;
         while (i < close && !space(text[i]))
             ++i;
         ranges.push_back({open + 1, i - open - 1});
         if (text[open + 1] == u'!')
-            continue; // comments and declarations hold no attributes
+            return; // comments and declarations hold no attributes
         while (i < close) {
             while (i < close && space(text[i]))
                 ++i;
@@ -153,7 +160,7 @@ void readTagsPlainly(const QString& page)
                 ++i;
         }
         withAttributes += ranges.size() > 1 ? 1 : 0;
-    }
+    });
     g_sink = g_sink + withAttributes;
 }
 
@@ -162,16 +169,10 @@ void parseEveryTag(const QString& page)
 {
     HTMLParse parser;
     const QStringView text(page);
-    qsizetype from = 0;
     qsizetype withAttributes = 0;
-    while (true) {
-        const qsizetype open = text.indexOf(u'<', from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
-        if (close < 0)
-            break;
+    forEachTag(text, [&](qsizetype open, qsizetype close) {
         withAttributes += parser.ParseTag(text.mid(open, close + 1 - open)).isEmpty() ? 0 : 1;
-        from = close + 1;
-    }
+    });
     g_sink = g_sink + withAttributes;
 }
 
