@@ -2,9 +2,11 @@
 // A benchmark of the windows runs headless in a home of its own, so nothing reads or writes the
 // real one.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace bench {
 
@@ -16,5 +18,26 @@ inline void useHome(const QString& folder)
         qputenv(variable, QFile::encodeName(folder));
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
+
+// The start of a benchmark of the windows: a temporary home that the program uses as its own, then
+// the application (in that order: the home must be set before the application is made).
+class HeadlessApp {
+public:
+    HeadlessApp(int& argc, char** argv)
+        : m_app(argc, argv)
+    {
+    }
+
+    QString home() const { return m_home.dir.path(); }
+
+private:
+    struct Home {
+        Home() { useHome(dir.path()); }
+        QTemporaryDir dir;
+    };
+
+    Home m_home;
+    QApplication m_app;
+};
 
 } // namespace bench

@@ -16,6 +16,9 @@
 
 namespace bench {
 
+// The name of the project file the benchmarks make and open.
+inline const QString kProjectFile = QStringLiteral("Pomriths");
+
 // True for a result that is no error; otherwise says what failed.
 inline bool check(int rc, sqlite3* db, const char* what)
 {

@@ -102,4 +102,25 @@ inline bool compareGrowth(const char* what, long long smallKB, int step, int run
     return reportGrowth(what, smallKB, step, small, large, maxGrowth);
 }
 
+// Times work on its small and its large input in turns, runs times each, and prints one line: the
+// fastest small run, its ratio to baselineMs (held to maxRatio unless that is 0), the fastest large
+// run and its growth over the small one (held to maxGrowth); answers whether all was met.
+inline bool compareSizes(const char* what, const char* small, const char* large, int runs,
+                         const std::function<void(bool large)>& work, const char* baselineName, double baselineMs,
+                         double maxRatio, double maxGrowth)
+{
+    const auto [atSmall, atLarge] = fastestInTurns(
+        runs, [&] { work(false); }, [&] { work(true); });
+    const double ratio = atSmall / baselineMs;
+    const double growth = atLarge / atSmall;
+    const bool met = (maxRatio <= 0 || ratio <= maxRatio) && growth <= maxGrowth;
+    char ratioTarget[32] = "";
+    if (maxRatio > 0)
+        std::snprintf(ratioTarget, sizeof ratioTarget, " (target <= %g)", maxRatio);
+    std::printf("  %-22s %s %8.3f ms  ratio to baseline %s %5.2f%s  %s %8.3f ms  %s / %s %4.2f (target <= %.1f)  %s\n",
+                what, small, atSmall, baselineName, ratio, ratioTarget, large, atLarge, large, small, growth, maxGrowth,
+                met ? "met" : "MISSED");
+    return met;
+}
+
 } // namespace bench

@@ -29,7 +29,6 @@ constexpr int kBigSiteKeywords = 5000;
 constexpr int kNewKeywords = 10000;
 constexpr qint64 kBigSite = 1;
 constexpr qint64 kTargetSite = 2;
-const QString kFileName = QStringLiteral("Pomriths");
 
 using bench::millisecondsOf;
 
@@ -37,7 +36,7 @@ using bench::millisecondsOf;
 // and flags vary.
 bool makeProject(const QString& folder)
 {
-    return bench::makeMixedProject(folder, kFileName, kSites, kKeywords,
+    return bench::makeMixedProject(folder, bench::kProjectFile, kSites, kKeywords,
                                    [](int i) { return i < kBigSiteKeywords ? kBigSite : 2 + (i % (kSites - 1)); });
 }
 
@@ -53,13 +52,13 @@ QStringList newKeywords()
 // A fresh copy of the project file for one run of (a), in its own folder.
 QString freshCopy(const QString& source, const QString& work, int run)
 {
-    return bench::copyProject(source, QDir(work).filePath(QStringLiteral("run%1").arg(run)), kFileName);
+    return bench::copyProject(source, QDir(work).filePath(QStringLiteral("run%1").arg(run)), bench::kProjectFile);
 }
 
 double addKeywordsOurs(const QString& folder, const QStringList& keywords)
 {
     DBKeyword project;
-    project.NewDB(kFileName, folder);
+    project.NewDB(bench::kProjectFile, folder);
     QList<qint64> ids;
     const double ms = millisecondsOf(
         [&] { project.AddKeywords(keywords, kTargetSite, ids, false, DBKeyword::kCustom); });
@@ -70,7 +69,7 @@ double addKeywordsOurs(const QString& folder, const QStringList& keywords)
 
 double addKeywordsBaseline(const QString& folder, const QStringList& keywords)
 {
-    sqlite3* db = bench::openRaw(folder, kFileName);
+    sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
     qsizetype next = 0;
     const double ms = millisecondsOf([&] {
         bench::insertInOneTransaction(db, bench::kInsertNewTopLevelKeyword, [&](sqlite3_stmt* insert) {
@@ -129,8 +128,8 @@ int main(int argc, char** argv)
     baseline.clear();
     {
         DBKeyword project;
-        project.NewDB(kFileName, base);
-        sqlite3* db = bench::openRaw(base, kFileName);
+        project.NewDB(bench::kProjectFile, base);
+        sqlite3* db = bench::openRaw(base, bench::kProjectFile);
         sqlite3_stmt* select = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT keyword,id,keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? "

@@ -214,17 +214,11 @@ bool measurePages(const char* title, bool unclosedScript)
     };
     bool allMet = true;
     for (const Reader& reader : readers) {
-        // The two sizes in turns, so both meet the machine in the same state.
-        const auto [at2, at4] = bench::fastestInTurns(
-            kRuns, [&] { reader.run(small); }, [&] { reader.run(large); });
-        const double ratio = at2 / (reader.baseline ? plainTags : angles);
-        const double growth = at4 / at2;
-        const bool met = ratio <= reader.ratioTarget && growth <= kGrowthTarget;
-        allMet = allMet && met;
-        std::printf("  %-22s 2 MB %8.3f ms  ratio to baseline %s %5.2f (target <= %.0f)  4 MB %8.3f ms  "
-                    "4 MB / 2 MB %4.2f (target <= %.1f)  %s\n",
-                    reader.name, at2, reader.baseline ? "B" : "A", ratio, reader.ratioTarget, at4, growth,
-                    kGrowthTarget, met ? "met" : "MISSED");
+        allMet = bench::compareSizes(
+                     reader.name, "2 MB", "4 MB", kRuns, [&](bool isLarge) { reader.run(isLarge ? large : small); },
+                     reader.baseline ? "B" : "A", reader.baseline ? plainTags : angles, reader.ratioTarget,
+                     kGrowthTarget)
+            && allMet;
     }
     return allMet;
 }

@@ -1,5 +1,5 @@
-// Keyword imports, bulk changes and the text export at the sizes a large site has, each through the
-// windows a user drives, beside the least raw work that does the same, measured in the same run:
+// Keyword imports and bulk changes at the sizes a large site has, each through the windows a user
+// drives, beside the least raw work that does the same, measured in the same run:
 //
 //  - import: a keyword list file of 100,000 new keywords read into the import sheet, then the
 //    sheet's Import button, into a site holding 50,000 keywords; the baseline inserts the same
@@ -9,9 +9,9 @@
 //    keywords shows how its cost grows, and the growth from 100,000 to 1,000,000 is held to the
 //    baseline's own growth in the same run;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
-//    main window, against one UPDATE of the same rows in one transaction;
-//  - text export: the export window's text file of the 100,000 ticked keywords of a site, against
-//    one raw SELECT of the same keywords and writing the same lines.
+//    main window, against one UPDATE of the same rows in one transaction.
+//
+// The text export has a benchmark of its own (bench/textexport).
 //
 // Every piece of work runs under the event loop watch: the longest stretch in which the windows
 // could not answer input. Each file is a fresh copy, so no run sees another's rows. Wall-clock
@@ -24,10 +24,8 @@
 #include "EventLoopWatch.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
-#include "framework/FileDialogs.h"
 #include "organizer/WNDImportKeywords.h"
 #include "organizer/WNDMain.h"
-#include "tools/WNDExport.h"
 #include "tools/WNDTools.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/lists/MegaListbox.h"
@@ -37,20 +35,16 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
 
-const QString kFileName = QStringLiteral("Pomriths");
-// Site 1 receives the imports; site 2 holds the keywords that are changed and exported.
+// Site 1 receives the imports; site 2 holds the keywords that are changed.
 constexpr qint64 kImportSite = 1;
 constexpr qint64 kBigSite = 2;
 constexpr int kStored = 50000;
@@ -74,7 +68,7 @@ QByteArray importedKeyword(int i)
 bool makeProject(const QString& folder)
 {
     int i = 0;
-    return bench::makeProject(folder, kFileName, 3, [&](bench::KeywordRow& row) {
+    return bench::makeProject(folder, bench::kProjectFile, 3, [&](bench::KeywordRow& row) {
         if (i >= kStored + kBig)
             return false;
         const bool big = i >= kStored;
@@ -97,7 +91,8 @@ struct Work {
     {
         if (next > 0)
             QDir(QDir(folder).filePath(QStringLiteral("run%1").arg(next - 1))).removeRecursively();
-        return bench::copyProject(base, QDir(folder).filePath(QStringLiteral("run%1").arg(next++)), kFileName);
+        return bench::copyProject(base, QDir(folder).filePath(QStringLiteral("run%1").arg(next++)),
+                                  bench::kProjectFile);
     }
 };
 
@@ -116,7 +111,7 @@ void openProject(WNDMain* window, const QString& folder, qint64 site)
 {
     window->LSTURLs->setListIndex(-1);
     DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(kFileName, folder);
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
     window->LSTURLs->setListIndex(siteRow(window->LSTURLs, site));
 }
 
@@ -174,7 +169,7 @@ const char kRawImport[] = "INSERT INTO suggested (keyword,urlid,parentKeywordid,
 
 double rawInsert(const QString& folder, int count)
 {
-    sqlite3* db = bench::openRaw(folder, kFileName);
+    sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
     int i = 0;
     const double ms = millisecondsOf([&] {
         bench::insertInOneTransaction(db, kRawImport, [&](sqlite3_stmt* insert) {
@@ -192,34 +187,13 @@ double rawInsert(const QString& folder, int count)
 
 double rawUpdate(const QString& folder)
 {
-    sqlite3* db = bench::openRaw(folder, kFileName);
+    sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
     const double ms = millisecondsOf([&] {
         bench::check(sqlite3_exec(db,
                                   "BEGIN; UPDATE suggested SET keyword='\"' || keyword || '\"' WHERE urlid=2 AND "
                                   "export=1; COMMIT",
                                   nullptr, nullptr, nullptr),
                      db, "update");
-    });
-    sqlite3_close(db);
-    return ms;
-}
-
-double rawExport(const QString& folder, const QString& target)
-{
-    sqlite3* db = bench::openRaw(folder, kFileName);
-    const double ms = millisecondsOf([&] {
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT keyword FROM suggested WHERE export=1 AND urlid=2", -1, &select, nullptr);
-        std::FILE* out = std::fopen(QFile::encodeName(target).constData(), "wb");
-        bool first = true;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            if (!first)
-                std::fputc('\n', out);
-            first = false;
-            std::fwrite(sqlite3_column_text(select, 0), 1, size_t(sqlite3_column_bytes(select, 0)), out);
-        }
-        std::fclose(out);
-        sqlite3_finalize(select);
     });
     sqlite3_close(db);
     return ms;
@@ -236,24 +210,22 @@ void target(const char* text, double value, double limit, const char* unit)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::useHome(home.path());
-    QApplication app(argc, argv);
+    bench::HeadlessApp app(argc, argv);
 
-    const QString base = bench::makeProjectIn(home.path(), makeProject);
+    const QString base = bench::makeProjectIn(app.home(), makeProject);
     if (base.isEmpty())
         return 2;
-    Work work{QDir(home.path()).filePath(QStringLiteral("runs"))};
+    Work work{QDir(app.home()).filePath(QStringLiteral("runs"))};
     const int sizes[] = {10000, kBig, kHuge};
     for (const int size : sizes) {
-        if (!writeList(QDir(home.path()).filePath(QStringLiteral("list%1.txt").arg(size)), size)) {
+        if (!writeList(QDir(app.home()).filePath(QStringLiteral("list%1.txt").arg(size)), size)) {
             std::fprintf(stderr, "could not write the keyword list\n");
             return 2;
         }
     }
 
     DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(kFileName, work.copy(base));
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, work.copy(base));
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();
 
@@ -268,7 +240,7 @@ int main(int argc, char** argv)
     std::vector<double> raw1m;
     std::vector<double> fill100k;
     const auto importRun = [&](int size) {
-        const QString list = QDir(home.path()).filePath(QStringLiteral("list%1.txt").arg(size));
+        const QString list = QDir(app.home()).filePath(QStringLiteral("list%1.txt").arg(size));
         openProject(window, work.copy(base), kImportSite);
         const ImportFigures figures = importList(window, list);
         if (figures.rows != kStored + size)
@@ -315,29 +287,7 @@ int main(int argc, char** argv)
         changeRaw.push_back(rawUpdate(work.copy(base)));
     }
 
-    // Text export.
-    std::vector<double> exportOurs;
-    std::vector<double> exportRaw;
-    double exportBlock = 0;
-    const QString exported = QDir(home.path()).filePath(QStringLiteral("keywords.txt"));
-    fw::FileDialogs::setPresenter([&](const fw::FileDialogRequest&) { return exported; });
-    for (int run = 0; run < kRuns; ++run) {
-        const QString folder = work.copy(base);
-        openProject(window, folder, kBigSite);
-        WNDExport* exporter = WNDExport::instance();
-        exporter->Show(kBigSite);
-        exporter->PagePanel1->setCurrentIndex(WNDExport::kTextFile);
-        const Timed written = watched([&] { exporter->PBNext->click(); });
-        exportOurs.push_back(written.ms);
-        exportBlock = std::max(exportBlock, written.block);
-        QApplication::processEvents();
-        exportRaw.push_back(rawExport(folder, exported + QStringLiteral(".raw")));
-        if (QFileInfo(exported).size() != QFileInfo(exported + QStringLiteral(".raw")).size())
-            std::fprintf(stderr, "the exported file differs from the baseline's\n");
-    }
-
-    std::printf("Keyword import, bulk change and text export at a large site's size (wall ms, median of %d runs)\n",
-                kRuns);
+    std::printf("Keyword import and bulk change at a large site's size (wall ms, median of %d runs)\n", kRuns);
     std::printf("  import of 100,000 keywords into a site of 50,000, through the sheet's Import button\n");
     std::printf("    ours      %9.1f ms\n", median(ours100k));
     std::printf("    baseline  %9.1f ms  (raw sqlite3: the same keywords in the file's order, each tested for a "
@@ -352,21 +302,15 @@ int main(int argc, char** argv)
     std::printf("  bulk change \"Enclose In\" of 100,000 keywords shown in the main window\n");
     std::printf("    ours      %9.1f ms\n", median(changeOurs));
     std::printf("    baseline  %9.1f ms  (one UPDATE of the same rows in one transaction)\n", median(changeRaw));
-    std::printf("  text export of 100,000 ticked keywords\n");
-    std::printf("    ours      %9.1f ms\n", median(exportOurs));
-    std::printf("    baseline  %9.1f ms  (one raw SELECT of the keywords, the same lines written)\n",
-                median(exportRaw));
     std::printf("  targets\n");
     target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kRatioTarget, "x");
     target("import growth from 10,000 to 100,000", importBest[1] / importBest[0], kGrowthTarget, "x");
     target("import growth 100,000 to 1,000,000 against the baseline's", ourGrowth / baselineGrowth,
            kGrowthAgainstBaseline, "x");
     target("bulk change against its baseline", median(changeOurs) / median(changeRaw), kRatioTarget, "x");
-    target("text export against its baseline", median(exportOurs) / median(exportRaw), kRatioTarget, "x");
     target("longest block, 100,000 keywords read into the sheet", fillBlock, kBlockTarget, " ms");
     target("longest block, 100,000 keywords imported", importBlock, kBlockTarget, " ms");
     target("longest block during the bulk change", changeBlock, kBlockTarget, " ms");
-    target("longest block during the export", exportBlock, kBlockTarget, " ms");
 
     window->close();
     delete window;

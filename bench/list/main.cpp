@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +39,6 @@
 
 namespace {
 
-const QString kFileName = QStringLiteral("Pomriths");
 constexpr int kSites = 50;
 constexpr int kOtherSiteKeywords = 400;
 constexpr int kRuns = 11;
@@ -84,7 +82,7 @@ bool makeProject(const QString& folder)
     const char* words[] = {"Blue", "widget", "Cheap", "repair", "best", "Garden", "tools", "near me", "online", "HOW TO"};
     int site = 1;
     int i = 0;
-    return bench::makeProject(folder, kFileName, kSites, [&](bench::KeywordRow& row) {
+    return bench::makeProject(folder, bench::kProjectFile, kSites, [&](bench::KeywordRow& row) {
         const int organizer = site <= 3 ? kSizes[site - 1] : kOtherSiteKeywords;
         if (i == 2 * organizer) {
             ++site;
@@ -201,15 +199,13 @@ double bytesPerRow(WNDMain* window, qint64 site)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::useHome(home.path());
-    QApplication app(argc, argv);
+    bench::HeadlessApp app(argc, argv);
 
-    const QString folder = bench::makeProjectIn(home.path(), makeProject);
+    const QString folder = bench::makeProjectIn(app.home(), makeProject);
     if (folder.isEmpty())
         return 2;
     DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(kFileName, folder);
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
     // Memory first, in a window whose list has never held rows.
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();

@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +40,6 @@
 
 namespace {
 
-const QString kFileName = QStringLiteral("Pomriths");
 constexpr int kSites = 10;
 constexpr int kProjectKeywords = 50000;
 constexpr int kTerms = 100000;
@@ -108,7 +106,7 @@ private:
 bool makeProject(const QString& folder)
 {
     int i = 0;
-    return bench::makeProject(folder, kFileName, kSites, [&](bench::KeywordRow& row) {
+    return bench::makeProject(folder, bench::kProjectFile, kSites, [&](bench::KeywordRow& row) {
         if (i == kProjectKeywords)
             return false;
         row.keyword = "kept keyword " + QByteArray::number(i);
@@ -123,13 +121,13 @@ bool makeProject(const QString& folder)
 
 QString copyProject(const QString& folder, const QString& name)
 {
-    return bench::copyProject(folder, QDir(folder).filePath(name), kFileName);
+    return bench::copyProject(folder, QDir(folder).filePath(name), bench::kProjectFile);
 }
 
 // The baseline's store of the run's rows into a copy of the project, in milliseconds.
 double baseline(const QString& folder)
 {
-    sqlite3* db = bench::openRaw(folder, kFileName);
+    sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
     bool ok = false;
     int i = 0;
     const double ms = bench::millisecondsOf([&] {
@@ -157,7 +155,7 @@ struct Run {
 Run research(const QString& folder)
 {
     DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(kFileName, folder);
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
     WNDResearch* window = WNDResearch::instance();
     Run run;
     QElapsedTimer clock;
@@ -186,11 +184,9 @@ Run research(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    bench::useHome(home.path());
-    QApplication app(argc, argv);
+    bench::HeadlessApp app(argc, argv);
 
-    const QString folder = bench::makeProjectIn(home.path(), makeProject);
+    const QString folder = bench::makeProjectIn(app.home(), makeProject);
     if (folder.isEmpty())
         return 2;
     QByteArray reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResultSet xmlns=\"urn:yahoo:srch\">\n";
@@ -206,7 +202,7 @@ int main(int argc, char** argv)
     {
         // Site 1's page is served by the local server.
         DBKeyword project;
-        project.NewDB(kFileName, folder);
+        project.NewDB(bench::kProjectFile, folder);
         project.EditURL(1, server.url("/"));
     }
 

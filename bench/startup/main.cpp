@@ -23,14 +23,14 @@ constexpr int kSites = 50;
 constexpr int kKeywords = 500000;
 constexpr int kRuns = 7;
 constexpr double kTarget = 1.3;
-const QString kFileName = QStringLiteral("Pomriths");
 
 using bench::median;
 using bench::millisecondsOf;
 
 bool makeProject(const QString& folder)
 {
-    return bench::makeMixedProject(folder, kFileName, kSites, kKeywords, [](int i) { return 1 + i % kSites; });
+    return bench::makeMixedProject(folder, bench::kProjectFile, kSites, kKeywords,
+                                   [](int i) { return 1 + i % kSites; });
 }
 
 // One start-up, then a write at once, before any event loop turns; its time goes to firstWriteMs.
@@ -40,7 +40,7 @@ double startUp(const QString& folder, bool check, double& firstWriteMs)
     DBKeyword project;
     qint64 counted = 0;
     const double ms = millisecondsOf([&] {
-        project.NewDB(kFileName, folder);
+        project.NewDB(bench::kProjectFile, folder);
         QStringList urls;
         QList<qint64> ids;
         project.GetUrls(urls, ids);

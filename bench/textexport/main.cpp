@@ -11,12 +11,14 @@
 // is left out. Each memory run is a process of its own (this program started again), so no memory
 // that an earlier run freed hides what a run takes; it first exports the 100,000 keywords the same
 // way, so the code both ways run is in memory before the measure. Targets: within 2x of the
-// baseline's time (100,000 keywords) and within 2x of its peak memory growth (1,000,000 keywords).
+// baseline's time (100,000 keywords), within 2x of its peak memory growth (1,000,000 keywords),
+// and the windows never blocked for more than 250 ms during an export of 100,000 keywords.
 
 #include "BenchHome.h"
 #include "BenchMemory.h"
 #include "BenchProject.h"
 #include "BenchTiming.h"
+#include "EventLoopWatch.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/FileDialogs.h"
@@ -29,7 +31,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +40,6 @@
 
 namespace {
 
-const QString kFileName = QStringLiteral("Pomriths");
 constexpr qint64 kTimedSite = 1;
 constexpr qint64 kLargeSite = 2;
 constexpr int kTimed = 100000;
@@ -48,6 +48,7 @@ constexpr int kRuns = 7;
 constexpr int kMemoryRuns = 3;
 constexpr double kTimeTarget = 2.0;
 constexpr double kMemoryTarget = 2.0;
+constexpr double kBlockTarget = 250.0;
 
 QByteArray keywordText(int i)
 {
@@ -65,7 +66,7 @@ bool makeProject(const QString& folder)
     int i = 0;
     int site1 = 0;
     const int total = (kTimed + kLarge) * 3 / 2;
-    return bench::makeProject(folder, kFileName, 2, [&](bench::KeywordRow& row) {
+    return bench::makeProject(folder, bench::kProjectFile, 2, [&](bench::KeywordRow& row) {
         if (i == total)
             return false;
         const bool first = site1 < kTimed * 3 / 2 && i % 11 == 0;
@@ -83,13 +84,15 @@ bool makeProject(const QString& folder)
 struct Figures {
     double ms = 0;
     long long growth = 0;
+    // The longest stretch in which the windows could not answer input.
+    double block = 0;
 };
 
 // The export window's text file of the site, into target.
 Figures ours(const QString& folder, qint64 site, const QString& target)
 {
     DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(kFileName, folder);
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
     fw::FileDialogs::setPresenter([&](const fw::FileDialogRequest&) { return target; });
     WNDExport* exporter = WNDExport::instance();
     exporter->Show(site);
@@ -99,9 +102,13 @@ Figures ours(const QString& folder, qint64 site, const QString& target)
     DBGlobals::MyDB->LinksDb->waitForCheck();
     QApplication::processEvents();
     Figures figures;
+    bench::EventLoopWatch watch;
+    watch.start();
     const long long start = bench::startPeak();
     figures.ms = bench::millisecondsOf([&] { exporter->PBNext->click(); });
     figures.growth = bench::peakGrowthBytes(start);
+    watch.stop();
+    figures.block = watch.longestBlock();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DBGlobals::MyDB.reset();
@@ -113,7 +120,7 @@ Figures baseline(const QString& folder, qint64 site, const QString& target)
     Figures figures;
     const long long start = bench::startPeak();
     figures.ms = bench::millisecondsOf([&] {
-        sqlite3* db = bench::openRaw(folder, kFileName);
+        sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
         bench::writeOrganizerKeywordsRaw(db, site, target);
         sqlite3_close(db);
     });
@@ -165,18 +172,19 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         std::_Exit(0);
     }
-    QTemporaryDir home;
-    bench::useHome(home.path());
-    QApplication app(argc, argv);
-    const QString folder = bench::makeProjectIn(home.path(), makeProject);
+    bench::HeadlessApp app(argc, argv);
+    const QString folder = bench::makeProjectIn(app.home(), makeProject);
     if (folder.isEmpty())
         return 2;
-    const QString oursFile = QDir(home.path()).filePath(QStringLiteral("keywords.txt"));
-    const QString baseFile = QDir(home.path()).filePath(QStringLiteral("baseline.txt"));
+    const QString oursFile = QDir(app.home()).filePath(QStringLiteral("keywords.txt"));
+    const QString baseFile = QDir(app.home()).filePath(QStringLiteral("baseline.txt"));
 
     std::vector<double> oursMs, baseMs;
+    double block = 0;
     for (int run = 0; run < kRuns; ++run) {
-        oursMs.push_back(ours(folder, kTimedSite, oursFile).ms);
+        const Figures mine = ours(folder, kTimedSite, oursFile);
+        oursMs.push_back(mine.ms);
+        block = std::max(block, mine.block);
         baseMs.push_back(baseline(folder, kTimedSite, baseFile).ms);
     }
     bool same = sameFiles(oursFile, baseFile);
@@ -211,6 +219,7 @@ int main(int argc, char** argv)
     met = bench::reportTarget("peak memory growth against the baseline's, 1,000,000 keywords",
                               double(oursPeak) / double(basePeak), kMemoryTarget, "x")
         && met;
+    met = bench::reportTarget("longest block during the export, 100,000 keywords", block, kBlockTarget, " ms") && met;
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(met && same ? 0 : 1);

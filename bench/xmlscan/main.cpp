@@ -1,8 +1,8 @@
 // The look over XML that refuses tags with too many attributes, at 2 MB and at 8 MB: the time
 // must grow with the size and no faster. Two shapes: a service reply of many short results, and
 // a document whose every tag sits at the attribute bound (the most work a tag can ask for). A
-// plain pass over the same bytes, counting '<', is the baseline; the scan is fed in pieces of
-// 16 KiB, as a reply arrives.
+// plain pass over the same bytes, counting '<', is shown beside it (no target: the scan's bound is
+// its growth); the scan is fed in pieces of 16 KiB, as a reply arrives.
 
 #include "BenchTiming.h"
 #include "common/XmlTagScanner.h"
@@ -65,13 +65,12 @@ bool measure(const char* name, QByteArray (*make)(qsizetype))
     constexpr qsizetype megabyte = 1024 * 1024;
     const QByteArray small = make(2 * megabyte);
     const QByteArray large = make(2 * kStep * megabyte);
-    std::vector<double> baseline;
-    for (int run = 0; run < kRuns; ++run)
-        baseline.push_back(bench::millisecondsOf([&] { plainPass(small); }));
-    const bool met = bench::compareGrowth(
-        name, 2 * 1024, kStep, kRuns, [&](bool isLarge) { scan(isLarge ? large : small); }, kMaxGrowth);
-    std::printf("  baseline, a plain pass over the 2 MB counting '<': %.3f ms\n", bench::fastest(baseline));
-    return met;
+    // The pass takes well under a millisecond: it is repeated until its timing is stable.
+    const double baseline = bench::stablePassMs([&] { plainPass(small); }, kRuns);
+    std::printf("%s\n  baseline, a plain pass over the 2 MB counting '<': %.3f ms\n", name, baseline);
+    return bench::compareSizes(
+        "XmlTagScanner", "2 MB", "8 MB", kRuns, [&](bool isLarge) { scan(isLarge ? large : small); }, "", baseline, 0,
+        kMaxGrowth);
 }
 
 } // namespace
