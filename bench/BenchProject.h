@@ -2,17 +2,19 @@
 // The project files the benchmarks read: made by DBKeyword (schema and indexes) with its sites,
 // then filled with keywords through one prepared INSERT in one transaction, for speed.
 
+#include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <sqlite3.h>
 
 namespace bench {
 
@@ -141,6 +143,22 @@ inline bool makeMixedProject(const QString& folder, const QString& fileName, int
         ++i;
         return true;
     });
+}
+
+// Makes the project file in folder the program's open project, as opening it in the program does.
+inline void openInProgram(const QString& folder)
+{
+    DBGlobals::MyDB = std::make_unique<DBKeyword>();
+    DBGlobals::MyDB->NewDB(kProjectFile, folder);
+}
+
+// Lets the check of the whole file that opening it starts run to its end: a user works on a
+// project long after that check is over, so no timed work should wait for it.
+inline void waitForFileCheck()
+{
+    QCoreApplication::processEvents();
+    DBGlobals::MyDB->LinksDb->waitForCheck();
+    QCoreApplication::processEvents();
 }
 
 // A copy of the project file in folder `to` (made when missing), for a run that must see no other

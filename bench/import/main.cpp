@@ -106,13 +106,13 @@ int siteRow(const cLSTLibraryList* sites, qint64 id)
 }
 
 // The program opens the copy (every copy holds the same sites under the same ids), and the main
-// window shows the site.
+// window shows the site; the check of the file that the open starts is over before the work.
 void openProject(WNDMain* window, const QString& folder, qint64 site)
 {
     window->LSTURLs->setListIndex(-1);
-    DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
+    bench::openInProgram(folder);
     window->LSTURLs->setListIndex(siteRow(window->LSTURLs, site));
+    bench::waitForFileCheck();
 }
 
 struct Timed {
@@ -224,8 +224,7 @@ int main(int argc, char** argv)
         }
     }
 
-    DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(bench::kProjectFile, work.copy(base));
+    bench::openInProgram(work.copy(base));
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();
 

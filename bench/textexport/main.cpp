@@ -91,16 +91,12 @@ struct Figures {
 // The export window's text file of the site, into target.
 Figures ours(const QString& folder, qint64 site, const QString& target)
 {
-    DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
+    bench::openInProgram(folder);
     fw::FileDialogs::setPresenter([&](const fw::FileDialogRequest&) { return target; });
     WNDExport* exporter = WNDExport::instance();
     exporter->Show(site);
     exporter->PagePanel1->setCurrentIndex(WNDExport::kTextFile);
-    QApplication::processEvents();
-    // The check of the file that opening it starts is over long before a user exports.
-    DBGlobals::MyDB->LinksDb->waitForCheck();
-    QApplication::processEvents();
+    bench::waitForFileCheck();
     Figures figures;
     bench::EventLoopWatch watch;
     watch.start();
