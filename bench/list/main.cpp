@@ -144,6 +144,9 @@ std::vector<Figures> measureAll(WNDMain* window)
     std::vector<std::vector<Times>> ours(sizes), base(sizes);
     for (int run = 0; run <= kRuns; ++run) {
         for (int i = 0; i < sizes; ++i) {
+            // The list the previous size left is let go untimed, so that each size's click does the
+            // same work: clearing that list would charge one size for the rows of another.
+            window->LSTURLs->setListIndex(-1);
             const Times clicked = timesOf([&] { click(window, rows[size_t(i)], image); });
             if (window->LSTKeywords->RowCount() != kSizes[i])
                 std::fprintf(stderr, "the list shows %d rows of %d\n", window->LSTKeywords->RowCount(), kSizes[i]);
