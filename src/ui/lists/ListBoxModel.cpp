@@ -69,11 +69,13 @@ Prefix foldedPrefix(QStringView text)
     return prefix;
 }
 
-// A row that heads a subtree (every row, in a flat list) with the end of its subtree.
+// A row that heads a subtree (every row, in a flat list) with the end of its subtree, and in a
+// flat list the row's place in storage.
 struct Sibling {
     Prefix prefix;
     int head;
     int end;
+    int stored = -1;
 };
 
 // What sorting the runs of equal prefixes needs, kept from run to run.
@@ -87,26 +89,14 @@ struct RunScratch {
     std::vector<Keyed> keyed;
 };
 
-// Sorts rows whose prefixes are equal by their whole folded texts, equal ones keeping their order.
-// The run's texts are folded into one buffer first, so the comparisons read few, close keys.
-template <typename TextOf>
-void sortRun(Sibling* begin, Sibling* end, const TextOf& textOf, bool descending, RunScratch& scratch)
+// Sorts a run of rows whose prefixes are equal by their whole folded texts (keyOf), equal ones
+// keeping their order.
+template <typename KeyOf>
+void sortKeyedRun(Sibling* begin, Sibling* end, const KeyOf& keyOf, bool descending, RunScratch& scratch)
 {
-    scratch.starts.clear();
-    scratch.units.clear();
     scratch.keyed.clear();
-    for (const Sibling* s = begin; s != end; ++s) {
-        scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
-        FoldedUnits folded(textOf(s->head));
-        for (int unit = folded.next(); unit >= 0; unit = folded.next())
-            scratch.units.push_back(static_cast<char16_t>(unit));
-    }
-    scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
-    for (const Sibling* s = begin; s != end; ++s) {
-        const size_t i = static_cast<size_t>(s - begin);
-        const size_t length = static_cast<size_t>(scratch.starts[i + 1] - scratch.starts[i]);
-        scratch.keyed.push_back(RunScratch::Keyed{{scratch.units.data() + scratch.starts[i], length}, *s});
-    }
+    for (const Sibling* s = begin; s != end; ++s)
+        scratch.keyed.push_back(RunScratch::Keyed{keyOf(*s), *s});
     std::sort(scratch.keyed.begin(), scratch.keyed.end(), [descending](const auto& a, const auto& b) {
         const int order = a.key.compare(b.key);
         if (order == 0)
@@ -115,6 +105,42 @@ void sortRun(Sibling* begin, Sibling* end, const TextOf& textOf, bool descending
     });
     for (const auto& k : scratch.keyed)
         *begin++ = k.sibling;
+}
+
+// The same, folding the run's texts into one buffer first, so the comparisons read few, close keys.
+template <typename TextOf>
+void sortRun(Sibling* begin, Sibling* end, const TextOf& textOf, bool descending, RunScratch& scratch)
+{
+    scratch.starts.clear();
+    scratch.units.clear();
+    for (const Sibling* s = begin; s != end; ++s) {
+        scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
+        FoldedUnits folded(textOf(s->head));
+        for (int unit = folded.next(); unit >= 0; unit = folded.next())
+            scratch.units.push_back(static_cast<char16_t>(unit));
+    }
+    scratch.starts.push_back(static_cast<qsizetype>(scratch.units.size()));
+    sortKeyedRun(
+        begin, end,
+        [&scratch, begin](const Sibling& s) {
+            const auto i = static_cast<size_t>(&s - begin);
+            return std::u16string_view(scratch.units.data() + scratch.starts[i],
+                                       static_cast<size_t>(scratch.starts[i + 1] - scratch.starts[i]));
+        },
+        descending, scratch);
+}
+
+// Calls visit(first, last) for every run of more than one sibling with equal prefixes.
+template <typename Visit>
+void forEachRun(std::vector<Sibling>& siblings, const Visit& visit)
+{
+    for (auto run = siblings.begin(); run != siblings.end();) {
+        const auto runEnd =
+            std::find_if(run + 1, siblings.end(), [run](const Sibling& s) { return s.prefix != run->prefix; });
+        if (runEnd - run > 1)
+            visit(&*run, &*run + (runEnd - run));
+        run = runEnd;
+    }
 }
 
 } // namespace
@@ -161,7 +187,11 @@ void ListBoxModel::setHeading(int column, const QString& text)
 
 const ListBoxModel::Cell& ListBoxModel::cell(int row, int column) const
 {
-    const Row& r = rowAt(row);
+    return cellOf(rowAt(row), column);
+}
+
+const ListBoxModel::Cell& ListBoxModel::cellOf(const Row& r, int column)
+{
     if (column == 0)
         return r.first;
     if (column < 0 || !r.extra || static_cast<size_t>(column) > r.extra->further.size())
@@ -306,7 +336,20 @@ void ListBoxModel::appendSortedOrder(int begin, int end, int depth, int column, 
     // keep their order, in both directions.
     std::vector<Sibling> siblings;
     siblings.reserve(nested ? 0 : static_cast<size_t>(end - begin));
-    for (int row = begin; row < end;) {
+    if (!nested) {
+        // A flat list's texts are read in the order the rows are stored, not shown: once sorted the
+        // two differ, and stored order keeps the reads of a large list close together.
+        std::vector<int> shownAt(m_store.size(), -1);
+        for (int row = begin; row < end; ++row)
+            shownAt[static_cast<size_t>(m_order[static_cast<size_t>(row)])] = row;
+        for (size_t stored = 0; stored < m_store.size(); ++stored) {
+            const int row = shownAt[stored];
+            if (row >= 0)
+                siblings.push_back(Sibling{foldedPrefix(cellOf(m_store[stored], column).text), row, row + 1,
+                                           static_cast<int>(stored)});
+        }
+    }
+    for (int row = begin; nested && row < end;) {
         int next = row + 1;
         while (nested && next < end && rowAt(next).depth > depth)
             ++next;
@@ -319,12 +362,47 @@ void ListBoxModel::appendSortedOrder(int begin, int end, int depth, int column, 
             return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
         return a.head < b.head;
     });
-    for (auto run = siblings.begin(); run != siblings.end();) {
-        const auto runEnd =
-            std::find_if(run + 1, siblings.end(), [run](const Sibling& s) { return s.prefix != run->prefix; });
-        if (runEnd - run > 1)
-            sortRun(&*run, &*run + (runEnd - run), textOf, descending, scratch);
-        run = runEnd;
+    if (nested) {
+        forEachRun(siblings,
+                   [&](Sibling* first, Sibling* last) { sortRun(first, last, textOf, descending, scratch); });
+    } else {
+        // The texts of the rows in runs are read in stored order, each folded straight into its place
+        // in one buffer where every run's keys lie side by side: reading them in shown order would
+        // jump about a large list's memory. A folded text has as many units as the text.
+        std::vector<qsizetype> keyStart(m_store.size(), -1);
+        forEachRun(siblings, [&](Sibling* first, Sibling* last) {
+            for (Sibling* s = first; s != last; ++s)
+                keyStart[static_cast<size_t>(s->stored)] = 0;
+        });
+        std::vector<qsizetype> keyLength(m_store.size(), 0);
+        for (size_t stored = 0; stored < m_store.size(); ++stored) {
+            if (keyStart[stored] >= 0)
+                keyLength[stored] = cellOf(m_store[stored], column).text.size();
+        }
+        qsizetype total = 0;
+        forEachRun(siblings, [&](Sibling* first, Sibling* last) {
+            for (Sibling* s = first; s != last; ++s) {
+                keyStart[static_cast<size_t>(s->stored)] = total;
+                total += keyLength[static_cast<size_t>(s->stored)];
+            }
+        });
+        scratch.units.resize(static_cast<size_t>(total));
+        for (size_t stored = 0; stored < m_store.size(); ++stored) {
+            if (keyStart[stored] < 0)
+                continue;
+            char16_t* into = scratch.units.data() + keyStart[stored];
+            char16_t* const keyEnd = into + keyLength[stored];
+            FoldedUnits folded(cellOf(m_store[stored], column).text);
+            for (int unit = folded.next(); unit >= 0 && into != keyEnd; unit = folded.next())
+                *into++ = static_cast<char16_t>(unit);
+        }
+        const auto keyOf = [&](const Sibling& s) {
+            const auto stored = static_cast<size_t>(s.stored);
+            return std::u16string_view(scratch.units.data() + keyStart[stored],
+                                       static_cast<size_t>(keyLength[stored]));
+        };
+        forEachRun(siblings,
+                   [&](Sibling* first, Sibling* last) { sortKeyedRun(first, last, keyOf, descending, scratch); });
     }
     for (const Sibling& sibling : siblings) {
         order.push_back(sibling.head);

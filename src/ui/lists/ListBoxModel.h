@@ -94,6 +94,7 @@ private:
     Extra& extraToChange(int row);
     Row& rowAt(int row) { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
     const Row& rowAt(int row) const { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
+    static const Cell& cellOf(const Row& r, int column);
     // Appends the rows of [begin, end), sorted, to order; depth is that of the range's top rows.
     // Without nested rows every row is a subtree of its own.
     void appendSortedOrder(int begin, int end, int depth, int column, bool descending, bool nested,

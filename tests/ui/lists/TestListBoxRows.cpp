@@ -47,6 +47,10 @@ private slots:
         QTest::newRow("accents, sharp s, final sigma")
             << QStringList{"Straße", "STRASSE", "strasse", "ẞ", "ß", "Éclair", "éclair", "eclair", "ΣΟΦΙΑ", "σοφια", "ςοφια"};
         QTest::newRow("dotted and dotless i") << QStringList{"İstanbul", "istanbul", "Istanbul", "ıstanbul"};
+        QTest::newRow("shared beginnings longer than sixteen letters")
+            << QStringList{"how to near me 1200 garden", "HOW TO near me 1200 Blue", "how to near me 120",
+                           "how to near me 1200 garden", "How to near me 1199 zebra", "how to near me 12000",
+                           "how to near me 1200 GARDEN tools", "how to near me 1200 blue"};
         QTest::newRow("beyond the basic plane")
             << QStringList{QString::fromUtf8("\xF0\x90\x90\x80x"), QString::fromUtf8("\xF0\x90\x90\xA8x"), "\uFFFD",
                            QString::fromUtf8("\xF0\x90\x90\x81"), "z"};
@@ -74,6 +78,8 @@ private slots:
 
             w.list->setColumnSortDirection(1, direction);
             w.list->setSortedColumn(1);
+            // Twice: the second sort starts from rows shown in another order than they are stored.
+            w.list->Sort();
             w.list->Sort();
             QList<int> order;
             for (int row = 0; row < w.list->RowCount(); ++row) {
