@@ -27,6 +27,13 @@ protected:
         m_dir = std::make_unique<QTemporaryDir>();
     }
 
+    // A new folder with a new project opened in it, as a first start makes it.
+    void openNewProject()
+    {
+        newFolder();
+        openProject();
+    }
+
     void openProject()
     {
         m_db = std::make_unique<DBKeyword>();

@@ -126,8 +126,7 @@ class TestDBKeyword : public ProjectTest {
 private slots:
     void init()
     {
-        newFolder();
-        openProject();
+        openNewProject();
         QCOMPARE(db().LastErrorCode, 0);
     }
 

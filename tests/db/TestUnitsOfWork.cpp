@@ -52,8 +52,7 @@ class TestUnitsOfWork : public ProjectTest {
 private slots:
     void init()
     {
-        newFolder();
-        openProject();
+        openNewProject();
         QCOMPARE(db().LastErrorCode, 0);
     }
 
