@@ -225,7 +225,12 @@ void cDB::reportDamage(const QString& problem)
     // The damage message says that nothing can be saved: a write refused in the same turn of the
     // event loop says no more.
     refusalTold();
-    say(kDamagedFile().arg(native(DataBaseFile)) + kLineEnds + problem);
+    say(damageText(problem));
+}
+
+QString cDB::damageText(const QString& problem) const
+{
+    return kDamagedFile().arg(native(DataBaseFile)) + kLineEnds + problem;
 }
 
 bool cDB::refusedAsReadOnly()
