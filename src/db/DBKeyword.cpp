@@ -543,15 +543,18 @@ void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords,
     appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids);
 }
 
-void DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each)
+QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each)
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(kSelectOrganizerKeywords, {urlId});
+    if (!LinksDb)
+        return readFailure(21, QStringLiteral("no connection"));
+    std::unique_ptr<RecordSet> rows = LinksDb->select(kSelectOrganizerKeywords, {urlId});
     if (!rows)
-        return;
+        return readFailure(LinksDb->errorCode(), LinksDb->errorMessage());
     for (; !rows->atEnd(); rows->moveNext()) {
         if (!each(rows->utf8(1)))
-            return;
+            return QString();
     }
+    return rows->failed() ? readFailure(rows->errorCode(), rows->errorMessage()) : QString();
 }
 
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)

@@ -98,9 +98,11 @@ public:
     void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                      const QString& condition, const SqlParams& conditionValues);
     // Hands the site's organizer keywords, as GetSelectedKeywordsForUrlID lists them without a
-    // condition, to each one by one as they are read, so no list of them is held: the text as
-    // stored (UTF-8), valid during the call. each's false stops the reading.
-    void ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each);
+    // condition, to each one by one as they are read, so no list of them is held: the text the
+    // lists show (UTF-8), valid during the call. each's false stops the reading. The answer is
+    // empty when every row was read (or each stopped), else why the rows could not all be read,
+    // which the caller shows: nothing is shown here.
+    QString ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each);
     bool RemoveKeywordFromOrganizer(qint64 keywordId);
 
     // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and

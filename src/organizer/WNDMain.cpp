@@ -713,6 +713,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     // the same, the import is undone.
     const QPointer<WNDMain> self(this);
     WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
+    // A reply being stored in steps ends first; the user may cancel the wait.
+    if (!progress.waitForOtherWork(MyDB()) || !self)
+        return false;
     QStringList texts;
     QList<qint64> ids;
     if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,

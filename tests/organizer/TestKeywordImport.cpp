@@ -360,7 +360,8 @@ private slots:
     }
 
     // From the import's first turn, before its progress shows, the user's clicks and keys reach no
-    // other window: nothing they would write joins the import.
+    // other window: nothing they would write joins the import. They come as the window system
+    // brings them, through the window, where Qt's modality decides.
     void inputWaitsWhileAnImportRuns()
     {
         m_site = f->addSite(QStringLiteral("http://a.example"));
@@ -375,8 +376,10 @@ private slots:
         input.setSingleShot(true);
         connect(&input, &QTimer::timeout, w, [&] {
             turned = true;
-            clickButton(w->AB2, QStringLiteral("Add"));
-            QTest::keyClick(w->LSTKeywords, Qt::Key_Backspace);
+            ActionButton* add = w->AB2->GetButtonByIdentifier(QStringLiteral("Add"));
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                              w->AB2->mapTo(w, QPoint(add->Left() + add->GetWidth() / 2, 10)));
+            QTest::keyClick(w->windowHandle(), Qt::Key_Backspace);
         });
         input.start(0);
         clickImport(sheet);
