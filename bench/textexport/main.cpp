@@ -12,7 +12,8 @@
 // that an earlier run freed hides what a run takes; it first exports the 100,000 keywords the same
 // way, so the code both ways run is in memory before the measure. Targets: within 2x of the
 // baseline's time (100,000 keywords), within 2x of its peak memory growth (1,000,000 keywords),
-// and the windows never blocked for more than 250 ms during an export of 100,000 keywords.
+// and the windows never blocked for more than 250 ms during an export of 100,000 keywords, nor
+// during one of 1,000,000 (measured in the memory runs).
 
 #include "BenchHome.h"
 #include "BenchMemory.h"
@@ -124,29 +125,38 @@ Figures baseline(const QString& folder, qint64 site, const QString& target)
     return figures;
 }
 
-// In a process of its own: the peak memory growth of one export of the large site, ours or the
-// baseline's, after one of the timed site.
-long long peakOfRun(bool mine, const QString& folder, const QString& target)
+// In a process of its own: the peak memory growth (and, for ours, the longest block) of one export
+// of the large site, ours or the baseline's, after one of the timed site.
+Figures peakOfRun(bool mine, const QString& folder, const QString& target)
 {
     const auto run = mine ? ours : baseline;
     run(folder, kTimedSite, target);
-    return run(folder, kLargeSite, target).growth;
+    return run(folder, kLargeSite, target);
 }
 
 const char kPeakArgument[] = "--peak";
 
-// Starts this program again for one memory run; the growth it prints, or -1.
-long long peakInChild(bool mine, const QString& folder, const QString& target)
+// Starts this program again for one memory run; the growth and block it prints, a growth of -1
+// when it failed.
+Figures peakInChild(bool mine, const QString& folder, const QString& target)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QString::fromLatin1(kPeakArgument), mine ? QStringLiteral("ours") : QStringLiteral("baseline"), folder,
                  target});
+    Figures figures;
+    figures.growth = -1;
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const long long growth = child.readAllStandardOutput().trimmed().toLongLong(&ok);
-    return ok ? growth : -1;
+        return figures;
+    const QList<QByteArray> printed = child.readAllStandardOutput().trimmed().split(' ');
+    bool ok = printed.size() == 2;
+    const long long growth = ok ? printed.at(0).toLongLong(&ok) : -1;
+    const double block = ok ? printed.at(1).toDouble(&ok) : 0;
+    if (ok) {
+        figures.growth = growth;
+        figures.block = block;
+    }
+    return figures;
 }
 
 bool sameFiles(const QString& a, const QString& b)
@@ -164,7 +174,8 @@ int main(int argc, char** argv)
         // A memory run: the home is the parent's, the figure goes out on stdout.
         QApplication app(argc, argv);
         const QStringList arguments = QCoreApplication::arguments();
-        std::printf("%lld\n", peakOfRun(arguments.at(2) == QLatin1String("ours"), arguments.at(3), arguments.at(4)));
+        const Figures large = peakOfRun(arguments.at(2) == QLatin1String("ours"), arguments.at(3), arguments.at(4));
+        std::printf("%lld %.1f\n", large.growth, large.block);
         std::fflush(stdout);
         std::_Exit(0);
     }
@@ -185,9 +196,12 @@ int main(int argc, char** argv)
     }
     bool same = sameFiles(oursFile, baseFile);
     std::vector<long long> oursGrowth, baseGrowth;
+    double largeBlock = 0;
     for (int run = 0; run < kMemoryRuns; ++run) {
-        oursGrowth.push_back(peakInChild(true, folder, oursFile));
-        baseGrowth.push_back(peakInChild(false, folder, baseFile));
+        const Figures mine = peakInChild(true, folder, oursFile);
+        oursGrowth.push_back(mine.growth);
+        largeBlock = std::max(largeBlock, mine.block);
+        baseGrowth.push_back(peakInChild(false, folder, baseFile).growth);
     }
     same = same && sameFiles(oursFile, baseFile);
     if (*std::min_element(oursGrowth.begin(), oursGrowth.end()) < 0
@@ -216,6 +230,8 @@ int main(int argc, char** argv)
                               double(oursPeak) / double(basePeak), kMemoryTarget, "x")
         && met;
     met = bench::reportTarget("longest block during the export, 100,000 keywords", block, kBlockTarget, " ms") && met;
+    met = bench::reportTarget("longest block during the export, 1,000,000 keywords", largeBlock, kBlockTarget, " ms")
+        && met;
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(met && same ? 0 : 1);

@@ -1,27 +1,36 @@
 #include "app/WorkProgress.h"
 
+#include "db/cDB.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QList>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
-// Keeps the user's input to the progress dialog while the work runs, and holds back a close of
-// the work's window until the work is over. Other windows may close: that writes nothing.
-class WorkGuard : public QObject {
+#include <limits>
+
+// Holds back a close of the work's window, or of a window of its own (the sheet whose button
+// started the work), until the work is over: their code is on the stack under the work. Only
+// those windows are watched; the user's input is kept away by the dialog's modality.
+class CloseHold : public QObject {
 public:
-    WorkGuard(QWidget* window, QProgressDialog* dialog, bool* cancelled)
-        : m_window(window)
-        , m_dialog(dialog)
-        , m_cancelled(cancelled)
+    CloseHold(QWidget* window, QProgressDialog* dialog, bool* cancelled)
+        : m_cancelled(cancelled)
     {
-        qApp->installEventFilter(this);
+        if (!window)
+            return;
+        watch(window);
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->isWindow() && child != dialog)
+                watch(child);
+        }
     }
 
-    ~WorkGuard() override
+    ~CloseHold() override
     {
-        qApp->removeEventFilter(this);
         // The closes held back now reach their windows, once the work's callers have returned.
         for (const QPointer<QWidget>& window : std::as_const(m_closeLater)) {
             if (window)
@@ -32,100 +41,58 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && holdsTheWork(watched)) {
-            *m_cancelled = true;
-            m_closeLater.append(static_cast<QWidget*>(watched));
-            event->ignore();
-            return true;
-        }
-        if (!isUserInput(event) || insideDialog(watched))
+        if (event->type() != QEvent::Close)
             return false;
-        // A key the dialog does not hold must not trigger a shortcut elsewhere either.
-        if (event->type() == QEvent::ShortcutOverride)
-            event->accept();
-        else
-            event->ignore();
+        *m_cancelled = true;
+        m_closeLater.append(static_cast<QWidget*>(watched));
+        event->ignore();
         return true;
     }
 
 private:
-    static bool isUserInput(const QEvent* event)
+    void watch(QWidget* window)
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return event->spontaneous();
-        default:
-            return false;
-        }
+        window->installEventFilter(this);
+        m_watched.append(window);
     }
 
-    // The work's window, or a window of its own (the sheet whose button started the work).
-    bool holdsTheWork(QObject* watched) const
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !widget->isWindow() || !m_window || widget == m_dialog)
-            return false;
-        for (QWidget* w = widget; w; w = w->parentWidget()) {
-            if (w == m_window)
-                return true;
-        }
-        return false;
-    }
-
-    bool insideDialog(QObject* watched) const
-    {
-        // The window system's events reach a window before its widgets.
-        if (auto* window = qobject_cast<QWindow*>(watched))
-            return m_dialog && m_dialog->windowHandle() == window;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && m_dialog && (widget == m_dialog || m_dialog->isAncestorOf(widget));
-    }
-
-    QPointer<QWidget> m_window;
-    QPointer<QProgressDialog> m_dialog;
     bool* m_cancelled;
+    QList<QPointer<QWidget>> m_watched;
     QList<QPointer<QWidget>> m_closeLater;
 };
 
 WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
-    : m_total(std::max<qint64>(total, 0))
+    : m_window(parent ? parent->window() : nullptr)
+    , m_total(std::max<qint64>(total, 0))
 {
+    m_sinceStart.start();
     m_dialog = new QProgressDialog(label, QProgressDialog::tr("Cancel"), 0, 0, parent);
     m_dialog->setObjectName(QStringLiteral("WorkProgress"));
-    // Application-modal: no other window may write to the database while the work holds its
-    // changes open, and the dialog is the one thing the user can act on. Until it shows, the
-    // guard keeps input away.
     m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setMinimumDuration(kShowAfterMs);
+    // The dialog comes on screen when this says so, not by its own timer.
+    m_dialog->setMinimumDuration(std::numeric_limits<int>::max());
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     // The bar counts in per mille, since a count of rows may not fit the dialog's int range.
     m_dialog->setRange(0, m_total > 0 ? 1000 : 0);
     m_dialog->setValue(0);
     QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] { m_cancelled = true; });
-    if (qApp)
-        m_guard = std::make_unique<WorkGuard>(parent ? parent->window() : nullptr, m_dialog, &m_cancelled);
 }
 
 WorkProgress::~WorkProgress()
 {
+    finish();
+}
+
+void WorkProgress::finish()
+{
+    m_onScreen = false;
     delete m_dialog;
-    m_guard.reset();
+    // The window the work ran in is the user's again, as it was before the dialog came up.
+    if (m_window && m_window->isVisible() && !QApplication::activeModalWidget()
+        && !QApplication::activeWindow())
+        m_window->activateWindow();
+    m_hold.reset();
 }
 
 bool WorkProgress::cancelled() const
@@ -140,10 +107,48 @@ bool WorkProgress::advance(qint64 done)
     return !m_cancelled;
 }
 
+void WorkProgress::beginModal()
+{
+    if (!m_dialog || m_dialog->isVisible() || !qApp)
+        return;
+    m_hold = std::make_unique<CloseHold>(m_window, m_dialog, &m_cancelled);
+    // Shown but not drawn: Qt's modality holds from here on, with nothing on screen yet. This is
+    // how Qt keeps a native dialog modal, too.
+    m_dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
+    m_dialog->show();
+}
+
 void WorkProgress::yield(qint64 done)
 {
-    if (m_dialog && m_total > 0)
-        m_dialog->setValue(static_cast<int>(std::clamp<qint64>(done, 0, m_total) * 1000 / m_total));
+    if (m_dialog) {
+        beginModal();
+        if (!m_onScreen && m_sinceStart.hasExpired(kShowAfterMs)) {
+            m_onScreen = true;
+            m_dialog->hide();
+            m_dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+            m_dialog->show();
+        }
+        if (m_total > 0)
+            m_dialog->setValue(static_cast<int>(std::clamp<qint64>(done, 0, m_total) * 1000 / m_total));
+    }
     QCoreApplication::processEvents();
     m_sinceYield.start();
+}
+
+bool WorkProgress::waitUntil(const std::function<bool()>& ready)
+{
+    advance(0);
+    // Sleeps until something happens, and looks again at least this often.
+    QTimer wake;
+    wake.start(kYieldMs);
+    while (!ready() && !m_cancelled) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        yield(0);
+    }
+    return !m_cancelled;
+}
+
+bool WorkProgress::waitForOtherWork(const cDB& db)
+{
+    return !db.UnitWaits() || waitUntil([&db] { return !db.InUnit(); });
 }

@@ -1,12 +1,14 @@
 #pragma once
-// Progress of a long piece of work that runs on the event loop in steps. A modal progress dialog
-// with a Cancel button appears once the work has gone on for a second, and the event loop runs
-// between the steps, so the windows repaint and the user can cancel.
+// Progress of a long piece of work that runs on the event loop in steps. A progress dialog with a
+// Cancel button appears once the work has gone on for a second, and the event loop runs between
+// the steps, so the windows repaint and the user can cancel.
 //
-// From the start, before the dialog shows, user input reaches no other window: the work may hold
-// a unit of work open, which nothing else may write into. A close of the window the work runs in
-// cancels the work instead, and the window closes once the work is over, so it never goes away
-// under the work.
+// From the work's first turn the dialog is application-modal, though not yet on screen: Qt itself
+// keeps the user's clicks, keys and shortcuts away from every other window, since the work may
+// hold a unit of work open that nothing else may write into. A dialog opened meanwhile (a
+// database error, say) is modal above it and answers as usual. A close of the window the work runs
+// in, or of a window of its own, cancels the work instead, and the window closes once the work is
+// over, so it never goes away under the work.
 //
 // The work reports how far it got through advance(); the answer tells it whether to go on.
 
@@ -14,11 +16,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
 class QWidget;
-class WorkGuard;
+class CloseHold;
+class cDB;
 
 class WorkProgress {
 public:
@@ -33,6 +37,16 @@ public:
     // was asked to close.
     bool advance(qint64 done);
     bool cancelled() const;
+    // Runs the event loop, the dialog up, until ready answers true (true) or the user cancels
+    // (false): for work that must wait for other work to end first.
+    bool waitUntil(const std::function<bool()>& ready);
+    // While another unit of work of db waits for the event loop between its steps (a reply stored
+    // in slices), waits for it to end, so the work's own unit can begin. False when the user
+    // cancelled meanwhile.
+    bool waitForOtherWork(const cDB& db);
+    // The work is over: the dialog goes, the user's input reaches the windows again, and the
+    // closes held back reach their windows. The work's own messages come after this.
+    void finish();
 
     // How long the event loop may wait for the work, in milliseconds.
     static constexpr int kYieldMs = 40;
@@ -41,10 +55,14 @@ public:
 
 private:
     void yield(qint64 done);
+    void beginModal();
 
+    QPointer<QWidget> m_window;
     QPointer<QProgressDialog> m_dialog;
-    std::unique_ptr<WorkGuard> m_guard;
+    std::unique_ptr<CloseHold> m_hold;
+    QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceYield;
     qint64 m_total = 0;
     bool m_cancelled = false;
+    bool m_onScreen = false;
 };

@@ -66,11 +66,13 @@ QString leadingKeyword(const QString& sql)
     return sql.mid(start, end - start).toUpper();
 }
 
-QString shortestText(double value)
+// The shortest text that reads back as the same number ("3.141592653589793", "1e+20"), not
+// SQLite's own 15 digits: the form every reader of a stored real shows.
+QByteArray shortestText(double value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    return QByteArray(buffer, result.ptr - buffer);
 }
 
 } // namespace
@@ -140,7 +142,7 @@ QString RecordSet::text(int field) const
         return QString();
     const int column = field - 1;
     if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
-        return shortestText(sqlite3_column_double(m_statement, column));
+        return QString::fromLatin1(shortestText(sqlite3_column_double(m_statement, column)));
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
@@ -148,6 +150,10 @@ QString RecordSet::text(int field) const
 QByteArrayView RecordSet::utf8(int field) const
 {
     const int column = field - 1;
+    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT) {
+        m_realText = shortestText(sqlite3_column_double(m_statement, column));
+        return m_realText;
+    }
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
 }

@@ -6,6 +6,7 @@
 // BEGIN issued while one is open is taken as already done. VACUUM commits what is pending first,
 // since SQLite can't vacuum inside a transaction.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QPair>
@@ -47,7 +48,8 @@ public:
     bool isNull(int field) const;
     // NULL reads as empty text; a real number as its shortest round-trip form.
     QString text(int field) const;
-    // The field's text as stored, UTF-8, without a copy: valid until moveNext. NULL reads as empty.
+    // The field's text as stored, UTF-8, without a copy: valid until moveNext (or the next call).
+    // NULL reads as empty; a real number as text() gives it.
     QByteArrayView utf8(int field) const;
     qint64 int64(int field) const;
     // Integer as qint64, real as double, text as QString, blob as QByteArray, NULL as QVariant().
@@ -64,6 +66,8 @@ private:
     bool m_atEnd = false;
     int m_errorCode = 0;
     QString m_errorMessage;
+    // utf8()'s text of a real number.
+    mutable QByteArray m_realText;
 };
 
 class ProjectFileCheck;

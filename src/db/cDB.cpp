@@ -250,7 +250,12 @@ void cDB::reportDamage(const QString& problem)
     if (m_damageReported)
         return;
     m_damageReported = true;
-    say(kDamagedFile().arg(QDir::toNativeSeparators(DataBaseFile)) + kLineEnds + problem);
+    say(damageText(problem));
+}
+
+QString cDB::damageText(const QString& problem) const
+{
+    return kDamagedFile().arg(QDir::toNativeSeparators(DataBaseFile)) + kLineEnds + problem;
 }
 
 void cDB::NewDB(const QString& file)
@@ -378,6 +383,17 @@ void cDB::showReadError(int code, const QString& message)
     say(errorText(code, message));
 }
 
+QString cDB::readFailure(int code, const QString& message)
+{
+    if (!m_projectFile || !LinksDb || !ProjectFileCheck::isDamage(code))
+        return errorText(code, message);
+    LinksDb->setReadOnly(true);
+    PreventDBWriting = true;
+    // Told here: the layer need not tell it again.
+    m_damageReported = true;
+    return damageText(message);
+}
+
 bool cDB::ReadAllRows(const RecordSet& rows)
 {
     if (!rows.failed())
@@ -488,10 +504,7 @@ bool cDB::Operation::finish(bool ok)
         return m_db.CommitDB();
     }
     // Commit, then (with the transaction) the savepoint is gone; a failed commit undoes it.
-    if (m_db.CommitDB())
-        return true;
-    connection.rollback();
-    return false;
+    return m_db.commitOrUndo();
 }
 
 bool cDB::UnitLost()
@@ -542,13 +555,26 @@ bool cDB::FinishUnit(bool keep)
     const bool lost = UnitLost();
     m_unit = Unit::None;
     m_unitLost = false;
-    // Commit first: when the commit fails the transaction is still there and is undone whole, so
-    // nothing of the unit reaches the file with a later commit.
-    const bool committed = keep && !lost && CommitDB();
+    // When the commit fails the transaction is still there and is undone whole before the user
+    // hears of it: a write that comes while the message is up finds nothing of the unit to commit.
+    const bool committed = keep && !lost && commitOrUndo();
     if (LinksDb->inTransaction())
         LinksDb->rollback();
     runWaiting();
     return committed;
+}
+
+bool cDB::commitOrUndo()
+{
+    if (LinksDb->commit())
+        return true;
+    const int code = LinksDb->errorCode();
+    const QString message = LinksDb->errorMessage();
+    LinksDb->rollback();
+    LastErrorCode = code;
+    if (!damageFound(code, message))
+        say(errorText(code, message));
+    return false;
 }
 
 void cDB::YieldUnit()

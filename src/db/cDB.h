@@ -158,6 +158,9 @@ protected:
     // After reading every row of rows: false when the rows stopped at one that could not be read,
     // which is then shown (once for the file) with the database's message.
     bool ReadAllRows(const RecordSet& rows);
+    // What to tell the user of rows that stopped at an error with that code and message, for a
+    // caller that shows it itself: a damaged project file is named (and takes no more writes).
+    QString readFailure(int code, const QString& message);
 
     // Runs an operation of several statements as one whole, in a savepoint of its own (never the
     // unit's). finish(true) keeps its changes: inside a unit they wait for the unit's end,
@@ -192,6 +195,7 @@ private:
     void showReadError(int code, const QString& message);
     // The file failed its check: it takes no more writes, and the user is told once.
     void reportDamage(const QString& problem);
+    QString damageText(const QString& problem) const;
     // When code says the project file is damaged: it turns read-only and the user is told, and
     // the answer is true.
     bool damageFound(int code, const QString& message);
@@ -202,6 +206,9 @@ private:
     void say(const QString& text);
     // False, with the write refused, when a write now would join a unit it does not belong to.
     bool writeMayRun();
+    // Commits the open transaction; when that fails it is undone first and then the error shown,
+    // so nothing of it is left for another write's commit while the message is up.
+    bool commitOrUndo();
     void runWaiting();
 
     enum class Unit { None, Working, Yielded };

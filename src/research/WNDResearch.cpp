@@ -569,8 +569,16 @@ void WNDResearch::continueReply(const QByteArray& content, quint64 reading)
 
 bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)
 {
-    // Only a result set counts, an empty one too; an empty body says nothing about the site.
-    if (content.isEmpty() || !reply.Readable) {
+    // A reply with no bytes at all is the service's answer that it found nothing: the site
+    // counts as analysed, nothing is stored, and the meta keywords wait for the next page.
+    if (content.isEmpty()) {
+        MyDB().AddCheckedKeyword(mRequestSite, 0);
+        if (mRequestSite == UrlId)
+            notice(QStringLiteral("No keywords could be suggested for the specified website."), QString());
+        return false;
+    }
+    // Otherwise only a result set counts, an empty one too.
+    if (!reply.Readable) {
         replyUnreadable();
         return false;
     }

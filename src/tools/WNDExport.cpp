@@ -1,6 +1,7 @@
 #include "tools/WNDExport.h"
 
 #include "app/Resources.h"
+#include "app/WorkProgress.h"
 #include "common/FileCommands.h"
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStackedWidget>
 
 namespace {
@@ -288,39 +290,49 @@ bool WNDExport::exportToFile(qint64 siteId)
     const QString path = fw::FileDialogs::getSaveFileName(QString(), QStringLiteral("keywords.txt"), {}, this);
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Written beside the chosen file and put in its place only once whole: a cancel or an error
+    // leaves whatever the place held before, never a part of the keywords.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    bool cancelled = false;
+    QString readError;
     if (written) {
+        // The keywords are written in steps, the windows answering between them.
+        WorkProgress progress(this, tr("Exporting keywords..."), DBGlobals::MyDB->GetKeywordCountForURL(siteId));
         // The lines gather in a buffer written out whenever it fills: few writes, little memory.
         constexpr qsizetype kBufferSize = 64 * 1024;
+        constexpr qint64 kReportEvery = 256;
         QByteArray buffer;
         buffer.reserve(kBufferSize + 1024);
-        bool first = true;
-        DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(siteId, [&](QByteArrayView keyword) {
-            if (!first)
+        qint64 done = 0;
+        readError = DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(siteId, [&](QByteArrayView keyword) {
+            if (done != 0)
                 buffer.append('\n');
-            first = false;
             buffer.append(keyword);
             if (buffer.size() >= kBufferSize) {
                 written = file.write(buffer) == buffer.size();
                 buffer.resize(0);
             }
-            return written;
+            if (++done % kReportEvery == 0 && !progress.advance(done))
+                cancelled = true;
+            return written && !cancelled;
         });
-        written = written && file.write(buffer) == buffer.size() && file.flush();
+        written = written && !cancelled && readError.isEmpty() && file.write(buffer) == buffer.size();
+        progress.finish();
     }
-    if (!written) {
-        // The user learns why, and the choices stay for another try.
-        fw::DesktopServices::beep();
-        const QString reason = file.errorString();
-        fw::MessageBox::showPlain(QStringLiteral("Could not write the keywords to \"%1\".\r\r%2")
-                                      .arg(QFileInfo(path).fileName(), reason),
-                                  this);
+    if (written && file.commit()) {
+        FileCommands::SetMacFileType(path, QStringLiteral("TEXT"));
+        return true;
+    }
+    const QString reason = readError.isEmpty() ? file.errorString() : readError;
+    file.cancelWriting();
+    if (cancelled)
         return false;
-    }
-    file.close();
-    FileCommands::SetMacFileType(path, QStringLiteral("TEXT"));
-    return true;
+    // The user learns why, and the choices stay for another try.
+    fw::DesktopServices::beep();
+    fw::MessageBox::showPlain(
+        QStringLiteral("Could not write the keywords to \"%1\".\r\r%2").arg(QFileInfo(path).fileName(), reason), this);
+    return false;
 }
 
 bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)

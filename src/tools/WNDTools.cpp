@@ -286,9 +286,12 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     };
     WorkProgress progress(this, tr("Changing keywords..."), ids.size());
     // One unit: a failed write (the database has shown its error) or a cancel leaves every
-    // keyword as it was.
-    if (!MyDB().EditKeywords(ids, changeAndKeep, [&progress](qsizetype done) { return progress.advance(done); })) {
-        if (!progress.cancelled())
+    // keyword as it was. A reply being stored in steps ends first.
+    const auto advance = [&progress](qsizetype done) { return progress.advance(done); };
+    if (!progress.waitForOtherWork(MyDB()) || !MyDB().EditKeywords(ids, changeAndKeep, advance)) {
+        const bool cancelled = progress.cancelled();
+        progress.finish();
+        if (!cancelled)
             fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
         return;
     }

@@ -159,6 +159,61 @@ private slots:
                  qPrintable(error));
     }
 
+    // A commit that another program's read lock refuses is undone before the user is told: a
+    // write that arrives while the message is up stores itself and nothing of the refused work.
+    void aWriteDuringTheCommitFailureStoresOnlyItself_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("an import's unit") << true;
+        QTest::newRow("a single rename") << false;
+    }
+    void aWriteDuringTheCommitFailureStoresOnlyItself()
+    {
+        QFETCH(bool, import);
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        qint64 parent = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("parent"), site, parent, true, DBKeyword::kCustom));
+        QStringList keywords;
+        for (int i = 0; i < 100; ++i)
+            keywords.append(QStringLiteral("imported %1").arg(i));
+
+        db().LinksDb->setBusyTimeout(50);
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        bool stored = false;
+        bool inTransactionAtMessage = true;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) {
+            if (stored)
+                return;
+            inTransactionAtMessage = db().LinksDb->inTransaction();
+            // The other program is done; a related reply is stored while the user reads.
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            stored = db().StoreRelatedKeywords(site, parent, {QStringLiteral("related one")});
+        });
+        QStringList texts;
+        QList<qint64> ids;
+        const bool answered = import
+            ? db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids)
+            : db().RenameKeyword(parent, QStringLiteral("renamed"));
+        sqlite3_close(reader);
+
+        QVERIFY(!answered);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+        QVERIFY(!inTransactionAtMessage);
+        QVERIFY(stored);
+        QVERIFY(!db().LinksDb->inTransaction());
+        db().AddURL(QStringLiteral("http://later.example/"));
+        QCOMPARE(importedInFile(), QStringList());
+        QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=0")),
+                 (QList<QStringList>{{"parent"}}));
+        QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=%1")
+                                              .arg(parent)),
+                 (QList<QStringList>{{"related one"}}));
+    }
+
     // A write from elsewhere while a unit waits for the event loop never reaches its transaction:
     // one that can wait does, any other is refused with the database's message.
     void aWriteThatCannotWaitIsRefused()

@@ -25,6 +25,7 @@ const QString kTimedOut = QStringLiteral(
     "socket has timed out. Check your Internet connection and try again.");
 const QString kRetrieveError = QStringLiteral("There was an error while trying to retrieve the keywords.\r\r");
 const QString kUnreadable = kRetrieveError + QStringLiteral("The keyword service sent a reply that could not be read.");
+const QString kNothingSuggested = QStringLiteral("No keywords could be suggested for the specified website.");
 const QString kPageTooLarge = kRetrieveError
     + QStringLiteral("The website's page is larger than 64 MB, more than can be read.");
 const QString kNotFound = QStringLiteral(
@@ -186,12 +187,12 @@ private slots:
             << kRetrieveError + QStringLiteral("The server answered with error 503.") << QString();
         QTest::newRow("term service 500") << reply(200, metaPage("m")) << reply(500, "oops") << usual
                                           << Rows{{"m", "1"}} << false << kInternalError << QString();
-        QTest::newRow("empty term reply keeps the meta keywords")
-            << reply(200, metaPage("m")) << reply(200, QByteArray(), "text/xml") << usual << Rows{{"m", "1"}} << false
-            << kUnreadable << QString();
+        QTest::newRow("empty term reply: site marked, meta keywords not stored")
+            << reply(200, metaPage("m")) << reply(200, QByteArray(), "text/xml") << usual << Rows{} << true
+            << kNothingSuggested << QString();
         QTest::newRow("empty term reply, no meta keywords")
-            << reply(200, page(QByteArray())) << reply(200, QByteArray(), "text/xml") << usual << Rows{} << false
-            << kUnreadable << QString();
+            << reply(200, page(QByteArray())) << reply(200, QByteArray(), "text/xml") << usual << Rows{} << true
+            << kNothingSuggested << QString();
         QTest::newRow("term reply of one element with 100,000 attributes")
             << reply(200, metaPage("m")) << reply(200, manyAttributes(), "text/xml") << usual << Rows{{"m", "1"}}
             << false << kUnreadable << QString();

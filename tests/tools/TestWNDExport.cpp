@@ -7,6 +7,7 @@
 #include "ui/lists/MegaListbox.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -103,6 +104,23 @@ void tick(MegaListbox* list, int row)
 void release()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Spoils the page header of the table page that holds text, so reading that page fails as a
+// damaged file does.
+bool damageTablePageHolding(const QString& path, const QByteArray& text)
+{
+    QByteArray bytes = testlib::FixtureDb::bytes(path);
+    const qsizetype pageSize = (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
+    for (qsizetype at = bytes.indexOf(text); at >= 0; at = bytes.indexOf(text, at + 1)) {
+        const qsizetype page = at / pageSize * pageSize;
+        // 13: a leaf page of a table, not of an index.
+        if (page > 0 && bytes.at(page) == 13) {
+            bytes[page] = char(0x77);
+            return testlib::FixtureDb::setBytes(path, bytes);
+        }
+    }
+    return false;
 }
 
 QStringList messages()
@@ -231,6 +249,83 @@ private slots:
         QCOMPARE(stored.size(), keywords.size());
         project.selectSite(project.first);
         QCOMPARE(QString::fromUtf8(exportToTextFile()), stored.join(QLatin1Char('\n')));
+    }
+
+    // Keywords a file of the original schema ("string" columns) keeps as numbers are written with
+    // the text the organizer list shows, not SQLite's own shorter form of a real.
+    void numbersAreWrittenAsTheListShowsThem()
+    {
+        Project project;
+        project.main.closeWindow();
+        const QString projectFile = project.main.databaseFile();
+        DBGlobals::MyDB.reset();
+        QVERIFY(QFile::remove(projectFile));
+        QVERIFY(testlib::FixtureDb::create(
+            projectFile,
+            {QStringLiteral("CREATE TABLE urls (id INTEGER PRIMARY KEY,url string)"),
+             QStringLiteral("CREATE TABLE suggested (id INTEGER PRIMARY KEY,urlid integer,keyword string,"
+                            "searches integer,competition integer,parentKeywordid integer,export smallint)"),
+             QStringLiteral("CREATE TABLE checked (id INTEGER PRIMARY KEY,urlid integer,keywordid integer)"),
+             QStringLiteral("INSERT INTO urls (url) VALUES ('http://old.example/')")}));
+        project.main.openDatabase();
+        for (const char* keyword : {"3.141592653589793", "1e+20", "0.1", "007", "seo"})
+            project.main.addKeyword(1, QString::fromLatin1(keyword), true);
+        QCOMPARE(testlib::FixtureDb::query(projectFile, QStringLiteral("SELECT typeof(keyword) FROM suggested "
+                                                                       "ORDER BY id")),
+                 (QList<QStringList>{{"real"}, {"real"}, {"real"}, {"integer"}, {"text"}}));
+        project.main.open();
+        project.selectSite(1);
+        const QStringList listed = testlib::rows(WNDMain::instance()->LSTKeywords);
+        QCOMPARE(listed, (QStringList{"3.141592653589793", "1e+20", "0.1", "7", "seo"}));
+        QCOMPARE(QString::fromUtf8(exportToTextFile()), listed.join(QLatin1Char('\n')));
+    }
+
+    // Rows that stop at a damaged page of the project file: the user is told which file is
+    // damaged, the window stays, and what the chosen place held before stays there: no short
+    // file passes for the whole export.
+    void aDamagedPageIsReportedAndLeavesNoShortFile()
+    {
+        Project project;
+        QStringList keywords;
+        for (int i = 0; i < 3000; ++i)
+            keywords << QStringLiteral("keyword number %1").arg(i);
+        QStringList texts;
+        QList<qint64> ids;
+        QVERIFY(project.main.db().AddOrganizerKeywords(keywords, project.first, DBKeyword::kCustom, texts, ids));
+        project.main.closeWindow();
+        const QString projectFile = project.main.databaseFile();
+        DBGlobals::MyDB.reset();
+        QVERIFY(damageTablePageHolding(projectFile, "keyword number 1500"));
+        // Opened without the check at open, so the export is the first to meet the damage.
+        const bool checkAtOpen = cDB::CheckAtOpen;
+        cDB::CheckAtOpen = false;
+        project.main.openDatabase();
+        cDB::CheckAtOpen = checkAtOpen;
+        // The main window shows the other site, so the export is what reads the damaged page.
+        project.main.open();
+        project.selectSite(project.site);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier export");
+        earlier.close();
+        WNDExport* window = openExport();
+        window->PopURLs->SelectRowTagInt64(project.first);
+        TestDoubles::setNextFilePath(path);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+
+        QCOMPARE(messages().size(), 1);
+        const QString damaged = cDB::kDamagedFile().arg(QDir::toNativeSeparators(projectFile));
+        QVERIFY2(messages().first().startsWith(QStringLiteral("Could not write the keywords to \"out.txt\".")),
+                 qPrintable(messages().first()));
+        QVERIFY2(messages().first().contains(damaged), qPrintable(messages().first()));
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QVERIFY(!window->IsClosed());
+        QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("an earlier export"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.txt"});
+        window->close();
     }
 
     void cancelledSaveDialogKeepsTheWindow()

@@ -1,0 +1,316 @@
+// Long work (an import, a bulk change) as the user meets it: the real message boxes that come up
+// while it runs answer Return and clicks, a shortcut pressed meanwhile does no harm and the
+// shortcuts work afterwards, and work started while a reply is being stored in steps runs once
+// that store has ended. What another program reads from the file afterwards agrees with what the
+// user was told.
+
+#include "organizer/MainWindowFixture.h"
+
+#include "framework/widgets/WidgetServices.h"
+#include "organizer/WNDImportKeywords.h"
+#include "testlib/TestMain.h"
+#include "tools/WNDTools.h"
+#include "ui/floating/FWPushbutton.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+using fw::test::TestDoubles;
+using namespace organizertest;
+
+namespace {
+
+enum class Work { Import, BulkChange };
+enum class Fault { RefusedStatement, RefusedCommit };
+enum class Answer { Return, Click };
+
+// One message box as it came up: its text, and whether the work's progress was still there.
+struct Seen {
+    QString text;
+    bool duringProgress = false;
+};
+
+bool progressExists()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog*>(widget))
+            return true;
+    }
+    return false;
+}
+
+// Answers each real message box as the user does, through the window system's own input path,
+// where Qt's modality decides what gets through.
+class BoxAnswerer : public QObject {
+public:
+    explicit BoxAnswerer(Answer answer)
+        : m_answer(answer)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start(10);
+    }
+
+    QList<Seen> seen;
+
+private:
+    void look()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || m_answered.contains(box))
+            return;
+        m_answered.append(box);
+        seen.append({box->text(), progressExists()});
+        QWindow* window = box->windowHandle();
+        if (m_answer == Answer::Return) {
+            QTest::keyClick(window, Qt::Key_Return);
+        } else {
+            QAbstractButton* ok = box->buttons().value(0);
+            QTest::mouseClick(window, Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+        }
+    }
+
+    Answer m_answer;
+    QTimer m_timer;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Work)
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Answer)
+
+class TestLongWork : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+    QTemporaryDir m_files;
+    qint64 m_site = 0;
+    QPointer<WNDTools> m_tools;
+
+    QString listFile(const QByteArray& bytes)
+    {
+        const QString path = m_files.filePath(QStringLiteral("list.txt"));
+        return testlib::FixtureDb::setBytes(path, bytes) ? path : QString();
+    }
+
+    WNDMain* openOnSite()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        return w;
+    }
+
+    // The site's keywords as another connection reads them from the file, in id order.
+    QList<QStringList> keywordsInFile()
+    {
+        return testlib::FixtureDb::query(f->databaseFile(),
+                                         QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=0 "
+                                                        "ORDER BY id"));
+    }
+
+    // Imports the list through the sheet's Import button; the sheet, while it stays.
+    QPointer<WNDImportKeywords> import(WNDMain* w, const QByteArray& list)
+    {
+        WNDImportKeywords::instance()->LoadFile(listFile(list), w);
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        if (sheet)
+            QTest::mouseClick(sheet->FWPushbutton1, Qt::LeftButton, {}, QPoint(40, 11));
+        return sheet;
+    }
+
+    // Encloses every keyword the tools window lists in brackets.
+    void bulkChange()
+    {
+        m_tools = WNDTools::instance();
+        m_tools->ShowME(m_site);
+        QTest::mouseClick(m_tools->BevelButton2, Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        f = std::make_unique<MainWindowFixture>();
+    }
+
+    void cleanup()
+    {
+        TestDoubles::install();
+        testlib::closeWindow(m_tools);
+        if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
+            testlib::closeWindow(sheet);
+        f.reset();
+    }
+
+    void aMessageDuringTheWorkIsAnswered_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<Answer>("answer");
+        for (const Answer answer : {Answer::Return, Answer::Click}) {
+            const char* how = answer == Answer::Return ? "Return" : "a click";
+            QTest::addRow("a trigger refuses the import's insert, %s", how) << Work::Import << Fault::RefusedStatement
+                                                                           << answer;
+            QTest::addRow("a trigger refuses the bulk change, %s", how) << Work::BulkChange << Fault::RefusedStatement
+                                                                       << answer;
+            QTest::addRow("a reader refuses the import's commit, %s", how) << Work::Import << Fault::RefusedCommit
+                                                                          << answer;
+        }
+    }
+
+    // The database's own box comes up during the work, modal above its progress; a work's own
+    // message comes after the progress is gone. Each is answered, the program goes on, and the
+    // file holds what it held before, as the user was told.
+    void aMessageDuringTheWorkIsAnswered()
+    {
+        QFETCH(Work, work);
+        QFETCH(Fault, fault);
+        QFETCH(Answer, answer);
+        fw::installWidgetServices();
+        WNDMain* w = openOnSite();
+        const QList<QStringList> before = keywordsInFile();
+
+        sqlite3* reader = nullptr;
+        if (fault == Fault::RefusedStatement) {
+            f->refuse(work == Work::Import ? QStringLiteral("INSERT") : QStringLiteral("UPDATE"),
+                      QStringLiteral("suggested"));
+        } else {
+            f->db().LinksDb->setBusyTimeout(50);
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(f->databaseFile()).constData(), &reader, SQLITE_OPEN_READONLY,
+                                     nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+        BoxAnswerer boxes(answer);
+        QPointer<WNDImportKeywords> sheet;
+        if (work == Work::Import)
+            sheet = import(w, "zebra\napple\n");
+        else
+            bulkChange();
+        if (reader) {
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(reader);
+        }
+
+        QList<bool> duringProgress;
+        for (const Seen& box : std::as_const(boxes.seen))
+            duringProgress.append(box.duringProgress);
+        QVERIFY(!boxes.seen.isEmpty());
+        QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
+        if (fault == Fault::RefusedCommit)
+            QVERIFY(boxes.seen.at(0).text.contains(QStringLiteral("database is locked")));
+        if (work == Work::BulkChange) {
+            QCOMPARE(boxes.seen.size(), 2);
+            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
+            QCOMPARE(duringProgress, (QList<bool>{true, false}));
+        } else {
+            QCOMPARE(duringProgress, QList<bool>{true});
+            // The sheet stays for another try.
+            QVERIFY(sheet && sheet->isVisible());
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!progressExists());
+        QVERIFY(!f->db().LinksDb->inTransaction());
+        QCOMPARE(keywordsInFile(), before);
+        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"kept"});
+        // The program goes on: the next write is stored.
+        QVERIFY(f->addSite(QStringLiteral("http://b.example")) > 0);
+        QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM urls")),
+                 (QList<QStringList>{{"2"}}));
+    }
+
+    // Ctrl+Q pressed while an import runs neither quits nor stops the import; once it has ended,
+    // the shortcuts act again.
+    void aShortcutDuringAnImportLeavesTheShortcutsWorking()
+    {
+        WNDMain* w = openOnSite();
+        QByteArray list;
+        for (int i = 0; i < 3000; ++i)
+            list += "imported " + QByteArray::number(i) + "\n";
+        int pressed = 0;
+        QTimer press;
+        connect(&press, &QTimer::timeout, w, [&] {
+            if (!progressExists() || pressed == 2)
+                return;
+            ++pressed;
+            QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyClick(w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+        });
+        press.start(0);
+        QPointer<WNDImportKeywords> sheet = import(w, list);
+        press.stop();
+        QVERIFY(pressed > 0);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(TestDoubles::quitRequests(), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(testlib::rows(w->LSTKeywords).size(), 3001);
+
+        testlib::activate(w);
+        const qsizetype dialogs = TestDoubles::fileDialogs().size();
+        QTest::keyClick(w->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(TestDoubles::fileDialogs().size(), dialogs + 1);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+    }
+
+    void workWaitsForAStoreBetweenItsSlices_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::newRow("an import") << Work::Import;
+        QTest::newRow("a bulk change") << Work::BulkChange;
+    }
+
+    // A reply stored in slices holds its unit open across turns of the event loop. Work the user
+    // starts meanwhile waits for that unit to end, then runs: neither is lost, and neither joins
+    // the other.
+    void workWaitsForAStoreBetweenItsSlices()
+    {
+        QFETCH(Work, work);
+        WNDMain* w = openOnSite();
+        DBKeyword& db = f->db();
+        qint64 parent = 0;
+        QVERIFY(db.AddKeyword(QStringLiteral("parent"), m_site, parent, false, DBKeyword::kContent));
+
+        // The store's first slice, then a turn of the event loop before its last.
+        QVERIFY(db.BeginUnit());
+        db.AddRelatedKeyword(QStringLiteral("first slice"), parent, m_site);
+        db.YieldUnit();
+        bool storeEnded = false;
+        QTimer::singleShot(100, w, [&] {
+            db.ResumeUnit();
+            db.AddRelatedKeyword(QStringLiteral("last slice"), parent, m_site);
+            storeEnded = db.FinishUnit(true);
+        });
+
+        QPointer<WNDImportKeywords> sheet;
+        if (work == Work::Import)
+            sheet = import(w, "zebra\n");
+        else
+            bulkChange();
+        QVERIFY(storeEnded);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(testlib::FixtureDb::query(f->databaseFile(),
+                                           QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=%1 "
+                                                          "ORDER BY id")
+                                               .arg(parent)),
+                 (QList<QStringList>{{"first slice"}, {"last slice"}}));
+        if (work == Work::Import) {
+            QTRY_VERIFY(!sheet);
+            QCOMPARE(keywordsInFile(), (QList<QStringList>{{"kept"}, {"parent"}, {"zebra"}}));
+        } else {
+            QCOMPARE(keywordsInFile(), (QList<QStringList>{{"[kept]"}, {"parent"}}));
+        }
+    }
+};
+
+POMRITH_TEST(TestLongWork)
+#include "TestLongWork.moc"
