@@ -11,7 +11,7 @@
 #include "app/TransportManager.h"
 #include "common/TextDecoding.h"
 #include "host/CoreFoundationHost.h"
-#include "organizer/WNDImportKeywords.h"
+#include "organizer/KeywordListSplitter.h"
 #include "research/net/YahooResultParses.h"
 
 #include <QCoreApplication>
@@ -131,9 +131,20 @@ void readPropertyList(const QByteArray& xml)
     CFRelease(data);
 }
 
+// Decoded and cut in the pieces the import reads.
 void readKeywordList(const QByteArray& bytes)
 {
-    sink = sink + WNDImportKeywords::SplitKeywordList(TextDecoding::decodeBytes(bytes)).size();
+    constexpr qsizetype piece = 256 * 1024;
+    TextDecoding::PieceDecoder decoder;
+    KeywordListSplitter splitter;
+    QStringList keywords;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        splitter.feed(decoder.decode(QByteArrayView(bytes).sliced(at, qMin(piece, bytes.size() - at))), keywords);
+    QString rest;
+    decoder.finish(rest);
+    splitter.feed(rest, keywords);
+    splitter.finish(keywords);
+    sink = sink + keywords.size();
 }
 
 bool measure(const char* what, const Make& make, void (*read)(const QByteArray&))
