@@ -25,7 +25,7 @@ namespace {
 constexpr int kKeywords = 400;
 constexpr int kFlips = 800;
 
-enum class FirstChange { Keyword, Site };
+enum class FirstChange { Nothing, Keyword, Site };
 
 struct Counts {
     int damaging = 0;
@@ -36,6 +36,8 @@ struct Counts {
 };
 
 QStringList g_messages;
+// How often each state of the check was its last, per kind of first change.
+int g_states[6] = {};
 
 bool rawIntegrityOk(const QString& path)
 {
@@ -90,7 +92,9 @@ void tryOne(const QString& folder, const QByteArray& flipped, FirstChange change
         project.NewDB(bench::kProjectFile, folder);
         if (project.LastErrorCode == 0 && project.LinksDb) {
             bool ok = false;
-            if (change == FirstChange::Keyword) {
+            if (change == FirstChange::Nothing) {
+                ok = true;
+            } else if (change == FirstChange::Keyword) {
                 qint64 id = 0;
                 ok = project.AddKeyword(QStringLiteral("first change"), 1, id, true, DBKeyword::kCustom);
             } else {
@@ -105,7 +109,11 @@ void tryOne(const QString& folder, const QByteArray& flipped, FirstChange change
                    && (check->state() == ProjectFileCheck::State::NotBegun
                        || check->state() == ProjectFileCheck::State::Running))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // The verdict, as the event loop would deliver it.
+            project.LinksDb->waitForCheck();
             QCoreApplication::processEvents();
+            if (check)
+                ++g_states[int(check->state())];
         }
     }
     const QString named = QDir::toNativeSeparators(path);
@@ -146,7 +154,8 @@ int main(int argc, char** argv)
     }
     const QByteArray original = bytesOf(QDir(made).filePath(bench::kProjectFile));
     bool met = true;
-    for (const FirstChange change : {FirstChange::Keyword, FirstChange::Site}) {
+    for (const FirstChange change : {FirstChange::Nothing, FirstChange::Keyword, FirstChange::Site}) {
+        std::fill(std::begin(g_states), std::end(g_states), 0);
         Counts counts;
         for (int i = 0; i < kFlips; ++i) {
             QByteArray flipped = original;
@@ -158,11 +167,15 @@ int main(int argc, char** argv)
         std::printf("%d single-bit flips of a project file of %d keywords (%lld bytes); first change right after "
                     "the open, before the check's verdict: %s\n",
                     kFlips, kKeywords, static_cast<long long>(original.size()),
-                    change == FirstChange::Keyword ? "a keyword added" : "a site added");
+                    change == FirstChange::Nothing ? "none (the check alone)"
+                    : change == FirstChange::Keyword          ? "a keyword added"
+                                                              : "a site added");
         std::printf("  flips that damage the file              %4d\n", counts.damaging);
         std::printf("  named by the program                    %4d\n", counts.named);
         std::printf("  the first change refused                %4d\n", counts.writeRefused);
         std::printf("  written to before the damage was named  %4d\n", counts.writtenBeforeNamed);
+        std::printf("  the check's verdicts: passed %d, damaged %d\n", g_states[int(ProjectFileCheck::State::Passed)],
+                    g_states[int(ProjectFileCheck::State::Damaged)]);
         met = bench::reportTarget("damaged files never named", counts.unnamed, 0, "") && met;
     }
     return met ? 0 : 1;

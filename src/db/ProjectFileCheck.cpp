@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 
 #include <sqlite3.h>
+
+#include <chrono>
 
 namespace {
 
@@ -68,9 +71,9 @@ void ProjectFileCheck::startWhenIdle()
         start();
         return;
     }
-    // Dropped with this object when it goes first.
-    QMetaObject::invokeMethod(
-        this, [this] { start(); }, Qt::QueuedConnection);
+    // A timer, not a posted call: the events start-up posted (the main window's first paint among
+    // them) go first. Dropped with this object when it goes first.
+    QTimer::singleShot(0, this, [this] { start(); });
 }
 
 void ProjectFileCheck::start()
@@ -91,6 +94,14 @@ QString ProjectFileCheck::verdict()
     start();
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_state != State::Running; });
+    return m_state == State::Damaged ? m_problem : QString();
+}
+
+QString ProjectFileCheck::verdict(int milliseconds)
+{
+    start();
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_state != State::Running; });
     return m_state == State::Damaged ? m_problem : QString();
 }
 

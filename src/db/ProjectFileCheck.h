@@ -53,6 +53,8 @@ public:
     // What the check found wrong, beginning it first when it has not begun and waiting while it
     // runs; empty when the file passed, and when there is no verdict (locked out, stopped).
     QString verdict();
+    // The same, waiting at most milliseconds for a running check.
+    QString verdict(int milliseconds);
     State state() const;
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
 

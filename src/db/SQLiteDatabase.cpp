@@ -223,15 +223,27 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged)
         return;
     m_onDamaged = std::move(onDamaged);
     m_damageTold = false;
+    m_waitedForCheck = false;
     m_check = std::make_unique<ProjectFileCheck>(m_file, m_busyTimeoutMs, [this] { waitForCheck(); });
     m_check->startWhenIdle();
 }
 
 void SQLiteDatabase::takeVerdict()
 {
+    if (!m_check)
+        return;
+    const ProjectFileCheck::State state = m_check->state();
+    // The first write before the verdict gives the check a moment: the check of a small file is
+    // over by then, so its damage is found before anything is written; a large file's check goes
+    // on, and the write with it.
+    if (!m_waitedForCheck
+        && (state == ProjectFileCheck::State::NotBegun || state == ProjectFileCheck::State::Running)) {
+        m_waitedForCheck = true;
+        m_check->verdict(kFirstWriteWaitMs);
+    }
     // A verdict of damage already there, not yet delivered by the event loop, is taken now, so a
     // damaged file takes no write.
-    if (m_check && m_check->state() == ProjectFileCheck::State::Damaged)
+    if (m_check->state() == ProjectFileCheck::State::Damaged)
         waitForCheck();
 }
 

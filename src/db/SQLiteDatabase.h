@@ -145,8 +145,8 @@ public:
     // else what is wrong (a file cut short, bytes that hold no database).
     QString headerDamage();
     // Starts the check of the whole file (ProjectFileCheck): once the event loop runs, off this
-    // thread, on a copy of the file. A write never waits for it, nor meets its lock for longer
-    // than one step of the copy. When the file fails, the connection takes no more writes and
+    // thread, on a copy of the file. A write waits for it only once and briefly (the first
+    // before the verdict), and never meets its lock for longer than one step of the copy. When the file fails, the connection takes no more writes and
     // onDamaged gets the check's report, once, on this thread: from the event loop, or from a
     // write that finds the verdict already there. Closing stops it.
     void startCheck(std::function<void(const QString&)> onDamaged);
@@ -189,8 +189,10 @@ private:
     void recordError(int code);
     void setError(int code, const QString& message);
     void clearError();
-    // Before a write: a verdict of damage already there is taken.
+    // Before a write: a verdict of damage already there is taken; the first write before the
+    // verdict waits for it, kFirstWriteWaitMs at the most.
     void takeVerdict();
+    static constexpr int kFirstWriteWaitMs = 50;
 
     QString m_file;
     QString m_name;
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<ProjectFileCheck> m_check;
     std::function<void(const QString&)> m_onDamaged;
     bool m_damageTold = false;
+    bool m_waitedForCheck = false;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
 };

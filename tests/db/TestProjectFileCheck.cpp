@@ -233,15 +233,16 @@ private slots:
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
     }
 
-    // A write before the event loop turns (a start after a version change) doesn't wait for the
-    // check: the check begins once the event loop runs, and runs once.
+    // A write before the event loop turns (a start after a version change) has the check begun
+    // and gives it a moment, in which a small file's check is over; the check queued for the
+    // event loop doesn't run it again.
     void theCheckRunsOncePerOpen()
     {
         QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
         AppInfo::setLongVersion(QStringLiteral("3.1"));
         const int before = ProjectFileCheck::launches();
         openProject();
-        QCOMPARE(checkState(), State::NotBegun);
+        QVERIFY(checkState() != State::NotBegun);
         QTRY_COMPARE(checkState(), State::Passed);
         QCOMPARE(ProjectFileCheck::launches(), before + 1);
         QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
