@@ -370,6 +370,23 @@ private slots:
             QCOMPARE(FixtureDb::bytes(m_path), before);
     }
 
+    // A write right after the open, before the event loop turns, gives the check a moment: a
+    // small file's damage that no read meets (an index out of step) is found before the write,
+    // which is refused; nothing reaches the file.
+    void aWriteRightAfterTheOpenMeetsTheVerdict()
+    {
+        QVERIFY(QFile::copy(kIndexOutOfStep, m_dir->filePath(QStringLiteral("Pomriths"))));
+        const QString path = m_dir->filePath(QStringLiteral("Pomriths"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QByteArray before = FixtureDb::bytes(path);
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
+        QCOMPARE(damageMessages(), 1);
+        m_db.reset();
+        QCOMPARE(FixtureDb::bytes(path), before);
+    }
+
     // Quitting while the check runs stops it: were it waited for, this one would never end.
     void quittingStopsARunningCheck()
     {
