@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kSites = 50;
 const int kSizes[] = {500000, 1000000, 2000000};
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 // The longest the check may hold a run before the figures are given up.
 constexpr int kCheckLimitMs = 120000;
 

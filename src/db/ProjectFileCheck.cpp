@@ -25,6 +25,8 @@ std::atomic<int> g_launches = 0;
 // virtual-machine steps) it looks whether it should stop.
 constexpr int kLockPollMs = 20;
 constexpr int kStepsBetweenLooks = 1000;
+// How long after the event loop has begun the check begins (a write before then begins it at once).
+constexpr int kStartAfterMs = 200;
 // Pages the copy takes per step: the file's lock is held for one step (a few milliseconds).
 constexpr int kPagesPerStep = 256;
 
@@ -71,9 +73,9 @@ void ProjectFileCheck::startWhenIdle()
         start();
         return;
     }
-    // A timer, not a posted call: the events start-up posted (the main window's first paint among
-    // them) go first. Dropped with this object when it goes first.
-    QTimer::singleShot(0, this, [this] { start(); });
+    // A moment after the event loop has begun: the main window's first paint goes first, without
+    // the check's reading beside it. Dropped with this object when it goes first.
+    QTimer::singleShot(kStartAfterMs, this, [this] { start(); });
 }
 
 void ProjectFileCheck::start()

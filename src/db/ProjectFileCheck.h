@@ -45,8 +45,8 @@ public:
     ProjectFileCheck(const ProjectFileCheck&) = delete;
     ProjectFileCheck& operator=(const ProjectFileCheck&) = delete;
 
-    // Begins the check once the event loop runs (at once without one), so the rest of start-up
-    // doesn't share the machine with it.
+    // Begins the check a moment after the event loop runs (at once without one), so the rest of
+    // start-up doesn't share the machine with it.
     void startWhenIdle();
     // Begins the check now unless it has begun.
     void start();

@@ -393,8 +393,7 @@ private slots:
         QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
         ProjectFileCheck::setStatement(kEndlessCheck);
         openProject();
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(checkState(), State::Running);
+        QTRY_COMPARE(checkState(), State::Running);
         m_db.reset();
         QVERIFY(TestDoubles::messages().isEmpty());
     }
