@@ -132,7 +132,61 @@ void appendCodePoint(QString& out, char32_t codePoint)
     }
 }
 
+// The encoding named by the XML declaration at the start of an ASCII-compatible document; empty
+// when there is none.
+QByteArray declaredXmlEncoding(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    // The declaration is short; a '>' ends it.
+    const QByteArrayView head = bytes.first(qMin<qsizetype>(bytes.size(), 256));
+    const qsizetype end = head.indexOf('>');
+    if (end < 0)
+        return QByteArray();
+    const QByteArrayView declaration = head.first(end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    qsizetype i = at + 8;
+    const auto skipSpace = [&] {
+        while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r'
+                                          || declaration[i] == '\n'))
+            ++i;
+    };
+    skipSpace();
+    if (i >= declaration.size() || declaration[i] != '=')
+        return QByteArray();
+    ++i;
+    skipSpace();
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return QByteArray();
+    const char quote = declaration[i++];
+    const qsizetype close = declaration.indexOf(quote, i);
+    return close < 0 ? QByteArray() : declaration.sliced(i, close - i).toByteArray();
+}
+
+bool isWideEncoding(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    return lower.startsWith("utf-16") || lower.startsWith("utf16") || lower.startsWith("utf-32")
+        || lower.startsWith("utf32") || lower.startsWith("ucs");
+}
+
 } // namespace
+
+QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset)
+{
+    if (const auto shaped = QStringConverter::encodingForData(bytes, u'<'))
+        return QStringDecoder(*shaped).decode(bytes);
+    for (const QByteArray& name : {transportCharset.trimmed(), declaredXmlEncoding(bytes)}) {
+        if (name.isEmpty() || isWideEncoding(name))
+            continue;
+        QStringDecoder declared(name.constData());
+        if (declared.isValid())
+            return declared.decode(bytes);
+    }
+    return QStringDecoder(QStringDecoder::Utf8).decode(bytes);
+}
 
 bool isKnownCharset(const QByteArray& name)
 {
@@ -158,13 +212,100 @@ QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
     QString asUtf8 = utf8.decode(bytes);
     if (!utf8.hasError())
         return asUtf8;
-    QString text;
-    text.reserve(bytes.size());
+    return windows1252(bytes);
+}
+
+QString windows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (const char byte : bytes) {
         const auto b = static_cast<unsigned char>(byte);
         const char16_t high = b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : 0;
         // The five bytes Windows-1252 leaves undefined keep their Latin-1 meaning, as browsers read them.
-        text.append(QChar(high != 0 ? high : static_cast<char16_t>(b)));
+        *out++ = QChar(high != 0 ? high : static_cast<char16_t>(b));
+    }
+    return text;
+}
+
+// The decoder's state is where an unfinished character waits for the next piece.
+class PieceDecoder::Utf : public QStringDecoder {
+public:
+    using QStringDecoder::QStringDecoder;
+    // The bytes of the unfinished character.
+    qsizetype heldBytes() const { return state.remainingChars; }
+};
+
+PieceDecoder::PieceDecoder(bool windows1252)
+    : m_windows1252(windows1252)
+{
+}
+
+PieceDecoder::~PieceDecoder() = default;
+
+QString PieceDecoder::decode(QByteArrayView piece)
+{
+    if (m_failedAsUtf8)
+        return QString();
+    if (m_windows1252)
+        return windows1252(piece);
+    if (!m_decoder) {
+        // The first bytes wait until there are enough of them to tell a byte-order mark.
+        m_head.append(piece);
+        if (m_head.size() < 3)
+            return QString();
+        return start();
+    }
+    return decodeUtf(piece);
+}
+
+bool PieceDecoder::finish(QString& rest)
+{
+    rest.clear();
+    if (!m_windows1252 && !m_failedAsUtf8) {
+        if (!m_decoder)
+            rest = start();
+        // Bytes that end inside a character: without a byte-order mark they are no UTF-8 text;
+        // after one, UTF-8 ends in a replacement character for each byte, as a whole decode ends,
+        // and UTF-16 drops its odd byte.
+        if (!m_failedAsUtf8 && m_decoder->heldBytes() > 0) {
+            if (m_mayFallBack)
+                m_failedAsUtf8 = true;
+            else if (m_utf8)
+                rest.append(QString(m_decoder->heldBytes(), QChar::ReplacementCharacter));
+        }
+    }
+    if (m_failedAsUtf8)
+        rest.clear();
+    return !m_failedAsUtf8;
+}
+
+QString PieceDecoder::start()
+{
+    QByteArrayView head = m_head;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        m_mayFallBack = false;
+        head = head.sliced(3);
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        m_decoder = std::make_unique<Utf>(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                                        : QStringDecoder::Utf16BE);
+        m_utf8 = false;
+        m_mayFallBack = false;
+        head = head.sliced(2);
+    }
+    if (!m_decoder)
+        m_decoder = std::make_unique<Utf>(QStringDecoder::Utf8);
+    const QString text = decodeUtf(head);
+    m_head = QByteArray();
+    return text;
+}
+
+QString PieceDecoder::decodeUtf(QByteArrayView piece)
+{
+    QString text = m_decoder->decode(piece);
+    if (m_mayFallBack && m_decoder->hasError()) {
+        m_failedAsUtf8 = true;
+        return QString();
     }
     return text;
 }

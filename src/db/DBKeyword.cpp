@@ -179,6 +179,34 @@ bool DBKeyword::schemaComplete()
     return true;
 }
 
+QString DBKeyword::schemaDamage()
+{
+    // The columns of every table that an operation names; a missing table is made at open, and
+    // keywordType is added to a file from before it, but no open can give back any other column.
+    static const QList<QPair<QString, QStringList>> used{
+        {QStringLiteral("urls"), {QStringLiteral("id"), QStringLiteral("url")}},
+        {QStringLiteral("suggested"),
+         {QStringLiteral("id"), QStringLiteral("urlid"), QStringLiteral("keyword"), QStringLiteral("parentKeywordid"),
+          QStringLiteral("export")}},
+        {QStringLiteral("checked"), {QStringLiteral("id"), QStringLiteral("urlid"), QStringLiteral("keywordid")}},
+        {QStringLiteral("options"), {QStringLiteral("key"), QStringLiteral("keyvalue")}},
+    };
+    const QStringList present = schemaNames();
+    for (const auto& [table, columns] : used) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            continue;
+        QStringList has;
+        std::unique_ptr<RecordSet> rows = LinksDb->fieldSchema(table);
+        for (; rows && !rows->atEnd(); rows->moveNext())
+            has.append(rows->text(1));
+        for (const QString& column : columns) {
+            if (!has.contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("the table %1 has no column %2").arg(table, column);
+        }
+    }
+    return QString();
+}
+
 bool DBKeyword::completeSchema()
 {
     for (const auto& [table, columns] : tables()) {
@@ -370,19 +398,13 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);
-    // The site's top-level keywords by text, read once inside the unit, so each keyword costs one
-    // look-up in memory and at most one write.
-    struct Stored {
-        qint64 id = 0;
-        bool organizer = false;
-    };
-    QHash<QString, Stored> stored;
+    // The texts of the site's top-level keywords, read once inside the unit, so each keyword
+    // costs one look-up in memory and at most one write.
+    QSet<QString> stored;
     if (std::unique_ptr<RecordSet> rows = SQLSelect(
-            QStringLiteral("SELECT keyword,id,export FROM suggested WHERE parentKeywordid=0 AND urlid=?"), {urlId})) {
+            QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=0 AND urlid=?"), {urlId})) {
         for (qsizetype row = 1; !rows->atEnd(); rows->moveNext(), ++row) {
-            const QString keyword = rows->text(1);
-            if (!stored.contains(keyword))
-                stored.insert(keyword, {rows->int64(2), rows->int64(3) == 1});
+            stored.insert(rows->text(1));
             if (row % kReportEvery == 0 && !report(progress, 0))
                 return FinishUnit(false);
         }
@@ -393,38 +415,33 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
 
     // Written in the list's order, so new keywords get their ids in it: a site's keywords are
     // listed and exported by id.
-    QStringList joinedTexts;
-    QList<qint64> joinedIds;
-    joinedTexts.reserve(count);
-    joinedIds.reserve(count);
+    QStringList addedTexts;
+    QList<qint64> addedIds;
+    addedTexts.reserve(count);
+    addedIds.reserve(count);
     bool ok = true;
     for (qsizetype i = 0; ok && i < count; ++i) {
         if (!reportNowAndThen(progress, i)) {
             ok = false;
             break;
         }
-        QString keyword = keywords.at(i).trimmed();
+        const QString& given = keywords.at(i);
+        const QString keyword = given.trimmed();
+        // A keyword the site has already, in the organizer or not, stays as it is.
         if (keyword.isEmpty())
             continue;
-        auto it = stored.find(keyword);
-        if (it != stored.end()) {
-            if (it->organizer)
-                continue;
-            ok = execute(kSetExport, {1, it->id});
-            it->organizer = true;
-            joinedIds.append(it->id);
-        } else {
-            ok = execute(kInsertOrganizerKeyword, {keyword, urlId, keywordType});
-            const qint64 id = LastRowID();
-            stored.insert(keyword, {id, true});
-            joinedIds.append(id);
-        }
-        joinedTexts.append(std::move(keyword));
+        const qsizetype before = stored.size();
+        stored.insert(keyword);
+        if (stored.size() == before)
+            continue;
+        ok = execute(kInsertOrganizerKeyword, {keyword, urlId, keywordType});
+        addedIds.append(LastRowID());
+        addedTexts.append(given);
     }
     if (!FinishUnit(ok && report(progress, count)))
         return false;
-    texts.append(joinedTexts);
-    ids.append(joinedIds);
+    texts.append(addedTexts);
+    ids.append(addedIds);
     return true;
 }
 

@@ -59,10 +59,10 @@ public:
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType);
     // The keywords of an import into the site's organizer, in one unit of work, new ones getting
-    // their ids in the keywords' order. Each keyword is trimmed;
-    // an empty one is skipped; one the site has as a top-level keyword joins the organizer when it
-    // is not in it yet; any other is stored as a new organizer keyword of the given type. texts and
-    // ids gain each keyword that joined the organizer, in order. progress, when given, hears now and
+    // their ids in the keywords' order. Each keyword is stored trimmed as a new organizer keyword
+    // of the given type; an empty one, and one the site has as a top-level keyword already (in
+    // the organizer or not, or earlier in the list), is skipped. texts gains each keyword stored,
+    // as it was given (untrimmed), and ids its id, in order. progress, when given, hears now and
     // then how many keywords were handled; its false abandons the import. False, with nothing
     // stored, after such a cancel and after a failed write (the database has shown its error).
     bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
@@ -136,6 +136,9 @@ public:
 
 protected:
     void CreateTables() override { Event_CreateTables(); }
+    // A table of the file without a column that the operations read or write.
+    QString schemaDamage() override;
+    bool knowsItsSchema() const override { return true; }
     void VersionUpdated() override { Event_VersionUpdated(); }
     void SetFileType() override { Event_SetFileType(); }
 

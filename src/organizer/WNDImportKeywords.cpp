@@ -7,6 +7,7 @@
 #include "common/FileCommands.h"
 #include "common/StringFunctions.h"
 #include "common/TextDecoding.h"
+#include "organizer/KeywordListSplitter.h"
 #include "organizer/WNDMain.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/floating/MixedStateListbox.h"
@@ -176,64 +177,60 @@ void WNDImportKeywords::setCountLabel(int count)
 
 // --- Reading a keyword list ---------------------------------------------------------------------
 
-QStringList WNDImportKeywords::SplitKeywordList(const QString& text)
+WNDImportKeywords::ReadResult WNDImportKeywords::readKeywordList(QFile& file, const std::function<bool(qint64)>& advance,
+                                                                 QStringList& keywords)
 {
-    // A line ends at CR LF, at a carriage return or at a line feed, as in the CSV reader.
-    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    const auto lineEndAt = [chars, n](qsizetype i) { return StringFunctions::lineEndLength(chars, n, i); };
-
-    qsizetype end = 0;
-    while (end < n && lineEndAt(end) == 0)
-        ++end;
-    const QStringView firstLine = QStringView(text).left(end);
-
-    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; };
-    QStringList keywords;
-    const auto take = [&](QStringView item) {
-        // The line ends around an item are the file's, not the keyword's.
-        qsizetype first = 0;
-        qsizetype last = item.size();
-        while (first < last && isBreak(item.at(first)))
-            ++first;
-        while (last > first && isBreak(item.at(last - 1)))
-            --last;
-        const QStringView keyword = item.sliced(first, last - first);
-        if (!keyword.trimmed().isEmpty())
-            keywords.append(StringFunctions::oneLine(keyword.toString()));
-    };
-
-    if (firstLine.contains(u',') || firstLine.contains(u'\t')) {
-        const QChar separator = firstLine.contains(u',') ? u',' : u'\t';
-        for (const QStringView item : QStringView(text).tokenize(separator))
-            take(item);
-        return keywords;
-    }
-    qsizetype itemStart = 0;
-    for (qsizetype i = 0; i < n;) {
-        const qsizetype lineEnd = lineEndAt(i);
-        if (lineEnd == 0) {
-            ++i;
-            continue;
+    // Read, decoded and cut in pieces, so the windows answer between them however long the file
+    // is; the decoder and the cutter carry what a piece leaves unfinished over to the next.
+    bool windows1252 = false;
+    for (;;) {
+        TextDecoding::PieceDecoder decoder(windows1252);
+        KeywordListSplitter splitter;
+        keywords.clear();
+        if (!file.seek(0))
+            return ReadResult::Failed;
+        QByteArray piece(kReadPieceBytes, Qt::Uninitialized);
+        for (;;) {
+            if (!advance(file.pos()))
+                return ReadResult::Cancelled;
+            errno = 0;
+            const qint64 read = file.read(piece.data(), piece.size());
+            if (read < 0)
+                return ReadResult::Failed;
+            if (read == 0)
+                break;
+            splitter.feed(decoder.decode(QByteArrayView(piece.constData(), read)), keywords);
+            if (decoder.failedAsUtf8())
+                break;
         }
-        take(QStringView(text).sliced(itemStart, i - itemStart));
-        i += lineEnd;
-        itemStart = i;
+        QString rest;
+        if (decoder.finish(rest)) {
+            splitter.feed(rest, keywords);
+            splitter.finish(keywords);
+            return ReadResult::Read;
+        }
+        // Not UTF-8 after all: read again from the start, every byte one character.
+        windows1252 = true;
     }
-    take(QStringView(text).sliced(itemStart));
-    return keywords;
 }
 
 bool WNDImportKeywords::AddTickedRows(const QStringList& keywords, QWidget* progressParent)
 {
     if (keywords.isEmpty())
         return true;
+    WorkProgress progress(progressParent, tr("Reading keywords..."), keywords.size());
+    return addTickedRows(keywords, [&progress](qsizetype done) { return progress.advance(done); });
+}
+
+bool WNDImportKeywords::addTickedRows(const QStringList& keywords, const std::function<bool(qsizetype)>& advance)
+{
+    if (keywords.isEmpty())
+        return true;
     const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(keywords.size());
     mFilling = true;
     const int first = ListBox1->RowCount();
-    WorkProgress progress(progressParent, tr("Reading keywords..."), keywords.size());
     for (qsizetype done = 0; done < keywords.size(); done += rowsPerStep) {
-        if (!progress.advance(done)) {
+        if (!advance(done)) {
             // Nothing of a cancelled fill stays.
             ListBox1->RemoveRows(first, ListBox1->RowCount() - first);
             return false;
@@ -253,14 +250,27 @@ void WNDImportKeywords::LoadFile(const QString& path, WNDMain* mainWindow)
     QFile file(path);
     const bool opened = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
     if (opened && FileCommands::Extension(path).compare(QStringLiteral("csv"), Qt::CaseInsensitive) != 0) {
-        errno = 0;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            FileCommands::DisplayError(FileCommands::fileSystemErrorFor(errno, 101), QString());
-        } else {
-            AddTickedRows(SplitKeywordList(TextDecoding::decodeBytes(bytes)), mainWindow);
-            FinishFill();
+        bool failed = false;
+        int readError = 0;
+        {
+            // One progress for the reading and the rows: each takes half of the bar.
+            const qint64 size = std::max<qint64>(file.size(), 1);
+            WorkProgress progress(mainWindow, tr("Reading keywords..."), 2 * size);
+            QStringList keywords;
+            const ReadResult read = readKeywordList(
+                file, [&](qint64 at) { return progress.advance(std::min(at, size)); }, keywords);
+            if (read == ReadResult::Failed) {
+                failed = true;
+                readError = errno;
+            } else if (read == ReadResult::Read) {
+                const qsizetype count = keywords.size();
+                addTickedRows(keywords, [&](qsizetype done) { return progress.advance(size + size * done / count); });
+                FinishFill();
+            }
         }
+        // Told once the progress is gone.
+        if (failed)
+            FileCommands::DisplayError(FileCommands::fileSystemErrorFor(readError, 101), QString());
     }
     // The sheet belongs to the main window: it stays with it and goes with it.
     if (parentWidget() != mainWindow)

@@ -1,8 +1,9 @@
 #pragma once
 // The keyword import sheet "Import Keywords": a dark floating window listing candidate keywords
 // read from a file, each with a check box, whose Import button hands the ticked ones to the main
-// window for the site selected there. A keyword list file is read by LoadFile; the CSV import of
-// the main window fills the list itself through AddTickedRows and FinishFill.
+// window for the site selected there. A keyword list file is read by LoadFile, in pieces, so the
+// windows answer while a long one is read; the CSV import of the main window fills the list itself
+// through AddTickedRows and FinishFill.
 //
 // The list is the dark tri-state check-box list (0 off, 1 on, 2 mixed; only 1 counts as ticked),
 // with the slim scroll bar at its right edge. One shared sheet: closing it stores its position and
@@ -13,8 +14,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class FWPushbutton;
 class MixedStateListbox;
+class QFile;
 class QLabel;
 class WNDMain;
 class canvasbutton;
@@ -55,11 +59,9 @@ public:
     // False, with none of the rows added, when the user cancelled.
     bool AddTickedRows(const QStringList& keywords, QWidget* progressParent);
 
-    // The keywords of a keyword list file's text, cut at the separator that its first line shows
-    // (a comma, else a tab, else every line end: CR LF, CR or LF). Line ends around an item are
-    // dropped, and each run of line ends and tabs inside it becomes one space; spaces stay. A
-    // blank item is no keyword.
-    static QStringList SplitKeywordList(const QString& text);
+    // The bytes of a keyword list file read at a time: enough that reading costs little, few
+    // enough that a piece is decoded and cut in a few milliseconds.
+    static constexpr qint64 kReadPieceBytes = 256 * 1024;
 
     // The preference keys of the sheet's position, and the value that means none is stored.
     static QString kLeftKey();
@@ -86,6 +88,13 @@ private:
     void FWPushbutton1_Action();
     void AddMenuHandlers();
 
+    enum class ReadResult { Read, Cancelled, Failed };
+    // The keywords of a keyword list file (see KeywordListSplitter), read in pieces; advance hears
+    // the bytes read so far before each piece, and its false cancels. Failed leaves errno as the
+    // failed read set it.
+    static ReadResult readKeywordList(QFile& file, const std::function<bool(qint64)>& advance, QStringList& keywords);
+    // AddTickedRows' work; advance hears the rows added so far before each step.
+    bool addTickedRows(const QStringList& keywords, const std::function<bool(qsizetype)>& advance);
     void setCountLabel(int count);
     // Centres the sheet on the screen of the window it belongs to.
     void placeOnParentScreen();

@@ -708,9 +708,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         fw::MessageBox::showPlain(Localization::kNoWebSiteSelected(), this);
         return false;
     }
-    // One unit: a keyword the site already has joins the organizer instead of being skipped
-    // unseen, and a cancelled import stores nothing. The window must not go away under it:
-    // should it all the same, the import is undone.
+    // One unit: a cancelled import stores nothing. A keyword the site already has is skipped,
+    // whether it is in the organizer or not. The window must not go away under it: should it all
+    // the same, the import is undone.
     const QPointer<WNDMain> self(this);
     WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
     // A reply being stored in steps ends first; the user may cancel the wait.
@@ -722,8 +722,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
                                      [&progress, &self](qsizetype done) { return progress.advance(done) && self; })
         || !self)
         return false;
-    // Rows show the keywords as the database keeps them, trimmed. A long list arrives in steps,
-    // so the windows keep answering; the keywords are stored, so a cancel no longer stops it.
+    // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
+    // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
+    // no longer stops it.
     const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
     for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());

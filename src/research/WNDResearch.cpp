@@ -44,7 +44,7 @@ const QSize kFormSize(622, 300);
 const QString kTermExtractionPath = QStringLiteral("/ContentAnalysisService/V1/termExtraction");
 const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/relatedSuggestion");
 // A run's rows are shown in slices of this many, until a turn of the event loop has taken
-// kFillTurnMs; the rest waits for the next turn.
+// kFillTurnMs; the rest waits for the next turn. A service reply is read for as long a turn.
 constexpr qsizetype kFillSlice = 1024;
 constexpr qint64 kFillTurnMs = 20;
 
@@ -360,7 +360,6 @@ void WNDResearch::startRequest(const QString& url, bool post)
     // Every request of the research work ends when it stalls, not only while it connects.
     SocketData->SetIdleTimeOut(TimeOutMs);
     mReply.reset();
-    mReplyRead = 0;
     if (post)
         SocketData->Post(url, TimeOutMs);
     else
@@ -385,7 +384,7 @@ void WNDResearch::dropStore()
 // -------------------------------------------------------------------------------------------------
 // The socket's events
 
-void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)
+void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray&)
 {
     // A service reply past what the reader takes is refused as it arrives, not after it ends.
     if ((SocketMode == 2 || SocketMode == 3) && bytesReceived > YahooResultParses::kMaxSize) {
@@ -400,8 +399,6 @@ void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalB
         retrieveFailed(tr("The website's page is larger than 64 MB, more than can be read."));
         return;
     }
-    if (SocketMode == 2 || SocketMode == 3)
-        readReply(newData);
     WNDStatus* status = WNDStatus::instance();
     status->setProgressMaximum(totalBytes);
     status->setProgressValue(bytesReceived);
@@ -462,16 +459,13 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
             handled = handlePage(url, pageText(content, headers));
             break;
         case 2:
-            handled = handleTermReply(content, finishReply(content));
-            break;
         case 3:
-            handled = handleRelatedReply(finishReply(content));
-            break;
+            // Handled once read.
+            readReply(content, headers);
+            return;
         default:
             break;
         }
-        // The reply's reader and its results go once handled.
-        mReply.reset();
         if (handled)
             ++SocketMode;
         return;
@@ -550,29 +544,41 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
     return true;
 }
 
-void WNDResearch::readReply(const QByteArray& data)
+void WNDResearch::readReply(const QByteArray& content, const InternetHeaders& headers)
 {
-    if (!mReply) {
-        mReply = std::make_unique<YahooResultParses>();
-        mReply->SetCharset(headerCharset(SocketData->IncomingHeaders()));
-    }
-    mReplyRead += data.size();
-    mReply->AddData(data);
+    mReply = std::make_unique<YahooResultParses>();
+    mReply->SetCharset(headerCharset(headers));
+    mReply->AddData(content);
+    continueReply(content, ++mReplyCount);
 }
 
-YahooResultParses& WNDResearch::finishReply(const QByteArray& content)
+void WNDResearch::continueReply(const QByteArray& content, quint64 reading)
 {
-    // The reply's last bytes may come with its end rather than as a piece of their own.
-    if (mReplyRead < content.size() || !mReply)
-        readReply(content.sliced(qMin(mReplyRead, content.size())));
-    mReply->Finish();
-    return *mReply;
+    if (!mReply || reading != mReplyCount)
+        return;
+    if (!mReply->Read(QDeadlineTimer(kFillTurnMs))) {
+        QTimer::singleShot(0, this, [this, content, reading] { continueReply(content, reading); });
+        return;
+    }
+    const bool handled = SocketMode == 2 ? handleTermReply(content, *mReply) : handleRelatedReply(*mReply);
+    // The reply's reader and its results go once handled.
+    mReply.reset();
+    if (handled)
+        ++SocketMode;
 }
 
 bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)
 {
-    // Only a result set counts, an empty one too; an empty body says nothing about the site.
-    if (content.isEmpty() || !reply.Readable) {
+    // A reply with no bytes at all is the service's answer that it found nothing: the site
+    // counts as analysed, nothing is stored, and the meta keywords wait for the next page.
+    if (content.isEmpty()) {
+        MyDB().AddCheckedKeyword(mRequestSite, 0);
+        if (mRequestSite == UrlId)
+            notice(QStringLiteral("No keywords could be suggested for the specified website."), QString());
+        return false;
+    }
+    // Otherwise only a result set counts, an empty one too.
+    if (!reply.Readable) {
         replyUnreadable();
         return false;
     }

@@ -142,15 +142,24 @@ QString kInstallFailed()
 {
     return text("kInstallFailed",
                 QStringLiteral("The update could not be installed\r\rNothing was installed: the application's folder "
-                               "is as it was. The downloaded archive was kept at \"^0\". ^1"));
+                               "is as it was. ^0 ^1"));
 }
 
 QString kInstallHalfDone()
 {
     return text("kInstallHalfDone",
                 QStringLiteral("The update could not be installed\r\rPart of it is in place, and not every file it "
-                               "replaced could be put back: they are kept in \"^0\". The downloaded archive was kept "
-                               "at \"^1\"."));
+                               "replaced could be put back: they are kept in \"^0\". ^1"));
+}
+
+QString kArchiveInTrash()
+{
+    return text("kArchiveInTrash", QStringLiteral("The downloaded archive was moved to the Trash."));
+}
+
+QString kArchiveKeptAt()
+{
+    return text("kArchiveKeptAt", QStringLiteral("The downloaded archive was kept at \"^0\"."));
 }
 
 QString kUnsafeArchive()
@@ -158,14 +167,14 @@ QString kUnsafeArchive()
     return text("kUnsafeArchive",
                 QStringLiteral("The update could not be installed\r\rThe downloaded archive holds links, or files "
                                "that would land outside the application's folder, so nothing was installed and the "
-                               "archive was removed."));
+                               "archive was moved to the Trash."));
 }
 
 QString kArchiveUnreadable()
 {
     return text("kArchiveUnreadable",
                 QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked "
-                               "and was removed. ^0"));
+                               "and was moved to the Trash. ^0"));
 }
 
 } // namespace CheckVersionStrings

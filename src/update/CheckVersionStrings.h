@@ -35,10 +35,14 @@ QString kServerAnswered();
 QString kTooManyRedirects();
 QString kRedirectRefused();
 QString kCantWriteFolder();
-// Nothing of the update was installed; the archive stays.
+// Nothing of the update was installed: ^0 says where the archive is, ^1 why.
 QString kInstallFailed();
-// The update is partly in place and the files it replaced could not all be put back.
+// The update is partly in place and the files it replaced could not all be put back (kept in ^0);
+// ^1 says where the archive is.
 QString kInstallHalfDone();
+// Where the archive went: the trash, or (when it could not go there) its place ^0.
+QString kArchiveInTrash();
+QString kArchiveKeptAt();
 QString kUnsafeArchive();
 QString kArchiveUnreadable();
 

@@ -435,8 +435,7 @@ void WNDDownloadUpdate::unpackArchive()
     if (!made) {
         const QString why = m_unpackFolder->isValid() ? QStringLiteral("The folder for the update could not be made.")
                                                       : m_unpackFolder->errorString();
-        fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile),
-                                    why));
+        failUninstalled(why);
         return;
     }
     mStage = Stage::Unpacking;
@@ -455,9 +454,8 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     mStage = Stage::Done;
     PushButton1->setEnabled(true);
     if (crashed) {
-        // unzip itself is missing or broke: the archive may be fine, so it stays for the user.
-        const QString why = errors.isEmpty() ? ShellExtract->errorString() : errors;
-        fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), why));
+        // unzip itself is missing or broke.
+        failUninstalled(errors.isEmpty() ? ShellExtract->errorString() : errors);
         return;
     }
     const QString unpacked = m_unpackFolder ? QDir(m_unpackFolder->path()).filePath(kUnpacked) : QString();
@@ -482,20 +480,19 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
         return;
     }
     if (!m_unpackFolder) {
-        fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), QString()));
+        failUninstalled(QString());
         return;
     }
     FolderReplacement replacement(QDir(m_unpackFolder->path()).filePath(kReplaced));
     QString problem;
     if (!replacement.moveContents(unpacked, UpdateFolders::applicationFolder(), problem)) {
         if (replacement.undo()) {
-            // The folder is as it was: the archive stays, for the user to try again.
-            fail(fw::Localization::fill(kInstallFailed(), QDir::toNativeSeparators(mDownloadedFile), problem));
+            failUninstalled(problem);
         } else {
-            // What was replaced and could not go back is kept, with the archive, for the user.
+            // What was replaced and could not go back is kept for the user.
             m_unpackFolder->setAutoRemove(false);
             fail(fw::Localization::fill(kInstallHalfDone(), QDir::toNativeSeparators(m_unpackFolder->path()),
-                                        QDir::toNativeSeparators(mDownloadedFile))
+                                        trashArchiveAndSayWhere())
                  + u' ' + problem);
         }
         return;
@@ -513,6 +510,19 @@ void WNDDownloadUpdate::refuseArchive(const QString& message)
     if (FileCommands::FileIsOK(mDownloadedFile))
         QFile::remove(mDownloadedFile);
     fail(message);
+}
+
+void WNDDownloadUpdate::failUninstalled(const QString& why)
+{
+    fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), trashArchiveAndSayWhere(), why).trimmed());
+}
+
+QString WNDDownloadUpdate::trashArchiveAndSayWhere()
+{
+    moveArchiveToTrash();
+    if (!FileCommands::FileIsOK(mDownloadedFile))
+        return CheckVersionStrings::kArchiveInTrash();
+    return fw::Localization::fill(CheckVersionStrings::kArchiveKeptAt(), QDir::toNativeSeparators(mDownloadedFile));
 }
 
 void WNDDownloadUpdate::moveArchiveToTrash()

@@ -2,9 +2,9 @@
 // The update download: fetches the update archive into the application's folder with a progress
 // bar, then acts on it by its kind. A zip archive is unpacked by unzip into a fresh folder inside
 // the application's folder (its entry names checked first); when it held nothing but files and
-// folders, they are moved over the application's own as one change (wholly, or not at all) and the
-// archive goes to the trash; a refused or unreadable archive goes there too, before the user is
-// told. A disk image, which can't be mounted here, and any other file are shown in the file
+// folders, they are moved over the application's own as one change (wholly, or not at all). Once
+// the archive has been acted on it goes to the trash, whether it was installed, refused, unreadable
+// or the install was undone, before the user is told. A disk image, which can't be mounted here, and any other file are shown in the file
 // manager. Every way the download can fail says why, removes what was written, and closes the
 // window. One shared instance; Cancel is the only button.
 
@@ -70,6 +70,11 @@ private:
     void listArchive();
     void unpackArchive();
     void moveArchiveToTrash();
+    // After an install that did not go through: the archive goes to the trash, and the sentence
+    // for the message says so, or where it stayed when the trash refused it.
+    QString trashArchiveAndSayWhere();
+    // Nothing of the update was installed: why, and where the archive went.
+    void failUninstalled(const QString& why);
     // Shows why the download stopped, removes what was written and closes the window.
     void fail(const QString& message);
     // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes to

@@ -3,6 +3,25 @@
 
 #include <QTest>
 
+namespace {
+
+// As a reader of pieces does it: once the bytes prove not to be UTF-8, again from the start.
+QString decodeInPieces(const QList<QByteArray>& pieces)
+{
+    for (const bool windows1252 : {false, true}) {
+        TextDecoding::PieceDecoder decoder(windows1252);
+        QString text;
+        for (const QByteArray& piece : pieces)
+            text += decoder.decode(piece);
+        QString rest;
+        if (decoder.finish(rest))
+            return text + rest;
+    }
+    return QStringLiteral("(not decoded)");
+}
+
+} // namespace
+
 class TestTextDecoding : public QObject {
     Q_OBJECT
 private slots:
@@ -31,6 +50,15 @@ private slots:
         QTest::newRow("mark wins over declaration") << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QByteArray("latin1")
                                                     << QStringLiteral("\u00E9");
         QTest::newRow("empty") << QByteArray() << QByteArray() << QString();
+        QTest::newRow("utf-8 ending inside a character") << QByteArray("caf\xC3\xA9\xC3") << QByteArray()
+                                                         << QStringLiteral("caf\u00C3\u00A9\u00C3");
+        QTest::newRow("utf-8 with a mark, ending inside a character")
+            << QByteArray("\xEF\xBB\xBF" "caf\xE2\x82") << QByteArray() << QStringLiteral("caf\uFFFD\uFFFD");
+        QTest::newRow("utf-16 le, odd byte at the end") << QByteArray("\xFF\xFEh\0\xE9", 5) << QByteArray()
+                                                        << QStringLiteral("h");
+        QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QByteArray()
+                                              << QStringLiteral("x");
+        QTest::newRow("a short text") << QByteArray("\xC3\xA9") << QByteArray() << QStringLiteral("\u00E9");
     }
 
     void decodeBytes()
@@ -39,6 +67,15 @@ private slots:
         QFETCH(QByteArray, charset);
         QFETCH(QString, text);
         QCOMPARE(TextDecoding::decodeBytes(bytes, charset), text);
+        if (!charset.isEmpty())
+            return;
+        // Bytes that arrive in pieces give the same text, wherever they are cut.
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut)
+            QCOMPARE(decodeInPieces({bytes.left(cut), bytes.sliced(cut)}), text);
+        QList<QByteArray> bytesOneByOne;
+        for (const char byte : bytes)
+            bytesOneByOne.append(QByteArray(1, byte));
+        QCOMPARE(decodeInPieces(bytesOneByOne), text);
     }
 
     void charsetOfContentType_data()

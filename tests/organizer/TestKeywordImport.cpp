@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "organizer/ImportCSVWindow.h"
+#include "organizer/KeywordListSplitter.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
@@ -35,6 +36,19 @@ struct Mapping {
     // Leaves with Escape instead of Return.
     bool cancel = false;
 };
+
+// Distinct keyword lines of 100 bytes (the last one shorter) that fill exactly size bytes.
+QByteArray fillerLines(qsizetype size, QStringList& keywords)
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < size; ++i) {
+        const qsizetype left = size - bytes.size();
+        const QByteArray line = ("filler " + QByteArray::number(i)).leftJustified((left >= 200 ? 100 : left) - 1, 'x');
+        keywords.append(QString::fromLatin1(line));
+        bytes += line + '\n';
+    }
+    return bytes;
+}
 
 QStringList ticked(WNDImportKeywords* sheet)
 {
@@ -195,7 +209,22 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, items);
-        QCOMPARE(WNDImportKeywords::SplitKeywordList(text), items);
+        QCOMPARE(KeywordListSplitter::split(text), items);
+        // The text arriving in pieces gives the same keywords, wherever it is cut.
+        const auto inPieces = [](const QList<QStringView>& pieces) {
+            KeywordListSplitter splitter;
+            QStringList keywords;
+            for (const QStringView piece : pieces)
+                splitter.feed(piece, keywords);
+            splitter.finish(keywords);
+            return keywords;
+        };
+        for (qsizetype cut = 0; cut <= text.size(); ++cut)
+            QCOMPARE(inPieces({QStringView(text).left(cut), QStringView(text).sliced(cut)}), items);
+        QList<QStringView> characters;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            characters.append(QStringView(text).sliced(i, 1));
+        QCOMPARE(inPieces(characters), items);
     }
 
     void listFilesAreReadInTheirEncoding_data()
@@ -213,6 +242,15 @@ private slots:
         QTest::newRow("Windows-1252") << QByteArray("\x80 prices\n\x93quoted\x94\n") << QStringList{"€ prices", "“quoted”"};
         QTest::newRow("blank lines") << QByteArray("\nalpha\n\n   \nbeta\n\n") << QStringList{"alpha", "beta"};
         QTest::newRow("CR LF") << QByteArray("alpha\r\nbeta\r\n\r\n") << QStringList{"alpha", "beta"};
+        // The file is read in pieces: a character cut at a piece's end, and bytes that show only
+        // in a later piece that the file is not UTF-8.
+        const qsizetype piece = WNDImportKeywords::kReadPieceBytes;
+        QStringList acrossPieces;
+        const QByteArray cutCharacter = fillerLines(piece - 4, acrossPieces) + "caf\xC3\xA9\n";
+        QTest::newRow("UTF-8 character across two pieces") << cutCharacter << (acrossPieces << "café");
+        QStringList lateWindows1252;
+        const QByteArray late = fillerLines(piece + 100, lateWindows1252) + "\x93quoted\x94\n";
+        QTest::newRow("Windows-1252 only in the second piece") << late << (lateWindows1252 << "“quoted”");
     }
 
     void listFilesAreReadInTheirEncoding() { importListFileOfTheRow(); }
@@ -292,9 +330,12 @@ private slots:
         QCOMPARE(ticked(sheet), (QStringList{"new one", "hidden", "new two"}));
         QVERIFY(!w->findChild<QProgressDialog*>());
 
+        // The keyword the site had stays out of the organizer; the rest are imported.
         clickImport(sheet);
         QTRY_VERIFY(!sheet);
-        QCOMPARE(organizer(), (QStringList{"hidden", "kept", "new one", "new two"}));
+        QCOMPARE(organizer(), (QStringList{"kept", "new one", "new two"}));
+        QVERIFY(!f->db().IsChecked(hidden));
+        QCOMPARE(testlib::rows(w->LSTKeywords), (QStringList{"kept", "new one", "new two"}));
     }
 
     // A close of the main window that is queued when an import starts reaches it at the import's
@@ -383,8 +424,9 @@ private slots:
 
         clickImport(sheet);
         QTRY_VERIFY(!sheet);
+        // The row shows the keyword as the file had it; the database keeps it trimmed.
         QCOMPARE(organizer(), QStringList{"beta"});
-        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"beta"});
+        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{" beta "});
     }
 
     void aSecondListIsAppendedAndBackspaceTakesARowOut()

@@ -325,6 +325,8 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // New keywords join the organizer, shown as handed over and stored trimmed; a keyword the
+    // site has already, in the organizer or not, is skipped and keeps its flag.
     void loadKeywordsStoresTheHandedKeywordsAsOrganizerKeywords()
     {
         WNDMain* w = openOnSite({QStringLiteral("listed")});
@@ -333,31 +335,34 @@ private slots:
         QCOMPARE(rows(w->LSTKeywords), QStringList{QStringLiteral("listed")});
 
         QVERIFY(w->LoadKeywords({QStringLiteral("  zeta  "), QString(), QStringLiteral("   "), QStringLiteral("beta"),
-                                 QStringLiteral("beta"), QStringLiteral("hidden"), QStringLiteral("listed")}));
+                                 QStringLiteral("beta"), QStringLiteral("hidden"), QStringLiteral(" hidden"),
+                                 QStringLiteral("listed"), QStringLiteral("zeta")}));
 
-        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("listed"), QStringLiteral("zeta"),
-                                                   QStringLiteral("beta"), QStringLiteral("hidden")}));
-        QCOMPARE(w->LSTKeywords->CellTag(3, 0).toLongLong(), hidden);
-        QCOMPARE(organizer(), (QStringList{QStringLiteral("beta"), QStringLiteral("hidden"), QStringLiteral("listed"),
-                                           QStringLiteral("zeta")}));
-        QCOMPARE(stored(QStringLiteral("zeta")).value(0).mid(1),
-                 (QStringList{QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("0")}));
-        // A keyword the site had keeps its type.
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("listed"), QStringLiteral("  zeta  "),
+                                                   QStringLiteral("beta")}));
+        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(1, 0).toLongLong()), QStringLiteral("zeta"));
+        QCOMPARE(organizer(), (QStringList{QStringLiteral("beta"), QStringLiteral("listed"), QStringLiteral("zeta")}));
+        QCOMPARE(stored(QStringLiteral("zeta")),
+                 (QList<QStringList>{{QStringLiteral("zeta"), QStringLiteral("30"), QStringLiteral("1"),
+                                      QStringLiteral("0")}}));
+        // The keyword the site had stays out of the organizer, as it was.
+        QCOMPARE(stored(QStringLiteral("hidden")).size(), 1);
         QCOMPARE(stored(QStringLiteral("hidden")).value(0).value(1), QStringLiteral("0"));
-        QCOMPARE(badge(w), QStringLiteral("4"));
+        QVERIFY(!f->db().IsChecked(hidden));
+        QCOMPARE(badge(w), QStringLiteral("3"));
         QVERIFY(TestDoubles::messages().isEmpty());
 
         // Leaving an editor unchanged writes nothing back.
-        clickRow(w->LSTKeywords, 1);
+        clickRow(w->LSTKeywords, 2);
         pressKey(w->LSTKeywords, Qt::Key_Return);
         QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
-        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(1, 0).toLongLong()), QStringLiteral("zeta"));
+        QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(2, 0).toLongLong()), QStringLiteral("beta"));
 
-        // The next activation shows them sorted.
+        // The next activation shows them sorted, as stored.
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(w, &activate);
-        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("beta"), QStringLiteral("hidden"),
-                                                   QStringLiteral("listed"), QStringLiteral("zeta")}));
+        QCOMPARE(rows(w->LSTKeywords),
+                 (QStringList{QStringLiteral("beta"), QStringLiteral("listed"), QStringLiteral("zeta")}));
     }
 };
 

@@ -151,6 +151,26 @@ private slots:
         QVERIFY(!WNDStatus::existing());
     }
 
+    // A term reply with no bytes: the site is marked before the reply is looked at, the title is
+    // shown alone, nothing is stored, and the meta keywords stay held for the next page reply.
+    void emptyTermReplyMarksTheSiteAndStoresNothing()
+    {
+        ResearchFixture f;
+        f.server.setReply("/home", 200, page("<meta name=\"keywords\" content=\"m1,m2\">"));
+        f.server.setReply(kTermPath, 200, QByteArray(), "text/xml");
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMessages(1));
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("No keywords could be suggested for the specified website.")});
+        QVERIFY(f.db().HasURLBeenChecked(site));
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), qint64(0));
+        QCOMPARE(w->SocketMode, 2);
+        QCOMPARE(w->MetaKeywords, (QStringList{"m1", "m2"}));
+        QCOMPARE(w->LSTSuggested->RowCount(), 1);
+        QVERIFY(!WNDStatus::existing());
+    }
+
     // The post is guarded like the page fetch: a service that never lets the connection open
     // times out with the usual message.
     void termPostTimesOut()

@@ -211,7 +211,7 @@ private slots:
         QTest::newRow("link to a folder inside") << QByteArray("SubAlias") << QByteArray("Sub") << QByteArray();
     }
 
-    // An archive holding a symbolic link installs nothing and is removed; nothing beside the
+    // An archive holding a symbolic link installs nothing and goes to the trash; nothing beside the
     // program's folder is touched.
     void linksAreRefused()
     {
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts(),
                  QStringList{"The update could not be installed\r\rThe downloaded archive holds links, or files "
                              "that would land outside the application's folder, so nothing was installed and the "
-                             "archive was removed."});
+                             "archive was moved to the Trash."});
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("old version"));
         QCOMPARE(folderEntries(sentinel.path()), QStringList{"keep.txt"});
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
-    // An archive unzip can't read is of no use: the message says why, and it is removed.
+    // An archive unzip can't read is of no use: the message says why, and it goes to the trash.
     void brokenArchiveIsRemoved()
     {
         writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
@@ -260,11 +260,11 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
             QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked and "
-                           "was removed. ")));
+                           "was moved to the Trash. ")));
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
     }
 
-    void archiveThatCantBePutInPlaceIsKept_data()
+    void archiveThatCantBePutInPlaceIsTrashed_data()
     {
         QTest::addColumn<QString>("inTheWay");
         QTest::addColumn<QString>("reason");
@@ -279,8 +279,8 @@ private slots:
     }
 
     // One item of the update that can't be put in place, after others that were: every move is
-    // taken back, so the folder holds the old version only, and the archive stays for the user.
-    void archiveThatCantBePutInPlaceIsKept()
+    // taken back, so the folder holds the old version only, and the archive goes to the trash.
+    void archiveThatCantBePutInPlaceIsTrashed()
     {
         QFETCH(QString, inTheWay);
         QFETCH(QString, reason);
@@ -322,12 +322,12 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         const QString message = TestDoubles::messageTexts().at(0);
         QVERIFY2(message.startsWith("The update could not be installed\r\rNothing was installed: the application's "
-                                    "folder is as it was. The downloaded archive was kept at \""
-                                    + QDir::toNativeSeparators(archivePath()) + "\". "),
+                                    "folder is as it was. The downloaded archive was moved to the Trash. "),
                  qPrintable(message));
         QVERIFY2(message.endsWith(reason), qPrintable(message));
         QMap<QString, QByteArray> after = snapshot(m_folder->path());
-        QVERIFY(after.remove(QStringLiteral("test_update Download.zip")));
+        QVERIFY(!after.contains(QStringLiteral("test_update Download.zip")));
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
         QCOMPARE(after, before);
         QCOMPARE(atTheMessage, folderEntries(m_folder->path()));
         QCOMPARE(folderEntries(outside.path()), QStringList{"Kept.dylib"});
