@@ -35,7 +35,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 
 namespace {
@@ -44,7 +46,7 @@ const QSize kFormSize(622, 300);
 const QString kTermExtractionPath = QStringLiteral("/ContentAnalysisService/V1/termExtraction");
 const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/relatedSuggestion");
 // A run's rows are shown in slices of this many, until a turn of the event loop has taken
-// kFillTurnMs; the rest waits for the next turn. A service reply is read for as long a turn.
+// kFillTurnMs; the rest waits for the next turn.
 constexpr qsizetype kFillSlice = 1024;
 constexpr qint64 kFillTurnMs = 20;
 
@@ -359,7 +361,7 @@ void WNDResearch::startRequest(const QString& url, bool post)
 {
     // Every request of the research work ends when it stalls, not only while it connects.
     SocketData->SetIdleTimeOut(TimeOutMs);
-    mReply.reset();
+    dropReply();
     if (post)
         SocketData->Post(url, TimeOutMs);
     else
@@ -546,25 +548,36 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
 
 void WNDResearch::readReply(const QByteArray& content, const InternetHeaders& headers)
 {
-    mReply = std::make_unique<YahooResultParses>();
-    mReply->SetCharset(headerCharset(headers));
-    mReply->AddData(content);
-    continueReply(content, ++mReplyCount);
+    dropReply();
+    // Read whole, once every byte is in, on a worker thread: the same bytes give the same results
+    // however the network cut them, and a large reply never holds the window up. The reading
+    // touches nothing but its own copy of the bytes.
+    auto* watcher = new QFutureWatcher<std::shared_ptr<YahooResultParses>>(this);
+    mReplyWatcher = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, content] {
+        mReplyWatcher = nullptr;
+        watcher->deleteLater();
+        const std::shared_ptr<YahooResultParses> reply = watcher->result();
+        const bool handled = SocketMode == 2 ? handleTermReply(content, *reply) : handleRelatedReply(*reply);
+        if (handled)
+            ++SocketMode;
+    });
+    watcher->setFuture(QtConcurrent::run([content, charset = headerCharset(headers)] {
+        auto reply = std::make_shared<YahooResultParses>();
+        reply->SetCharset(charset);
+        reply->AddData(content);
+        reply->Finish();
+        return reply;
+    }));
 }
 
-void WNDResearch::continueReply(const QByteArray& content, quint64 reading)
+void WNDResearch::dropReply()
 {
-    if (!mReply || reading != mReplyCount)
-        return;
-    if (!mReply->Read(QDeadlineTimer(kFillTurnMs))) {
-        QTimer::singleShot(0, this, [this, content, reading] { continueReply(content, reading); });
-        return;
+    // A reply still being read is dropped with its watcher; the reading ends unheard.
+    if (QObject* const watcher = std::exchange(mReplyWatcher, nullptr)) {
+        watcher->disconnect(this);
+        watcher->deleteLater();
     }
-    const bool handled = SocketMode == 2 ? handleTermReply(content, *mReply) : handleRelatedReply(*mReply);
-    // The reply's reader and its results go once handled.
-    mReply.reset();
-    if (handled)
-        ++SocketMode;
 }
 
 bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)

@@ -112,10 +112,10 @@ private:
     void SocketData_Error(int code);
     // Mode 1: true when the page was analysed and the term-extraction post sent.
     bool handlePage(const QString& url, const QString& content);
-    // Modes 2 and 3: reads the whole service reply, a share of it each turn of the event loop,
-    // then handles it; a request started meanwhile drops it.
+    // Modes 2 and 3: reads the whole service reply off the GUI thread, then handles it; a request
+    // started meanwhile drops it (dropReply).
     void readReply(const QByteArray& content, const InternetHeaders& headers);
-    void continueReply(const QByteArray& content, quint64 reading);
+    void dropReply();
     // Mode 2: false; a reply to store moves the mode on once it is stored.
     bool handleTermReply(const QByteArray& content, const YahooResultParses& reply);
     // Stores the run's terms and the page's meta keywords for the site the request was made for,
@@ -201,10 +201,8 @@ private:
     HTTPRules::HopCounter mHops;
     // The store of the run's replies while it runs.
     SuggestionStore* mStore = nullptr;
-    // The service reply being read, and a count of the replies read, so that a reading that a
-    // later request has dropped stops.
-    std::unique_ptr<YahooResultParses> mReply;
-    quint64 mReplyCount = 0;
+    // The watcher of the service reply being read, while it is read.
+    QObject* mReplyWatcher = nullptr;
     // Counts the fills of the primary list, so that the slices of a run's rows stop once the list
     // is filled anew.
     quint64 mFill = 0;

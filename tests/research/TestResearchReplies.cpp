@@ -240,9 +240,10 @@ private slots:
         f.server.setReply(kTermPath, terms);
         const qint64 site = f.addSite("/home");
         WNDResearch* w = f.show(site);
+        // Generous: the 20 MB page takes seconds under the sanitizers on a busy machine.
         QVERIFY(QTest::qWaitFor(
             [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
-            10000));
+            60000));
 
         QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(

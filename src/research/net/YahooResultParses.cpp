@@ -29,10 +29,9 @@ bool isNode(const QXmlStreamReader& reader)
 
 struct YahooResultParses::Reading {
     QByteArray charset;
-    // The reply's bytes until reading starts; then the reader holds its text.
+    // The reply's bytes until Finish; then the reader holds its text.
     QByteArray bytes;
     QXmlStreamReader reader;
-    bool started = false;
     bool done = false;
     bool refused = false;
     // The root element has ended and nothing but the document's end came after it.
@@ -76,7 +75,7 @@ void YahooResultParses::SetCharset(const QByteArray& charset)
 void YahooResultParses::AddData(const QByteArray& bytes)
 {
     Reading& r = *m_reading;
-    if (r.refused || r.started)
+    if (r.refused || r.done)
         return;
     if (r.bytes.size() + bytes.size() > kMaxSize) {
         r.refused = true;
@@ -86,40 +85,33 @@ void YahooResultParses::AddData(const QByteArray& bytes)
     r.bytes += bytes;
 }
 
-bool YahooResultParses::Read(QDeadlineTimer deadline)
+void YahooResultParses::Finish()
 {
     Reading& r = *m_reading;
     if (r.done)
-        return true;
-    if (!r.started) {
-        r.started = true;
-        if (!r.refused) {
-            // Decoded and scanned whole: a byte-order mark, a character or a tag cut between two
-            // pieces reads as the whole reply does.
-            const QString text = TextDecoding::decodeXml(std::exchange(r.bytes, QByteArray()), r.charset);
-            if (XmlTagScanner::acceptable(text))
-                r.reader.addData(text);
-            else
-                r.refused = true;
+        return;
+    r.done = true;
+    if (!r.refused) {
+        // Decoded and scanned whole: a byte-order mark, a character or a tag cut between two
+        // pieces reads as the whole reply does.
+        const QString text = TextDecoding::decodeXml(std::exchange(r.bytes, QByteArray()), r.charset);
+        if (XmlTagScanner::acceptable(text)) {
+            r.reader.addData(text);
+            readTokens();
+        } else {
+            r.refused = true;
         }
     }
-    if (!r.refused)
-        readTokens(deadline);
-    if (!r.refused && !r.ended && !r.reader.hasError())
-        return false;
-    settle();
-    return true;
+    Readable = !r.refused && r.ended && r.sawRoot && r.depth == 0;
+    if (!Readable)
+        OutPut.clear();
 }
 
-void YahooResultParses::readTokens(const QDeadlineTimer& deadline)
+void YahooResultParses::readTokens()
 {
     Reading& r = *m_reading;
     QXmlStreamReader& reader = r.reader;
-    // The clock is asked every so many tokens: a token is short work.
-    constexpr int kTokensBetweenLooks = 64;
-    for (int tokens = 1; !r.refused && !r.ended; ++tokens) {
-        if (tokens % kTokensBetweenLooks == 0 && deadline.hasExpired())
-            return;
+    while (!r.refused && !r.ended) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid) {
             // The reader has the whole reply: a document that stops early is cut off.
@@ -173,13 +165,4 @@ void YahooResultParses::readTokens(const QDeadlineTimer& deadline)
                 : reader.text().toString();
         }
     }
-}
-
-void YahooResultParses::settle()
-{
-    Reading& r = *m_reading;
-    r.done = true;
-    Readable = !r.refused && r.ended && r.sawRoot && r.depth == 0;
-    if (!Readable)
-        OutPut.clear();
 }

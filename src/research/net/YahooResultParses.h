@@ -4,13 +4,11 @@
 // all.
 //
 // A reply is read whole, never as it arrives: its bytes are collected first (AddData, in any
-// pieces), then decoded and read in one forward pass, so the same bytes give the same results
-// however the network cut them. The reading itself may be spread over several calls of Read, each
-// stopping at its deadline, so a large reply never holds the caller up for long. The text
-// constructor reads a whole body at once.
+// pieces), then decoded and read in one forward pass by Finish, so the same bytes give the same
+// results however the network cut them. The object touches nothing outside itself, so it may be
+// read on a worker thread. The text constructor reads a whole body at once.
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -34,29 +32,25 @@ public:
     // The character set the reply's transport declares: a byte-order mark wins over it, and it
     // wins over the reply's own XML declaration (TextDecoding::decodeXml).
     void SetCharset(const QByteArray& charset);
-    // The reply's bytes, in order, in pieces of any size; all of them come before the first Read.
-    // A reply past kMaxSize is refused.
+    // The reply's bytes, in order, in pieces of any size; all of them come before Finish. A reply
+    // past kMaxSize is refused.
     void AddData(const QByteArray& bytes);
-    // Reads on until the reply is read or the deadline has passed; true once it is read (OutPut
-    // and Readable are then settled). The first call decodes and scans the whole reply.
-    bool Read(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
-    // Reads whatever is left at once.
-    void Finish() { Read(); }
+    // The reply is complete: decodes, scans and reads it, settling OutPut and Readable.
+    void Finish();
 
     // One result per child of the root element, the text of that child's first node, entities
     // decoded, in document order. Reading stops at the first child without a node of its own
     // (an empty element, a comment, text directly in the root), keeping the results read before.
     QStringList OutPut;
-    // Once read: true when the reply is a well-formed result set ("ResultSet" as its root
+    // After Finish: true when the reply is a well-formed result set ("ResultSet" as its root
     // element) within the depth and size limits and the bounds of XmlTagScanner; otherwise the
     // reply is refused and OutPut is empty.
     bool Readable = false;
 
 private:
     struct Reading;
-    // Reads tokens until the document's end, a refusal or the deadline.
-    void readTokens(const QDeadlineTimer& deadline);
-    void settle();
+    // Reads tokens until the document's end or a refusal.
+    void readTokens();
 
     std::unique_ptr<Reading> m_reading;
 };

@@ -226,28 +226,6 @@ private slots:
             QCOMPARE(reply.OutPut, results);
         }
     }
-
-    // A reading spread over many calls, each with its deadline already passed, still moves on and
-    // ends with what one call reads.
-    void readingInShares()
-    {
-        QStringList terms;
-        QByteArray xml = "<ResultSet>";
-        for (int i = 0; i < 1000; ++i) {
-            terms.append(QStringLiteral("term %1").arg(i));
-            xml += "<Result>" + terms.last().toUtf8() + "</Result>";
-        }
-        xml += "</ResultSet>";
-        YahooResultParses reply;
-        reply.AddData(xml);
-        int calls = 1;
-        while (!reply.Read(QDeadlineTimer(0)))
-            ++calls;
-        QVERIFY(calls > 1);
-        QVERIFY(reply.Readable);
-        QCOMPARE(reply.OutPut, terms);
-        QVERIFY(reply.Read(QDeadlineTimer(0)));
-    }
 };
 
 POMRITH_TEST(TestReplyParser)
