@@ -1,10 +1,10 @@
 // A suggestion run whose term-extraction reply holds 100,000 results, stored into a project of
-// 50,000 keywords: the research window fetches the page from a local server, posts its text,
-// reads the reply as it arrives, stores the terms and the meta keywords with the site's mark and
-// shows them. Timed from the post of the page's text to the run's end (the last row shown), the
-// reply's transfer included; the longest stretch the event loop was blocked is watched over the
-// whole run. The run and the baseline alternate; the times are the best of the runs, the block
-// the median of the runs' longest.
+// 50,000 keywords: the research window fetches the page from a local server (on a thread of its
+// own), posts its text, reads the reply once it has come (on a worker thread), stores the terms
+// and the meta keywords with the site's mark and shows them. Timed from the post of the page's
+// text to the run's end (the last row shown), the reply's transfer included; the longest stretch
+// the event loop was blocked is watched over the whole run. The run and the baseline alternate;
+// the times are the best of the runs, the block the median of the runs' longest.
 //
 // The baseline, measured in the same run on a copy of the same project file, is the least raw
 // sqlite3 work that stores the same: the same 100,000 rows in the order the program writes them
@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,23 +54,34 @@ QByteArray termText(int i)
 }
 
 // Serves the site's page to a GET and the term reply to a POST, each on a connection of its own.
+// It runs on a thread of its own, so its work (writing the reply) is not counted as the window's.
 class Server : public QObject {
 public:
     explicit Server(QByteArray termReply)
         : m_termReply(std::move(termReply))
+        , m_server(new QTcpServer(this))
     {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
     }
-    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    // Moves to thread and listens there.
+    bool startOn(QThread& thread)
+    {
+        moveToThread(&thread);
+        thread.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            this, [&] { listening = m_server->listen(QHostAddress::LocalHost, 0); }, Qt::BlockingQueuedConnection);
+        return listening;
+    }
     QString url(const char* path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(QLatin1String(path));
     }
 
 private:
@@ -98,8 +110,8 @@ private:
         socket->disconnectFromHost();
     }
 
-    QTcpServer m_server;
     QByteArray m_termReply;
+    QTcpServer* m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
@@ -193,17 +205,19 @@ int main(int argc, char** argv)
     for (int i = 0; i < kTerms; ++i)
         reply += "<Result>" + termText(i) + "</Result>\n";
     reply += "</ResultSet>\n";
-    Server server(reply);
-    if (!server.start()) {
+    // Left to the process's end (the benchmark ends with _Exit).
+    auto* serverThread = new QThread;
+    auto* server = new Server(reply);
+    if (!server->startOn(*serverThread)) {
         std::fprintf(stderr, "could not start the local server\n");
         return 2;
     }
-    MakerAddresses::set(MakerAddresses::Address::WebServiceHost, server.url(""));
+    MakerAddresses::set(MakerAddresses::Address::WebServiceHost, server->url(""));
     {
         // Site 1's page is served by the local server.
         DBKeyword project;
         project.NewDB(bench::kProjectFile, folder);
-        project.EditURL(1, server.url("/"));
+        project.EditURL(1, server->url("/"));
     }
 
     std::vector<double> ours, base, blocks;

@@ -216,10 +216,9 @@ QDomDocument parseDocument(const QString& text)
                 reader.raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(kMaxElementDepth));
                 break;
             }
+            // No value reads an attribute, so none is kept: each would be two nodes of the
+            // document, and a file of many would cost more than its length in allocations.
             QDomElement element = document.createElement(reader.qualifiedName().toString());
-            const QXmlStreamAttributes attributes = reader.attributes();
-            for (const QXmlStreamAttribute& attribute : attributes)
-                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
             parent().appendChild(element);
             open.append(element);
             break;

@@ -46,7 +46,7 @@ TransportableItemRef DecodeTransportableItem(const QDomNode& node);
 constexpr int kMaxElementDepth = 64;
 
 // Parses text into a document, keeping every text node as it stands (whitespace-only text too:
-// a string value may be nothing but spaces). Raises XmlException with the line and column, also
+// a string value may be nothing but spaces) and no attribute (no value has any). Raises XmlException with the line and column, also
 // for elements nested deeper than kMaxElementDepth and for a start tag beyond the bounds of
 // XmlTagScanner. Linear in the text's length.
 QDomDocument parseDocument(const QString& text);

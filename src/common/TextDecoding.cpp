@@ -132,7 +132,61 @@ void appendCodePoint(QString& out, char32_t codePoint)
     }
 }
 
+// The encoding named by the XML declaration at the start of an ASCII-compatible document; empty
+// when there is none.
+QByteArray declaredXmlEncoding(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    // The declaration is short; a '>' ends it.
+    const QByteArrayView head = bytes.first(qMin<qsizetype>(bytes.size(), 256));
+    const qsizetype end = head.indexOf('>');
+    if (end < 0)
+        return QByteArray();
+    const QByteArrayView declaration = head.first(end);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    qsizetype i = at + 8;
+    const auto skipSpace = [&] {
+        while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r'
+                                          || declaration[i] == '\n'))
+            ++i;
+    };
+    skipSpace();
+    if (i >= declaration.size() || declaration[i] != '=')
+        return QByteArray();
+    ++i;
+    skipSpace();
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return QByteArray();
+    const char quote = declaration[i++];
+    const qsizetype close = declaration.indexOf(quote, i);
+    return close < 0 ? QByteArray() : declaration.sliced(i, close - i).toByteArray();
+}
+
+bool isWideEncoding(const QByteArray& name)
+{
+    const QByteArray lower = name.toLower();
+    return lower.startsWith("utf-16") || lower.startsWith("utf16") || lower.startsWith("utf-32")
+        || lower.startsWith("utf32") || lower.startsWith("ucs");
+}
+
 } // namespace
+
+QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset)
+{
+    if (const auto shaped = QStringConverter::encodingForData(bytes, u'<'))
+        return QStringDecoder(*shaped).decode(bytes);
+    for (const QByteArray& name : {transportCharset.trimmed(), declaredXmlEncoding(bytes)}) {
+        if (name.isEmpty() || isWideEncoding(name))
+            continue;
+        QStringDecoder declared(name.constData());
+        if (declared.isValid())
+            return declared.decode(bytes);
+    }
+    return QStringDecoder(QStringDecoder::Utf8).decode(bytes);
+}
 
 bool isKnownCharset(const QByteArray& name)
 {

@@ -15,6 +15,12 @@ namespace TextDecoding {
 // Windows-1252, which reads any byte. An unknown or empty name is as if none were given.
 QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset = QByteArray());
 
+// An XML document's bytes as text, read whole: a byte-order mark, or a leading '<' in the shape
+// of UTF-16 or UTF-32, wins; then the character set its transport declared; then the encoding its
+// own XML declaration names; else UTF-8. A name the framework does not know, or one of a wide
+// encoding that the bytes' shape contradicts, is passed over. Invalid sequences read as U+FFFD.
+QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset = QByteArray());
+
 // The bytes as Windows-1252 text: every byte is one character.
 QString windows1252(QByteArrayView bytes);
 

@@ -1,32 +1,13 @@
 #include "common/XmlTagScanner.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
 
 constexpr char kCData[] = "CDATA[";
 constexpr int kCDataLength = sizeof kCData - 1;
-constexpr char kAttlist[] = "ATTLIST";
-constexpr int kAttlistLength = sizeof kAttlist - 1;
 
 } // namespace
-
-bool XmlTagScanner::feed(QByteArrayView piece)
-{
-    return scan(piece.data(), piece.data() + piece.size());
-}
-
-bool XmlTagScanner::feed(QStringView piece)
-{
-    return scan(piece.utf16(), piece.utf16() + piece.size());
-}
-
-bool XmlTagScanner::acceptable(QByteArrayView xml)
-{
-    XmlTagScanner scanner;
-    return scanner.feed(xml);
-}
 
 bool XmlTagScanner::acceptable(QStringView xml)
 {
@@ -41,8 +22,8 @@ QString XmlTagScanner::problem() const
         return QStringLiteral("a start tag is longer than %1 characters").arg(kMaxStartTagLength);
     case Problem::TooManyAttributes:
         return QStringLiteral("a start tag has more than %1 attributes").arg(kMaxAttributes);
-    case Problem::TooManyDefaults:
-        return QStringLiteral("more than %1 attribute defaults are declared").arg(kMaxAttributes);
+    case Problem::InternalSubset:
+        return QStringLiteral("a document type declares an internal subset");
     case Problem::None:
         break;
     }
@@ -52,16 +33,17 @@ QString XmlTagScanner::problem() const
 void XmlTagScanner::startDeclaration()
 {
     m_quote = 0;
-    m_attlistMatched = 0;
     m_state = State::Declaration;
 }
 
-template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* end)
+bool XmlTagScanner::feed(QStringView piece)
 {
+    const char16_t* at = piece.utf16();
+    const char16_t* const end = at + piece.size();
     while (at < end && m_problem == Problem::None) {
         if (m_state == State::Text) {
             // Most of the input is text: go straight to the next markup.
-            at = std::find(at, end, Char('<'));
+            at = std::find(at, end, u'<');
             if (at == end)
                 break;
             m_state = State::Open;
@@ -71,7 +53,7 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
         if (m_state == State::StartTag) {
             // The inside of a start tag, in a loop of its own: it is where the bounds are counted.
             while (at < end) {
-                const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(*at++));
+                const char16_t c = *at++;
                 if (++m_tagLength > kMaxStartTagLength) {
                     m_problem = Problem::TooLong;
                     break;
@@ -87,13 +69,13 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                         break;
                     }
                 } else if (c == u'>') {
-                    m_state = afterMarkup();
+                    m_state = State::Text;
                     break;
                 }
             }
             continue;
         }
-        const char16_t c = char16_t(static_cast<std::make_unsigned_t<Char>>(*at++));
+        const char16_t c = *at++;
         switch (m_state) {
         case State::Text:
         case State::StartTag:
@@ -107,7 +89,7 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                 m_marks = 0;
                 m_state = State::Instruction;
             } else if (c == u'>') {
-                m_state = afterMarkup();
+                m_state = State::Text;
             } else {
                 m_state = State::StartTag;
                 m_tagLength = 2;
@@ -117,12 +99,12 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
             break;
         case State::EndTag:
             if (c == u'>')
-                m_state = afterMarkup();
+                m_state = State::Text;
             break;
         case State::Bang:
             if (c == u'-') {
                 m_state = State::BangDash;
-            } else if (c == u'[' && !m_inSubset) {
+            } else if (c == u'[') {
                 m_marks = 0;
                 m_state = State::CDataOpen;
             } else {
@@ -136,20 +118,18 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
                 m_state = State::Comment;
             } else {
                 startDeclaration();
-                m_attlistMatched = -1;
                 --at;
             }
             break;
         case State::Comment:
             if (c == u'>' && m_marks >= 2)
-                m_state = afterMarkup();
+                m_state = State::Text;
             else
                 m_marks = c == u'-' ? m_marks + 1 : 0;
             break;
         case State::CDataOpen:
             if (c != char16_t(kCData[m_marks])) {
                 startDeclaration();
-                m_attlistMatched = -1;
                 --at;
             } else if (++m_marks == kCDataLength) {
                 m_marks = 0;
@@ -164,37 +144,20 @@ template <typename Char> bool XmlTagScanner::scan(const Char* at, const Char* en
             break;
         case State::Instruction:
             if (c == u'>' && m_marks > 0)
-                m_state = afterMarkup();
+                m_state = State::Text;
             else
                 m_marks = c == u'?' ? 1 : 0;
             break;
         case State::Declaration:
-            if (m_attlistMatched >= 0 && m_attlistMatched < kAttlistLength)
-                m_attlistMatched = c == char16_t(kAttlist[m_attlistMatched]) ? m_attlistMatched + 1 : -1;
             if (m_quote) {
                 if (c == m_quote)
                     m_quote = 0;
             } else if (c == u'"' || c == u'\'') {
                 m_quote = c;
-                // Each default value of an attribute-list declaration is one quoted literal.
-                if (m_attlistMatched == kAttlistLength && ++m_defaults > kMaxAttributes)
-                    m_problem = Problem::TooManyDefaults;
-            } else if (c == u'[' && !m_inSubset) {
-                // The internal subset holds declarations, comments and instructions of its own.
-                m_inSubset = true;
-                m_state = State::Subset;
+            } else if (c == u'[') {
+                m_problem = Problem::InternalSubset;
             } else if (c == u'>') {
-                m_state = afterMarkup();
-            }
-            break;
-        case State::Subset:
-            if (c == u'<') {
-                m_state = State::Open;
-            } else if (c == u']') {
-                // Back in the document type declaration, which ends at its '>'.
-                m_inSubset = false;
-                m_quote = 0;
-                m_state = State::Declaration;
+                m_state = State::Text;
             }
             break;
         }

@@ -182,6 +182,34 @@ bool DBKeyword::schemaComplete()
     return true;
 }
 
+QString DBKeyword::schemaDamage()
+{
+    // The columns of every table that an operation names; a missing table is made at open, and
+    // keywordType is added to a file from before it, but no open can give back any other column.
+    static const QList<QPair<QString, QStringList>> used{
+        {QStringLiteral("urls"), {QStringLiteral("id"), QStringLiteral("url")}},
+        {QStringLiteral("suggested"),
+         {QStringLiteral("id"), QStringLiteral("urlid"), QStringLiteral("keyword"), QStringLiteral("parentKeywordid"),
+          QStringLiteral("export")}},
+        {QStringLiteral("checked"), {QStringLiteral("id"), QStringLiteral("urlid"), QStringLiteral("keywordid")}},
+        {QStringLiteral("options"), {QStringLiteral("key"), QStringLiteral("keyvalue")}},
+    };
+    const QStringList present = schemaNames();
+    for (const auto& [table, columns] : used) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            continue;
+        QStringList has;
+        std::unique_ptr<RecordSet> rows = LinksDb->fieldSchema(table);
+        for (; rows && !rows->atEnd(); rows->moveNext())
+            has.append(rows->text(1));
+        for (const QString& column : columns) {
+            if (!has.contains(column, Qt::CaseInsensitive))
+                return QStringLiteral("the table %1 has no column %2").arg(table, column);
+        }
+    }
+    return QString();
+}
+
 bool DBKeyword::completeSchema()
 {
     for (const auto& [table, columns] : tables()) {

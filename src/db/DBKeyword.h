@@ -136,6 +136,9 @@ public:
 
 protected:
     void CreateTables() override { Event_CreateTables(); }
+    // A table of the file without a column that the operations read or write.
+    QString schemaDamage() override;
+    bool knowsItsSchema() const override { return true; }
     void VersionUpdated() override { Event_VersionUpdated(); }
     void SetFileType() override { Event_SetFileType(); }
 

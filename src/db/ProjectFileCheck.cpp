@@ -22,6 +22,8 @@ std::atomic<int> g_launches = 0;
 // virtual-machine steps) it looks whether it should stop.
 constexpr int kLockPollMs = 20;
 constexpr int kStepsBetweenLooks = 1000;
+// Pages the copy takes per step: the file's lock is held for one step (a few milliseconds).
+constexpr int kPagesPerStep = 256;
 
 } // namespace
 
@@ -100,8 +102,12 @@ ProjectFileCheck::State ProjectFileCheck::state() const
 
 void ProjectFileCheck::run(const QByteArray& sql)
 {
+    sqlite3* source = nullptr;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(m_path.constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    // A private temporary database, gone when closed.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         const std::lock_guard lock(m_mutex);
         if (m_stop)
@@ -109,10 +115,20 @@ void ProjectFileCheck::run(const QByteArray& sql)
         else
             m_db = db;
     }
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_handler(source, waitForLock, this);
+        rc = copyFile(source, db);
+    }
+    QString message = QString::fromUtf8(sqlite3_errstr(rc));
+    if (rc != SQLITE_OK && db && sqlite3_errcode(db) != SQLITE_OK)
+        message = QString::fromUtf8(sqlite3_errmsg(db));
+    else if (rc != SQLITE_OK && source && sqlite3_errcode(source) != SQLITE_OK)
+        message = QString::fromUtf8(sqlite3_errmsg(source));
+    // The file is free again: the rest runs on the copy.
+    sqlite3_close_v2(source);
     QStringList report;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_handler(db, waitForLock, this);
-        // Also catches a stop that came between the open and the first step, which an interrupt
+        // Also catches a stop that came between the copy and the first step, which an interrupt
         // of a connection running nothing would miss.
         sqlite3_progress_handler(db, kStepsBetweenLooks, onProgress, this);
         sqlite3_stmt* check = nullptr;
@@ -121,8 +137,9 @@ void ProjectFileCheck::run(const QByteArray& sql)
             report.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))));
         if (rc == SQLITE_OK)
             rc = sqlite3_finalize(check);
+        if (rc != SQLITE_OK)
+            message = QString::fromUtf8(sqlite3_errmsg(db));
     }
-    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     {
         const std::lock_guard lock(m_mutex);
         m_db = nullptr;
@@ -137,6 +154,28 @@ void ProjectFileCheck::run(const QByteArray& sql)
         finish(State::Damaged, message);
     else
         finish(State::Stopped, QString());
+}
+
+int ProjectFileCheck::copyFile(sqlite3* source, sqlite3* copy)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (!backup)
+        return sqlite3_errcode(copy);
+    int rc = SQLITE_OK;
+    while (rc == SQLITE_OK) {
+        if (m_stop) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
+        // Waits for another program's lock in waitForLock, which gives up only at a stop.
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE)
+            goingAgain();
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return finished;
+    return rc == SQLITE_BUSY && m_stop ? SQLITE_INTERRUPT : rc;
 }
 
 void ProjectFileCheck::finish(State state, const QString& problem)
@@ -167,8 +206,8 @@ int ProjectFileCheck::waitForLock(void* check, int count)
         return 0;
     if (count == 0 && !self->m_lockedOut)
         self->m_lockWait.start();
-    // Past the busy time-out the lock says nothing of the file: no write waits for the check any
-    // longer, and the check goes on waiting for the lock to go.
+    // Past the busy time-out the lock says nothing of the file: the check goes on waiting for
+    // the lock to go.
     if (!self->m_lockedOut && self->m_lockWait.hasExpired(self->m_busyTimeoutMs)) {
         {
             const std::lock_guard lock(self->m_mutex);
@@ -183,17 +222,16 @@ int ProjectFileCheck::waitForLock(void* check, int count)
 
 int ProjectFileCheck::onProgress(void* check)
 {
-    auto* self = static_cast<ProjectFileCheck*>(check);
-    if (self->m_stop)
-        return 1;
-    // Steps taken after a wait for the lock: the lock is gone and the check runs again, so a
-    // write waits for its verdict once more rather than meet its read lock at commit.
-    if (self->m_lockedOut) {
-        {
-            const std::lock_guard lock(self->m_mutex);
-            self->m_state = State::Running;
-        }
-        self->m_lockedOut = false;
+    return static_cast<ProjectFileCheck*>(check)->m_stop ? 1 : 0;
+}
+
+void ProjectFileCheck::goingAgain()
+{
+    if (!m_lockedOut)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_state = State::Running;
     }
-    return 0;
+    m_lockedOut = false;
 }

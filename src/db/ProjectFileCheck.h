@@ -1,11 +1,17 @@
 #pragma once
 // The check of a whole project file once it is open: SQLite's full integrity check (an index that
-// no longer matches its table included), run once, on a read-only connection of its own, off the
-// thread that opened the file, so a large file opens without waiting for it.
+// no longer matches its table included), run once, off the thread that opened the file, so a large
+// file opens without waiting for it.
+//
+// The check never holds the file's lock for long: SQLite's backup copies the file, a few pages at
+// a time, into a temporary database of the check's own (the file is locked for one step at a
+// time, and a change to it meanwhile makes the copy begin again), and the integrity check runs on
+// the copy. So the program's own writes go on while the file is checked: a commit waits at most
+// for one step of the copy, never for the check.
 //
 // Only a corruption verdict is damage. A file another program holds locked past the busy time-out
-// is not: the check then waits on for the lock to go, keeping no write waiting meanwhile, and runs
-// once it can. Stopping (at quit) interrupts a running check instead of waiting for its end.
+// is not: the check then waits on for the lock to go, and runs once it can. Stopping (at quit)
+// interrupts a running check instead of waiting for its end.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -62,6 +68,10 @@ private:
     void finish(State state, const QString& problem);
     static int waitForLock(void* check, int count);
     static int onProgress(void* check);
+    // Copies the file into copy; SQLite's code (SQLITE_OK when the copy is whole).
+    int copyFile(sqlite3* source, sqlite3* copy);
+    // The copy went on after a wait for the lock: the check runs again.
+    void goingAgain();
 
     const QByteArray m_path;
     std::atomic<int> m_busyTimeoutMs;
@@ -73,7 +83,7 @@ private:
     std::condition_variable m_changed;
     State m_state = State::NotBegun;
     QString m_problem;
-    // The check's connection while it is open, for an interrupt from another thread.
+    // The connection to the copy while it is open, for an interrupt from another thread.
     sqlite3* m_db = nullptr;
 
     std::atomic<bool> m_stop = false;

@@ -227,6 +227,14 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged)
     m_check->startWhenIdle();
 }
 
+void SQLiteDatabase::takeVerdict()
+{
+    // A verdict of damage already there, not yet delivered by the event loop, is taken now, so a
+    // damaged file takes no write.
+    if (m_check && m_check->state() == ProjectFileCheck::State::Damaged)
+        waitForCheck();
+}
+
 QString SQLiteDatabase::waitForCheck()
 {
     if (!m_check)
@@ -280,6 +288,10 @@ bool SQLiteDatabase::open(int flags)
     // Read-only reaches attached files too.
     if (rc == SQLITE_OK && m_readOnly)
         rc = sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    // Pages are checked more closely as they are read, so a write meets damage in the pages it
+    // touches before the check of the whole file has come to them.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA cell_size_check = 1", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         // SQLite reads the file lazily; a read now tells a file that is not a database at once.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -375,6 +387,7 @@ void SQLiteDatabase::setError(int code, const QString& message)
     m_errorCode = code;
     m_errorMessage = message;
     m_readError = false;
+    m_prepareError = false;
 }
 
 void SQLiteDatabase::clearError()
@@ -382,6 +395,7 @@ void SQLiteDatabase::clearError()
     m_errorCode = 0;
     m_errorMessage.clear();
     m_readError = false;
+    m_prepareError = false;
 }
 
 sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
@@ -404,6 +418,7 @@ sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
     int rc = sqlite3_prepare_v3(m_connection->db, utf8.constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement, &tail);
     if (rc != SQLITE_OK) {
         recordError(rc);
+        m_prepareError = true;
         return nullptr;
     }
     if (!statement) {
@@ -482,9 +497,9 @@ bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
 
 bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& keyword)
 {
-    // A write waits for the check of the file: a damaged file must not be written into.
+    // A write never waits for the check: the check works on a copy of its own.
     if (!sqlite3_stmt_readonly(statement))
-        waitForCheck();
+        takeVerdict();
     if (keyword == QLatin1String("VACUUM")) {
         if (inTransaction() && !commit())
             return false;
@@ -581,7 +596,7 @@ bool SQLiteDatabase::begin()
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
         return false;
     }
-    waitForCheck();
+    takeVerdict();
     const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         recordError(rc);
@@ -594,7 +609,7 @@ bool SQLiteDatabase::beginSavepoint(const char* name)
 {
     if (!isConnected())
         return false;
-    waitForCheck();
+    takeVerdict();
     // Opening the transaction first keeps the savepoint's release from committing it.
     if (!inTransaction() && !control("BEGIN"))
         return false;

@@ -113,9 +113,11 @@ public:
         std::shared_ptr<SQLiteConnection> m_connection;
     };
 
-    // A read-only connection can change no file, whatever statement it is given. Reaches the
-    // connection at once when there is one (a file found damaged takes no more writes).
+    // A read-only connection can change no file, whatever statement it is given: it is opened
+    // with SQLite's read-only open. Reaches the connection at once when there is one (a file
+    // found damaged takes no more writes).
     void setReadOnly(bool readOnly);
+    bool readOnly() const { return m_readOnly; }
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Runs one statement; false on error (see errorCode/errorMessage).
@@ -143,9 +145,10 @@ public:
     // else what is wrong (a file cut short, bytes that hold no database).
     QString headerDamage();
     // Starts the check of the whole file (ProjectFileCheck): once the event loop runs, off this
-    // thread. A write waits for its verdict while it runs; when the file fails, the connection
-    // takes no more writes and onDamaged gets the check's report, once, on this thread: from the
-    // write that waited, or from the event loop when nothing did. Closing stops it.
+    // thread, on a copy of the file. A write never waits for it, nor meets its lock for longer
+    // than one step of the copy. When the file fails, the connection takes no more writes and
+    // onDamaged gets the check's report, once, on this thread: from the event loop, or from a
+    // write that finds the verdict already there. Closing stops it.
     void startCheck(std::function<void(const QString&)> onDamaged);
     // Waits for the check while it runs, beginning it first when it has not begun; what it found
     // wrong, or empty when the file passed, when the check has no verdict (the file locked by
@@ -157,6 +160,9 @@ public:
     bool error() const { return m_errorCode != 0; }
     // True when the recorded error came from reading the rows of a select, not from preparing it.
     bool readError() const { return m_readError; }
+    // True when the recorded error came from preparing the statement: the file's schema lacks
+    // what it names, say.
+    bool prepareError() const { return m_prepareError; }
     int errorCode() const { return m_errorCode; }
     QString errorMessage() const { return m_errorMessage; }
 
@@ -185,6 +191,8 @@ private:
     void recordError(int code);
     void setError(int code, const QString& message);
     void clearError();
+    // Before a write: a verdict of damage already there is taken.
+    void takeVerdict();
 
     QString m_file;
     QString m_name;
@@ -192,6 +200,7 @@ private:
     int m_errorCode = 0;
     QString m_errorMessage;
     bool m_readError = false;
+    bool m_prepareError = false;
     std::unique_ptr<ProjectFileCheck> m_check;
     std::function<void(const QString&)> m_onDamaged;
     bool m_damageTold = false;

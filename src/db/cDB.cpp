@@ -2,25 +2,17 @@
 
 #include "common/AppInfo.h"
 #include "common/FileCommands.h"
-#include "common/LocalizedStrings.h"
 #include "db/ProjectFileCheck.h"
-#include "framework/DesktopServices.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
-#include "framework/SpecialFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace {
 
 const QString kLineEnds = QStringLiteral("\r\r");
-// SQLite's code for a damaged file.
-constexpr int kCorrupt = 11;
 
 } // namespace
 
@@ -47,19 +39,6 @@ QString cDB::kUnsavedChanges()
 {
     return fw::Localization::lookup(QStringLiteral("cDB.kUnsavedChanges"),
                                     QStringLiteral("Some changes could not be saved to the project file."));
-}
-
-QString cDB::kDamagedFile()
-{
-    return fw::Localization::lookup(
-        QStringLiteral("cDB.kDamagedFile"),
-        QStringLiteral("The project file \"%1\" is damaged. It is opened read-only: no change can be saved to it."));
-}
-
-QString cDB::kUnreadableFile()
-{
-    return fw::Localization::lookup(QStringLiteral("cDB.kUnreadableFile"),
-                                    QStringLiteral("The project file \"%1\" is damaged and could not be opened."));
 }
 
 void cDB::CreateTables()
@@ -156,137 +135,7 @@ void cDB::WriteOptionsToDB()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Opening and closing
-
-void cDB::NewDB(const QString& name, const QString& folder)
-{
-    LinksDb = std::make_unique<SQLiteDatabase>();
-    m_projectFile = true;
-    const QString file = QDir(folder).filePath(name);
-    LinksDb->setDatabaseFile(file);
-    LinksDb->setDatabaseName(name);
-    DataBaseFile = file;
-
-    // An empty file (a first start cut short) holds no database yet: it is made anew below.
-    if (FileCommands::FileIsOK(file) && QFileInfo(file).size() > 0) {
-        // A file SQLite finds damaged already while connecting can't be opened even to read.
-        if (!LinksDb->connect() && LinksDb->errorCode() % 256 == kCorrupt) {
-            LastErrorCode = LinksDb->errorCode();
-            say(kUnreadableFile().arg(QDir::toNativeSeparators(file)) + kLineEnds + LinksDb->errorMessage());
-            return;
-        }
-        DBConnect();
-        if (LastErrorCode != 0)
-            return;
-        if (const QString damage = LinksDb->headerDamage(); !damage.isEmpty()) {
-            openDamaged(damage);
-            return;
-        }
-        if (CheckAtOpen)
-            LinksDb->startCheck([this](const QString& problem) { reportDamage(problem); });
-        // A first start cut short by an older version may have left the file without it.
-        if (!HasTable(QStringLiteral("options")) && !createOptionsTable())
-            return;
-        ReadOptionsFromDB();
-        if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
-            VersionUpdated();
-            AddOption(QStringLiteral("version"), AppInfo::longVersion());
-            WriteOptionsToDB();
-        }
-        return;
-    }
-
-    if (!LinksDb->createDatabaseFile()) {
-        say(QStringLiteral("Could not Create Database File"));
-        LastErrorCode = -1;
-        return;
-    }
-    // The tables are made as one unit: a start cut short (a full disk) leaves no table behind,
-    // and the next start makes the file anew.
-    Operation schema(*this);
-    LastErrorCode = 0;
-    CreateTables();
-    // Every statement and the commit show their own error and leave its code.
-    if (!schema.finish(LastErrorCode == 0 && createOptionsTable())) {
-        RollBackDB();
-        return;
-    }
-    // The file is our own and new: its options may be written at release.
-    m_optionsLoaded = true;
-    AddOption(QStringLiteral("version"), AppInfo::longVersion());
-    DBConnect();
-}
-
-bool cDB::createOptionsTable()
-{
-    SQLExecute(QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"));
-    return LastErrorCode == 0;
-}
-
-void cDB::openDamaged(const QString& problem)
-{
-    // Read-only from the start: nothing this program sends can change the file.
-    LinksDb->close();
-    LinksDb->setReadOnly(true);
-    ReadOnly = true;
-    DBConnect();
-    if (LastErrorCode == 0)
-        reportDamage(problem);
-}
-
-bool cDB::damageFound(int code, const QString& message)
-{
-    // What the check at open can't have seen (a page damaged since) is told the same way.
-    if (!m_projectFile || !LinksDb || !ProjectFileCheck::isDamage(code))
-        return false;
-    LinksDb->setReadOnly(true);
-    reportDamage(message);
-    return true;
-}
-
-void cDB::reportDamage(const QString& problem)
-{
-    PreventDBWriting = true;
-    if (m_damageReported)
-        return;
-    m_damageReported = true;
-    say(damageText(problem));
-}
-
-QString cDB::damageText(const QString& problem) const
-{
-    return kDamagedFile().arg(QDir::toNativeSeparators(DataBaseFile)) + kLineEnds + problem;
-}
-
-void cDB::NewDB(const QString& file)
-{
-    if (!FileCommands::FileIsOK(file))
-        return;
-    LinksDb = std::make_unique<SQLiteDatabase>();
-    LinksDb->setDatabaseFile(file);
-    LinksDb->setReadOnly(ReadOnly);
-    DataBaseFile = file;
-    DBConnect();
-    if (LastErrorCode == 0)
-        ReadOptionsFromDB();
-}
-
-void cDB::DBConnect()
-{
-    if (!LinksDb)
-        return;
-    if (LinksDb->connect()) {
-        LastErrorCode = 0;
-        return;
-    }
-    LastErrorCode = LinksDb->errorCode();
-    if (LastErrorCode == 26) {
-        say(kDBError() + kLineEnds
-            + QStringLiteral("The Project File Could not be opened because it is not the correct format"));
-    } else {
-        DisplayError();
-    }
-}
+// Closing
 
 void cDB::CloseDB()
 {
@@ -369,7 +218,7 @@ void cDB::DisplayError(const QString&)
     if (!LinksDb)
         return;
     LastErrorCode = LinksDb->errorCode();
-    if (!LinksDb->error() || damageFound(LastErrorCode, LinksDb->errorMessage()))
+    if (!LinksDb->error() || damageFound(LastErrorCode, LinksDb->errorMessage()) || refusedAsReadOnly())
         return;
     say(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
 }
@@ -429,6 +278,8 @@ std::unique_ptr<RecordSet> cDB::SQLSelect(const QString& sql, const SqlParams& p
     std::unique_ptr<RecordSet> rows = LinksDb->select(sql, params);
     if (!rows && LinksDb->readError())
         showReadError(LinksDb->errorCode(), LinksDb->errorMessage());
+    else if (!rows && LinksDb->prepareError())
+        damageFound(LinksDb->errorCode(), LinksDb->errorMessage());
     return rows;
 }
 
@@ -516,6 +367,8 @@ bool cDB::UnitLost()
 
 bool cDB::writeMayRun()
 {
+    if (refusedAsReadOnly())
+        return false;
     if (m_unit == Unit::Yielded) {
         // A write from elsewhere while a unit waits for the event loop: it must not join it.
         LastErrorCode = kBusy;
@@ -738,51 +591,4 @@ bool cDB::VacuumDB()
         return false;
     }
     return CommitDB();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The database folder in the application-support folder
-
-cDB::SupportFolder cDB::supportFolder(const QString& name, QString* folder, int* makeError) const
-{
-    const QString support = fw::SpecialFolders::applicationSupport();
-    // Unlike the Mac's, the data folder of a fresh Linux account may not exist yet.
-    if (!support.isEmpty() && !QFileInfo::exists(support))
-        QDir().mkpath(support);
-    if (!FileCommands::FileIsOK(support))
-        return SupportFolder::NoSupportFolder;
-    *folder = QDir(support).filePath(name);
-    if (!QFileInfo::exists(*folder)) {
-        if (::mkdir(QFile::encodeName(*folder).constData(), 0755) != 0) {
-            *makeError = FileCommands::fileSystemErrorFor(errno, 100);
-            return SupportFolder::CannotMake;
-        }
-    }
-    return FileCommands::FileIsOK(*folder) ? SupportFolder::Usable : SupportFolder::Unusable;
-}
-
-void cDB::CreateSupportDB(const QString& name)
-{
-    QString folder;
-    int makeError = 0;
-    const SupportFolder state = supportFolder(name, &folder, &makeError);
-    if (state != SupportFolder::Usable) {
-        QString text = Localization::kUnableToCreateDatabase() + kLineEnds + Localization::kUnableToMakeDatabaseMSG();
-        if (state == SupportFolder::CannotMake)
-            text += kLineEnds + FileCommands::GetFileSystemError(makeError);
-        say(text);
-        fw::DesktopServices::requestQuit();
-        return;
-    }
-    NewDB(name, folder);
-}
-
-bool cDB::CreateDBinApplicationSupport(const QString& folderName, const QString& fileName)
-{
-    QString folder;
-    int makeError = 0;
-    if (supportFolder(folderName, &folder, &makeError) != SupportFolder::Usable)
-        return false;
-    NewDB(fileName, folder);
-    return LastErrorCode == 0;
 }

@@ -56,6 +56,17 @@ public:
     static QString kDamagedFile();
     // Shown, with the file's path, when a project file is too damaged to be opened at all.
     static QString kUnreadableFile();
+    // Shown when a project file is opened read-only because its folder (with the file's path and
+    // the folder's) or the file itself (with the file's path) can't be written.
+    static QString kFolderNotWritable();
+    static QString kFileNotWritable();
+    // Shown, with the file's path, when another program holds the project file past the wait.
+    static QString kFileInUse();
+    // Shown, with the file's path, once per command when a write to a read-only project file is
+    // refused.
+    static QString kChangeRefused();
+    // The line, with the file's path, that names the project file in the other errors at open.
+    static QString kProjectFileNamed();
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);
@@ -150,6 +161,12 @@ protected:
     virtual void CreateTables();
     virtual void VersionUpdated();
     virtual void SetFileType();
+    // What an opened project file lacks that no open can make good (a table without a column the
+    // program uses); empty when nothing. The file is then taken as damaged: read-only.
+    virtual QString schemaDamage();
+    // True for an object whose statements all fit its file's schema: a statement that names what
+    // the file lacks then says the file is damaged, not that the statement is wrong.
+    virtual bool knowsItsSchema() const { return false; }
 
     // A subclass that handles SetFileType calls this from its own destructor, so the release
     // still reaches its handler.
@@ -200,6 +217,15 @@ private:
     // the answer is true.
     bool damageFound(int code, const QString& message);
     void openDamaged(const QString& problem);
+    // Closes the connection; the next connects with SQLite's read-only open, and nothing is
+    // written, options included.
+    void openReadOnly();
+    QString connectFailure() const;
+    // True, with the code recorded and the user told once per command, when the project file is
+    // read-only and a write must be refused.
+    bool refusedAsReadOnly();
+    // Whether a refusal was told in this turn of the event loop; marks it told.
+    bool refusalTold();
     bool createOptionsTable();
     // Shows text in the plain message box; an open unit waits meanwhile, since the box runs the
     // event loop.
@@ -229,4 +255,5 @@ private:
     // Opened as a project file (NewDB given a name and a folder), not another product's file.
     bool m_projectFile = false;
     bool m_readErrorShown = false;
+    std::shared_ptr<bool> m_refusalTold = std::make_shared<bool>(false);
 };

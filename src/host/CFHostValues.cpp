@@ -1,5 +1,6 @@
 // Data, numbers, booleans, dates and property lists of the Core Foundation stand-in.
 
+#include "common/TextDecoding.h"
 #include "common/XmlTagScanner.h"
 #include "host/CFHostObject.h"
 #include "host/CoreFoundationHost.h"
@@ -204,9 +205,11 @@ struct OwnedRefs {
 
 class PropertyListReader {
 public:
+    // Decoded once, whole, and the text handed to both the scan and the reader: the scan then
+    // sees the characters the reader reads, whatever the list's encoding.
     explicit PropertyListReader(const QByteArray& xml)
-        : m_xml(xml)
-        , m_reader(xml)
+        : m_text(TextDecoding::decodeXml(xml))
+        , m_reader(m_text)
     {
     }
 
@@ -214,7 +217,7 @@ public:
     {
         // A tag the reader would take quadratic time over is refused before it reads anything.
         XmlTagScanner tags;
-        if (!tags.feed(m_xml))
+        if (!tags.feed(m_text))
             return fail(tags.problem());
         if (!m_reader.readNextStartElement() || m_reader.name() != QLatin1String("plist"))
             return fail(QStringLiteral("no plist element"));
@@ -321,7 +324,7 @@ private:
                                   &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
     }
 
-    const QByteArray m_xml;
+    const QString m_text;
     QXmlStreamReader m_reader;
     QString m_error;
 };

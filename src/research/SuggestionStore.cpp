@@ -3,6 +3,7 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -84,21 +85,16 @@ void SuggestionStore::storeSlice()
 {
     if (!m_running)
         return;
-    const qsizetype termCount = m_terms.size();
-    const qsizetype total = termCount + m_metaKeywords.size();
-    const qsizetype end = qMin(total, m_next + kSlice);
+    const qsizetype total = m_terms.size() + m_metaKeywords.size();
+    const qsizetype sliceEnd = qMin(total, m_next + kSlice);
+    // What a keyword costs depends on the machine and the project: a slice also ends once its turn
+    // has taken kTurnMs, so the program answers as often on a slow machine as on a fast one.
+    QElapsedTimer turn;
+    turn.start();
     bool ok = true;
-    if (m_next < termCount) {
-        const qsizetype stop = qMin(end, termCount);
-        ok = MyDB().AddKeywords(m_terms.mid(m_next, stop - m_next), m_site, m_stored.termIds, m_stored.terms, false,
-                                DBKeyword::kContent);
-        m_next = stop;
-    }
-    if (ok && m_next >= termCount && m_next < end) {
-        ok = MyDB().AddKeywords(m_metaKeywords.mid(m_next - termCount, end - m_next), m_site, m_stored.metaIds,
-                                m_stored.metaKeywords, false, DBKeyword::kMetaTag);
-        m_next = end;
-    }
+    do
+        ok = storeUpTo(qMin(sliceEnd, m_next + kStep));
+    while (ok && m_next < sliceEnd && turn.elapsed() < kTurnMs);
     if (!ok) {
         finish(false);
         return;
@@ -112,6 +108,24 @@ void SuggestionStore::storeSlice()
         nextTurn([this] { complete(); });
     else
         complete();
+}
+
+bool SuggestionStore::storeUpTo(qsizetype end)
+{
+    const qsizetype termCount = m_terms.size();
+    bool ok = true;
+    if (m_next < termCount) {
+        const qsizetype stop = qMin(end, termCount);
+        ok = MyDB().AddKeywords(m_terms.mid(m_next, stop - m_next), m_site, m_stored.termIds, m_stored.terms, false,
+                                DBKeyword::kContent);
+        m_next = stop;
+    }
+    if (ok && m_next >= termCount && m_next < end) {
+        ok = MyDB().AddKeywords(m_metaKeywords.mid(m_next - termCount, end - m_next), m_site, m_stored.metaIds,
+                                m_stored.metaKeywords, false, DBKeyword::kMetaTag);
+        m_next = end;
+    }
+    return ok;
 }
 
 void SuggestionStore::complete()

@@ -14,8 +14,11 @@
 class SuggestionStore : public QObject {
     Q_OBJECT
 public:
-    // Keywords stored between two turns of the event loop.
+    // Keywords stored between two turns of the event loop at most; a turn stores kStep at a time
+    // and ends early once it has taken kTurnMs.
     static constexpr int kSlice = 2000;
+    static constexpr int kStep = 250;
+    static constexpr qint64 kTurnMs = 15;
 
     struct Stored {
         // Committed; false when a write or the commit failed (the database has shown why) or
@@ -43,6 +46,9 @@ public:
 
 private:
     void storeSlice();
+    // Stores the keywords from m_next up to end (terms first, then the meta keywords); false when
+    // a write failed.
+    bool storeUpTo(qsizetype end);
     // Runs step on a later turn of the event loop, the unit waiting meanwhile.
     void nextTurn(const std::function<void()>& step);
     // Writes the mark and commits.

@@ -35,7 +35,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 
 namespace {
@@ -359,8 +361,7 @@ void WNDResearch::startRequest(const QString& url, bool post)
 {
     // Every request of the research work ends when it stalls, not only while it connects.
     SocketData->SetIdleTimeOut(TimeOutMs);
-    mReply.reset();
-    mReplyRead = 0;
+    dropReply();
     if (post)
         SocketData->Post(url, TimeOutMs);
     else
@@ -385,7 +386,7 @@ void WNDResearch::dropStore()
 // -------------------------------------------------------------------------------------------------
 // The socket's events
 
-void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray& newData)
+void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray&)
 {
     // A service reply past what the reader takes is refused as it arrives, not after it ends.
     if ((SocketMode == 2 || SocketMode == 3) && bytesReceived > YahooResultParses::kMaxSize) {
@@ -400,8 +401,6 @@ void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalB
         retrieveFailed(tr("The website's page is larger than 64 MB, more than can be read."));
         return;
     }
-    if (SocketMode == 2 || SocketMode == 3)
-        readReply(newData);
     WNDStatus* status = WNDStatus::instance();
     status->setProgressMaximum(totalBytes);
     status->setProgressValue(bytesReceived);
@@ -462,16 +461,13 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
             handled = handlePage(url, pageText(content, headers));
             break;
         case 2:
-            handled = handleTermReply(content, finishReply(content));
-            break;
         case 3:
-            handled = handleRelatedReply(finishReply(content));
-            break;
+            // Handled once read.
+            readReply(content, headers);
+            return;
         default:
             break;
         }
-        // The reply's reader and its results go once handled.
-        mReply.reset();
         if (handled)
             ++SocketMode;
         return;
@@ -550,23 +546,38 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
     return true;
 }
 
-void WNDResearch::readReply(const QByteArray& data)
+void WNDResearch::readReply(const QByteArray& content, const InternetHeaders& headers)
 {
-    if (!mReply) {
-        mReply = std::make_unique<YahooResultParses>();
-        mReply->SetCharset(headerCharset(SocketData->IncomingHeaders()));
-    }
-    mReplyRead += data.size();
-    mReply->AddData(data);
+    dropReply();
+    // Read whole, once every byte is in, on a worker thread: the same bytes give the same results
+    // however the network cut them, and a large reply never holds the window up. The reading
+    // touches nothing but its own copy of the bytes.
+    auto* watcher = new QFutureWatcher<std::shared_ptr<YahooResultParses>>(this);
+    mReplyWatcher = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, content] {
+        mReplyWatcher = nullptr;
+        watcher->deleteLater();
+        const std::shared_ptr<YahooResultParses> reply = watcher->result();
+        const bool handled = SocketMode == 2 ? handleTermReply(content, *reply) : handleRelatedReply(*reply);
+        if (handled)
+            ++SocketMode;
+    });
+    watcher->setFuture(QtConcurrent::run([content, charset = headerCharset(headers)] {
+        auto reply = std::make_shared<YahooResultParses>();
+        reply->SetCharset(charset);
+        reply->AddData(content);
+        reply->Finish();
+        return reply;
+    }));
 }
 
-YahooResultParses& WNDResearch::finishReply(const QByteArray& content)
+void WNDResearch::dropReply()
 {
-    // The reply's last bytes may come with its end rather than as a piece of their own.
-    if (mReplyRead < content.size() || !mReply)
-        readReply(content.sliced(qMin(mReplyRead, content.size())));
-    mReply->Finish();
-    return *mReply;
+    // A reply still being read is dropped with its watcher; the reading ends unheard.
+    if (QObject* const watcher = std::exchange(mReplyWatcher, nullptr)) {
+        watcher->disconnect(this);
+        watcher->deleteLater();
+    }
 }
 
 bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)

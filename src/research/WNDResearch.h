@@ -112,10 +112,10 @@ private:
     void SocketData_Error(int code);
     // Mode 1: true when the page was analysed and the term-extraction post sent.
     bool handlePage(const QString& url, const QString& content);
-    // A piece of a service reply, read as it arrives.
-    void readReply(const QByteArray& data);
-    // The service reply read to its end: what had not arrived in pieces yet read too.
-    YahooResultParses& finishReply(const QByteArray& content);
+    // Modes 2 and 3: reads the whole service reply off the GUI thread, then handles it; a request
+    // started meanwhile drops it (dropReply).
+    void readReply(const QByteArray& content, const InternetHeaders& headers);
+    void dropReply();
     // Mode 2: false; a reply to store moves the mode on once it is stored.
     bool handleTermReply(const QByteArray& content, const YahooResultParses& reply);
     // Stores the run's terms and the page's meta keywords for the site the request was made for,
@@ -201,9 +201,8 @@ private:
     HTTPRules::HopCounter mHops;
     // The store of the run's replies while it runs.
     SuggestionStore* mStore = nullptr;
-    // The service reply of the running request, read as it arrives, and how many of its bytes.
-    std::unique_ptr<YahooResultParses> mReply;
-    qsizetype mReplyRead = 0;
+    // The watcher of the service reply being read, while it is read.
+    QObject* mReplyWatcher = nullptr;
     // Counts the fills of the primary list, so that the slices of a run's rows stop once the list
     // is filled anew.
     quint64 mFill = 0;

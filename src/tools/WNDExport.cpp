@@ -297,8 +297,9 @@ bool WNDExport::exportToFile(qint64 siteId)
     bool cancelled = false;
     QString readError;
     if (written) {
-        // The keywords are written in steps, the windows answering between them.
-        WorkProgress progress(this, tr("Exporting keywords..."), DBGlobals::MyDB->GetKeywordCountForURL(siteId));
+        // The keywords are written in steps, the windows answering between them. Their number is
+        // not counted first: on a large site that alone would hold the windows up.
+        WorkProgress progress(this, tr("Exporting keywords..."), 0);
         // The lines gather in a buffer written out whenever it fills: few writes, little memory.
         constexpr qsizetype kBufferSize = 64 * 1024;
         constexpr qint64 kReportEvery = 256;

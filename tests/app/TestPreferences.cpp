@@ -256,6 +256,8 @@ private slots:
         QTest::newRow("an element of 100,000 attributes")
             << nestedFile(1).replace("<TransportableItem>", "<TransportableItem" + attributes + ">") << true;
         QTest::newRow("40,000 unknown elements") << ("<TransportableItem>" + QByteArray("<x>").repeated(40000)) << true;
+        QTest::newRow("an internal subset")
+            << "<!DOCTYPE TransportableItem [<!ENTITY e \"120\">]>" + nestedFile(1).replace("120", "&e;") << true;
         QTest::newRow("comment before the root dictionary") << nestedFile(1, "<!-- edited by hand -->") << false;
         QTest::newRow("comment between items") << nestedFile(1, {}, "\n  <!-- the next one -->\n  ") << false;
         QTest::newRow("processing instruction") << nestedFile(1, "<?editor keep?>", "<?editor keep?>") << false;

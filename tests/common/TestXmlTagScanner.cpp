@@ -24,20 +24,6 @@ QByteArray tagOfLength(qsizetype length)
 
 const QByteArray kTooMany = tagWithAttributes(XmlTagScanner::kMaxAttributes + 1);
 
-// A document type declaring attributes of "a", count of them with a default value, in
-// declarations of `perDeclaration` attributes each, and an "a" element.
-QByteArray declaredDefaults(int count, int perDeclaration, const QByteArray& kind = "CDATA \"v\"")
-{
-    QByteArray xml = "<!DOCTYPE a [";
-    for (int i = 0; i < count; i += perDeclaration) {
-        xml += "<!ATTLIST a";
-        for (int j = i; j < qMin(count, i + perDeclaration); ++j)
-            xml += " a" + QByteArray::number(j) + " " + kind;
-        xml += ">";
-    }
-    return xml + "]><a/>";
-}
-
 } // namespace
 
 class TestXmlTagScanner : public QObject {
@@ -80,22 +66,22 @@ private slots:
             << "<a><![CDATA[ ]> ] \" ]]]>" + kTooMany << false << tooMany;
         QTest::newRow("in an instruction") << "<?pi " + kTooMany + " ?><a/>" << true << none;
         QTest::newRow("after an instruction with '>' and a quote") << "<?pi a > ' b ?>" + kTooMany << false << tooMany;
-        QTest::newRow("in a quoted literal of a declaration")
-            << "<!DOCTYPE a [<!ENTITY e \"" + kTooMany + "\">]><a/>" << true << none;
-        QTest::newRow("after a document type with a subset")
-            << "<!DOCTYPE a PUBLIC \"-//x//y\" \"z.dtd\" [<!-- it's --><?pi ' ?><!ENTITY e '>'>]>" + kTooMany << false
-            << tooMany;
-        QTest::newRow("after a subset whose comment holds one quote")
-            << "<!DOCTYPE a [<!-- it's -->]>" + kTooMany << false << tooMany;
-        const QString tooManyDefaults = QStringLiteral("more than 256 attribute defaults are declared");
-        QTest::newRow("attribute defaults at the bound") << declaredDefaults(most, most) << true << none;
-        QTest::newRow("one attribute default more") << declaredDefaults(most + 1, most + 1) << false << tooManyDefaults;
-        QTest::newRow("defaults over many declarations") << declaredDefaults(most + 1, 1) << false << tooManyDefaults;
-        QTest::newRow("fixed defaults") << declaredDefaults(most + 1, 4, "CDATA #FIXED 'v'") << false
-                                        << tooManyDefaults;
-        QTest::newRow("attributes without defaults") << declaredDefaults(2000, 100, "(x|y) #IMPLIED") << true << none;
-        QTest::newRow("quoted entity values")
-            << "<!DOCTYPE a [" + QByteArray("<!ENTITY e 'v'>").repeated(2000) + "]><a/>" << true << none;
+        const QString subset = QStringLiteral("a document type declares an internal subset");
+        QTest::newRow("internal subset") << QByteArray("<!DOCTYPE a [<!ELEMENT a ANY>]><a/>") << false << subset;
+        QTest::newRow("empty internal subset") << QByteArray("<!DOCTYPE a []><a/>") << false << subset;
+        QTest::newRow("attribute list without defaults")
+            << "<!DOCTYPE a [" + QByteArray("<!ATTLIST a b CDATA #IMPLIED>").repeated(2000) + "]><a/>" << false
+            << subset;
+        QTest::newRow("entity whose text is a tag")
+            << "<!DOCTYPE a [<!ENTITY e \"" + kTooMany.mid(0, kTooMany.size() - 1) + "/>\">]><a>&e;</a>" << false
+            << subset;
+        QTest::newRow("subset after an external id")
+            << QByteArray("<!DOCTYPE a PUBLIC \"-//x//y\" \"z.dtd\" [<!-- it's -->]><a/>") << false << subset;
+        QTest::newRow("bracket in a quoted literal") << QByteArray("<!DOCTYPE a SYSTEM 'x[y'><a/>") << true << none;
+        QTest::newRow("after a document type with a public id")
+            << "<!DOCTYPE a PUBLIC \"-//x//y\" 'z>.dtd'>" + kTooMany << false << tooMany;
+        QTest::newRow("a bracket in a comment or in character data")
+            << QByteArray("<!-- [ --><a><![CDATA[ [ ]]></a>") << true << none;
         QTest::newRow("property list head") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist "
                                                           "PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                                                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -103,39 +89,34 @@ private slots:
                                             << true << none;
     }
 
-    // Each input whole, one byte at a time (every tag, quote and end mark cut at every place),
-    // and as text.
+    // Each input whole and one character at a time (every tag, quote and end mark cut at every
+    // place).
     void bounds()
     {
         QFETCH(QByteArray, xml);
         QFETCH(bool, accepted);
         QFETCH(QString, problem);
 
-        QCOMPARE(XmlTagScanner::acceptable(xml), accepted);
-        QCOMPARE(XmlTagScanner::acceptable(QString::fromUtf8(xml)), accepted);
+        const QString text = QString::fromUtf8(xml);
+        XmlTagScanner whole;
+        QCOMPARE(whole.feed(text), accepted);
+        QCOMPARE(whole.problem(), problem);
 
-        XmlTagScanner bytes;
-        XmlTagScanner text;
-        const QString asText = QString::fromUtf8(xml);
-        bool bytesAnswer = true;
-        bool textAnswer = true;
-        for (qsizetype i = 0; i < xml.size(); ++i) {
-            bytesAnswer = bytes.feed(QByteArrayView(xml).sliced(i, 1));
-            textAnswer = text.feed(QStringView(asText).sliced(i, 1));
-        }
-        QCOMPARE(bytesAnswer, accepted);
-        QCOMPARE(textAnswer, accepted);
-        QCOMPARE(bytes.refused(), !accepted);
-        QCOMPARE(bytes.problem(), problem);
-        QCOMPARE(text.problem(), problem);
+        XmlTagScanner pieces;
+        bool answer = true;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            answer = pieces.feed(QStringView(text).sliced(i, 1));
+        QCOMPARE(answer, accepted);
+        QCOMPARE(pieces.refused(), !accepted);
+        QCOMPARE(pieces.problem(), problem);
     }
 
     // Once refused, the rest of the input changes nothing.
     void refusalStays()
     {
         XmlTagScanner scanner;
-        QVERIFY(!scanner.feed(kTooMany));
-        QVERIFY(!scanner.feed(QByteArrayView("<a/>")));
+        QVERIFY(!scanner.feed(QString::fromLatin1(kTooMany)));
+        QVERIFY(!scanner.feed(u"<a/>"));
         QVERIFY(scanner.refused());
     }
 };

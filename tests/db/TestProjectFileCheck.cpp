@@ -66,10 +66,18 @@ constexpr int kShortWaitMs = 50;
 const QByteArray kEndlessCheck =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n WHERE i < 0";
 
+// The same reading a table, so its read lock is held for as long as it runs.
+const QByteArray kEndlessReadingCheck = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                        "SELECT i FROM n, (SELECT count(*) FROM urls) WHERE i < 0";
+
+// Where a write comes while the check waits for another program's lock.
+enum class WriteWhen { UnitOpenWhileTheLockGoes, RightAfterTheLockGoes };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(AtOpen)
+Q_DECLARE_METATYPE(WriteWhen)
 
 class TestProjectFileCheck : public ProjectTest {
     Q_OBJECT
@@ -208,7 +216,7 @@ private slots:
             QList<int> types;
             db().GetKeywordsForURL(site, keywords, ids, types);
             db().GetSelectedKeywordsForUrlID(site, organizer, ids, QString());
-            // A write waits for the check of the file, and a damaged file takes none.
+            // A file whose damage its reads met takes no write.
             QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
         }
         const QStringList messages = TestDoubles::messageTexts();
@@ -225,22 +233,140 @@ private slots:
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
     }
 
-    // A write before the event loop turns (a start after a version change) has the check begun
-    // and waits for its verdict; the check queued for the event loop doesn't run it again.
+    // A write before the event loop turns (a start after a version change) doesn't wait for the
+    // check: the check begins once the event loop runs, and runs once.
     void theCheckRunsOncePerOpen()
     {
         QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
         AppInfo::setLongVersion(QStringLiteral("3.1"));
         const int before = ProjectFileCheck::launches();
         openProject();
-        QCOMPARE(checkState(), State::Passed);
+        QCOMPARE(checkState(), State::NotBegun);
+        QTRY_COMPARE(checkState(), State::Passed);
         QCOMPARE(ProjectFileCheck::launches(), before + 1);
-        QCoreApplication::sendPostedEvents();
         QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        QCoreApplication::processEvents();
         QCOMPARE(ProjectFileCheck::launches(), before + 1);
         QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT keyvalue FROM options WHERE key='version'")),
                  QList<QStringList>{{"3.1"}});
         QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // The check's read lock never meets a commit of ours, also after the check waited out another
+    // program's lock: the check copies the file a few pages at a time and checks the copy. Here
+    // the check of the copy never ends: a commit that met its lock would fail, a write that
+    // waited for its verdict would never end.
+    void aCommitNeverMeetsTheCheck_data()
+    {
+        QTest::addColumn<WriteWhen>("when");
+        QTest::newRow("unit open while the lock goes") << WriteWhen::UnitOpenWhileTheLockGoes;
+        QTest::newRow("write right after the lock goes") << WriteWhen::RightAfterTheLockGoes;
+    }
+    void aCommitNeverMeetsTheCheck()
+    {
+        QFETCH(WriteWhen, when);
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 40) > 0);
+        ProjectFileCheck::setStatement(kEndlessReadingCheck);
+        openProject();
+        db().LinksDb->setBusyTimeout(kShortWaitMs);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QTRY_COMPARE(checkState(), State::LockedOut);
+        const bool unit = when == WriteWhen::UnitOpenWhileTheLockGoes;
+        if (unit)
+            QVERIFY(db().BeginUnit());
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        if (unit)
+            QTest::qWait(kShortWaitMs * 4); // a check let run again meanwhile would hold its lock now
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        if (unit)
+            QVERIFY(db().FinishUnit(true));
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT count(*) FROM urls")), QList<QStringList>{{"2"}});
+        QVERIFY(!db().LinksDb->inTransaction());
+        // The check goes on, on its copy.
+        QTRY_COMPARE(checkState(), State::Running);
+    }
+
+    // A table without a column the program reads or writes (a bit flipped in the schema renames
+    // it; the check of the pages finds nothing wrong) is a damaged file: named once, read-only,
+    // and nothing is written to it, at quit either. So is a statement of ours that can't be
+    // prepared on the file because the file lacks what it names.
+    void aTableWithoutAColumnIsDamaged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("whileOpen");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("suggested.id renamed") << "ALTER TABLE suggested RENAME COLUMN id TO yd" << false
+                                              << "the table suggested has no column id";
+        QTest::newRow("urls.url dropped") << "ALTER TABLE urls DROP COLUMN url" << false
+                                          << "the table urls has no column url";
+        QTest::newRow("options.keyvalue renamed") << "ALTER TABLE options RENAME COLUMN keyvalue TO keyvaluf"
+                                                  << false << "the table options has no column keyvalue";
+        QTest::newRow("urls.url renamed while open") << "ALTER TABLE urls RENAME COLUMN url TO uri" << true
+                                                     << "no such column: url";
+    }
+    void aTableWithoutAColumnIsDamaged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, whileOpen);
+        QFETCH(QString, told);
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
+        if (!whileOpen)
+            QVERIFY(FixtureDb::create(m_path, {change}));
+        const QByteArray before = FixtureDb::bytes(m_path);
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("PRAGMA integrity_check")), QList<QStringList>{{"ok"}});
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+        if (whileOpen) {
+            QVERIFY(FixtureDb::create(m_path, {change}));
+            QStringList urls;
+            Ids ids;
+            db().GetUrls(urls, ids);
+        }
+        QCOMPARE(damageMessages(), 1);
+        QVERIFY2(TestDoubles::messageTexts().first().contains(told), qPrintable(TestDoubles::messageTexts().first()));
+        QVERIFY(db().LinksDb->readOnly());
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
+        QCOMPARE(damageMessages(), 1);
+        const QByteArray atQuit = FixtureDb::bytes(m_path);
+        m_db.reset();
+        QCOMPARE(FixtureDb::bytes(m_path), whileOpen ? atQuit : before);
+    }
+
+    // Every message about a project file that can't be opened as it is names the file: one cut
+    // to its first bytes, a folder in its place.
+    void messagesNameTheFile_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::newRow("cut to 15 bytes") << 15;
+        QTest::newRow("cut to 16 bytes") << 16;
+        QTest::newRow("cut to 100 bytes") << 100;
+        QTest::newRow("a folder in its place") << -1;
+    }
+    void messagesNameTheFile()
+    {
+        QFETCH(int, keep);
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
+        if (keep < 0) {
+            QVERIFY(QFile::remove(m_path));
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Pomriths")));
+            QVERIFY(FixtureDb::setBytes(m_path + QStringLiteral("/inside"), "something"));
+        } else {
+            QVERIFY(FixtureDb::setBytes(m_path, FixtureDb::bytes(m_path).left(keep)));
+        }
+        const QByteArray before = keep < 0 ? QByteArray() : FixtureDb::bytes(m_path);
+        openProject();
+        const QStringList messages = TestDoubles::messageTexts();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QDir::toNativeSeparators(m_path)), qPrintable(messages.first()));
+        // Opened, it is read-only; either way nothing is written to it.
+        QVERIFY(db().LastErrorCode != 0 || db().LinksDb->readOnly());
+        m_db.reset();
+        if (keep >= 0)
+            QCOMPARE(FixtureDb::bytes(m_path), before);
     }
 
     // Quitting while the check runs stops it: were it waited for, this one would never end.
@@ -273,10 +399,16 @@ private slots:
         db().GetKeywordsForURL(site, keywords, ids, types);
         QCOMPARE(damageMessages(), 1);
         QVERIFY(TestDoubles::messageTexts().first().contains(QStringLiteral("malformed")));
-        // Refused as any write to a read-only file is, and not told as damage again.
+        // Refused, and not told as damage again: in the same command the damage message has said
+        // that nothing can be saved; a later command is told once that its change can't be.
         QVERIFY(db().AddURL(QStringLiteral("http://c.example/")) <= 0);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(db().AddURL(QStringLiteral("http://c.example/")) <= 0);
+        QVERIFY(db().AddURL(QStringLiteral("http://d.example/")) <= 0);
         QCOMPARE(damageMessages(), 1);
-        QVERIFY(TestDoubles::messageTexts().last().contains(QStringLiteral("readonly")));
+        QCOMPARE(TestDoubles::messageTexts().mid(1),
+                 QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(m_path))});
         m_db.reset();
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
     }

@@ -189,10 +189,12 @@ private slots:
             QCOMPARE(counts.versionUpdated + counts.createTables, 0);
             QCOMPARE(db.GetOption(QStringLiteral("version")), QString());
         }
-        // Releasing it writes nothing and shows nothing more.
-        QCOMPARE(messageTexts(),
-                 QStringList{cDB::kDBError() + QStringLiteral("\r\r")
-                             + QStringLiteral("The Project File Could not be opened because it is not the correct format")});
+        // Releasing it writes nothing and shows nothing more. The project file is named.
+        QString shown = cDB::kDBError() + QStringLiteral("\r\r")
+            + QStringLiteral("The Project File Could not be opened because it is not the correct format");
+        if (!fileForm)
+            shown += QStringLiteral("\r\r") + cDB::kProjectFileNamed().arg(QDir::toNativeSeparators(path));
+        QCOMPARE(messageTexts(), QStringList{shown});
         QCOMPARE(cDB::kDBError(), QStringLiteral("An error occurred during the operation."));
         QFile check(path);
         QVERIFY(check.open(QIODevice::ReadOnly));

@@ -7,6 +7,7 @@
 #include "testlib/TestMain.h"
 
 #include <QPushButton>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -207,8 +208,6 @@ private slots:
         QTest::newRow("term reply over the size limit")
             << reply(200, metaPage("m")) << reply(200, oversizedReply(), "text/xml") << usual << Rows{{"m", "1"}}
             << false << kUnreadable << QString();
-        QTest::newRow("page that never ends")
-            << endlessPage() << kTerms << usual << Rows{} << false << kPageTooLarge << QString();
         QTest::newRow("page of 20 MB") << reply(200, largePage(20 * 1024 * 1024)) << kTerms << usual
                                        << Rows{{"t", "0"}, {"m", "1"}} << true << none << QStringLiteral("Roses");
         QTest::newRow("page 500") << reply(500, "oops") << kTerms << usual << Rows{} << false << kInternalError
@@ -241,9 +240,10 @@ private slots:
         f.server.setReply(kTermPath, terms);
         const qint64 site = f.addSite("/home");
         WNDResearch* w = f.show(site);
+        // Generous: the 20 MB page takes seconds under the sanitizers on a busy machine.
         QVERIFY(QTest::qWaitFor(
             [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
-            10000));
+            60000));
 
         QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(
@@ -257,29 +257,38 @@ private slots:
             QVERIFY2(rowOf(w->LSTSuggested, row.at(0)) > 0, qPrintable(row.at(0)));
     }
 
-    // The term reply is read as it arrives: sent in small pieces with pauses between them, cut
-    // inside characters and entities, it stores and shows the same rows as sent at once.
+    // The term reply reads the same however it arrives: sent in small pieces with pauses between
+    // them, cut inside characters, surrogate pairs, the byte-order mark and entities, it stores and
+    // shows the same rows as sent at once.
     void replyArrivingInPieces_data()
     {
         QTest::addColumn<int>("pieceSize");
         QTest::addColumn<QByteArray>("contentType");
-        QTest::newRow("at once") << 0 << QByteArray("text/xml; charset=utf-8");
-        QTest::newRow("in pieces of 7 bytes") << 7 << QByteArray("text/xml; charset=utf-8");
-        QTest::newRow("in pieces of 64 bytes, no charset declared") << 64 << QByteArray("text/xml");
+        QTest::addColumn<bool>("utf16");
+        QTest::newRow("at once") << 0 << QByteArray("text/xml; charset=utf-8") << false;
+        QTest::newRow("in pieces of 7 bytes") << 7 << QByteArray("text/xml; charset=utf-8") << false;
+        QTest::newRow("in pieces of 64 bytes, no charset declared") << 64 << QByteArray("text/xml") << false;
+        QTest::newRow("UTF-16 by its mark, in pieces of 1 then 33 bytes") << 33 << QByteArray("text/xml") << true;
     }
 
     void replyArrivingInPieces()
     {
         QFETCH(int, pieceSize);
         QFETCH(QByteArray, contentType);
+        QFETCH(bool, utf16);
         QStringList terms;
         Rows stored;
         for (int i = 0; i < 20; ++i) {
-            terms << QStringLiteral("caf\u00e9 %1").arg(i) << QStringLiteral("fish & chips \u00fcber %1").arg(i);
+            terms << QStringLiteral("caf\u00e9 %1").arg(i)
+                  << QStringLiteral("fish & chips \u00fcber \U0001F600 %1").arg(i);
             stored << QStringList{terms.at(terms.size() - 2), "0"} << QStringList{terms.last(), "0"};
         }
         stored << QStringList{"m", "1"};
-        CannedReply answer = reply(200, resultSet(terms), contentType);
+        QByteArray body = resultSet(terms);
+        if (utf16)
+            body = QStringEncoder(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(body));
+        CannedReply answer = reply(200, body, contentType);
+        answer.firstPieceSize = utf16 ? 1 : 0;
         answer.pieceSize = pieceSize;
         answer.pauseMs = 3;
 
@@ -299,6 +308,27 @@ private slots:
               << "m"
               << "CUSTOM";
         QCOMPARE(rows(w->LSTSuggested), shown);
+    }
+
+    // A page that never ends is stopped at its bound, with nothing stored and the site unmarked,
+    // having brought little more than the bound: the client takes in no more than the program
+    // reads.
+    void endlessPageStopsNearItsBound()
+    {
+        ResearchFixture f;
+        f.server.setReply("/home", endlessPage());
+        f.server.setReply(kTermPath, kTerms);
+        const qint64 site = f.addSite("/home");
+        f.show(site);
+        QVERIFY(f.waitForMessages(1, 90000));
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{kPageTooLarge});
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+        // What was on its way when the request ended arrives meanwhile, and no more.
+        QTest::qWait(200);
+        const qint64 sent = f.server.bytesSent();
+        QVERIFY2(sent > WNDResearch::kMaxPageSize, qPrintable(QString::number(sent)));
+        QVERIFY2(sent < WNDResearch::kMaxPageSize + 24 * 1024 * 1024, qPrintable(QString::number(sent)));
     }
 
     // A failed term request keeps the meta keywords and leaves the site unmarked; the next run

@@ -123,6 +123,7 @@ void LocalHttpServer::onNewConnection()
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 written) { m_bytesSent += written; });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
             socket->deleteLater();
@@ -205,7 +206,8 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         if (reply.pieceSize > 0) {
             const qsizetype head = out.size() - reply.body.size();
             guard->write(out.left(head));
-            sendInPieces(guard, out.mid(head), reply.pieceSize, reply.pauseMs);
+            sendInPieces(guard, out.mid(head), reply.firstPieceSize > 0 ? reply.firstPieceSize : reply.pieceSize,
+                         reply.pieceSize, reply.pauseMs);
             return;
         }
         guard->write(out);
@@ -217,20 +219,20 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         send();
 }
 
-void LocalHttpServer::sendInPieces(const QPointer<QTcpSocket>& socket, const QByteArray& out, int pieceSize,
-                                   int pauseMs)
+void LocalHttpServer::sendInPieces(const QPointer<QTcpSocket>& socket, const QByteArray& out, int firstSize,
+                                   int pieceSize, int pauseMs)
 {
     if (!socket)
         return;
-    socket->write(out.left(pieceSize));
+    socket->write(out.left(firstSize));
     // Each piece leaves before the next is written, so the client sees them apart.
     socket->flush();
-    if (out.size() <= pieceSize) {
+    if (out.size() <= firstSize) {
         socket->disconnectFromHost();
         return;
     }
-    QTimer::singleShot(pauseMs, this, [this, socket, rest = out.mid(pieceSize), pieceSize, pauseMs] {
-        sendInPieces(socket, rest, pieceSize, pauseMs);
+    QTimer::singleShot(pauseMs, this, [this, socket, rest = out.mid(firstSize), pieceSize, pauseMs] {
+        sendInPieces(socket, rest, pieceSize, pieceSize, pauseMs);
     });
 }
 

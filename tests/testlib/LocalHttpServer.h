@@ -38,6 +38,8 @@ struct CannedReply {
     // closes after the last piece.
     int pieceSize = 0;
     int pauseMs = 0;
+    // When above 0 with pieceSize: the body's first piece has this many bytes instead.
+    int firstPieceSize = 0;
 };
 
 // A redirect with status to location, and body as its page.
@@ -73,6 +75,9 @@ public:
     void setReply(const QByteArray& path, int status, const QByteArray& body,
                   const QByteArray& contentType = "text/html");
 
+    // Bytes handed to the system for sending, heads and bodies, over every connection so far.
+    qint64 bytesSent() const { return m_bytesSent; }
+
     const QList<RecordedRequest>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
     // Waits on the event loop until count requests have arrived or the time is up.
@@ -85,8 +90,10 @@ private:
     void onNewConnection();
     void onReadyRead(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const RecordedRequest& request);
-    // Writes out pieceSize bytes at a time, pauseMs apart, then closes the connection.
-    void sendInPieces(const QPointer<class QTcpSocket>& socket, const QByteArray& out, int pieceSize, int pauseMs);
+    // Writes out firstSize bytes, then pieceSize bytes at a time, pauseMs apart, then closes the
+    // connection.
+    void sendInPieces(const QPointer<class QTcpSocket>& socket, const QByteArray& out, int firstSize, int pieceSize,
+                      int pauseMs);
 
     bool listen(QTcpServer* server);
 
@@ -94,6 +101,7 @@ private:
     QHash<QByteArray, CannedReply> m_replies;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    qint64 m_bytesSent = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens (0 when none could be had): connecting is refused.

@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -48,6 +50,16 @@ struct Project {
         main.db().GetRelatedKeywordsForKeyword(k2, texts, ids);
         main.db().CheckKeyword(ids.value(0), true);
         main.open();
+    }
+    // The organizer keywords "keyword number 0" and on, count of them, in one import.
+    bool addNumberedKeywords(qint64 id, int count)
+    {
+        QStringList keywords;
+        for (int i = 0; i < count; ++i)
+            keywords << QStringLiteral("keyword number %1").arg(i);
+        QStringList texts;
+        QList<qint64> ids;
+        return main.db().AddOrganizerKeywords(keywords, id, DBKeyword::kCustom, texts, ids);
     }
     // Selects the site in the main window's site list.
     void selectSite(qint64 id)
@@ -286,12 +298,7 @@ private slots:
     void aDamagedPageIsReportedAndLeavesNoShortFile()
     {
         Project project;
-        QStringList keywords;
-        for (int i = 0; i < 3000; ++i)
-            keywords << QStringLiteral("keyword number %1").arg(i);
-        QStringList texts;
-        QList<qint64> ids;
-        QVERIFY(project.main.db().AddOrganizerKeywords(keywords, project.first, DBKeyword::kCustom, texts, ids));
+        QVERIFY(project.addNumberedKeywords(project.first, 3000));
         project.main.closeWindow();
         const QString projectFile = project.main.databaseFile();
         DBGlobals::MyDB.reset();
@@ -307,10 +314,7 @@ private slots:
 
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("out.txt"));
-        QFile earlier(path);
-        QVERIFY(earlier.open(QIODevice::WriteOnly));
-        earlier.write("an earlier export");
-        earlier.close();
+        QVERIFY(testlib::FixtureDb::setBytes(path, "an earlier export"));
         WNDExport* window = openExport();
         window->PopURLs->SelectRowTagInt64(project.first);
         TestDoubles::setNextFilePath(path);
@@ -322,6 +326,41 @@ private slots:
                  qPrintable(messages().first()));
         QVERIFY2(messages().first().contains(damaged), qPrintable(messages().first()));
         QCOMPARE(TestDoubles::beeps(), 1);
+        QVERIFY(!window->IsClosed());
+        QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("an earlier export"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.txt"});
+        window->close();
+    }
+
+    // Cancel in the export's progress, pressed at its first turn: the window stays for another
+    // try, and the chosen place keeps what it held.
+    void aCancelledExportLeavesThePlaceAsItWas()
+    {
+        Project project;
+        QVERIFY(project.addNumberedKeywords(project.first, 3000));
+        project.selectSite(project.first);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        QVERIFY(testlib::FixtureDb::setBytes(path, "an earlier export"));
+
+        bool cancelled = false;
+        QTimer cancel;
+        cancel.setSingleShot(true);
+        connect(&cancel, &QTimer::timeout, this, [&cancelled] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
+                    progress->findChild<QPushButton*>()->click();
+                    cancelled = true;
+                }
+            }
+        });
+        WNDExport* window = openExport();
+        TestDoubles::setNextFilePath(path);
+        cancel.start(0);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+
+        QVERIFY(cancelled);
+        QVERIFY(messages().isEmpty());
         QVERIFY(!window->IsClosed());
         QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("an earlier export"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.txt"});

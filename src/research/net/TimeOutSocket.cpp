@@ -35,6 +35,10 @@ int socketErrorFor(QNetworkReply::NetworkError error)
 // (a fast connection) is handed over in pieces, so that a handler reading each piece as it comes
 // never holds the program up for long.
 constexpr qint64 kReadPieceSize = 64 * 1024;
+// The most the client takes in ahead of the pieces handed over: once this much waits, it stops
+// reading from the connection until the program has taken some. A reply the program ends (a page
+// past its bound) has then brought no more than that bound and this much.
+constexpr qint64 kReadBufferSize = 64 * kReadPieceSize;
 
 // The file layer's last-error codes for a download target that cannot be written.
 constexpr int kFileNotFound = 101;
@@ -181,6 +185,7 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     } else {
         m_reply = manager.get(request);
     }
+    m_reply->setReadBufferSize(kReadBufferSize);
     // The first sign that the connection is open: the request written, the TLS session up, a
     // post's body going out, or the reply's headers arrived.
     connect(m_reply, &QNetworkReply::requestSent, this, &TimeOutSocket::noteConnectionOpen);

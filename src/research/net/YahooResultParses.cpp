@@ -1,11 +1,11 @@
 #include "research/net/YahooResultParses.h"
 
+#include "common/TextDecoding.h"
 #include "common/XmlTagScanner.h"
 
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <optional>
+#include <utility>
 
 namespace {
 
@@ -28,23 +28,20 @@ bool isNode(const QXmlStreamReader& reader)
 } // namespace
 
 struct YahooResultParses::Reading {
-    QXmlStreamReader reader;
     QByteArray charset;
-    // Made at the first piece, from its byte-order mark or the declared character set; it keeps
-    // a character cut between two pieces for the next.
-    std::optional<QStringDecoder> decoder;
-    // A tag the reader would take quadratic time over is refused before the reader sees it.
-    XmlTagScanner scanner;
-    qsizetype received = 0;
+    // The reply's bytes until Finish; then the reader holds its text.
+    QByteArray bytes;
+    QXmlStreamReader reader;
+    bool done = false;
     bool refused = false;
-    // The root element has ended: the document is whole, and whatever follows is not read.
+    // The root element has ended and nothing but the document's end came after it.
     bool ended = false;
 
     int depth = 0;
     bool sawRoot = false;
     // Results are read until the first child of the root without a node of its own; the rest is
-    // still read, so that a reply cut off or malformed further on is refused. Inside a child of
-    // the root it also tells whether that child is a result.
+    // still read, so that a reply malformed further on is refused. Inside a child of the root it
+    // also tells whether that child is a result.
     bool collecting = true;
     // Inside a result element: whether its first node has come, and that node's text.
     bool firstNodeSeen = false;
@@ -75,48 +72,50 @@ void YahooResultParses::SetCharset(const QByteArray& charset)
     m_reading->charset = charset;
 }
 
-bool YahooResultParses::Refused() const
-{
-    return m_reading->refused;
-}
-
 void YahooResultParses::AddData(const QByteArray& bytes)
 {
     Reading& r = *m_reading;
-    if (r.refused || r.ended || bytes.isEmpty())
+    if (r.refused || r.done)
         return;
-    r.received += bytes.size();
-    if (r.received > kMaxSize) {
+    if (r.bytes.size() + bytes.size() > kMaxSize) {
         r.refused = true;
+        r.bytes = QByteArray();
         return;
     }
-    if (!r.decoder) {
-        const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
-        QStringDecoder declared(r.charset.constData());
-        r.decoder.emplace(marked                   ? QStringDecoder(*marked)
-                              : declared.isValid() ? std::move(declared)
-                                                   : QStringDecoder(QStringConverter::Utf8));
-    }
-    const QString text = (*r.decoder)(bytes);
-    if (!r.scanner.feed(QStringView(text))) {
-        r.refused = true;
-        return;
-    }
-    // Text handed over is read as it is: the document's own encoding declaration does not apply.
-    r.reader.addData(text);
-    readAvailable();
+    r.bytes += bytes;
 }
 
-void YahooResultParses::readAvailable()
+void YahooResultParses::Finish()
+{
+    Reading& r = *m_reading;
+    if (r.done)
+        return;
+    r.done = true;
+    if (!r.refused) {
+        // Decoded and scanned whole: a byte-order mark, a character or a tag cut between two
+        // pieces reads as the whole reply does.
+        const QString text = TextDecoding::decodeXml(std::exchange(r.bytes, QByteArray()), r.charset);
+        if (XmlTagScanner::acceptable(text)) {
+            r.reader.addData(text);
+            readTokens();
+        } else {
+            r.refused = true;
+        }
+    }
+    Readable = !r.refused && r.ended && r.sawRoot && r.depth == 0;
+    if (!Readable)
+        OutPut.clear();
+}
+
+void YahooResultParses::readTokens()
 {
     Reading& r = *m_reading;
     QXmlStreamReader& reader = r.reader;
     while (!r.refused && !r.ended) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid) {
-            // The end of what has arrived so far: the next piece goes on from here.
-            if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-                r.refused = true;
+            // The reader has the whole reply: a document that stops early is cut off.
+            r.refused = true;
             return;
         }
         if (token == QXmlStreamReader::EndDocument) {
@@ -166,12 +165,4 @@ void YahooResultParses::readAvailable()
                 : reader.text().toString();
         }
     }
-}
-
-void YahooResultParses::Finish()
-{
-    Reading& r = *m_reading;
-    Readable = !r.refused && r.ended && r.sawRoot && r.depth == 0;
-    if (!Readable)
-        OutPut.clear();
 }

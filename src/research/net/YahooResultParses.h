@@ -1,12 +1,12 @@
 #pragma once
 // Reads the XML reply of the term-extraction and related-suggestion services into a plain list of
-// result texts, in one forward pass. It shows nothing: Readable tells the caller whether the reply
-// was a result set at all.
+// result texts. It shows nothing: Readable tells the caller whether the reply was a result set at
+// all.
 //
-// The reply can be read as it arrives: every piece of the body goes through AddData, which reads
-// what the piece completes, so nothing but the last piece is left to read when the reply ends;
-// Finish then settles whether it was a whole result set. The text constructor reads a whole body
-// the same way.
+// A reply is read whole, never as it arrives: its bytes are collected first (AddData, in any
+// pieces), then decoded and read in one forward pass by Finish, so the same bytes give the same
+// results however the network cut them. The object touches nothing outside itself, so it may be
+// read on a worker thread. The text constructor reads a whole body at once.
 
 #include <QByteArray>
 #include <QString>
@@ -21,26 +21,22 @@ public:
     // Bytes a reply may hold: a few megabytes.
     static constexpr qsizetype kMaxSize = 8 * 1024 * 1024;
 
-    // An empty reader that waits for the reply's pieces.
+    // An empty reader that waits for the reply's bytes.
     YahooResultParses();
-    // Reads a whole reply body (AddData of all of it, then Finish).
+    // Reads a whole reply body at once.
     explicit YahooResultParses(const QString& xml);
     ~YahooResultParses();
     YahooResultParses(const YahooResultParses&) = delete;
     YahooResultParses& operator=(const YahooResultParses&) = delete;
 
-    // The character set the reply declares, given before the first piece: a byte-order mark wins
-    // over it, and without one, or with one unknown, the reply is read as UTF-8.
+    // The character set the reply's transport declares: a byte-order mark wins over it, and it
+    // wins over the reply's own XML declaration (TextDecoding::decodeXml).
     void SetCharset(const QByteArray& charset);
-    // The one way in for the reply's bytes: each piece, in order, as it arrives. Reads every
-    // result the piece completes. Once the reply is refused (too large, a tag over the scanner's
-    // bounds, or not well-formed),
-    // later pieces are dropped.
+    // The reply's bytes, in order, in pieces of any size; all of them come before Finish. A reply
+    // past kMaxSize is refused.
     void AddData(const QByteArray& bytes);
-    // The reply is complete: keeps the results of a well-formed result set, drops them otherwise.
+    // The reply is complete: decodes, scans and reads it, settling OutPut and Readable.
     void Finish();
-    // True once the reply is refused, before Finish too.
-    bool Refused() const;
 
     // One result per child of the root element, the text of that child's first node, entities
     // decoded, in document order. Reading stops at the first child without a node of its own
@@ -53,8 +49,8 @@ public:
 
 private:
     struct Reading;
-    // Reads the tokens the data added so far completes.
-    void readAvailable();
+    // Reads tokens until the document's end or a refusal.
+    void readTokens();
 
     std::unique_ptr<Reading> m_reading;
 };

@@ -9,6 +9,7 @@
 #include "RefusedReleases.h"
 #include "testlib/TestMain.h"
 
+#include <QStringEncoder>
 #include <QTimeZone>
 
 namespace {
@@ -141,6 +142,47 @@ private slots:
         QTest::newRow("an element of 100,000 attributes") << "<plist><dict" + attributes + "/></plist>";
         QTest::newRow("nested too deeply") << QByteArray("<plist>") + QByteArray("<array>").repeated(600)
                                                   + QByteArray("</array>").repeated(600) + QByteArray("</plist>");
+        QTest::newRow("an internal subset")
+            << QByteArray("<!DOCTYPE plist [<!ATTLIST dict a CDATA #IMPLIED>]><plist><dict/></plist>");
+        // U+0122's low byte is a quote: read as bytes, the scan would leave the tag's quoting and
+        // let the attributes pass.
+        QString behindQuote = QStringLiteral("<plist><dict v=\"\u0122\"");
+        for (int i = 0; i < 20000; ++i)
+            behindQuote += QStringLiteral(" a%1=\"\"").arg(i);
+        QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16 attributes behind a quote-like character")
+            << QByteArray(toUtf16(behindQuote + QStringLiteral("/></plist>")));
+    }
+
+    // A UTF-16 list is scanned as the text it is, not as its bytes: a comment and a string longer
+    // than a start tag may be read as any list's.
+    void utf16PropertyListIsRead_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("little-endian") << int(QStringConverter::Utf16LE);
+        QTest::newRow("big-endian") << int(QStringConverter::Utf16BE);
+    }
+
+    void utf16PropertyListIsRead()
+    {
+        QFETCH(int, encoding);
+        const QString value = QString(40000, u'x') + QStringLiteral("\u0122\u00e9");
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+                                             "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"
+                                             "<!-- the version file --><dict><key>productVersion</key><string>")
+            + value + QStringLiteral("</string></dict></plist>");
+        QStringEncoder encoder(QStringConverter::Encoding(encoding), QStringEncoder::Flag::WriteBom);
+        const QByteArray xml = encoder(text);
+        const int live = cfhost::liveObjectCount();
+        {
+            QString error;
+            const auto root = CFData(xml).CreateObjectFromPropertyList(error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            const auto* dictionary = as<CFDictionary>(root);
+            QVERIFY(dictionary);
+            QCOMPARE(as<CFString>(valueFor(*dictionary, "productVersion"))->Value(), value);
+        }
+        QCOMPARE(cfhost::liveObjectCount(), live);
     }
 
     void garbageGivesNothingAndTheReason()

@@ -1,6 +1,9 @@
 #include "research/net/YahooResultParses.h"
 #include "testlib/TestMain.h"
 
+#include <QRandomGenerator>
+#include <QStringEncoder>
+
 class TestReplyParser : public QObject {
     Q_OBJECT
 private slots:
@@ -106,13 +109,20 @@ private slots:
         QVERIFY(YahooResultParses(xml).OutPut.join(QString()).size() < 100000);
     }
 
-    // A reply fed in two pieces, cut at every byte (inside characters, entities, tags and the
-    // declaration), reads as the whole reply does; so does one fed a byte at a time.
+    // One reply, one reading: a reply fed in two pieces, cut at every byte (inside the byte-order
+    // mark, characters, surrogate pairs, entities, tags and the declaration), reads as the whole
+    // reply does; so does one fed a byte at a time.
     void replyInPieces_data()
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QByteArray>("charset");
         QTest::addColumn<QStringList>("results");
+        const QString cafe = QStringLiteral("<ResultSet><k>caf\u00e9</k></ResultSet>");
+        const QString smile = QStringLiteral("<ResultSet><k>smile \U0001F600 ok</k></ResultSet>");
+        const auto encoded = [](QStringConverter::Encoding encoding, const QString& text) {
+            QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+            return QByteArray(encoder(text));
+        };
         QTest::newRow("utf-8") << QString("<?xml version=\"1.0\"?>\n<ResultSet>\n <Result>caf\u00e9 &amp; "
                                           "cr\u00e8me</Result>\n <Result><![CDATA[a < b]]></Result>\n "
                                           "<Result>\u00fcber &#233;t\u00e9 \U0001F600</Result>\n</ResultSet>\n")
@@ -126,6 +136,27 @@ private slots:
             << QByteArray("iso-8859-1") << QStringList{QString("caf\u00e9"), QString("\u00fcber")};
         QTest::newRow("cut off") << QByteArray("<ResultSet><Result>a</Result><Result>b") << QByteArray()
                                  << QStringList{};
+        QTest::newRow("UTF-16LE by its mark") << encoded(QStringConverter::Utf16LE, cafe) << QByteArray()
+                                              << QStringList{QString("caf\u00e9")};
+        QTest::newRow("UTF-32LE by its mark") << encoded(QStringConverter::Utf32LE, cafe) << QByteArray()
+                                              << QStringList{QString("caf\u00e9")};
+        QTest::newRow("UTF-8 mark over a declared latin-1")
+            << encoded(QStringConverter::Utf8, cafe) << QByteArray("iso-8859-1") << QStringList{QString("caf\u00e9")};
+        QTest::newRow("surrogate pair in UTF-16BE") << encoded(QStringConverter::Utf16BE, smile) << QByteArray()
+                                                    << QStringList{QString("smile \U0001F600 ok")};
+        QTest::newRow("invalid byte before a space")
+            << QByteArray("<ResultSet><k>caf\xE9 t</k><k>x</k></ResultSet>") << QByteArray("utf-8")
+            << QStringList{QString("caf\uFFFD t"), "x"};
+        QTest::newRow("invalid byte before a tag")
+            << QByteArray("<ResultSet><k>caf\xE9</k></ResultSet>") << QByteArray() << QStringList{QString("caf\uFFFD")};
+        QTest::newRow("content after the root") << QByteArray("<ResultSet><k>one</k></ResultSet>garbage<")
+                                                << QByteArray() << QStringList{};
+        QTest::newRow("encoding of the XML declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ResultSet><k>caf\xE9</k></ResultSet>")
+            << QByteArray() << QStringList{QString("caf\u00e9")};
+        QTest::newRow("transport's charset over the declaration's")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ResultSet><k>caf\xC3\xA9</k></ResultSet>")
+            << QByteArray("utf-8") << QStringList{QString("caf\u00e9")};
     }
 
     void replyInPieces()
@@ -157,18 +188,43 @@ private slots:
         QCOMPARE(bytes.Readable, whole.Readable);
     }
 
-    // Each result is read as soon as the piece that ends it has come, before the reply ends.
-    void resultsComeWithTheirPieces()
+    // Long tokens (a character data section, a comment) cut at many random places, or fed in the
+    // socket's 64 KiB pieces, read as the whole reply does.
+    void longTokensInPieces_data()
     {
-        YahooResultParses reply;
-        reply.AddData("<ResultSet><Result>one</Result><Res");
-        QCOMPARE(reply.OutPut, QStringList{"one"});
-        reply.AddData("ult>two</Result>");
-        QCOMPARE(reply.OutPut, (QStringList{"one", "two"}));
-        reply.AddData("</ResultSet>");
-        reply.Finish();
-        QVERIFY(reply.Readable);
-        QCOMPARE(reply.OutPut, (QStringList{"one", "two"}));
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("results");
+        const QByteArray text(256 * 1024, 'x');
+        QTest::newRow("character data") << "<ResultSet><k><![CDATA[" + text + "]]></k><k>b</k></ResultSet>"
+                                        << QStringList{QString::fromLatin1(text), "b"};
+        QTest::newRow("comment") << "<ResultSet><k>a</k><k>b<!--" + text + "--></k></ResultSet>"
+                                 << QStringList{"a", "b"};
+    }
+
+    void longTokensInPieces()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, results);
+        QRandomGenerator random(56);
+        QList<QList<qsizetype>> cuttings;
+        for (int i = 0; i < 8; ++i)
+            cuttings.append(QList<qsizetype>{qsizetype(random.bounded(int(xml.size())))});
+        QList<qsizetype> socketPieces;
+        for (qsizetype at = 64 * 1024; at < xml.size(); at += 64 * 1024)
+            socketPieces.append(at);
+        cuttings.append(socketPieces);
+        for (const QList<qsizetype>& cuts : std::as_const(cuttings)) {
+            YahooResultParses reply;
+            qsizetype from = 0;
+            for (const qsizetype cut : cuts) {
+                reply.AddData(xml.mid(from, cut - from));
+                from = cut;
+            }
+            reply.AddData(xml.mid(from));
+            reply.Finish();
+            QVERIFY(reply.Readable);
+            QCOMPARE(reply.OutPut, results);
+        }
     }
 };
 

@@ -1,0 +1,348 @@
+// Opening a database file: the project file's checks at open, its read-only mode and the messages
+// that name it, and the database folder in the application-support folder.
+
+#include "db/cDB.h"
+
+#include "common/AppInfo.h"
+#include "common/FileCommands.h"
+#include "common/LocalizedStrings.h"
+#include "db/ProjectFileCheck.h"
+#include "framework/DesktopServices.h"
+#include "framework/Localization.h"
+#include "framework/SpecialFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLineEnds = QStringLiteral("\r\r");
+// SQLite's primary result codes that opening the project file tells apart.
+constexpr int kBusy = 5;
+constexpr int kReadOnly = 8;
+constexpr int kCorrupt = 11;
+constexpr int kNotADatabase = 26;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool writable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+} // namespace
+
+QString cDB::kDamagedFile()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kDamagedFile"),
+        QStringLiteral("The project file \"%1\" is damaged. It is opened read-only: no change can be saved to it."));
+}
+
+QString cDB::kUnreadableFile()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kUnreadableFile"),
+                                    QStringLiteral("The project file \"%1\" is damaged and could not be opened."));
+}
+
+QString cDB::kFolderNotWritable()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kFolderNotWritable"),
+        QStringLiteral("The project file \"%1\" is opened read-only: its folder \"%2\" can't be written to, and "
+                       "changes can only be saved safely beside the file. No change can be saved to it."));
+}
+
+QString cDB::kFileNotWritable()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kFileNotWritable"),
+        QStringLiteral("The project file \"%1\" is opened read-only: you may not write to it. No change can be "
+                       "saved to it."));
+}
+
+QString cDB::kFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kFileInUse"),
+        QStringLiteral("The project file \"%1\" is being used by another program. Try again when that program "
+                       "is done with it."));
+}
+
+QString cDB::kChangeRefused()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kChangeRefused"),
+        QStringLiteral("This change can't be saved: the project file \"%1\" is open read-only."));
+}
+
+QString cDB::kProjectFileNamed()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kProjectFileNamed"), QStringLiteral("Project file: %1"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void cDB::NewDB(const QString& name, const QString& folder)
+{
+    LinksDb = std::make_unique<SQLiteDatabase>();
+    m_projectFile = true;
+    const QString file = QDir(folder).filePath(name);
+    LinksDb->setDatabaseFile(file);
+    LinksDb->setDatabaseName(name);
+    DataBaseFile = file;
+
+    // An empty file (a first start cut short) holds no database yet: it is made anew below.
+    if (FileCommands::FileIsOK(file) && QFileInfo(file).size() > 0) {
+        // SQLite keeps its journal beside the file: without the folder no change can be saved
+        // safely, so such a file is opened read-only from the start, as one the user may not write.
+        QString readOnlyReason;
+        if (QFileInfo(file).isFile() && !writable(folder))
+            readOnlyReason = kFolderNotWritable().arg(native(file), native(folder));
+        else if (QFileInfo(file).isFile() && !writable(file))
+            readOnlyReason = kFileNotWritable().arg(native(file));
+        if (!readOnlyReason.isEmpty())
+            openReadOnly();
+        DBConnect();
+        if (LastErrorCode != 0)
+            return;
+        if (const QString damage = LinksDb->headerDamage(); !damage.isEmpty()) {
+            openDamaged(damage);
+            return;
+        }
+        if (!readOnlyReason.isEmpty())
+            say(readOnlyReason);
+        // What the check of the pages can't see: a table without a column the program uses.
+        if (const QString damage = schemaDamage(); !damage.isEmpty()) {
+            openDamaged(damage);
+            return;
+        }
+        if (CheckAtOpen)
+            LinksDb->startCheck([this](const QString& problem) { reportDamage(problem); });
+        if (ReadOnly) {
+            // Nothing is written to a read-only file, the version included.
+            if (HasTable(QStringLiteral("options")))
+                ReadOptionsFromDB();
+            return;
+        }
+        // A first start cut short by an older version may have left the file without it.
+        if (!HasTable(QStringLiteral("options")) && !createOptionsTable())
+            return;
+        ReadOptionsFromDB();
+        if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
+            VersionUpdated();
+            AddOption(QStringLiteral("version"), AppInfo::longVersion());
+            WriteOptionsToDB();
+        }
+        return;
+    }
+
+    if (!LinksDb->createDatabaseFile()) {
+        say(QStringLiteral("Could not Create Database File"));
+        LastErrorCode = -1;
+        return;
+    }
+    // The tables are made as one unit: a start cut short (a full disk) leaves no table behind,
+    // and the next start makes the file anew.
+    Operation schema(*this);
+    LastErrorCode = 0;
+    CreateTables();
+    // Every statement and the commit show their own error and leave its code.
+    if (!schema.finish(LastErrorCode == 0 && createOptionsTable())) {
+        RollBackDB();
+        return;
+    }
+    // The file is our own and new: its options may be written at release.
+    m_optionsLoaded = true;
+    AddOption(QStringLiteral("version"), AppInfo::longVersion());
+    DBConnect();
+}
+
+QString cDB::schemaDamage()
+{
+    return QString();
+}
+
+bool cDB::createOptionsTable()
+{
+    SQLExecute(QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"));
+    return LastErrorCode == 0;
+}
+
+void cDB::openReadOnly()
+{
+    // SQLite's own read-only open: nothing this program sends can change the file.
+    LinksDb->close();
+    LinksDb->setReadOnly(true);
+    ReadOnly = true;
+    PreventDBWriting = true;
+}
+
+void cDB::openDamaged(const QString& problem)
+{
+    openReadOnly();
+    DBConnect();
+    if (LastErrorCode == 0)
+        reportDamage(problem);
+}
+
+bool cDB::damageFound(int code, const QString& message)
+{
+    if (!m_projectFile || !LinksDb)
+        return false;
+    // What the check at open can't have seen (a page damaged since) is told the same way, and so
+    // is a statement of ours that names what the file's tables lack.
+    // Those texts come only from preparing a statement, also again after another program changed
+    // the schema.
+    const bool schemaFault = knowsItsSchema() && (code & 0xff) == 1
+        && (message.startsWith(QLatin1String("no such column")) || message.startsWith(QLatin1String("no such table"))
+            || message.contains(QLatin1String("has no column named")));
+    if (!ProjectFileCheck::isDamage(code) && !schemaFault)
+        return false;
+    LinksDb->setReadOnly(true);
+    ReadOnly = true;
+    reportDamage(message);
+    return true;
+}
+
+void cDB::reportDamage(const QString& problem)
+{
+    PreventDBWriting = true;
+    if (m_damageReported)
+        return;
+    m_damageReported = true;
+    // The damage message says that nothing can be saved: a write refused in the same turn of the
+    // event loop says no more.
+    refusalTold();
+    say(damageText(problem));
+}
+
+QString cDB::damageText(const QString& problem) const
+{
+    return kDamagedFile().arg(native(DataBaseFile)) + kLineEnds + problem;
+}
+
+bool cDB::refusedAsReadOnly()
+{
+    if (!m_projectFile || !LinksDb || !LinksDb->readOnly())
+        return false;
+    LastErrorCode = kReadOnly;
+    if (!refusalTold())
+        say(kChangeRefused().arg(native(DataBaseFile)));
+    return true;
+}
+
+bool cDB::refusalTold()
+{
+    // Once per command: a command of many writes is refused with one message, and the next
+    // command, after the event loop has turned, with its own.
+    if (*m_refusalTold)
+        return true;
+    *m_refusalTold = true;
+    if (QCoreApplication::instance()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [told = std::weak_ptr<bool>(m_refusalTold)] {
+            if (const auto flag = told.lock())
+                *flag = false;
+        });
+    }
+    return false;
+}
+
+void cDB::NewDB(const QString& file)
+{
+    if (!FileCommands::FileIsOK(file))
+        return;
+    LinksDb = std::make_unique<SQLiteDatabase>();
+    LinksDb->setDatabaseFile(file);
+    LinksDb->setReadOnly(ReadOnly);
+    DataBaseFile = file;
+    DBConnect();
+    if (LastErrorCode == 0)
+        ReadOptionsFromDB();
+}
+
+void cDB::DBConnect()
+{
+    if (!LinksDb)
+        return;
+    if (LinksDb->connect()) {
+        LastErrorCode = 0;
+        return;
+    }
+    LastErrorCode = LinksDb->errorCode();
+    say(connectFailure());
+}
+
+QString cDB::connectFailure() const
+{
+    const int code = LinksDb->errorCode();
+    const QString message = LinksDb->errorMessage();
+    const QString file = native(DataBaseFile);
+    if (m_projectFile && (code & 0xff) == kCorrupt)
+        return kUnreadableFile().arg(file) + kLineEnds + message;
+    if (m_projectFile && (code & 0xff) == kBusy)
+        return kFileInUse().arg(file);
+    const QString text = code == kNotADatabase
+        ? kDBError() + kLineEnds + QStringLiteral("The Project File Could not be opened because it is not the correct format")
+        : errorText(code, message);
+    // Every message about the project file names it.
+    return m_projectFile ? text + kLineEnds + kProjectFileNamed().arg(file) : text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database folder in the application-support folder
+
+cDB::SupportFolder cDB::supportFolder(const QString& name, QString* folder, int* makeError) const
+{
+    const QString support = fw::SpecialFolders::applicationSupport();
+    // Unlike the Mac's, the data folder of a fresh Linux account may not exist yet.
+    if (!support.isEmpty() && !QFileInfo::exists(support))
+        QDir().mkpath(support);
+    if (!FileCommands::FileIsOK(support))
+        return SupportFolder::NoSupportFolder;
+    *folder = QDir(support).filePath(name);
+    if (!QFileInfo::exists(*folder)) {
+        if (::mkdir(QFile::encodeName(*folder).constData(), 0755) != 0) {
+            *makeError = FileCommands::fileSystemErrorFor(errno, 100);
+            return SupportFolder::CannotMake;
+        }
+    }
+    return FileCommands::FileIsOK(*folder) ? SupportFolder::Usable : SupportFolder::Unusable;
+}
+
+void cDB::CreateSupportDB(const QString& name)
+{
+    QString folder;
+    int makeError = 0;
+    const SupportFolder state = supportFolder(name, &folder, &makeError);
+    if (state != SupportFolder::Usable) {
+        QString text = Localization::kUnableToCreateDatabase() + kLineEnds + Localization::kUnableToMakeDatabaseMSG();
+        if (state == SupportFolder::CannotMake)
+            text += kLineEnds + FileCommands::GetFileSystemError(makeError);
+        say(text);
+        fw::DesktopServices::requestQuit();
+        return;
+    }
+    NewDB(name, folder);
+}
+
+bool cDB::CreateDBinApplicationSupport(const QString& folderName, const QString& fileName)
+{
+    QString folder;
+    int makeError = 0;
+    if (supportFolder(folderName, &folder, &makeError) != SupportFolder::Usable)
+        return false;
+    NewDB(fileName, folder);
+    return LastErrorCode == 0;
+}

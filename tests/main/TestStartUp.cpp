@@ -1,0 +1,198 @@
+#include "WindowWiring.h"
+
+#include "app/App.h"
+#include "app/Preferences.h"
+#include "common/AppInfo.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "framework/DesktopServices.h"
+#include "framework/SpecialFolders.h"
+#include "organizer/WNDMain.h"
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
+#include "testlib/WindowDriving.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/cLSTLibraryList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using fw::SpecialFolders;
+using fw::test::TestDoubles;
+using testlib::FixtureDb;
+
+namespace {
+
+// What is wrong with the project file the program starts on.
+enum class Start { DamagedIndex, LostColumn, FolderNotWritable, LockedPastTheWait };
+
+// Twelve keywords of one site, all ticked, whose index on the keyword text lost one entry to a
+// flipped bit; its pages hold together, so only the check of the whole file finds it.
+const QString kIndexOutOfStep = QStringLiteral(POMRITH_DB_FIXTURES "/keyword-index-bit-flipped.sqlite");
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Start)
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_config;
+
+    QString folder() const { return m_data->filePath(QStringLiteral("Pomriths")); }
+    QString projectFile() const { return QDir(folder()).filePath(QStringLiteral("Pomriths")); }
+
+    // A project of one site with twelve ticked keywords, made by the program and closed.
+    bool makeProject()
+    {
+        DBKeyword project;
+        project.NewDB(QStringLiteral("Pomriths"), folder());
+        const qint64 site = project.AddURL(QStringLiteral("http://a.example/"));
+        QStringList keywords;
+        for (int i = 0; i < 12; ++i)
+            keywords.append(QStringLiteral("keyword %1").arg(i));
+        QList<qint64> added;
+        project.AddKeywords(keywords, site, added, true, DBKeyword::kCustom);
+        return added.size() == 12;
+    }
+
+    static QStringList rowsOf(MegaListbox* list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->RowCount(); ++row)
+            texts.append(list->Cell(row, 0));
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        m_config = std::make_unique<QTemporaryDir>();
+        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport, m_data->path());
+        SpecialFolders::setOverride(SpecialFolders::Folder::Preferences, m_config->path());
+        AppInfo::setLongVersion(QStringLiteral("3.0"));
+        QVERIFY(QDir().mkpath(folder()));
+        // A user who has started before and turned the update check off.
+        QFile preferences(Preferences::GetPreferencesFile());
+        QVERIFY(preferences.open(QIODevice::WriteOnly));
+        preferences.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
+                          "<item><key>Asked_For_Email</key><boolean>1</boolean></item>"
+                          "<item><key>Check_Version</key><boolean>0</boolean></item>"
+                          "</dictionary></TransportableItem>");
+        wireWindows();
+        TestDoubles::reset();
+    }
+
+    void cleanup()
+    {
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (App::instance())
+            App::_Finish();
+        Preferences::MyDict.reset();
+    }
+
+    // The program starts on any project file and says what it is: a damaged file or one it may
+    // not write opens read-only, with the keywords to look at and every change refused with one
+    // clear message; a file another program holds is named, and the program ends. Nothing is
+    // written to the file, at start-up or at quit.
+    void startsOnAnyProjectFile_data()
+    {
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("damaged index") << Start::DamagedIndex << "row 12 missing from index suggested_keyword";
+        QTest::newRow("table lost a column") << Start::LostColumn << "the table suggested has no column id";
+        QTest::newRow("folder not writable") << Start::FolderNotWritable << QString();
+        QTest::newRow("locked past the wait") << Start::LockedPastTheWait << QString();
+    }
+    void startsOnAnyProjectFile()
+    {
+        QFETCH(Start, start);
+        QFETCH(QString, told);
+        const QString file = projectFile();
+        if (start == Start::DamagedIndex) {
+            QVERIFY(QFile::copy(kIndexOutOfStep, file));
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        } else {
+            QVERIFY(makeProject());
+        }
+        if (start == Start::LostColumn)
+            QVERIFY(FixtureDb::create(file, {QStringLiteral("ALTER TABLE suggested RENAME COLUMN id TO yd")}));
+        if (start == Start::FolderNotWritable) {
+            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+            QFile probe(QDir(folder()).filePath(QStringLiteral("probe")));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QSKIP("folder permissions are not enforced here (running as root?)");
+            }
+        }
+        sqlite3* other = nullptr;
+        if (start == Start::LockedPastTheWait) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const QByteArray before = FixtureDb::bytes(file);
+
+        App::_Startup();
+        if (start == Start::LockedPastTheWait) {
+            QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kFileInUse().arg(native(file))});
+            QVERIFY(fw::DesktopServices::quitRequested());
+            QVERIFY(!WNDMain::existing());
+            App::_Finish();
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            QCOMPARE(FixtureDb::bytes(file), before);
+            return;
+        }
+
+        // The main window is up, with the site and its keywords.
+        QVERIFY(!fw::DesktopServices::quitRequested());
+        WNDMain* window = WNDMain::existing();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QString first;
+        switch (start) {
+        case Start::FolderNotWritable:
+            first = cDB::kFolderNotWritable().arg(native(file), native(folder()));
+            break;
+        default:
+            first = cDB::kDamagedFile().arg(native(file));
+            break;
+        }
+        // A damaged index is found by the check of the whole file, once the event loop runs.
+        QTRY_VERIFY(!TestDoubles::messages().isEmpty());
+        QVERIFY2(TestDoubles::messageTexts().first().startsWith(first), qPrintable(TestDoubles::messageTexts().first()));
+        QVERIFY(TestDoubles::messageTexts().first().contains(told));
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(DBGlobals::MyDB->LinksDb->readOnly());
+        QCOMPARE(rowsOf(window->LSTURLs).mid(1), QStringList{QStringLiteral("http://a.example/")});
+        if (start != Start::LostColumn) {
+            testlib::clickRow(window->LSTURLs, 1);
+            QCOMPARE(window->LSTKeywords->RowCount(), 12);
+        }
+
+        // A change is refused with one clear message, and nothing is added.
+        QCoreApplication::processEvents();
+        testlib::clickButton(window->ActionBar1, QStringLiteral("Add"));
+        QCOMPARE(TestDoubles::messageTexts().mid(1), QStringList{cDB::kChangeRefused().arg(native(file))});
+        QCOMPARE(rowsOf(window->LSTURLs).mid(1), QStringList{QStringLiteral("http://a.example/")});
+
+        App::_Finish();
+        QCOMPARE(TestDoubles::messages().size(), 2);
+        QCOMPARE(FixtureDb::bytes(file), before);
+    }
+};
+
+POMRITH_TEST(TestStartUp)
+#include "TestStartUp.moc"
