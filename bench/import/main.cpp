@@ -6,8 +6,9 @@
 //    keywords in the same (the file's) order with raw sqlite3 into a copy of the same file, with
 //    its schema and indexes, testing each for a duplicate in the same statement: one prepared
 //    INSERT ... WHERE NOT EXISTS in one transaction. The import at 10,000, 100,000 and 1,000,000
-//    keywords shows how its cost grows, and the growth from 100,000 to 1,000,000 is held to the
-//    baseline's own growth in the same run;
+//    keywords shows how its cost grows, and each tenfold growth is held to the baseline's own
+//    growth in the same run. The baseline's commit of 1,000,000 keywords is timed on its own: the
+//    import's commit is one step that no turn of the event loop can split;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
 //    main window, against one UPDATE of the same rows in one transaction.
 //
@@ -51,9 +52,9 @@ constexpr int kStored = 50000;
 constexpr int kBig = 100000;
 constexpr int kRuns = 3;
 constexpr double kRatioTarget = 3.0;
+constexpr int kSmall = 10000;
 constexpr int kHuge = 1000000;
-constexpr double kGrowthTarget = 12.0;
-// The import's growth from 100,000 to 1,000,000 against the baseline's own.
+// The import's tenfold growths against the baseline's own.
 constexpr double kGrowthAgainstBaseline = 1.25;
 constexpr double kBlockTarget = 250.0;
 
@@ -167,22 +168,33 @@ const char kRawImport[] = "INSERT INTO suggested (keyword,urlid,parentKeywordid,
                           "SELECT ?1,?2,0,1,30 WHERE NOT EXISTS "
                           "(SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)";
 
-double rawInsert(const QString& folder, int count)
+struct RawFigures {
+    double ms = 0;
+    // Of ms, the COMMIT.
+    double commitMs = 0;
+};
+
+RawFigures rawInsert(const QString& folder, int count)
 {
     sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
-    int i = 0;
-    const double ms = millisecondsOf([&] {
-        bench::insertInOneTransaction(db, kRawImport, [&](sqlite3_stmt* insert) {
-            if (i == count)
-                return false;
-            const QByteArray keyword = importedKeyword(i++);
+    sqlite3_stmt* insert = nullptr;
+    RawFigures figures;
+    figures.ms = millisecondsOf([&] {
+        bool ok = bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
+            && bench::check(sqlite3_prepare_v2(db, kRawImport, -1, &insert, nullptr), db, "prepare");
+        for (int i = 0; ok && i < count; ++i) {
+            const QByteArray keyword = importedKeyword(i);
             sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(insert, 2, kImportSite);
-            return true;
-        });
+            ok = bench::check(sqlite3_step(insert), db, "insert");
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        figures.commitMs = millisecondsOf(
+            [&] { bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit"); });
     });
     sqlite3_close(db);
-    return ms;
+    return figures;
 }
 
 double rawUpdate(const QString& folder)
@@ -216,7 +228,7 @@ int main(int argc, char** argv)
     if (base.isEmpty())
         return 2;
     Work work{QDir(app.home()).filePath(QStringLiteral("runs"))};
-    const int sizes[] = {10000, kBig, kHuge};
+    const int sizes[] = {kSmall, kBig, kHuge};
     for (const int size : sizes) {
         if (!writeList(QDir(app.home()).filePath(QStringLiteral("list%1.txt").arg(size)), size)) {
             std::fprintf(stderr, "could not write the keyword list\n");
@@ -232,11 +244,15 @@ int main(int argc, char** argv)
     // runs that are compared take turns.
     double fillBlock = 0;
     double importBlock = 0;
+    double fillBlock1m = 0;
+    double importBlock1m = 0;
     std::vector<double> ours10k;
     std::vector<double> ours100k;
     std::vector<double> ours1m;
+    std::vector<double> raw10k;
     std::vector<double> raw100k;
     std::vector<double> raw1m;
+    std::vector<double> rawCommit1m;
     std::vector<double> fill100k;
     const auto importRun = [&](int size) {
         const QString list = QDir(app.home()).filePath(QStringLiteral("list%1.txt").arg(size));
@@ -252,21 +268,31 @@ int main(int argc, char** argv)
             importBlock = std::max(importBlock, figures.import.block);
             fill100k.push_back(figures.fill.ms);
         }
+        if (size == kHuge) {
+            fillBlock1m = std::max(fillBlock1m, figures.fill.block);
+            importBlock1m = std::max(importBlock1m, figures.import.block);
+        }
         return figures.import.ms;
     };
     for (int run = 0; run < kRuns; ++run) {
-        ours10k.push_back(importRun(sizes[0]));
+        ours10k.push_back(importRun(kSmall));
+        raw10k.push_back(rawInsert(work.copy(base), kSmall).ms);
         ours100k.push_back(importRun(kBig));
-        raw100k.push_back(rawInsert(work.copy(base), kBig));
+        raw100k.push_back(rawInsert(work.copy(base), kBig).ms);
         ours1m.push_back(importRun(kHuge));
-        raw1m.push_back(rawInsert(work.copy(base), kHuge));
-        std::printf("  (baseline: 100,000 %.1f ms, 1,000,000 %.1f ms)\n", raw100k.back(), raw1m.back());
+        const RawFigures huge = rawInsert(work.copy(base), kHuge);
+        raw1m.push_back(huge.ms);
+        rawCommit1m.push_back(huge.commitMs);
+        std::printf("  (baseline: 10,000 %.1f ms, 100,000 %.1f ms, 1,000,000 %.1f ms of which its COMMIT %.1f ms)\n",
+                    raw10k.back(), raw100k.back(), raw1m.back(), huge.commitMs);
     }
     // The growth compares the best runs: what the work costs when nothing else on the machine gets
     // in its way, which a single slow run at one size would otherwise hide.
     const double importBest[] = {bench::fastest(ours10k), bench::fastest(ours100k), bench::fastest(ours1m)};
     const double ourGrowth = importBest[2] / importBest[1];
     const double baselineGrowth = bench::fastest(raw1m) / bench::fastest(raw100k);
+    const double ourSmallGrowth = importBest[1] / importBest[0];
+    const double baselineSmallGrowth = bench::fastest(raw100k) / bench::fastest(raw10k);
 
     // Bulk change.
     std::vector<double> changeOurs;
@@ -296,19 +322,27 @@ int main(int argc, char** argv)
     std::printf("    reading the list file into the sheet beforehand: %.1f ms\n", median(fill100k));
     std::printf("  import growth, best runs: 10,000 %.1f ms, 100,000 %.1f ms, 1,000,000 %.1f ms\n", importBest[0],
                 importBest[1], importBest[2]);
-    std::printf("  baseline growth, best runs: 100,000 %.1f ms, 1,000,000 %.1f ms: %.2fx; the import's %.2fx\n",
-                bench::fastest(raw100k), bench::fastest(raw1m), baselineGrowth, ourGrowth);
+    std::printf("  baseline growth, best runs: 10,000 %.1f ms, 100,000 %.1f ms: %.2fx, the import's %.2fx; "
+                "1,000,000 %.1f ms: %.2fx, the import's %.2fx\n",
+                bench::fastest(raw10k), bench::fastest(raw100k), baselineSmallGrowth, ourSmallGrowth,
+                bench::fastest(raw1m), baselineGrowth, ourGrowth);
+    std::printf("  the baseline's COMMIT of 1,000,000 keywords, one step that nothing can split: %.1f ms (median); "
+                "the import's own commit is the same step and counts in its longest block\n",
+                median(rawCommit1m));
     std::printf("  bulk change \"Enclose In\" of 100,000 keywords shown in the main window\n");
     std::printf("    ours      %9.1f ms\n", median(changeOurs));
     std::printf("    baseline  %9.1f ms  (one UPDATE of the same rows in one transaction)\n", median(changeRaw));
     std::printf("  targets\n");
     target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kRatioTarget, "x");
-    target("import growth from 10,000 to 100,000", importBest[1] / importBest[0], kGrowthTarget, "x");
+    target("import growth 10,000 to 100,000 against the baseline's", ourSmallGrowth / baselineSmallGrowth,
+           kGrowthAgainstBaseline, "x");
     target("import growth 100,000 to 1,000,000 against the baseline's", ourGrowth / baselineGrowth,
            kGrowthAgainstBaseline, "x");
     target("bulk change against its baseline", median(changeOurs) / median(changeRaw), kRatioTarget, "x");
     target("longest block, 100,000 keywords read into the sheet", fillBlock, kBlockTarget, " ms");
     target("longest block, 100,000 keywords imported", importBlock, kBlockTarget, " ms");
+    target("longest block, 1,000,000 keywords read into the sheet", fillBlock1m, kBlockTarget, " ms");
+    target("longest block, 1,000,000 keywords imported", importBlock1m, kBlockTarget, " ms");
     target("longest block during the bulk change", changeBlock, kBlockTarget, " ms");
 
     window->close();

@@ -3,7 +3,6 @@
 #include "common/FileCommands.h"
 #include "common/MGlobals.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <climits>
@@ -37,6 +36,10 @@ const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WH
 const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
 const QString kInsertOrganizerKeyword = QStringLiteral(
     "INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,?)");
+// An organizer keyword stored only when the site has no top-level keyword of that text.
+const QString kInsertNewOrganizerKeyword = QStringLiteral(
+    "INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) SELECT ?1,?2,0,1,?3 "
+    "WHERE NOT EXISTS (SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)");
 const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE id=?");
 const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
 const QString kSelectOrganizerKeywords = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
@@ -398,27 +401,13 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);
-    // The texts of the site's top-level keywords, read once inside the unit, so each keyword
-    // costs one look-up in memory and at most one write.
-    QSet<QString> stored;
-    if (std::unique_ptr<RecordSet> rows = SQLSelect(
-            QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=0 AND urlid=?"), {urlId})) {
-        for (qsizetype row = 1; !rows->atEnd(); rows->moveNext(), ++row) {
-            stored.insert(rows->text(1));
-            if (row % kReportEvery == 0 && !report(progress, 0))
-                return FinishUnit(false);
-        }
-    }
-    // Room for every keyword at once: growing a large table step by step moves each entry again.
-    const qsizetype count = keywords.size();
-    stored.reserve(stored.size() + count);
-
     // Written in the list's order, so new keywords get their ids in it: a site's keywords are
-    // listed and exported by id.
+    // listed and exported by id. The statement that stores a keyword tests for it, through the
+    // site's index of its keywords, so no table of the site's keywords is held in memory: with a
+    // million of them, making, growing and freeing one would each hold the windows up.
     QStringList addedTexts;
     QList<qint64> addedIds;
-    addedTexts.reserve(count);
-    addedIds.reserve(count);
+    const qsizetype count = keywords.size();
     bool ok = true;
     for (qsizetype i = 0; ok && i < count; ++i) {
         if (!reportNowAndThen(progress, i)) {
@@ -427,21 +416,25 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
         }
         const QString& given = keywords.at(i);
         const QString keyword = given.trimmed();
-        // A keyword the site has already, in the organizer or not, stays as it is.
         if (keyword.isEmpty())
             continue;
-        const qsizetype before = stored.size();
-        stored.insert(keyword);
-        if (stored.size() == before)
-            continue;
-        ok = execute(kInsertOrganizerKeyword, {keyword, urlId, keywordType});
-        addedIds.append(LastRowID());
-        addedTexts.append(given);
+        // A keyword the site has already, in the organizer or not, stays as it is.
+        ok = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
+        if (ok && LinksDb->changes() == 1) {
+            addedIds.append(LastRowID());
+            addedTexts.append(given);
+        }
     }
     if (!FinishUnit(ok && report(progress, count)))
         return false;
-    texts.append(addedTexts);
-    ids.append(addedIds);
+    // Handed over, not copied: a million new entries would each be touched again.
+    if (texts.isEmpty() && ids.isEmpty()) {
+        texts = std::move(addedTexts);
+        ids = std::move(addedIds);
+    } else {
+        texts.append(addedTexts);
+        ids.append(addedIds);
+    }
     return true;
 }
 

@@ -642,6 +642,11 @@ qint64 SQLiteDatabase::lastRowId() const
     return isConnected() ? sqlite3_last_insert_rowid(m_connection->db) : 0;
 }
 
+qint64 SQLiteDatabase::changes() const
+{
+    return isConnected() ? sqlite3_changes64(m_connection->db) : 0;
+}
+
 bool SQLiteDatabase::insertRecord(const QString& table, const DatabaseRecord& record)
 {
     QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table);

@@ -167,6 +167,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
 
     qint64 lastRowId() const;
+    // The rows the last statement inserted, changed or deleted.
+    qint64 changes() const;
 
     bool insertRecord(const QString& table, const DatabaseRecord& record);
 

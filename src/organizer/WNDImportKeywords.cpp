@@ -229,6 +229,7 @@ bool WNDImportKeywords::addTickedRows(const QStringList& keywords, const std::fu
     const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(keywords.size());
     mFilling = true;
     const int first = ListBox1->RowCount();
+    ListBox1->ReserveRows(keywords.size());
     for (qsizetype done = 0; done < keywords.size(); done += rowsPerStep) {
         if (!advance(done)) {
             // Nothing of a cancelled fill stays.

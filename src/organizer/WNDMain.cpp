@@ -726,6 +726,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
     // no longer stops it.
     const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
+    LSTKeywords->ReserveRows(texts.size());
     for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());
         if (!self)

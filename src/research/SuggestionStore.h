@@ -18,7 +18,7 @@ public:
     // and ends early once it has taken kTurnMs.
     static constexpr int kSlice = 2000;
     static constexpr int kStep = 250;
-    static constexpr qint64 kTurnMs = 15;
+    static constexpr qint64 kTurnMs = 10;
 
     struct Stored {
         // Committed; false when a write or the commit failed (the database has shown why) or

@@ -48,7 +48,7 @@ const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/rela
 // A run's rows are shown in slices of this many, until a turn of the event loop has taken
 // kFillTurnMs; the rest waits for the next turn.
 constexpr qsizetype kFillSlice = 1024;
-constexpr qint64 kFillTurnMs = 20;
+constexpr qint64 kFillTurnMs = 10;
 
 DBKeyword& MyDB()
 {

@@ -90,6 +90,9 @@ public:
     // The rows per step of a long fill that lets the windows answer between its steps: each step
     // costs the view a pass over the rows it holds, so a fixed number of steps keeps a fill linear.
     static qsizetype rowsPerFillStep(qsizetype total) { return std::max<qsizetype>(4096, total / 8 + 1); }
+    // Room for more rows before a fill in steps: growing a long list's storage would move every
+    // row it holds, in one step.
+    void ReserveRows(qsizetype more);
     void AddFolder(const QString& text);
     // Inserts before the row; appends when row is the row count or beyond.
     void InsertRow(int row, const QString& text);

@@ -80,6 +80,11 @@ void ListBoxControl::AddRow(const QStringList& cells)
     rowsAdded(position, 1);
 }
 
+void ListBoxControl::ReserveRows(qsizetype more)
+{
+    m_model->reserve(more);
+}
+
 void ListBoxControl::AddRows(const QStringList& texts)
 {
     if (texts.isEmpty())

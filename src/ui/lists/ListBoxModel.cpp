@@ -258,6 +258,13 @@ int ListBoxModel::subtreeEnd(int row) const
     return end;
 }
 
+void ListBoxModel::reserve(qsizetype more)
+{
+    const auto extra = static_cast<size_t>(std::max<qsizetype>(more, 0));
+    m_order.reserve(m_order.size() + extra);
+    m_store.reserve(m_store.size() + extra);
+}
+
 void ListBoxModel::insertTexts(int position, const QStringList& texts, int depth, bool folder)
 {
     if (texts.isEmpty())

@@ -57,6 +57,8 @@ public:
     // The first row after the row's children (and theirs).
     int subtreeEnd(int row) const;
 
+    // Room for more rows, so that a fill in steps never moves the rows it has added.
+    void reserve(qsizetype more);
     // Inserts rows of one cell each at position, all at the depth given.
     void insertTexts(int position, const QStringList& texts, int depth, bool folder = false);
     void insertCells(int position, const QStringList& cells, int depth);
