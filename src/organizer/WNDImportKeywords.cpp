@@ -14,6 +14,7 @@
 #include "ui/floating/canvasbutton.h"
 #include "ui/floating/cScroller.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -226,22 +227,34 @@ bool WNDImportKeywords::addTickedRows(const QStringList& keywords, const std::fu
 {
     if (keywords.isEmpty())
         return true;
-    const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(keywords.size());
     mFilling = true;
     const int first = ListBox1->RowCount();
-    ListBox1->ReserveRows(keywords.size());
-    for (qsizetype done = 0; done < keywords.size(); done += rowsPerStep) {
+    const qsizetype total = keywords.size();
+    ListBox1->ReserveRows(total);
+    for (qsizetype done = 0;;) {
         if (!advance(done)) {
             // Nothing of a cancelled fill stays.
             ListBox1->RemoveRows(first, ListBox1->RowCount() - first);
             return false;
         }
-        const int from = ListBox1->RowCount();
-        ListBox1->AddRows(keywords.mid(done, rowsPerStep));
-        for (int row = from; row < ListBox1->RowCount(); ++row)
-            CheckboxValue(row, kRowTicked);
+        // A layout of the rows so far is a step of its own.
+        if (done == total) {
+            ListBox1->LayOutFilledRows(true);
+            return true;
+        }
+        if (ListBox1->LayOutFilledRows(false))
+            continue;
+        QElapsedTimer step;
+        step.start();
+        const qsizetype stepFrom = done;
+        do {
+            const int from = ListBox1->RowCount();
+            ListBox1->AddRows(keywords.mid(done, ListBoxControl::kFillPieceRows));
+            for (int row = from; row < ListBox1->RowCount(); ++row)
+                CheckboxValue(row, kRowTicked);
+            done = std::min(total, done + ListBoxControl::kFillPieceRows);
+        } while (done < total && !ListBox1->FillStepOver(done - stepFrom, total, step));
     }
-    return true;
 }
 
 void WNDImportKeywords::LoadFile(const QString& path, WNDMain* mainWindow)

@@ -281,6 +281,38 @@ private slots:
 
     void listFilesEndTheirLinesAnyWay() { importListFileOfTheRow(); }
 
+    // A list of many fill pieces comes in whole and in order, every row ticked, into a hidden
+    // sheet and then into the same sheet while it is shown; the shown sheet reaches its last row.
+    void aLongListFillsTheSheetWhetherShownOrNot()
+    {
+        const qsizetype lines = 3 * ListBoxControl::kFillPieceRows + 5;
+        QByteArray first;
+        QByteArray second;
+        QStringList keywords;
+        for (qsizetype i = 0; i < lines; ++i)
+            first += "first " + QByteArray::number(i) + '\n';
+        for (qsizetype i = 0; i < lines; ++i)
+            second += "second " + QByteArray::number(i) + '\n';
+        keywords = QString::fromLatin1(first + second).split(u'\n', Qt::SkipEmptyParts);
+
+        WNDMain* w = openOnSite();
+        importThroughMenu(w, write(QStringLiteral("first.txt"), first));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->ListBox1->RowCount(), lines);
+        importThroughMenu(w, write(QStringLiteral("second.txt"), second));
+        QCOMPARE(WNDImportKeywords::existing(), sheet.data());
+        QCOMPARE(ticked(sheet), keywords);
+        QCOMPARE(sheet->StaticText1->text(), QStringLiteral("Importing %1 keyword(s)").arg(keywords.size()));
+
+        MixedStateListbox* list = sheet->ListBox1;
+        list->scrollToBottom();
+        const QModelIndex last = list->model()->index(list->RowCount() - 1, 0);
+        const QRect shown = list->visualRect(last);
+        QVERIFY(list->viewport()->rect().intersects(shown));
+        QCOMPARE(list->indexAt(shown.center()).row(), last.row());
+    }
+
     void aDeviceIsNoKeywordList()
     {
         if (!QFileInfo(QStringLiteral("/dev/zero")).exists())

@@ -15,6 +15,7 @@
 #include "ui/lists/CellGraphics.h"
 #include "ui/lists/DragItem.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -90,6 +91,18 @@ public:
     // The rows per step of a long fill that lets the windows answer between its steps: each step
     // costs the view a pass over the rows it holds, so a fixed number of steps keeps a fill linear.
     static qsizetype rowsPerFillStep(qsizetype total) { return std::max<qsizetype>(4096, total / 8 + 1); }
+    // A long fill adds its rows in pieces of kFillPieceRows. A step of it is over once a shown list
+    // has its rowsPerFillStep rows, or a hidden one, which lays out only when LayOutFilledRows asks,
+    // has had kFillStepMs of the step.
+    static constexpr qsizetype kFillPieceRows = 4096;
+    static constexpr int kFillStepMs = 20;
+    bool FillStepOver(qsizetype rowsThisStep, qsizetype total, const QElapsedTimer& step) const;
+    // Between the steps of a long fill: a hidden list lays out its rows once they have grown by an
+    // eighth since it last did, and every row when last is set; true when it did. The view keeps a
+    // record of each row, and left to the moment the list is shown, a million of them would be
+    // made in one step, most of it spent having fresh memory mapped. Grown a share at a time, a
+    // step maps only the new rows' part, and the passes together stay linear in the rows.
+    bool LayOutFilledRows(bool last);
     // Room for more rows before a fill in steps: growing a long list's storage would move every
     // row it holds, in one step.
     void ReserveRows(qsizetype more);
@@ -375,6 +388,7 @@ private:
     int m_textSize = 0;
     int m_sortedColumn = -1;
     int m_lastIndex = -1;
+    int m_rowsLaidOut = 0;
     bool m_scrollBarVertical = true;
     bool m_scrollBarHorizontal = false;
     bool m_columnsResizable = true;
