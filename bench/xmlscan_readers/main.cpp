@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QStringEncoder>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -159,6 +161,12 @@ bool measure(const char* what, const Make& make, void (*read)(const QByteArray&)
 
 int main(int argc, char** argv)
 {
+    // The allocator hands buffers of a few megabytes out as fresh mappings, except after it has
+    // freed one of that size: then the 1 MB inputs reuse warm memory while the 4 MB ones fault in
+    // new pages every run, which on a virtual machine costs more than the reading. Both sizes keep
+    // their memory, so the growth is the readers' own.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     bool met = true;
     const auto check = [&](const char* what, const Make& make, void (*read)(const QByteArray&)) {
