@@ -92,6 +92,8 @@ private slots:
                           "</dictionary></TransportableItem>");
         wireWindows();
         TestDoubles::reset();
+        // A real message box runs the event loop while it is up.
+        TestDoubles::setOnMessage([](const fw::MessageDialog&) { QCoreApplication::processEvents(); });
     }
 
     void cleanup()
