@@ -145,6 +145,10 @@ void cDB::NewDB(const QString& name, const QString& folder)
             AddOption(QStringLiteral("version"), AppInfo::longVersion());
             WriteOptionsToDB();
         }
+        // Damage that the write found (it waits a moment for the check) leaves the file open to
+        // read: the refused write is no failure of the open.
+        if (PreventDBWriting)
+            LastErrorCode = 0;
         return;
     }
 
