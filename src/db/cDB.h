@@ -226,6 +226,8 @@ private:
     bool refusedAsReadOnly();
     // Whether a refusal was told in this turn of the event loop; marks it told.
     bool refusalTold();
+    // After the message that marked it told: the next turn of the event loop may tell again.
+    void refusalToldUntilNextTurn();
     bool createOptionsTable();
     // Shows text in the plain message box; an open unit waits meanwhile, since the box runs the
     // event loop.

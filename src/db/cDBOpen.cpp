@@ -145,6 +145,10 @@ void cDB::NewDB(const QString& name, const QString& folder)
             AddOption(QStringLiteral("version"), AppInfo::longVersion());
             WriteOptionsToDB();
         }
+        // Damage that the write found (it waits a moment for the check) leaves the file open to
+        // read: the refused write is no failure of the open.
+        if (PreventDBWriting)
+            LastErrorCode = 0;
         return;
     }
 
@@ -224,8 +228,10 @@ void cDB::reportDamage(const QString& problem)
     m_damageReported = true;
     // The damage message says that nothing can be saved: a write refused in the same turn of the
     // event loop says no more.
-    refusalTold();
+    const bool told = refusalTold();
     say(damageText(problem));
+    if (!told)
+        refusalToldUntilNextTurn();
 }
 
 QString cDB::damageText(const QString& problem) const
@@ -238,8 +244,10 @@ bool cDB::refusedAsReadOnly()
     if (!m_projectFile || !LinksDb || !LinksDb->readOnly())
         return false;
     LastErrorCode = kReadOnly;
-    if (!refusalTold())
+    if (!refusalTold()) {
         say(kChangeRefused().arg(native(DataBaseFile)));
+        refusalToldUntilNextTurn();
+    }
     return true;
 }
 
@@ -250,13 +258,18 @@ bool cDB::refusalTold()
     if (*m_refusalTold)
         return true;
     *m_refusalTold = true;
+    return false;
+}
+
+void cDB::refusalToldUntilNextTurn()
+{
+    // Posted once the message is gone, so the turns of its own event loop don't count.
     if (QCoreApplication::instance()) {
         QTimer::singleShot(0, QCoreApplication::instance(), [told = std::weak_ptr<bool>(m_refusalTold)] {
             if (const auto flag = told.lock())
                 *flag = false;
         });
     }
-    return false;
 }
 
 void cDB::NewDB(const QString& file)

@@ -73,12 +73,38 @@ QByteArray headerCharset(const InternetHeaders& headers)
 
 // A page's text: by the character set its reply declares, else the one the page declares near its
 // start, else UTF-8 when the bytes are valid UTF-8, else Windows-1252.
-QString pageText(const QByteArray& content, const InternetHeaders& headers)
+QString pageText(const QByteArray& content, QByteArray charset)
 {
-    QByteArray charset = headerCharset(headers);
     if (!TextDecoding::isKnownCharset(charset))
         charset = HTMLParseRoutines::GetDeclaredCharset(content);
     return TextDecoding::decodeBytes(content, charset);
+}
+
+} // namespace
+
+// What the analysis of a page needs of it, worked out from its bytes alone, so that it can be
+// done off the GUI thread: a large page's decoding, reduction to text and encoding into the term
+// request's form take hundreds of milliseconds.
+struct PageReading {
+    bool redirects = false;
+    QString redirectTarget;
+    QStringList metaKeywords;
+    bool hasText = false;
+    QByteArray form;
+};
+
+namespace {
+
+PageReading readPageBytes(const QByteArray& content, const QByteArray& charset, const QString& appId)
+{
+    const QString page = pageText(content, charset);
+    PageReading reading;
+    reading.redirects = HTMLParseRoutines::GetRedirectionURL(page, reading.redirectTarget);
+    HTMLParseRoutines::GetMetaKeywords(page, reading.metaKeywords);
+    const QString text = StringFunctions::PageText(page);
+    reading.hasText = !text.isEmpty();
+    reading.form = TimeOutSocket::EncodeFormData({{QStringLiteral("appid"), appId}, {QStringLiteral("context"), text}});
+    return reading;
 }
 
 } // namespace
@@ -458,8 +484,9 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
         bool handled = true;
         switch (SocketMode) {
         case 1:
-            handled = handlePage(url, pageText(content, headers));
-            break;
+            // Handled once read.
+            readPage(url, content, headers);
+            return;
         case 2:
         case 3:
             // Handled once read.
@@ -509,15 +536,29 @@ bool WNDResearch::followTarget(const QString& target)
     return true;
 }
 
-bool WNDResearch::handlePage(const QString& url, const QString& content)
+void WNDResearch::readPage(const QString& url, const QByteArray& content, const InternetHeaders& headers)
+{
+    dropReply();
+    auto* watcher = new QFutureWatcher<PageReading>(this);
+    mReplyWatcher = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, url] {
+        mReplyWatcher = nullptr;
+        watcher->deleteLater();
+        if (handlePage(url, watcher->result()))
+            ++SocketMode;
+    });
+    watcher->setFuture(QtConcurrent::run(
+        readPageBytes, content, headerCharset(headers), MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)));
+}
+
+bool WNDResearch::handlePage(const QString& url, const PageReading& page)
 {
     // A page of a site no longer shown is dropped: the site stays unanalysed.
     if (mRequestSite != UrlId)
         return false;
 
-    QString target;
-    if (HTMLParseRoutines::GetRedirectionURL(content, target) && !target.trimmed().isEmpty()
-        && !sameText(target, url)) {
+    const QString& target = page.redirectTarget;
+    if (page.redirects && !target.trimmed().isEmpty() && !sameText(target, url)) {
         const QString resolved = mURLs::ResolveRelativeURL(target, url);
         // A refresh to the page itself, or one more than a run may follow, leaves this page to be
         // analysed.
@@ -525,10 +566,8 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
             return false;
     }
 
-    MetaKeywords.clear();
-    HTMLParseRoutines::GetMetaKeywords(content, MetaKeywords);
-    const QString text = StringFunctions::PageText(content);
-    if (text.isEmpty() && !MetaKeywords.isEmpty()) {
+    MetaKeywords = page.metaKeywords;
+    if (!page.hasText && !MetaKeywords.isEmpty()) {
         notice(QStringLiteral("No content could be found for the entered website."),
                QStringLiteral("Check your URL to ensure you entered it correctly. You may also be receiving this error "
                               "if your website has insuficient copy which may be the case if you have entered a FLASH "
@@ -536,8 +575,7 @@ bool WNDResearch::handlePage(const QString& url, const QString& content)
         return false;
     }
     LSTSuggested->AddRightHeader(DBKeyword::kContent);
-    SocketData->SetFormData({{QStringLiteral("appid"), MakerAddresses::get(MakerAddresses::Address::WebServiceAppID)},
-                             {QStringLiteral("context"), text}});
+    SocketData->SetEncodedFormData(page.form);
     mHops.restart();
     // The post waits on the service as the page fetch waits on the site: with the status window
     // and its Cancel.

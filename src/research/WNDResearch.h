@@ -26,6 +26,7 @@ class FormContent;
 class ActionButton;
 class DragItem;
 class InternetHeaders;
+struct PageReading;
 class MegaListbox;
 class QAction;
 class QLabel;
@@ -110,8 +111,11 @@ private:
                                  const QByteArray& content);
     void SocketData_TimedOut();
     void SocketData_Error(int code);
-    // Mode 1: true when the page was analysed and the term-extraction post sent.
-    bool handlePage(const QString& url, const QString& content);
+    // Mode 1: reads the page off the GUI thread, then handles it; a request started meanwhile
+    // drops it (dropReply).
+    void readPage(const QString& url, const QByteArray& content, const InternetHeaders& headers);
+    // True when the page was analysed and the term-extraction post sent.
+    bool handlePage(const QString& url, const PageReading& page);
     // Modes 2 and 3: reads the whole service reply off the GUI thread, then handles it; a request
     // started meanwhile drops it (dropReply).
     void readReply(const QByteArray& content, const InternetHeaders& headers);

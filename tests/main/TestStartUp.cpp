@@ -28,7 +28,7 @@ using testlib::FixtureDb;
 namespace {
 
 // What is wrong with the project file the program starts on.
-enum class Start { DamagedIndex, LostColumn, FolderNotWritable, LockedPastTheWait };
+enum class Start { DamagedIndex, DamagedIndexNewVersion, LostColumn, FolderNotWritable, LockedPastTheWait };
 
 // Twelve keywords of one site, all ticked, whose index on the keyword text lost one entry to a
 // flipped bit; its pages hold together, so only the check of the whole file finds it.
@@ -92,6 +92,8 @@ private slots:
                           "</dictionary></TransportableItem>");
         wireWindows();
         TestDoubles::reset();
+        // A real message box runs the event loop while it is up.
+        TestDoubles::setOnMessage([](const fw::MessageDialog&) { QCoreApplication::processEvents(); });
     }
 
     void cleanup()
@@ -111,6 +113,8 @@ private slots:
         QTest::addColumn<Start>("start");
         QTest::addColumn<QString>("told");
         QTest::newRow("damaged index") << Start::DamagedIndex << "row 12 missing from index suggested_keyword";
+        QTest::newRow("damaged index, first start of a new version")
+            << Start::DamagedIndexNewVersion << "row 12 missing from index suggested_keyword";
         QTest::newRow("table lost a column") << Start::LostColumn << "the table suggested has no column id";
         QTest::newRow("folder not writable") << Start::FolderNotWritable << QString();
         QTest::newRow("locked past the wait") << Start::LockedPastTheWait << QString();
@@ -120,7 +124,7 @@ private slots:
         QFETCH(Start, start);
         QFETCH(QString, told);
         const QString file = projectFile();
-        if (start == Start::DamagedIndex) {
+        if (start == Start::DamagedIndex || start == Start::DamagedIndexNewVersion) {
             QVERIFY(QFile::copy(kIndexOutOfStep, file));
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         } else {
@@ -142,6 +146,9 @@ private slots:
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         }
+        // A new version writes its own into the file at start-up: a damaged file must refuse it.
+        if (start == Start::DamagedIndexNewVersion)
+            AppInfo::setLongVersion(QStringLiteral("3.1"));
         const QByteArray before = FixtureDb::bytes(file);
 
         App::_Startup();

@@ -49,19 +49,6 @@ int fileErrorFor(const QString& path)
     return QFileInfo(path).absoluteDir().exists() ? kFileAccessDenied : kFileNotFound;
 }
 
-// application/x-www-form-urlencoded, fields in their order. Every reserved character is
-// percent-encoded, "+" included, so a value reaches the server exactly as given.
-QByteArray encodeForm(const QList<QPair<QString, QString>>& fields)
-{
-    QByteArray body;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            body += '&';
-        body += QUrl::toPercentEncoding(fields.at(i).first) + '=' + QUrl::toPercentEncoding(fields.at(i).second);
-    }
-    return body;
-}
-
 } // namespace
 
 TimeOutSocket::TimeOutSocket(QObject* parent)
@@ -130,9 +117,25 @@ void TimeOutSocket::Post(const QString& url, int timeoutMs)
     start(url, QString(), true);
 }
 
+QByteArray TimeOutSocket::EncodeFormData(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            body += '&';
+        body += QUrl::toPercentEncoding(fields.at(i).first) + '=' + QUrl::toPercentEncoding(fields.at(i).second);
+    }
+    return body;
+}
+
 void TimeOutSocket::SetFormData(const QList<QPair<QString, QString>>& fields)
 {
-    m_form = fields;
+    m_form = EncodeFormData(fields);
+}
+
+void TimeOutSocket::SetEncodedFormData(QByteArray body)
+{
+    m_form = std::move(body);
 }
 
 void TimeOutSocket::SetRequestHeader(const QString& name, const QString& value)
@@ -181,7 +184,7 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     QNetworkAccessManager& manager = networkAccessManager();
     if (post) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-        m_reply = manager.post(request, encodeForm(m_form));
+        m_reply = manager.post(request, m_form);
     } else {
         m_reply = manager.get(request);
     }

@@ -52,6 +52,12 @@ public:
     void Post(const QString& url, int timeoutMs = 0);
     // The form fields of the next Post, sent in this order.
     void SetFormData(const QList<QPair<QString, QString>>& fields);
+    // The same, encoded beforehand by EncodeFormData (a large form may be encoded off the GUI
+    // thread).
+    void SetEncodedFormData(QByteArray body);
+    // application/x-www-form-urlencoded, fields in their order. Every reserved character is
+    // percent-encoded, "+" included, so a value reaches the server exactly as given.
+    static QByteArray EncodeFormData(const QList<QPair<QString, QString>>& fields);
     // A header sent with every later request (replacing one of the same name).
     void SetRequestHeader(const QString& name, const QString& value);
     // Drops the running request without any event. Does not disarm the time-out.
@@ -149,6 +155,6 @@ private:
 
     int m_status = 0;
     InternetHeaders m_headers;
-    QList<QPair<QString, QString>> m_form;
+    QByteArray m_form;
     QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
 };
