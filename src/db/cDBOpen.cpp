@@ -104,13 +104,14 @@ void cDB::NewDB(const QString& name, const QString& folder)
     DataBaseFile = file;
 
     // An empty file (a first start cut short) holds no database yet: it is made anew below.
-    if (FileCommands::FileIsOK(file) && QFileInfo(file).size() > 0) {
+    const QFileInfo info(file);
+    if (FileCommands::FileIsOK(file) && info.size() > 0) {
         // SQLite keeps its journal beside the file: without the folder no change can be saved
         // safely, so such a file is opened read-only from the start, as one the user may not write.
         QString readOnlyReason;
-        if (QFileInfo(file).isFile() && !writable(folder))
+        if (info.isFile() && !writable(folder))
             readOnlyReason = kFolderNotWritable().arg(native(file), native(folder));
-        else if (QFileInfo(file).isFile() && !writable(file))
+        else if (info.isFile() && !writable(file))
             readOnlyReason = kFileNotWritable().arg(native(file));
         if (!readOnlyReason.isEmpty())
             openReadOnly();

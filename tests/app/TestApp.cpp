@@ -12,13 +12,13 @@
 #include "framework/SpecialFolders.h"
 #include "testlib/FixtureBundle.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/TemporarySupportFolders.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -57,8 +57,7 @@ const QString kNotDatabase = QStringLiteral("The Project File Could not be opene
 class TestApp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<testlib::TemporarySupportFolders> m_folders;
     QStringList m_calls;
     QList<QPair<QString, QString>> m_checks;
     QPointer<PendingCheck> m_check;
@@ -66,7 +65,7 @@ class TestApp : public QObject {
     QPointer<WindowMenuWindow> m_main;
     bool m_databaseOpenForMainWindow = false;
 
-    QString projectFile() const { return m_data->filePath("Pomriths/Pomriths"); }
+    QString projectFile() const { return m_folders->data.filePath("Pomriths/Pomriths"); }
     QString preferencesFile() const { return Preferences::GetPreferencesFile(); }
 
     // One run of the program up to its event loop.
@@ -94,10 +93,7 @@ class TestApp : public QObject {
 private slots:
     void init()
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_config = std::make_unique<QTemporaryDir>();
-        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport, m_data->path());
-        SpecialFolders::setOverride(SpecialFolders::Folder::Preferences, m_config->path());
+        m_folders = std::make_unique<testlib::TemporarySupportFolders>();
         m_checks.clear();
         m_reports.clear();
 
@@ -224,10 +220,11 @@ private slots:
     void unusableSupportFolderQuits()
     {
         // A file stands where the data folder's parent should be, so the folder can't be made.
-        QFile blocker(m_data->filePath("blocker"));
+        QFile blocker(m_folders->data.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport, m_data->filePath("blocker/data"));
+        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport,
+                                    m_folders->data.filePath("blocker/data"));
         start();
         QCOMPARE(TestDoubles::messages().size(), 1);
         QVERIFY(TestDoubles::messages().first().message.startsWith("Unable To Create Database\r\rCould not create"));
@@ -241,7 +238,7 @@ private slots:
     void projectFolderThatCantBeMadeQuits()
     {
         // A link to nowhere where the project folder should go: it isn't there, and can't be made.
-        QVERIFY(QFile::link(m_data->filePath("nowhere/at/all"), m_data->filePath("Pomriths")));
+        QVERIFY(QFile::link(m_folders->data.filePath("nowhere/at/all"), m_folders->data.filePath("Pomriths")));
         start();
         QCOMPARE(TestDoubles::messages().size(), 1);
         const QString message = TestDoubles::messages().first().message;
@@ -256,7 +253,7 @@ private slots:
     // A database that can't be opened is not left to the windows that need it.
     void databaseThatCantBeOpenedQuits()
     {
-        QVERIFY(QDir(m_data->path()).mkdir("Pomriths"));
+        QVERIFY(QDir(m_folders->data.path()).mkdir("Pomriths"));
         QFile garbage(projectFile());
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
@@ -273,7 +270,7 @@ private slots:
     // database in it as in a new file, with no message and no quit.
     void emptyProjectFileStartsAsANewDatabase()
     {
-        QVERIFY(QDir(m_data->path()).mkdir("Pomriths"));
+        QVERIFY(QDir(m_folders->data.path()).mkdir("Pomriths"));
         QFile empty(projectFile());
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();

@@ -6,9 +6,9 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/DesktopServices.h"
-#include "framework/SpecialFolders.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/TemporarySupportFolders.h"
 #include "testlib/TestMain.h"
 #include "testlib/WindowDriving.h"
 #include "ui/controls/ActionBar.h"
@@ -16,12 +16,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-using fw::SpecialFolders;
 using fw::test::TestDoubles;
 using testlib::FixtureDb;
 
@@ -46,10 +44,9 @@ Q_DECLARE_METATYPE(Start)
 class TestStartUp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<testlib::TemporarySupportFolders> m_folders;
 
-    QString folder() const { return m_data->filePath(QStringLiteral("Pomriths")); }
+    QString folder() const { return m_folders->data.filePath(QStringLiteral("Pomriths")); }
     QString projectFile() const { return QDir(folder()).filePath(QStringLiteral("Pomriths")); }
 
     // A project of one site with twelve ticked keywords, made by the program and closed.
@@ -77,10 +74,7 @@ class TestStartUp : public QObject {
 private slots:
     void init()
     {
-        m_data = std::make_unique<QTemporaryDir>();
-        m_config = std::make_unique<QTemporaryDir>();
-        SpecialFolders::setOverride(SpecialFolders::Folder::ApplicationSupport, m_data->path());
-        SpecialFolders::setOverride(SpecialFolders::Folder::Preferences, m_config->path());
+        m_folders = std::make_unique<testlib::TemporarySupportFolders>();
         AppInfo::setLongVersion(QStringLiteral("3.0"));
         QVERIFY(QDir().mkpath(folder()));
         // A user who has started before and turned the update check off.
