@@ -12,6 +12,7 @@
 #include "db/ProjectFileCheck.h"
 #include "framework/MessageBox.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,29 +40,20 @@ QStringList g_messages;
 // How often each state of the check was its last, per kind of first change.
 int g_states[6] = {};
 
+// True when SQLite's own check of the file, opened read-only, answers its single row "ok".
 bool rawIntegrityOk(const QString& path)
 {
-    const QList<QStringList> rows = [&] {
-        QList<QStringList> out;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* check = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(check) == SQLITE_ROW)
-                    out.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)))});
-                if (sqlite3_errcode(db) != SQLITE_DONE && sqlite3_errcode(db) != SQLITE_OK)
-                    out.append({QStringLiteral("error")});
-            } else {
-                out.append({QStringLiteral("error")});
-            }
-            sqlite3_finalize(check);
-        } else {
-            out.append({QStringLiteral("error")});
-        }
-        sqlite3_close(db);
-        return out;
-    }();
-    return rows == QList<QStringList>{{QStringLiteral("ok")}};
+    sqlite3* db = nullptr;
+    sqlite3_stmt* check = nullptr;
+    const bool ok =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
+        && sqlite3_step(check) == SQLITE_ROW
+        && QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok"
+        && sqlite3_step(check) == SQLITE_DONE;
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return ok;
 }
 
 QByteArray bytesOf(const QString& path)

@@ -172,6 +172,34 @@ bool isWideEncoding(const QByteArray& name)
         || lower.startsWith("utf32") || lower.startsWith("ucs");
 }
 
+// The length of the byte-order mark the bytes start with (UTF-8, UTF-16 LE or BE), its encoding
+// set in encoding; 0 when there is none, encoding left as it was.
+qsizetype byteOrderMark(QByteArrayView bytes, QStringConverter::Encoding& encoding)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding = QStringConverter::Utf8;
+        return 3;
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        encoding = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        return 2;
+    }
+    return 0;
+}
+
+// The bytes decoded in the named character set; false, text untouched, when the name is empty or
+// one the framework does not know. One decoder both tells whether the name is known and decodes.
+bool decodeNamed(const QByteArray& name, QByteArrayView bytes, QString& text)
+{
+    if (name.isEmpty())
+        return false;
+    QStringDecoder named(name.constData());
+    if (!named.isValid())
+        return false;
+    text = named.decode(bytes);
+    return true;
+}
+
 } // namespace
 
 QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset)
@@ -179,11 +207,9 @@ QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset)
     if (const auto shaped = QStringConverter::encodingForData(bytes, u'<'))
         return QStringDecoder(*shaped).decode(bytes);
     for (const QByteArray& name : {transportCharset.trimmed(), declaredXmlEncoding(bytes)}) {
-        if (name.isEmpty() || isWideEncoding(name))
-            continue;
-        QStringDecoder declared(name.constData());
-        if (declared.isValid())
-            return declared.decode(bytes);
+        QString text;
+        if (!isWideEncoding(name) && decodeNamed(name, bytes, text))
+            return text;
     }
     return QStringDecoder(QStringDecoder::Utf8).decode(bytes);
 }
@@ -196,18 +222,14 @@ bool isKnownCharset(const QByteArray& name)
 
 QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        return utf16.decode(QByteArrayView(bytes).sliced(2));
+    QStringConverter::Encoding marked = QStringConverter::Utf8;
+    if (const qsizetype mark = byteOrderMark(bytes, marked)) {
+        if (marked == QStringConverter::Utf8)
+            return QString::fromUtf8(bytes.constData() + mark, bytes.size() - mark);
+        return QStringDecoder(marked).decode(QByteArrayView(bytes).sliced(mark));
     }
-    if (const QByteArray name = declaredCharset.trimmed(); !name.isEmpty()) {
-        // One decoder both tells whether the name is known and decodes.
-        QStringDecoder declared(name.constData());
-        if (declared.isValid())
-            return declared.decode(bytes);
-    }
+    if (QString text; decodeNamed(declaredCharset.trimmed(), bytes, text))
+        return text;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString asUtf8 = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -283,18 +305,13 @@ bool PieceDecoder::finish(QString& rest)
 QString PieceDecoder::start()
 {
     QByteArrayView head = m_head;
-    if (head.startsWith("\xEF\xBB\xBF")) {
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    if (const qsizetype mark = byteOrderMark(head, encoding)) {
         m_mayFallBack = false;
-        head = head.sliced(3);
-    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-        m_decoder = std::make_unique<Utf>(head.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                        : QStringDecoder::Utf16BE);
-        m_utf8 = false;
-        m_mayFallBack = false;
-        head = head.sliced(2);
+        head = head.sliced(mark);
     }
-    if (!m_decoder)
-        m_decoder = std::make_unique<Utf>(QStringDecoder::Utf8);
+    m_utf8 = encoding == QStringConverter::Utf8;
+    m_decoder = std::make_unique<Utf>(encoding);
     const QString text = decodeUtf(head);
     m_head = QByteArray();
     return text;
