@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace TextDecoding {
 
@@ -133,24 +135,23 @@ void appendCodePoint(QString& out, char32_t codePoint)
 }
 
 // The encoding named by the XML declaration at the start of an ASCII-compatible document; empty
-// when there is none.
+// when there is none. Only a declaration counts ("<?xml" and white space), not an instruction
+// whose target merely starts with "xml", and it ends at its "?>" however long it is.
 QByteArray declaredXmlEncoding(QByteArrayView bytes)
 {
-    if (!bytes.startsWith("<?xml"))
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (!bytes.startsWith("<?xml") || bytes.size() < 6 || !isSpace(bytes[5]))
         return QByteArray();
-    // The declaration is short; a '>' ends it.
-    const QByteArrayView head = bytes.first(qMin<qsizetype>(bytes.size(), 256));
-    const qsizetype end = head.indexOf('>');
+    const qsizetype end = bytes.indexOf("?>");
     if (end < 0)
         return QByteArray();
-    const QByteArrayView declaration = head.first(end);
+    const QByteArrayView declaration = bytes.first(end);
     const qsizetype at = declaration.indexOf("encoding");
     if (at < 0)
         return QByteArray();
     qsizetype i = at + 8;
     const auto skipSpace = [&] {
-        while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r'
-                                          || declaration[i] == '\n'))
+        while (i < declaration.size() && isSpace(declaration[i]))
             ++i;
     };
     skipSpace();
@@ -165,11 +166,13 @@ QByteArray declaredXmlEncoding(QByteArrayView bytes)
     return close < 0 ? QByteArray() : declaration.sliced(i, close - i).toByteArray();
 }
 
-bool isWideEncoding(const QByteArray& name)
+// Whether a character set spends more than one byte on every character, as UTF-16 and UTF-32 do
+// under whichever of their many names: the encoder is asked, not the name's spelling. Such an
+// encoding writes ASCII with zero bytes, which no ASCII-compatible one does.
+bool isWideEncoding(const char* name)
 {
-    const QByteArray lower = name.toLower();
-    return lower.startsWith("utf-16") || lower.startsWith("utf16") || lower.startsWith("utf-32")
-        || lower.startsWith("utf32") || lower.startsWith("ucs");
+    QStringEncoder encoder(name, QStringEncoder::Flag::Stateless);
+    return encoder.isValid() && QByteArray(encoder.encode(u"<x")).contains('\0');
 }
 
 // The length of the byte-order mark the bytes start with (UTF-8, UTF-16 LE or BE), its encoding
@@ -208,7 +211,7 @@ QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset)
         return QStringDecoder(*shaped).decode(bytes);
     for (const QByteArray& name : {transportCharset.trimmed(), declaredXmlEncoding(bytes)}) {
         QString text;
-        if (!isWideEncoding(name) && decodeNamed(name, bytes, text))
+        if (!name.isEmpty() && !isWideEncoding(name.constData()) && decodeNamed(name, bytes, text))
             return text;
     }
     return QStringDecoder(QStringDecoder::Utf8).decode(bytes);
@@ -250,13 +253,35 @@ QString windows1252(QByteArrayView bytes)
     return text;
 }
 
-// The decoder's state is where an unfinished character waits for the next piece.
-class PieceDecoder::Utf : public QStringDecoder {
-public:
-    using QStringDecoder::QStringDecoder;
-    // The bytes of the unfinished character.
-    qsizetype heldBytes() const { return state.remainingChars; }
-};
+namespace {
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The bytes of the character a lead byte starts, as its high bits say: 1 for a byte that starts
+// none. A longer guess is harmless: it only makes the decoder wait for the next piece.
+qsizetype sequenceLength(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
+// How many bytes at the end of the bytes start a character that is not complete yet: a lead byte
+// and fewer continuation bytes than it announces.
+qsizetype unfinishedTail(QByteArrayView bytes)
+{
+    for (qsizetype back = 1; back <= qMin<qsizetype>(3, bytes.size()); ++back) {
+        const char byte = bytes[bytes.size() - back];
+        if (isContinuation(byte))
+            continue;
+        return sequenceLength(byte) > back ? back : 0;
+    }
+    return 0;
+}
+
+} // namespace
 
 PieceDecoder::PieceDecoder(bool windows1252)
     : m_windows1252(windows1252)
@@ -271,7 +296,7 @@ QString PieceDecoder::decode(QByteArrayView piece)
         return QString();
     if (m_windows1252)
         return windows1252(piece);
-    if (!m_decoder) {
+    if (!m_started) {
         // The first bytes wait until there are enough of them to tell a byte-order mark.
         m_head.append(piece);
         if (m_head.size() < 3)
@@ -285,16 +310,15 @@ bool PieceDecoder::finish(QString& rest)
 {
     rest.clear();
     if (!m_windows1252 && !m_failedAsUtf8) {
-        if (!m_decoder)
+        if (!m_started)
             rest = start();
         // Bytes that end inside a character: without a byte-order mark they are no UTF-8 text;
-        // after one, UTF-8 ends in a replacement character for each byte, as a whole decode ends,
-        // and UTF-16 drops its odd byte.
-        if (!m_failedAsUtf8 && m_decoder->heldBytes() > 0) {
+        // after one, UTF-8 ends as a whole decode ends, and UTF-16 drops its odd byte.
+        if (!m_held.isEmpty() && !m_failedAsUtf8) {
             if (m_mayFallBack)
                 m_failedAsUtf8 = true;
-            else if (m_utf8)
-                rest.append(QString(m_decoder->heldBytes(), QChar::ReplacementCharacter));
+            else
+                rest += QString::fromUtf8(std::exchange(m_held, QByteArray()));
         }
     }
     if (m_failedAsUtf8)
@@ -310,8 +334,9 @@ QString PieceDecoder::start()
         m_mayFallBack = false;
         head = head.sliced(mark);
     }
-    m_utf8 = encoding == QStringConverter::Utf8;
-    m_decoder = std::make_unique<Utf>(encoding);
+    m_started = true;
+    if (encoding != QStringConverter::Utf8)
+        m_utf16 = std::make_unique<QStringDecoder>(encoding);
     const QString text = decodeUtf(head);
     m_head = QByteArray();
     return text;
@@ -319,8 +344,38 @@ QString PieceDecoder::start()
 
 QString PieceDecoder::decodeUtf(QByteArrayView piece)
 {
-    QString text = m_decoder->decode(piece);
-    if (m_mayFallBack && m_decoder->hasError()) {
+    // UTF-16 has no invalid sequences that Qt's decoder would read differently when cut.
+    if (m_utf16)
+        return m_utf16->decode(piece);
+    // UTF-8 is decoded here only up to a character boundary; an unfinished character waits for
+    // the next piece. Qt's own decoder keeps such bytes too, but reads an invalid sequence cut
+    // between two pieces differently from the whole text.
+    QString text;
+    if (!m_held.isEmpty()) {
+        const qsizetype wanted = sequenceLength(m_held.front()) - m_held.size();
+        qsizetype taken = 0;
+        while (taken < wanted && taken < piece.size() && isContinuation(piece[taken]))
+            ++taken;
+        m_held.append(piece.first(taken));
+        piece = piece.sliced(taken);
+        // Complete, or ended by a byte that continues no character: decided either way.
+        if (taken < wanted && piece.isEmpty())
+            return text;
+        text = decodeComplete(std::exchange(m_held, QByteArray()));
+    }
+    const qsizetype tail = unfinishedTail(piece);
+    text += decodeComplete(piece.first(piece.size() - tail));
+    m_held = piece.last(tail).toByteArray();
+    return m_failedAsUtf8 ? QString() : text;
+}
+
+QString PieceDecoder::decodeComplete(QByteArrayView bytes)
+{
+    if (m_failedAsUtf8 || bytes.isEmpty())
+        return QString();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (m_mayFallBack && utf8.hasError()) {
         m_failedAsUtf8 = true;
         return QString();
     }

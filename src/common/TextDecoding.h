@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <memory>
@@ -44,17 +45,21 @@ public:
     bool failedAsUtf8() const { return m_failedAsUtf8; }
 
 private:
-    class Utf;
     QString start();
     QString decodeUtf(QByteArrayView piece);
+    // Bytes that end on a character boundary, as UTF-8.
+    QString decodeComplete(QByteArrayView bytes);
 
     bool m_windows1252 = false;
-    bool m_utf8 = true;
+    bool m_started = false;
     // No byte-order mark chose the decoder: bytes that are not UTF-8 are Windows-1252.
     bool m_mayFallBack = true;
     bool m_failedAsUtf8 = false;
     QByteArray m_head;
-    std::unique_ptr<Utf> m_decoder;
+    // UTF-8: the first bytes of a character that the last piece left unfinished.
+    QByteArray m_held;
+    // UTF-16, chosen by its byte-order mark.
+    std::unique_ptr<QStringDecoder> m_utf16;
 };
 
 // True when the framework can decode text in the named character set.

@@ -59,6 +59,30 @@ private slots:
         QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QByteArray()
                                               << QStringLiteral("x");
         QTest::newRow("a short text") << QByteArray("\xC3\xA9") << QByteArray() << QStringLiteral("\u00E9");
+        // Invalid sequences read as the whole text reads them wherever the bytes are cut: after a
+        // mark each of their bytes is a replacement character, without one the text is
+        // Windows-1252.
+        const struct {
+            const char* name;
+            QByteArray sequence;
+            int replaced;
+        } invalid[] = {
+            {"a three-byte lead and one of two", "\xE2\x82", 2},
+            {"a lone three-byte lead", "\xE2", 1},
+            {"a four-byte lead and two of three", "\xF0\x9F\x98", 3},
+            {"a two-byte lead", "\xC3", 1},
+            {"a stray continuation byte", "\x80", 1},
+            {"an overlong form", "\xC0\xAF", 2},
+            {"a surrogate", "\xED\xA0\x80", 3},
+            {"past the last code point", "\xF4\x90\x80\x80", 4},
+        };
+        for (const auto& row : invalid) {
+            const QByteArray bytes = "x" + row.sequence + "e\n\xE2\x82\xAC";
+            QTest::addRow("mark, %s", row.name)
+                << "\xEF\xBB\xBF" + bytes << QByteArray()
+                << "x" + QString(row.replaced, QChar::ReplacementCharacter) + QStringLiteral("e\n\u20AC");
+            QTest::addRow("no mark, %s", row.name) << bytes << QByteArray() << TextDecoding::windows1252(bytes);
+        }
     }
 
     void decodeBytes()

@@ -2,7 +2,7 @@
 // field-mapping dialog, and the sheet's Import, close and position.
 
 #include "MainWindowFixture.h"
-
+#include "common/TextDecoding.h"
 #include "organizer/ImportCSVWindow.h"
 #include "organizer/KeywordListSplitter.h"
 #include "organizer/WNDImportKeywords.h"
@@ -251,6 +251,31 @@ private slots:
         QStringList lateWindows1252;
         const QByteArray late = fillerLines(piece + 100, lateWindows1252) + "\x93quoted\x94\n";
         QTest::newRow("Windows-1252 only in the second piece") << late << (lateWindows1252 << "“quoted”");
+        // An invalid sequence cut by the end of a piece reads as in the whole file: after a mark,
+        // one replacement character a byte; without one, the file is Windows-1252.
+        const struct {
+            QByteArray mark;
+            QByteArray sequence;
+            qsizetype inFirstPiece;
+        } invalid[] = {
+            {"\xEF\xBB\xBF", "\xF0\x9F\x98", 1},
+            {"\xEF\xBB\xBF", "\xF0\x9F\x98", 2},
+            {"\xEF\xBB\xBF", "\xF0\x9F\x98", 3},
+            {"\xEF\xBB\xBF", "\xE2\x82", 1},
+            {"", "\xF0\x9F\x98", 2},
+        };
+        for (const auto& row : invalid) {
+            QStringList keywords;
+            const qsizetype fill = piece - row.mark.size() - 1 - row.inFirstPiece;
+            const QByteArray head = row.mark + fillerLines(fill, keywords) + "x";
+            const QString read = row.mark.isEmpty() ? TextDecoding::windows1252(row.sequence)
+                                                    : QString(row.sequence.size(), QChar::ReplacementCharacter);
+            QTest::addRow("%s, invalid sequence with %lld of its %lld bytes in the first piece",
+                          row.mark.isEmpty() ? "no mark" : "UTF-8 mark", qlonglong(row.inFirstPiece),
+                          qlonglong(row.sequence.size()))
+                << head + row.sequence + "e\nlast\n"
+                << (keywords << "x" + read + "e" << QStringLiteral("last"));
+        }
     }
 
     void listFilesAreReadInTheirEncoding() { importListFileOfTheRow(); }

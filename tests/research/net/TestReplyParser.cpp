@@ -157,6 +157,19 @@ private slots:
         QTest::newRow("transport's charset over the declaration's")
             << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ResultSet><k>caf\xC3\xA9</k></ResultSet>")
             << QByteArray("utf-8") << QStringList{QString("caf\u00e9")};
+        // A wide encoding, by any of its names, can't be what an ASCII-shaped reply is in.
+        for (const char* wide :
+             {"UnicodeLittle", "x-utf-16le", "csUnicode", "cp1200", "ISO-10646-UCS-2", "ISO-10646-UCS-4", "UTF-32BE"})
+            QTest::addRow("ASCII-shaped reply declared %s", wide)
+                << cafe.toUtf8() << QByteArray(wide) << QStringList{QString("caf\u00e9")};
+        QTest::newRow("a style sheet's encoding is no declaration")
+            << QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"r.xsl\" encoding=\"ISO-8859-1\"?>"
+                          "<ResultSet><k>caf\xC3\xA9</k></ResultSet>")
+            << QByteArray() << QStringList{QString("caf\u00e9")};
+        const QByteArray longDeclaration = "<?xml version=\"1.0\"" + QByteArray(300, ' ') + "encoding=\"ISO-8859-1\"?>";
+        QTest::newRow("a declaration longer than its usual few bytes")
+            << longDeclaration + "<ResultSet><k>caf\xE9</k></ResultSet>" << QByteArray()
+            << QStringList{QString("caf\u00e9")};
     }
 
     void replyInPieces()
