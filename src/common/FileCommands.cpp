@@ -3,6 +3,7 @@
 #include "framework/DesktopServices.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
+#include "framework/SpecialFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace FileCommands {
 
@@ -31,6 +33,21 @@ qsizetype characterCount(QStringView text)
             --count;
     }
     return count;
+}
+
+// Whether a folder is the "files" folder of a trash: the home one, or one that a disk keeps at its
+// top for this user (".Trash/<uid>" or ".Trash-<uid>").
+bool isTrashFilesFolder(const QString& folder)
+{
+    if (QFileInfo(folder).fileName() != QLatin1String("files"))
+        return false;
+    const QString home = fw::SpecialFolders::path(fw::SpecialFolders::Folder::Trash);
+    if (QFileInfo(folder).canonicalFilePath() == QFileInfo(home).canonicalFilePath())
+        return true;
+    const QString uid = QString::number(::getuid());
+    const QFileInfo trash(QFileInfo(folder).path());
+    return trash.fileName() == QLatin1String(".Trash-") + uid
+        || (trash.fileName() == uid && QFileInfo(trash.path()).fileName() == QLatin1String(".Trash"));
 }
 } // namespace
 
@@ -169,6 +186,18 @@ QString Trunc(double number, int places)
     if (places <= 0)
         return text.left(dot);
     return text.left(dot + 1 + places);
+}
+
+bool MoveToTrash(const QString& path, QString& where)
+{
+    where = path;
+    QString moved;
+    if (!FileIsOK(path) || !QFile::moveToTrash(path, &moved))
+        return false;
+    // Qt 6.4 reports success also when it found no usable trash and moved the item into a "files"
+    // folder of the current one: only a trash folder counts.
+    where = QFileInfo(moved).absoluteFilePath();
+    return QFileInfo(moved).isAbsolute() && QFileInfo::exists(where) && isTrashFilesFolder(QFileInfo(where).path());
 }
 
 void RevealInFinder(const QString& path)

@@ -17,6 +17,11 @@ QString Extension(const QString& path);
 QString FormatFileSize(double bytes);
 QString Trunc(double number, int places);
 
+// Moves the item into the user's trash: the one its disk keeps at its top, or the home one. True
+// only when it is in a trash folder now; where is then its place there, else where it is (the
+// old path when it did not move).
+bool MoveToTrash(const QString& path, QString& where);
+
 // Asks the desktop's file manager to show the file; does nothing for a missing file.
 void RevealInFinder(const QString& path);
 

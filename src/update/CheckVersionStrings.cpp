@@ -162,19 +162,22 @@ QString kArchiveKeptAt()
     return text("kArchiveKeptAt", QStringLiteral("The downloaded archive was kept at \"^0\"."));
 }
 
+QString kArchiveDeleted()
+{
+    return text("kArchiveDeleted", QStringLiteral("The downloaded archive was deleted."));
+}
+
 QString kUnsafeArchive()
 {
     return text("kUnsafeArchive",
                 QStringLiteral("The update could not be installed\r\rThe downloaded archive holds links, or files "
-                               "that would land outside the application's folder, so nothing was installed and the "
-                               "archive was moved to the Trash."));
+                               "that would land outside the application's folder, so nothing was installed. ^0"));
 }
 
 QString kArchiveUnreadable()
 {
     return text("kArchiveUnreadable",
-                QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked "
-                               "and was moved to the Trash. ^0"));
+                QStringLiteral("The update could not be installed\r\rThe download could not be unpacked. ^0 ^1"));
 }
 
 } // namespace CheckVersionStrings

@@ -40,10 +40,14 @@ QString kInstallFailed();
 // The update is partly in place and the files it replaced could not all be put back (kept in ^0);
 // ^1 says where the archive is.
 QString kInstallHalfDone();
-// Where the archive went: the trash, or (when it could not go there) its place ^0.
+// Where the archive went: the trash, or (when it could not go there) its place ^0, or, for an
+// archive that is refused, nowhere.
 QString kArchiveInTrash();
 QString kArchiveKeptAt();
+QString kArchiveDeleted();
+// A refused archive: ^0 says where it went.
 QString kUnsafeArchive();
+// ^0 says where the archive went, ^1 what unzip said.
 QString kArchiveUnreadable();
 
 } // namespace CheckVersionStrings

@@ -1,6 +1,5 @@
 #include "update/WNDDownloadUpdate.h"
 
-#include "app/FrameworkDate.h"
 #include "common/FileCommands.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
@@ -13,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -465,7 +463,7 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     }
     // unzip's 1 means finished with warnings only.
     if (exitCode != 0 && !(stage == Stage::Unpacking && exitCode == 1)) {
-        refuseArchive(fw::Localization::fill(kArchiveUnreadable(), errors));
+        refuseArchive(kArchiveUnreadable(), errors);
         return;
     }
     if (stage == Stage::Listing) {
@@ -492,47 +490,39 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
             // What was replaced and could not go back is kept for the user.
             m_unpackFolder->setAutoRemove(false);
             fail(fw::Localization::fill(kInstallHalfDone(), QDir::toNativeSeparators(m_unpackFolder->path()),
-                                        trashArchiveAndSayWhere())
+                                        trashArchiveAndSayWhere(false))
                  + u' ' + problem);
         }
         return;
     }
     m_unpackFolder.reset();
-    moveArchiveToTrash();
+    QString where;
+    FileCommands::MoveToTrash(mDownloadedFile, where);
     close();
 }
 
-void WNDDownloadUpdate::refuseArchive(const QString& message)
+void WNDDownloadUpdate::refuseArchive(const QString& message, const QString& detail)
 {
-    // All of it goes before the message is shown: the program may be ended while it is.
+    // All of it goes before the message is shown: the program may be ended while it is. A refused
+    // archive that the trash does not take is deleted.
     m_unpackFolder.reset();
-    moveArchiveToTrash();
-    if (FileCommands::FileIsOK(mDownloadedFile))
-        QFile::remove(mDownloadedFile);
-    fail(message);
+    fail(fw::Localization::fill(message, trashArchiveAndSayWhere(true), detail).trimmed());
 }
 
 void WNDDownloadUpdate::failUninstalled(const QString& why)
 {
-    fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), trashArchiveAndSayWhere(), why).trimmed());
+    fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), trashArchiveAndSayWhere(false), why).trimmed());
 }
 
-QString WNDDownloadUpdate::trashArchiveAndSayWhere()
+QString WNDDownloadUpdate::trashArchiveAndSayWhere(bool deleteIfKept)
 {
-    moveArchiveToTrash();
+    using namespace CheckVersionStrings;
     if (!FileCommands::FileIsOK(mDownloadedFile))
-        return CheckVersionStrings::kArchiveInTrash();
-    return fw::Localization::fill(CheckVersionStrings::kArchiveKeptAt(), QDir::toNativeSeparators(mDownloadedFile));
-}
-
-void WNDDownloadUpdate::moveArchiveToTrash()
-{
-    if (!FileCommands::FileIsOK(mDownloadedFile) || QFile::moveToTrash(mDownloadedFile))
-        return;
-    // An item of the same name that the trash can't replace: a new name, and one more try.
-    const QFileInfo info(mDownloadedFile);
-    const QString seconds = QString::number(qint64(FrameworkDate::TotalSeconds(QDateTime::currentDateTime())));
-    const QString renamed = info.dir().filePath(info.fileName().left(200) + seconds);
-    if (QFile::rename(mDownloadedFile, renamed))
-        QFile::moveToTrash(renamed);
+        return QString();
+    QString where;
+    if (FileCommands::MoveToTrash(mDownloadedFile, where))
+        return kArchiveInTrash();
+    if (deleteIfKept && QFile::remove(where))
+        return kArchiveDeleted();
+    return fw::Localization::fill(kArchiveKeptAt(), QDir::toNativeSeparators(where));
 }

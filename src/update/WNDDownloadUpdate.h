@@ -4,9 +4,10 @@
 // the application's folder (its entry names checked first); when it held nothing but files and
 // folders, they are moved over the application's own as one change (wholly, or not at all). Once
 // the archive has been acted on it goes to the trash, whether it was installed, refused, unreadable
-// or the install was undone, before the user is told. A disk image, which can't be mounted here, and any other file are shown in the file
-// manager. Every way the download can fail says why, removes what was written, and closes the
-// window. One shared instance; Cancel is the only button.
+// or the install was undone, before the user is told; when the trash does not take it, the message
+// says where it is (a refused archive is deleted). A disk image, which can't be mounted here, and
+// any other file are shown in the file manager. Every way the download can fail says why, removes
+// what was written, and closes the window. One shared instance; Cancel is the only button.
 
 #include "research/net/HTTPRules.h"
 
@@ -69,17 +70,18 @@ private:
     void install(const QString& file);
     void listArchive();
     void unpackArchive();
-    void moveArchiveToTrash();
     // After an install that did not go through: the archive goes to the trash, and the sentence
-    // for the message says so, or where it stayed when the trash refused it.
-    QString trashArchiveAndSayWhere();
+    // for the message says so, or where it is when the trash refused it (deleted first, when
+    // asked).
+    QString trashArchiveAndSayWhere(bool deleteIfKept);
     // Nothing of the update was installed: why, and where the archive went.
     void failUninstalled(const QString& why);
     // Shows why the download stopped, removes what was written and closes the window.
     void fail(const QString& message);
     // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes to
-    // the trash with the unpacked files before the message.
-    void refuseArchive(const QString& message);
+    // the trash with the unpacked files before the message; its "^0" says where the archive went,
+    // "^1" is detail.
+    void refuseArchive(const QString& message, const QString& detail = QString());
     void removePartialFile();
 
     enum class Stage { Idle, Downloading, Listing, Unpacking, Done };

@@ -238,8 +238,8 @@ private slots:
         QCOMPARE(atTheMessage, before);
         QCOMPARE(TestDoubles::messageTexts(),
                  QStringList{"The update could not be installed\r\rThe downloaded archive holds links, or files "
-                             "that would land outside the application's folder, so nothing was installed and the "
-                             "archive was moved to the Trash."});
+                             "that would land outside the application's folder, so nothing was installed. The "
+                             "downloaded archive was moved to the Trash."});
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))), QByteArray("old version"));
         QCOMPARE(folderEntries(sentinel.path()), QStringList{"keep.txt"});
@@ -259,8 +259,8 @@ private slots:
         QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
-            QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked and "
-                           "was moved to the Trash. ")));
+            QStringLiteral("The update could not be installed\r\rThe download could not be unpacked. The "
+                           "downloaded archive was moved to the Trash. ")));
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
     }
 
@@ -332,6 +332,64 @@ private slots:
         QCOMPARE(atTheMessage, folderEntries(m_folder->path()));
         QCOMPARE(folderEntries(outside.path()), QStringList{"Kept.dylib"});
         QCOMPARE(readFile(outside.filePath(QStringLiteral("Kept.dylib"))), QByteArray("outside"));
+    }
+
+    // When the trash does not take the archive, the message says where it is: still in the
+    // program's folder after an undone install, deleted when it was refused. Qt may also report
+    // a move into a "files" folder of the current one as a move to the trash.
+    void archiveMessageWhenTheTrashRefuses_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("misplaced");
+        QTest::newRow("undone install, the trash refuses") << false << false;
+        QTest::newRow("undone install, no trash to be had") << false << true;
+        QTest::newRow("refused archive, the trash refuses") << true << false;
+        QTest::newRow("refused archive, no trash to be had") << true << true;
+    }
+
+    void archiveMessageWhenTheTrashRefuses()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, misplaced);
+        // A file where the trash, or its folder for the files, should be.
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Trash");
+        writeFile(misplaced ? trash : trash + QStringLiteral("/files"), "in the way");
+        QTemporaryDir current(QDir::homePath() + QStringLiteral("/Current-XXXXXX"));
+        QVERIFY(current.isValid());
+        const QString wasCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(current.path()));
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(wasCurrent);
+            QFile::remove(trash);
+        });
+
+        writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
+        writeFile(m_folder->filePath(QStringLiteral("Data")), "old data");
+        const QByteArray archive = refused ? QByteArray("PK\x03\x04 not really an archive")
+                                           : zipArchive({{"App.txt", "new version"}, {"Data/Inner.txt", "new"}});
+        m_server.setReply("/Pomrith.zip", 200, archive, "application/zip");
+        download(QStringLiteral("/Pomrith.zip"));
+
+        QCOMPARE(TestDoubles::messageTexts().size(), 1);
+        const QString message = TestDoubles::messageTexts().at(0);
+        const QString strayPlace = current.filePath(QStringLiteral("files/test_update Download.zip"));
+        QVERIFY2(!message.contains(QStringLiteral("Trash")), qPrintable(message));
+        if (refused) {
+            QVERIFY2(message.contains(QStringLiteral(" The downloaded archive was deleted. ")), qPrintable(message));
+            QCOMPARE(folderEntries(m_folder->path()), (QStringList{"App.txt", "Data"}));
+            QVERIFY(!QFileInfo::exists(strayPlace));
+        } else {
+            const QString place = misplaced ? strayPlace : archivePath();
+            QVERIFY2(message.contains(QStringLiteral(" The downloaded archive was kept at \"%1\". ").arg(place)),
+                     qPrintable(message));
+            QCOMPARE(readFile(place), archive);
+            // Only the archive's own name, never a renamed copy.
+            const QStringList left = misplaced ? QStringList{"App.txt", "Data"}
+                                               : QStringList{"App.txt", "Data", "test_update Download.zip"};
+            QCOMPARE(folderEntries(m_folder->path()), left);
+        }
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Data"))), QByteArray("old data"));
     }
 
     // A disk image can't be mounted here: the message, then the file shown; nothing else.
