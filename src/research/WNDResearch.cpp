@@ -596,7 +596,7 @@ void WNDResearch::readReply(const QByteArray& content, const InternetHeaders& he
         mReplyWatcher = nullptr;
         watcher->deleteLater();
         const std::shared_ptr<YahooResultParses> reply = watcher->result();
-        const bool handled = SocketMode == 2 ? handleTermReply(content, *reply) : handleRelatedReply(*reply);
+        const bool handled = SocketMode == 2 ? handleTermReply(content, *reply) : handleRelatedReply(content, *reply);
         if (handled)
             ++SocketMode;
     });
@@ -748,11 +748,12 @@ void WNDResearch::showStoredRelatedKeywords(qint64 keywordId)
     LSTRelated->Sort();
 }
 
-bool WNDResearch::handleRelatedReply(const YahooResultParses& reply)
+bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResultParses& reply)
 {
-    // Only a result set counts as an answer, an empty one included: anything else marks nothing,
-    // so the keyword is asked for again.
-    if (!reply.Readable) {
+    // A reply with no bytes at all is the service's answer that it has no suggestions, as an empty
+    // result set is: the keyword is marked and shows that it has none. Any other reply that is no
+    // result set marks nothing, so the keyword is asked for again.
+    if (!content.isEmpty() && !reply.Readable) {
         replyUnreadable();
         return false;
     }

@@ -130,7 +130,7 @@ private:
     void showStoredRun(const std::shared_ptr<const SuggestionStore::Stored>& stored, bool complete, qsizetype from,
                        quint64 fill);
     // Mode 3: true when the suggestions were handled.
-    bool handleRelatedReply(const YahooResultParses& reply);
+    bool handleRelatedReply(const QByteArray& content, const YahooResultParses& reply);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
     bool followTarget(const QString& target);

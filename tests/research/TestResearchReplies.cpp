@@ -454,8 +454,9 @@ private slots:
                                                  << QStringList{"No Related Keywords Found"} << 0 << true << QString();
         QTest::newRow("malformed") << reply(200, "<ResultSet><Result>a</Result>", "text/xml") << 2000 << QStringList{}
                                    << 0 << false << kUnreadable;
-        QTest::newRow("empty body") << reply(200, QByteArray(), "text/xml") << 2000 << QStringList{} << 0 << false
-                                    << kUnreadable;
+        // No bytes at all is the service's way to say it has none.
+        QTest::newRow("empty body") << reply(200, QByteArray(), "text/xml") << 2000
+                                    << QStringList{"No Related Keywords Found"} << 0 << true << QString();
         QTest::newRow("HTML error page") << reply(200, "<html><body>Service unavailable</body></html>") << 2000
                                          << QStringList{} << 0 << false << kUnreadable;
         QTest::newRow("error status") << reply(503, "busy") << 2000 << QStringList{} << 0 << false
@@ -482,19 +483,55 @@ private slots:
         f.server.setReply(kRelatedPath, answer);
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        // Looked up before, with nothing found: selecting it sends nothing.
+        const qint64 other = f.addKeyword(site, QStringLiteral("tulips"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, other);
         f.db().AddCheckedKeyword(site, 0);
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        clickRow(w->LSTSuggested, 1);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !WNDStatus::existing() && (w->SocketMode == 4 || !TestDoubles::messages().isEmpty()); },
-            10000));
+        const auto lookupsSent = [&] {
+            int sent = 0;
+            for (const testlib::RecordedRequest& request : f.server.requests())
+                sent += request.path() == kRelatedPath;
+            return sent;
+        };
+        // Selects the keyword; when it is to be asked for, waits for the lookup to end.
+        const auto select = [&](const QString& text, bool asks) {
+            TestDoubles::messages().clear();
+            const int before = lookupsSent();
+            const int mode = w->SocketMode;
+            clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, text));
+            if (!asks) {
+                // No lookup started: the window waits for nothing new.
+                QCOMPARE(w->SocketMode, mode);
+                return;
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return lookupsSent() > before && !WNDStatus::existing()
+                        && (w->SocketMode == 4 || !TestDoubles::messages().isEmpty());
+                },
+                10000));
+        };
+        select(QStringLiteral("roses"), true);
 
         QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(rows(w->LSTRelated), shown);
         QCOMPARE(f.db().HasKeywordBeenChecked(keyword), marked);
         QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE parentKeywordid=%1").arg(keyword)),
                  (Rows{{QString::number(stored)}}));
+        QCOMPARE(lookupsSent(), 1);
+
+        // Selected again: a marked keyword shows what it showed, from the database; any other is
+        // asked for once more.
+        select(QStringLiteral("tulips"), false);
+        QCOMPARE(rows(w->LSTRelated), QStringList{"No Related Keywords Found"});
+        select(QStringLiteral("roses"), !marked);
+        QCOMPARE(lookupsSent(), marked ? 1 : 2);
+        if (marked) {
+            QCOMPARE(rows(w->LSTRelated), shown);
+            QVERIFY(TestDoubles::messages().isEmpty());
+        }
     }
 };
 
