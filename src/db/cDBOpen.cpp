@@ -76,7 +76,7 @@ QString cDB::kFileInUse()
     return fw::Localization::lookup(
         QStringLiteral("cDB.kFileInUse"),
         QStringLiteral("The project file \"%1\" is being used by another program. Try again when that program "
-                       "is done with it."));
+                       "is done with it. The application will now quit."));
 }
 
 QString cDB::kChangeRefused()

@@ -147,7 +147,12 @@ private slots:
 
         App::_Startup();
         if (start == Start::LockedPastTheWait) {
-            QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kFileInUse().arg(native(file))});
+            // The program ends: the message says so.
+            QCOMPARE(TestDoubles::messageTexts(),
+                     QStringList{QStringLiteral("The project file \"%1\" is being used by another program. Try "
+                                                "again when that program is done with it. The application will now "
+                                                "quit.")
+                                     .arg(native(file))});
             QVERIFY(fw::DesktopServices::quitRequested());
             QVERIFY(!WNDMain::existing());
             App::_Finish();
