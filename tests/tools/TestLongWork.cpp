@@ -6,6 +6,7 @@
 
 #include "organizer/MainWindowFixture.h"
 
+#include "app/WorkProgress.h"
 #include "framework/widgets/WidgetServices.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
@@ -143,6 +144,7 @@ private slots:
 
     void cleanup()
     {
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
         TestDoubles::install();
         testlib::closeWindow(m_tools);
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
@@ -228,37 +230,70 @@ private slots:
                  (QList<QStringList>{{"2"}}));
     }
 
-    // Ctrl+Q pressed while an import runs neither quits nor stops the import; once it has ended,
-    // the shortcuts act again.
-    void aShortcutDuringAnImportLeavesTheShortcutsWorking()
+    void theShortcutsActAfterAnImport_data()
     {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("focusMoves");
+        const int q = Qt::Key_Q;
+        const int w = Qt::Key_W;
+        QTest::newRow("Ctrl+Q while the progress is not drawn") << QList<int>{q} << false;
+        QTest::newRow("Ctrl+Q and Ctrl+W while the progress is not drawn") << QList<int>{q, w} << false;
+        QTest::newRow("the focus goes to the main window under the progress, then Ctrl+Q") << QList<int>{q} << true;
+    }
+
+    // Keys pressed while an import runs neither quit, close nor stop it; once it has ended,
+    // Ctrl+I opens the file dialog on its first press and Ctrl+Q quits. The keys take the window
+    // system's own input path (a key event for the window, where Qt's modality and shortcut map
+    // decide), as a key from the X server does.
+    //
+    // focusMoves: with the progress on screen, the user gives the main window the focus (a click
+    // on it, say). Qt passes it on to the dialog, which an X server without a window manager
+    // refuses (the request carries an older time): the server's focus stays on the main window, so
+    // when the dialog goes there is no active window, and asking to activate the main window
+    // reports nothing, as nothing changes. The window system here is made to answer the same way.
+    void theShortcutsActAfterAnImport()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, focusMoves);
+        WorkProgress::setShowAfterMs(focusMoves ? 0 : -1);
         WNDMain* w = openOnSite();
+        QWindow* mainWindow = w->windowHandle();
         QByteArray list;
         for (int i = 0; i < 3000; ++i)
             list += "imported " + QByteArray::number(i) + "\n";
-        int pressed = 0;
+        bool pressed = false;
+        bool drawn = false;
         QTimer press;
         connect(&press, &QTimer::timeout, w, [&] {
-            if (!progressExists() || pressed == 2)
+            QWidget* progress = QApplication::activeModalWidget();
+            // With the focus moving, once the dialog on screen has become the active window.
+            if (pressed || !qobject_cast<QProgressDialog*>(progress) || (focusMoves && !progress->isActiveWindow()))
                 return;
-            ++pressed;
-            QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-            QTest::keyClick(w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+            pressed = true;
+            drawn = !progress->testAttribute(Qt::WA_DontShowOnScreen);
+            if (focusMoves)
+                mainWindow->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+            for (const int key : keys)
+                QTest::keyClick(mainWindow, Qt::Key(key), Qt::ControlModifier);
         });
         press.start(0);
         QPointer<WNDImportKeywords> sheet = import(w, list);
         press.stop();
-        QVERIFY(pressed > 0);
+        QVERIFY(pressed);
+        QCOMPARE(drawn, focusMoves);
         QTRY_VERIFY(!sheet);
         QCOMPARE(TestDoubles::quitRequests(), 0);
         QVERIFY(w->isVisible());
         QCOMPARE(testlib::rows(w->LSTKeywords).size(), 3001);
+        // The X platform asks to activate the window a closed sheet belonged to; the offscreen
+        // one does not.
+        w->activateWindow();
+        mainWindow->setFlag(Qt::WindowDoesNotAcceptFocus, false);
 
-        testlib::activate(w);
         const qsizetype dialogs = TestDoubles::fileDialogs().size();
-        QTest::keyClick(w->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(mainWindow, Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(TestDoubles::fileDialogs().size(), dialogs + 1);
-        QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(mainWindow, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(TestDoubles::quitRequests(), 1);
     }
 
