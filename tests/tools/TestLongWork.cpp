@@ -30,11 +30,19 @@ enum class Work { Import, BulkChange };
 enum class Fault { RefusedStatement, RefusedCommit };
 enum class Answer { Return, Click };
 
-// One message box as it came up: its text, and whether the work's progress was still there.
+// One message box as it came up: its text, whether the work's progress was still there, and
+// whether the pointer still showed the busy cursor.
 struct Seen {
     QString text;
     bool duringProgress = false;
+    bool busy = false;
 };
+
+bool busyCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
 
 bool progressExists()
 {
@@ -65,7 +73,7 @@ private:
         if (!box || !box->isVisible() || m_answered.contains(box))
             return;
         m_answered.append(box);
-        seen.append({box->text(), progressExists()});
+        seen.append({box->text(), progressExists(), busyCursor()});
         QWindow* window = box->windowHandle();
         if (m_answer == Answer::Return) {
             QTest::keyClick(window, Qt::Key_Return);
@@ -295,6 +303,85 @@ private slots:
         QCOMPARE(TestDoubles::fileDialogs().size(), dialogs + 1);
         QTest::keyClick(mainWindow, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(TestDoubles::quitRequests(), 1);
+    }
+
+    void theBusyCursorShowsWhileTheWorkRuns_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("an import") << Work::Import << false << false;
+        QTest::newRow("an import the user cancels") << Work::Import << true << false;
+        QTest::newRow("a bulk change a trigger refuses") << Work::BulkChange << false << true;
+    }
+
+    // The pointer shows the busy cursor from the work's first turn until the work ends, however
+    // it ends: the work's own message, which comes after the progress, has the pointer as it was,
+    // and nothing of the busy cursor is left afterwards. The progress comes up centred over the
+    // window that started the work.
+    void theBusyCursorShowsWhileTheWorkRuns()
+    {
+        QFETCH(Work, work);
+        QFETCH(bool, cancel);
+        QFETCH(bool, refused);
+        fw::installWidgetServices();
+        WorkProgress::setShowAfterMs(0);
+        WNDMain* w = openOnSite();
+        // Away from the screen's centre, where a dialog placed by nothing would come up too.
+        w->move(20, 30);
+        if (refused)
+            f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"));
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        const QString label = work == Work::Import ? QStringLiteral("Importing keywords...")
+                                                   : QStringLiteral("Changing keywords...");
+        bool firstTurn = true;
+        bool busyAtFirstTurn = false;
+        QPoint dialogCentre;
+        QPoint windowCentre;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!firstTurn || !progress || progress->labelText() != label)
+                return;
+            firstTurn = false;
+            busyAtFirstTurn = busyCursor();
+            // Where the window system puts it.
+            dialogCentre = progress->windowHandle()->frameGeometry().center();
+            windowCentre = (work == Work::Import ? static_cast<QWidget*>(w) : m_tools.data())->frameGeometry().center();
+            if (cancel) {
+                auto* button = progress->findChild<QPushButton*>();
+                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(progress, button->rect().center()));
+            }
+        });
+        look.start(0);
+        BoxAnswerer boxes(Answer::Click);
+        if (work == Work::Import) {
+            QByteArray list;
+            for (int i = 0; i < 3000; ++i)
+                list += "imported " + QByteArray::number(i) + "\n";
+            import(w, list);
+        } else {
+            bulkChange();
+        }
+        look.stop();
+
+        QVERIFY(!firstTurn);
+        QVERIFY(busyAtFirstTurn);
+        QCOMPARE(dialogCentre, windowCentre);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QList<bool> busyAtBox;
+        for (const Seen& box : std::as_const(boxes.seen))
+            busyAtBox.append(box.busy);
+        if (refused) {
+            // The database's box comes during the work; the work's own message after it.
+            QCOMPARE(busyAtBox, (QList<bool>{true, false}));
+            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
+        } else {
+            QVERIFY(boxes.seen.isEmpty());
+            QCOMPARE(testlib::rows(w->LSTKeywords).size(), cancel ? 1 : 3001);
+        }
     }
 
     void workWaitsForAStoreBetweenItsSlices_data()
