@@ -372,11 +372,16 @@ private slots:
         QCOMPARE(dialogCentre, windowCentre);
         QVERIFY(!QGuiApplication::overrideCursor());
         QList<bool> busyAtBox;
-        for (const Seen& box : std::as_const(boxes.seen))
+        QList<bool> duringProgress;
+        for (const Seen& box : std::as_const(boxes.seen)) {
             busyAtBox.append(box.busy);
+            duringProgress.append(box.duringProgress);
+        }
         if (refused) {
-            // The database's box comes during the work; the work's own message after it.
-            QCOMPARE(busyAtBox, (QList<bool>{true, false}));
+            // The database's box comes during the work, the work's own message after it; over
+            // either the pointer is the arrow.
+            QCOMPARE(duringProgress, (QList<bool>{true, false}));
+            QCOMPARE(busyAtBox, (QList<bool>{false, false}));
             QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
         } else {
             QVERIFY(boxes.seen.isEmpty());
