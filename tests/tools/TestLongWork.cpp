@@ -1,6 +1,7 @@
 // Long work (an import, a bulk change) as the user meets it: the real message boxes that come up
 // while it runs answer Return and clicks, a shortcut pressed meanwhile does no harm and the
-// shortcuts work afterwards, and work started while a reply is being stored in steps runs once
+// shortcuts work afterwards, the pointer shows the busy cursor while it runs and its progress
+// comes up over its window, and work started while a reply is being stored in steps runs once
 // that store has ended. What another program reads from the file afterwards agrees with what the
 // user was told.
 
