@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QList>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <limits>
 
 // Holds back a close of the work's window, or of a window of its own (the sheet whose button
@@ -88,11 +91,37 @@ void WorkProgress::finish()
 {
     m_onScreen = false;
     delete m_dialog;
+    if (m_busy) {
+        m_busy = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
     // The window the work ran in is the user's again, as it was before the dialog came up.
-    if (m_window && m_window->isVisible() && !QApplication::activeModalWidget()
-        && !QApplication::activeWindow())
+    if (m_window && m_window->isVisible() && !QApplication::activeModalWidget() && !QApplication::activeWindow()) {
         m_window->activateWindow();
+        // The window system may hold its focus on this window already: one given to it while the
+        // dialog was up is passed on to the dialog by Qt, which an X server can refuse (without a
+        // window manager the request carries an older time). The dialog going then leaves no
+        // active window, and asking for this one reports nothing, as nothing changes: no shortcut
+        // would match again until the focus moved away and back.
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(m_window);
+    }
     m_hold.reset();
+}
+
+void WorkProgress::placeOverWindow()
+{
+    if (!m_window)
+        return;
+    m_dialog->adjustSize();
+    QRect frame = m_dialog->frameGeometry();
+    frame.moveCenter(m_window->frameGeometry().center());
+    if (const QScreen* screen = m_window->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height())));
+    }
+    m_dialog->move(frame.topLeft());
 }
 
 bool WorkProgress::cancelled() const
@@ -112,6 +141,12 @@ void WorkProgress::beginModal()
     if (!m_dialog || m_dialog->isVisible() || !qApp)
         return;
     m_hold = std::make_unique<CloseHold>(m_window, m_dialog, &m_cancelled);
+    // From the first turn the pointer says that the program is busy, until the work ends.
+    if (!m_busy) {
+        m_busy = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    placeOverWindow();
     // Shown but not drawn: Qt's modality holds from here on, with nothing on screen yet. This is
     // how Qt keeps a native dialog modal, too.
     m_dialog->setAttribute(Qt::WA_DontShowOnScreen, true);
@@ -122,10 +157,12 @@ void WorkProgress::yield(qint64 done)
 {
     if (m_dialog) {
         beginModal();
-        if (!m_onScreen && m_sinceStart.hasExpired(kShowAfterMs)) {
+        if (!m_onScreen && s_showAfterMs >= 0 && m_sinceStart.elapsed() >= s_showAfterMs) {
             m_onScreen = true;
             m_dialog->hide();
             m_dialog->setAttribute(Qt::WA_DontShowOnScreen, false);
+            // Over the window that started the work, where it has moved to meanwhile.
+            placeOverWindow();
             m_dialog->show();
         }
         if (m_total > 0)
@@ -133,6 +170,11 @@ void WorkProgress::yield(qint64 done)
     }
     QCoreApplication::processEvents();
     m_sinceYield.start();
+}
+
+void WorkProgress::setShowAfterMs(int ms)
+{
+    s_showAfterMs = ms;
 }
 
 bool WorkProgress::waitUntil(const std::function<bool()>& ready)

@@ -10,6 +10,9 @@
 // in, or of a window of its own, cancels the work instead, and the window closes once the work is
 // over, so it never goes away under the work.
 //
+// From the work's first turn until it ends, the pointer shows the busy cursor; the dialog comes up
+// centred over the window that started the work.
+//
 // The work reports how far it got through advance(); the answer tells it whether to go on.
 
 #include <QElapsedTimer>
@@ -52,10 +55,17 @@ public:
     static constexpr int kYieldMs = 40;
     // How long the work goes on before the dialog appears.
     static constexpr int kShowAfterMs = 1000;
+    // Tests bring the dialog on screen from the first turn (0) or never (-1); kShowAfterMs
+    // otherwise.
+    static void setShowAfterMs(int ms);
 
 private:
     void yield(qint64 done);
     void beginModal();
+    // Centres the dialog over the work's window, as the sheets and message boxes are.
+    void placeOverWindow();
+
+    static inline int s_showAfterMs = kShowAfterMs;
 
     QPointer<QWidget> m_window;
     QPointer<QProgressDialog> m_dialog;
@@ -65,4 +75,6 @@ private:
     qint64 m_total = 0;
     bool m_cancelled = false;
     bool m_onScreen = false;
+    // The busy cursor is up.
+    bool m_busy = false;
 };

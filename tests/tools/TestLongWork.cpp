@@ -1,11 +1,13 @@
 // Long work (an import, a bulk change) as the user meets it: the real message boxes that come up
 // while it runs answer Return and clicks, a shortcut pressed meanwhile does no harm and the
-// shortcuts work afterwards, and work started while a reply is being stored in steps runs once
+// shortcuts work afterwards, the pointer shows the busy cursor while it runs and its progress
+// comes up over its window, and work started while a reply is being stored in steps runs once
 // that store has ended. What another program reads from the file afterwards agrees with what the
 // user was told.
 
 #include "organizer/MainWindowFixture.h"
 
+#include "app/WorkProgress.h"
 #include "framework/widgets/WidgetServices.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
@@ -29,11 +31,19 @@ enum class Work { Import, BulkChange };
 enum class Fault { RefusedStatement, RefusedCommit };
 enum class Answer { Return, Click };
 
-// One message box as it came up: its text, and whether the work's progress was still there.
+// One message box as it came up: its text, whether the work's progress was still there, and
+// whether the pointer still showed the busy cursor.
 struct Seen {
     QString text;
     bool duringProgress = false;
+    bool busy = false;
 };
+
+bool busyCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
 
 bool progressExists()
 {
@@ -64,7 +74,7 @@ private:
         if (!box || !box->isVisible() || m_answered.contains(box))
             return;
         m_answered.append(box);
-        seen.append({box->text(), progressExists()});
+        seen.append({box->text(), progressExists(), busyCursor()});
         QWindow* window = box->windowHandle();
         if (m_answer == Answer::Return) {
             QTest::keyClick(window, Qt::Key_Return);
@@ -143,6 +153,7 @@ private slots:
 
     void cleanup()
     {
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
         TestDoubles::install();
         testlib::closeWindow(m_tools);
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
@@ -228,38 +239,155 @@ private slots:
                  (QList<QStringList>{{"2"}}));
     }
 
-    // Ctrl+Q pressed while an import runs neither quits nor stops the import; once it has ended,
-    // the shortcuts act again.
-    void aShortcutDuringAnImportLeavesTheShortcutsWorking()
+    void theShortcutsActAfterAnImport_data()
     {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("focusMoves");
+        const int q = Qt::Key_Q;
+        const int w = Qt::Key_W;
+        QTest::newRow("Ctrl+Q while the progress is not drawn") << QList<int>{q} << false;
+        QTest::newRow("Ctrl+Q and Ctrl+W while the progress is not drawn") << QList<int>{q, w} << false;
+        QTest::newRow("the focus goes to the main window under the progress, then Ctrl+Q") << QList<int>{q} << true;
+    }
+
+    // Keys pressed while an import runs neither quit, close nor stop it; once it has ended,
+    // Ctrl+I opens the file dialog on its first press and Ctrl+Q quits. The keys take the window
+    // system's own input path (a key event for the window, where Qt's modality and shortcut map
+    // decide), as a key from the X server does.
+    //
+    // focusMoves: with the progress on screen, the user gives the main window the focus (a click
+    // on it, say). Qt passes it on to the dialog, which an X server without a window manager
+    // refuses (the request carries an older time): the server's focus stays on the main window, so
+    // when the dialog goes there is no active window, and asking to activate the main window
+    // reports nothing, as nothing changes. The window system here is made to answer the same way.
+    void theShortcutsActAfterAnImport()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, focusMoves);
+        WorkProgress::setShowAfterMs(focusMoves ? 0 : -1);
         WNDMain* w = openOnSite();
+        QWindow* mainWindow = w->windowHandle();
         QByteArray list;
         for (int i = 0; i < 3000; ++i)
             list += "imported " + QByteArray::number(i) + "\n";
-        int pressed = 0;
+        bool pressed = false;
+        bool drawn = false;
         QTimer press;
         connect(&press, &QTimer::timeout, w, [&] {
-            if (!progressExists() || pressed == 2)
+            QWidget* progress = QApplication::activeModalWidget();
+            // With the focus moving, once the dialog on screen has become the active window.
+            if (pressed || !qobject_cast<QProgressDialog*>(progress) || (focusMoves && !progress->isActiveWindow()))
                 return;
-            ++pressed;
-            QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
-            QTest::keyClick(w->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+            pressed = true;
+            drawn = !progress->testAttribute(Qt::WA_DontShowOnScreen);
+            if (focusMoves)
+                mainWindow->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+            for (const int key : keys)
+                QTest::keyClick(mainWindow, Qt::Key(key), Qt::ControlModifier);
         });
         press.start(0);
         QPointer<WNDImportKeywords> sheet = import(w, list);
         press.stop();
-        QVERIFY(pressed > 0);
+        QVERIFY(pressed);
+        QCOMPARE(drawn, focusMoves);
         QTRY_VERIFY(!sheet);
         QCOMPARE(TestDoubles::quitRequests(), 0);
         QVERIFY(w->isVisible());
         QCOMPARE(testlib::rows(w->LSTKeywords).size(), 3001);
+        // The X platform asks to activate the window a closed sheet belonged to; the offscreen
+        // one does not.
+        w->activateWindow();
+        mainWindow->setFlag(Qt::WindowDoesNotAcceptFocus, false);
 
-        testlib::activate(w);
         const qsizetype dialogs = TestDoubles::fileDialogs().size();
-        QTest::keyClick(w->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(mainWindow, Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(TestDoubles::fileDialogs().size(), dialogs + 1);
-        QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(mainWindow, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(TestDoubles::quitRequests(), 1);
+    }
+
+    void theBusyCursorShowsWhileTheWorkRuns_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("an import") << Work::Import << false << false;
+        QTest::newRow("an import the user cancels") << Work::Import << true << false;
+        QTest::newRow("a bulk change a trigger refuses") << Work::BulkChange << false << true;
+    }
+
+    // The pointer shows the busy cursor from the work's first turn until the work ends, however
+    // it ends: the work's own message, which comes after the progress, has the pointer as it was,
+    // and nothing of the busy cursor is left afterwards. The progress comes up centred over the
+    // window that started the work.
+    void theBusyCursorShowsWhileTheWorkRuns()
+    {
+        QFETCH(Work, work);
+        QFETCH(bool, cancel);
+        QFETCH(bool, refused);
+        fw::installWidgetServices();
+        WorkProgress::setShowAfterMs(0);
+        WNDMain* w = openOnSite();
+        // Away from the screen's centre, where a dialog placed by nothing would come up too.
+        w->move(20, 30);
+        if (refused)
+            f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"));
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        const QString label = work == Work::Import ? QStringLiteral("Importing keywords...")
+                                                   : QStringLiteral("Changing keywords...");
+        bool firstTurn = true;
+        bool busyAtFirstTurn = false;
+        QPoint dialogCentre;
+        QPoint windowCentre;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!firstTurn || !progress || progress->labelText() != label)
+                return;
+            firstTurn = false;
+            busyAtFirstTurn = busyCursor();
+            // Where the window system puts it.
+            dialogCentre = progress->windowHandle()->frameGeometry().center();
+            windowCentre = (work == Work::Import ? static_cast<QWidget*>(w) : m_tools.data())->frameGeometry().center();
+            if (cancel) {
+                auto* button = progress->findChild<QPushButton*>();
+                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(progress, button->rect().center()));
+            }
+        });
+        look.start(0);
+        BoxAnswerer boxes(Answer::Click);
+        if (work == Work::Import) {
+            QByteArray list;
+            for (int i = 0; i < 3000; ++i)
+                list += "imported " + QByteArray::number(i) + "\n";
+            import(w, list);
+        } else {
+            bulkChange();
+        }
+        look.stop();
+
+        QVERIFY(!firstTurn);
+        QVERIFY(busyAtFirstTurn);
+        QCOMPARE(dialogCentre, windowCentre);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QList<bool> busyAtBox;
+        QList<bool> duringProgress;
+        for (const Seen& box : std::as_const(boxes.seen)) {
+            busyAtBox.append(box.busy);
+            duringProgress.append(box.duringProgress);
+        }
+        if (refused) {
+            // The database's box comes during the work, the work's own message after it; over
+            // either the pointer is the arrow.
+            QCOMPARE(duringProgress, (QList<bool>{true, false}));
+            QCOMPARE(busyAtBox, (QList<bool>{false, false}));
+            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
+        } else {
+            QVERIFY(boxes.seen.isEmpty());
+            QCOMPARE(testlib::rows(w->LSTKeywords).size(), cancel ? 1 : 3001);
+        }
     }
 
     void workWaitsForAStoreBetweenItsSlices_data()

@@ -6,6 +6,7 @@
 #include "framework/MessageBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -30,8 +31,31 @@ void showAsPlainText(QMessageBox& box)
         informative->setTextFormat(Qt::PlainText);
 }
 
+// A box that comes up during long work (a database error, say) waits for the user: over it the
+// pointer is the arrow, not the work's busy cursor, which is back once the box is answered.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking()
+        : m_overBusy(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_overBusy)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking()
+    {
+        if (m_overBusy)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    bool m_overBusy;
+};
+
 MessageButton showMessage(const MessageDialog& dialog)
 {
+    const ArrowWhileAsking arrow;
     QMessageBox box(parentWidget(dialog.parent));
     if (!dialog.title.isEmpty())
         box.setWindowTitle(dialog.title);
