@@ -73,7 +73,7 @@ public:
     // True when the project file is open read-only, the user then told as a refused write tells
     // it (once per command): a command that would only write asks first, so that nothing is asked
     // or fetched whose result can't be saved.
-    bool RefusesWrites();
+    bool refusesWrites();
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);

@@ -269,7 +269,7 @@ bool cDB::refusedAsReadOnly()
     return true;
 }
 
-bool cDB::RefusesWrites()
+bool cDB::refusesWrites()
 {
     return refusedAsReadOnly();
 }

@@ -376,7 +376,7 @@ void WNDResearch::SuggestKeywords()
     if (url.isEmpty())
         return;
     // A run stores what it finds: on a file open read-only it is refused once, before any fetch.
-    if (MyDB().RefusesWrites())
+    if (MyDB().refusesWrites())
         return;
     WNDStatus::instance()->setProgressMaximum(-1);
     SocketMode = 1;

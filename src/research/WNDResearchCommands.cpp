@@ -241,7 +241,7 @@ void WNDResearch::researchSelectedRelatedKeywords()
 void WNDResearch::UpdateSuggestedKeywords()
 {
     // Every answer would write: a file open read-only refuses the command before the question.
-    if (MyDB().RefusesWrites())
+    if (MyDB().refusesWrites())
         return;
     if (MyDB().GetAllKeywordCountForURL(UrlId) < 1) {
         MyDB().RemoveCheckedForURLid(UrlId);

@@ -276,7 +276,7 @@ void WNDTools::GetKeywords(QList<qint64>& ids)
 void WNDTools::changeKeywords(const std::function<QString(const QString&)>& change)
 {
     // A file open read-only refuses the change with its one message, before any work.
-    if (MyDB().RefusesWrites())
+    if (MyDB().refusesWrites())
         return;
     QList<qint64> ids;
     GetKeywords(ids);
