@@ -457,13 +457,19 @@ void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
         {urlId});
     if (!rows)
         return;
+    const qsizetype before = keywords.size();
     for (; !rows->atEnd(); rows->moveNext()) {
         keywords.append(rows->text(1));
         ids.append(rows->int64(2));
         types.append(static_cast<int>(rows->int64(3)));
     }
-    // Rows cut short by a damaged page are kept: the list stops where the damage is (told once).
-    ReadAllRows(*rows);
+    // Rows cut short by a damaged page are kept: the list stops where the damage is (told once),
+    // and the file takes no more writes. Rows cut short otherwise are not passed on as the whole.
+    if (!ReadAllRows(*rows) && !LinksDb->readOnly()) {
+        keywords.resize(before);
+        ids.resize(before);
+        types.resize(before);
+    }
 }
 
 bool DBKeyword::HasKeywordForURLid(const QString& keyword, qint64 urlId)

@@ -15,8 +15,10 @@ bool VelmoraDB::appendTextsAndIds(const QString& sql, const SqlParams& params, i
     }
     if (ReadAllRows(*rows))
         return true;
-    // Unless kept, rows cut short by a damaged file are not passed on as the whole list.
-    if (cutShort == RowsCutShort::Drop) {
+    // Unless kept, rows cut short by a damaged file are not passed on as the whole list. Kept
+    // rows only ever reach a file that takes no writes (a damaged one does not), so no change is
+    // made from a part taken for the whole.
+    if (cutShort == RowsCutShort::Drop || !(LinksDb && LinksDb->readOnly())) {
         texts.resize(before);
         ids.resize(before);
     }

@@ -28,7 +28,8 @@ public:
 protected:
     // What a list read keeps of rows that stopped at one that could not be read: the list of
     // another product's file is taken whole or not at all (its sites and keywords are compared
-    // against), while the project file's lists show what can be read.
+    // against), while the project file's lists show what can be read of a file that takes no
+    // more writes (found damaged).
     enum class RowsCutShort { Drop, Keep };
     // Selects and appends each row's text and id (fields counted from 1); false when the read
     // failed, which appends nothing, or only the rows before the failure when told to keep them.
