@@ -113,7 +113,12 @@ bool DBKeyword::hasRows(const QString& sql, const SqlParams& params)
 void DBKeyword::NewDB(const QString& name, const QString& folder)
 {
     cDB::NewDB(name, folder);
-    if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected() || PreventDBWriting)
+    if (LastErrorCode != 0 || !LinksDb || !LinksDb->isConnected())
+        return;
+    // A file opened read-only keeps the schema it has: one from before the keyword type reads
+    // every type as the missing column's default.
+    m_typeColumn = HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType"));
+    if (PreventDBWriting)
         return;
     // Whatever version wrote the file, and however far a first start got, it gets the tables,
     // the column and the indexes the operations expect. An ordinary start only reads here.
@@ -124,6 +129,7 @@ void DBKeyword::NewDB(const QString& name, const QString& folder)
         addIndexes();
         LinksDb->commit();
     }
+    m_typeColumn = HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType"));
 }
 
 void DBKeyword::Event_CreateTables()
@@ -263,7 +269,7 @@ void DBKeyword::addIndexes()
 
 void DBKeyword::GetURLS(QStringList& urls, QList<qint64>& ids)
 {
-    appendTextsAndIds(QStringLiteral("SELECT url,id FROM urls"), {}, 1, 2, urls, ids);
+    appendTextsAndIds(QStringLiteral("SELECT url,id FROM urls"), {}, 1, 2, urls, ids, RowsCutShort::Keep);
 }
 
 qint64 DBKeyword::AddURL(const QString& url)
@@ -440,9 +446,14 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
 
 void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types)
 {
+    // A file from before the keyword type, opened read-only, has none: every row reads as NULL,
+    // which sorts as one, so the rows come in the order of their ids.
     std::unique_ptr<RecordSet> rows = SQLSelect(
-        QStringLiteral("SELECT keyword,id,keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? "
-                       "ORDER BY keywordType"),
+        m_typeColumn
+            ? QStringLiteral("SELECT keyword,id,keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? "
+                             "ORDER BY keywordType")
+            : QStringLiteral("SELECT keyword,id,NULL FROM suggested WHERE parentKeywordid=0 AND urlid=? "
+                             "ORDER BY id"),
         {urlId});
     if (!rows)
         return;
@@ -452,8 +463,9 @@ void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
         ids.append(rows->int64(2));
         types.append(static_cast<int>(rows->int64(3)));
     }
-    // Rows cut short by a damaged file are not passed on as the whole list.
-    if (!ReadAllRows(*rows)) {
+    // Rows cut short by a damaged page are kept: the list stops where the damage is (told once),
+    // and the file takes no more writes. Rows cut short otherwise are not passed on as the whole.
+    if (!ReadAllRows(*rows) && !LinksDb->readOnly()) {
         keywords.resize(before);
         ids.resize(before);
         types.resize(before);
@@ -561,7 +573,7 @@ void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords,
     QString sql = kSelectOrganizerKeywords;
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids);
+    appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids, RowsCutShort::Keep);
 }
 
 QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each)

@@ -67,7 +67,8 @@ public:
     // stored, after such a cancel and after a failed write (the database has shown its error).
     bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
                               QList<qint64>& ids, const std::function<bool(qsizetype)>& progress = {});
-    // The site's top-level keywords ordered by type.
+    // The site's top-level keywords ordered by type. Rows cut short by a damaged page are kept, as
+    // for the sites and the organizer keywords: a list stops where the damage is.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
     bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
     qint64 GetKeywordId(const QString& keyword);
@@ -173,4 +174,7 @@ private:
     void addIndexes();
     // The names of the file's tables and indexes.
     QStringList schemaNames();
+
+    // Whether the file has the keyword type column: one opened read-only may be from before it.
+    bool m_typeColumn = true;
 };

@@ -262,6 +262,11 @@ QString SQLiteDatabase::waitForCheck()
     return problem;
 }
 
+bool SQLiteDatabase::sqliteReadOnly() const
+{
+    return isConnected() && sqlite3_db_readonly(m_connection->db, "main") == 1;
+}
+
 bool SQLiteDatabase::isConnected() const
 {
     return m_connection && m_connection->db;

@@ -118,6 +118,9 @@ public:
     // found damaged takes no more writes).
     void setReadOnly(bool readOnly);
     bool readOnly() const { return m_readOnly; }
+    // SQLite's own answer whether the connection may write the file: not when it was opened
+    // read-only, nor when the file's header asks for a newer writer than this SQLite.
+    bool sqliteReadOnly() const;
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Runs one statement; false on error (see errorCode/errorMessage).

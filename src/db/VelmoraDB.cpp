@@ -3,7 +3,7 @@
 #include <QSet>
 
 bool VelmoraDB::appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField,
-                                  QStringList& texts, QList<qint64>& ids)
+                                  QStringList& texts, QList<qint64>& ids, RowsCutShort cutShort)
 {
     std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
     if (!rows)
@@ -13,13 +13,16 @@ bool VelmoraDB::appendTextsAndIds(const QString& sql, const SqlParams& params, i
         texts.append(rows->text(textField));
         ids.append(rows->int64(idField));
     }
-    // Rows cut short by a damaged file are not passed on as the whole list.
-    if (!ReadAllRows(*rows)) {
+    if (ReadAllRows(*rows))
+        return true;
+    // Unless kept, rows cut short by a damaged file are not passed on as the whole list. Kept
+    // rows only ever reach a file that takes no writes (a damaged one does not), so no change is
+    // made from a part taken for the whole.
+    if (cutShort == RowsCutShort::Drop || !(LinksDb && LinksDb->readOnly())) {
         texts.resize(before);
         ids.resize(before);
-        return false;
     }
-    return true;
+    return false;
 }
 
 void VelmoraDB::GetURLS(QStringList& urls, QList<qint64>& ids)

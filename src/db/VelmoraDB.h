@@ -26,10 +26,15 @@ public:
     virtual bool AddKeywordsForURL(const QStringList& keywords, qint64 urlId);
 
 protected:
+    // What a list read keeps of rows that stopped at one that could not be read: the list of
+    // another product's file is taken whole or not at all (its sites and keywords are compared
+    // against), while the project file's lists show what can be read of a file that takes no
+    // more writes (found damaged).
+    enum class RowsCutShort { Drop, Keep };
     // Selects and appends each row's text and id (fields counted from 1); false when the read
-    // failed, which appends nothing.
-    bool appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField,
-                           QStringList& texts, QList<qint64>& ids);
+    // failed, which appends nothing, or only the rows before the failure when told to keep them.
+    bool appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField, QStringList& texts,
+                           QList<qint64>& ids, RowsCutShort cutShort = RowsCutShort::Drop);
     // Runs one insert; its new row id, or -1 after rolling back.
     qint64 insertOrRollBack(const QString& sql, const SqlParams& params);
 };

@@ -60,6 +60,8 @@ public:
     // the folder's) or the file itself (with the file's path) can't be written.
     static QString kFolderNotWritable();
     static QString kFileNotWritable();
+    // Shown, with the file's path, when SQLite itself opens the project file for reading only.
+    static QString kSQLiteReadOnly();
     // Shown, with the file's path, when another program holds the project file past the wait.
     static QString kFileInUse();
     // Shown, with the file's path, once per command when a write to a read-only project file is
@@ -67,6 +69,11 @@ public:
     static QString kChangeRefused();
     // The line, with the file's path, that names the project file in the other errors at open.
     static QString kProjectFileNamed();
+
+    // True when the project file is open read-only, the user then told as a refused write tells
+    // it (once per command): a command that would only write asks first, so that nothing is asked
+    // or fetched whose result can't be saved.
+    bool refusesWrites();
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);

@@ -71,6 +71,14 @@ QString cDB::kFileNotWritable()
                        "saved to it."));
 }
 
+QString cDB::kSQLiteReadOnly()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kSQLiteReadOnly"),
+        QStringLiteral("The project file \"%1\" is opened read-only: the database engine can only read it (its "
+                       "format may be newer than this program can write). No change can be saved to it."));
+}
+
 QString cDB::kFileInUse()
 {
     return fw::Localization::lookup(
@@ -118,6 +126,15 @@ void cDB::NewDB(const QString& name, const QString& folder)
         DBConnect();
         if (LastErrorCode != 0)
             return;
+        // SQLite may take a file for reading only by itself (its header asks for a newer writer):
+        // such a file is read-only like the others, named once, and each write refused by us.
+        if (readOnlyReason.isEmpty() && LinksDb->sqliteReadOnly()) {
+            readOnlyReason = kSQLiteReadOnly().arg(native(file));
+            openReadOnly();
+            DBConnect();
+            if (LastErrorCode != 0)
+                return;
+        }
         if (const QString damage = LinksDb->headerDamage(); !damage.isEmpty()) {
             openDamaged(damage);
             return;
@@ -250,6 +267,11 @@ bool cDB::refusedAsReadOnly()
         refusalToldUntilNextTurn();
     }
     return true;
+}
+
+bool cDB::refusesWrites()
+{
+    return refusedAsReadOnly();
 }
 
 bool cDB::refusalTold()

@@ -344,15 +344,22 @@ QString WNDMain::LSTURLs_GetButtonCaption(int row)
 
 void WNDMain::LSTURLs_Change()
 {
-    LSTKeywords->DeleteAllRows();
     const int row = LSTURLs->ListIndex();
     TBMain1->ToolItem1->setEnabled(row >= 0);
     TBMain1->ToolItem2->setEnabled(row >= 0);
-    if (row < 0)
+    if (row < 0) {
+        LSTKeywords->DeleteAllRows();
         return;
+    }
     QStringList keywords;
     QList<qint64> ids;
+    // A read that meets damage says so in a message, whose closing activates this window and
+    // fills the list anew: the list is emptied only once the rows are read, and not at all when
+    // another site was chosen meanwhile.
     MyDB().GetSelectedKeywordsForUrlID(tagId(LSTURLs->CellTag(row, 0)), keywords, ids, QString());
+    if (LSTURLs->ListIndex() != row)
+        return;
+    LSTKeywords->DeleteAllRows();
     LSTKeywords->AddArray(keywords);
     for (int i = 0; i < LSTKeywords->RowCount(); ++i)
         LSTKeywords->setCellTag(i, 0, ids.value(i));
@@ -570,8 +577,12 @@ void WNDMain::AB2_ButtonAction(ActionButton* button)
 
 void WNDMain::LSTKeywords_CellAction(int row, int)
 {
-    // A keyword is one line, however it was typed or pasted.
+    // An edit left as the row showed the keyword writes nothing: the row may show it as it was
+    // given (an import keeps the spaces around it), while the database holds it trimmed.
     const QString typed = LSTKeywords->Cell(row, 0);
+    if (typed == LSTKeywords->textBeforeEdit())
+        return;
+    // A keyword is one line, however it was typed or pasted.
     if (const QString line = StringFunctions::oneLine(typed); line != typed)
         LSTKeywords->setCell(row, 0, line);
     // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone

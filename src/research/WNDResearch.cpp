@@ -375,6 +375,9 @@ void WNDResearch::SuggestKeywords()
     const QString url = MyDB().GetURLForId(UrlId);
     if (url.isEmpty())
         return;
+    // A run stores what it finds: on a file open read-only it is refused once, before any fetch.
+    if (MyDB().refusesWrites())
+        return;
     WNDStatus::instance()->setProgressMaximum(-1);
     SocketMode = 1;
     mRequestSite = UrlId;

@@ -240,6 +240,9 @@ void WNDResearch::researchSelectedRelatedKeywords()
 
 void WNDResearch::UpdateSuggestedKeywords()
 {
+    // Every answer would write: a file open read-only refuses the command before the question.
+    if (MyDB().refusesWrites())
+        return;
     if (MyDB().GetAllKeywordCountForURL(UrlId) < 1) {
         MyDB().RemoveCheckedForURLid(UrlId);
         SuggestKeywords();

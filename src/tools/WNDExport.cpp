@@ -291,8 +291,10 @@ bool WNDExport::exportToFile(qint64 siteId)
     if (path.isEmpty())
         return false;
     // Written beside the chosen file and put in its place only once whole: a cancel or an error
-    // leaves whatever the place held before, never a part of the keywords.
+    // leaves whatever the place held before, never a part of the keywords. A folder that takes no
+    // new file, where the file itself may be written, gets it written in place, as it always could.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     bool written = file.open(QIODevice::WriteOnly);
     bool cancelled = false;
     QString readError;

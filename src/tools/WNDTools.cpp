@@ -275,6 +275,9 @@ void WNDTools::GetKeywords(QList<qint64>& ids)
 
 void WNDTools::changeKeywords(const std::function<QString(const QString&)>& change)
 {
+    // A file open read-only refuses the change with its one message, before any work.
+    if (MyDB().refusesWrites())
+        return;
     QList<qint64> ids;
     GetKeywords(ids);
     // The new texts in the order of ids, for the main window; a keyword stays one line.

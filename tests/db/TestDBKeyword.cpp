@@ -44,14 +44,10 @@ QString xattr(const QString& path, const char* name)
 // A project file as an older version left it: "string" columns, no keywordType, no indexes.
 QStringList oldLayout(const QString& storedVersion)
 {
-    QStringList statements{
-        QStringLiteral("CREATE TABLE urls (id INTEGER PRIMARY KEY,url string)"),
-        QStringLiteral("CREATE TABLE suggested (id INTEGER PRIMARY KEY,urlid integer,keyword string,searches integer,"
-                       "competition integer,parentKeywordid integer,export smallint)"),
-        QStringLiteral("CREATE TABLE checked (id INTEGER PRIMARY KEY,urlid integer,keywordid integer)"),
-        QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"),
-        QStringLiteral("INSERT INTO urls (url) VALUES ('http://old.example/')"),
-        QStringLiteral("INSERT INTO suggested (urlid, keyword, parentKeywordid, export) VALUES (1, 'legacy', 0, 1)")};
+    QStringList statements = FixtureDb::originalSchema();
+    statements.append(QStringLiteral("INSERT INTO urls (url) VALUES ('http://old.example/')"));
+    statements.append(
+        QStringLiteral("INSERT INTO suggested (urlid, keyword, parentKeywordid, export) VALUES (1, 'legacy', 0, 1)"));
     if (!storedVersion.isEmpty())
         statements.append(QStringLiteral("INSERT INTO options (key, keyvalue) VALUES ('version', '%1')").arg(storedVersion));
     return statements;

@@ -173,9 +173,9 @@ private slots:
             QCOMPARE(FixtureDb::bytes(path), before);
     }
 
-    // A damaged file is named in a message at open or when its check ends, no list read from it
-    // is shorter than what the file holds without saying so, and nothing is written into it, at
-    // quit either. A file SQLite can't even connect to is named too, and not opened.
+    // A damaged file is named in a message at open or when its check ends, a list read from it
+    // holds the rows before the damage, in order (the damage said once), and nothing is written
+    // into it, at quit either. A file SQLite can't even connect to is named too, and not opened.
     void damagedFilesAreSaidOutLoud_data()
     {
         QTest::addColumn<Damage>("damage");
@@ -227,7 +227,7 @@ private slots:
             qPrintable(messages.join(" | ")));
         QVERIFY2(messages.join(QLatin1Char('\n')).contains(told), qPrintable(messages.join(" | ")));
         for (const QStringList& list : {keywords, organizer})
-            QVERIFY2(list.isEmpty() || list.size() == kKeywords, qPrintable(QString::number(list.size())));
+            QCOMPARE(list, fixture.mid(0, list.size()));
 
         m_db.reset();
         QCOMPARE(FixtureDb::bytes(m_path), bytes);

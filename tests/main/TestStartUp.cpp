@@ -1,5 +1,4 @@
 #include "WindowWiring.h"
-
 #include "app/App.h"
 #include "app/Preferences.h"
 #include "common/AppInfo.h"
@@ -8,6 +7,7 @@
 #include "framework/DesktopServices.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/Permissions.h"
 #include "testlib/TemporarySupportFolders.h"
 #include "testlib/TestMain.h"
 #include "testlib/WindowDriving.h"
@@ -26,7 +26,15 @@ using testlib::FixtureDb;
 namespace {
 
 // What is wrong with the project file the program starts on.
-enum class Start { DamagedIndex, DamagedIndexNewVersion, LostColumn, FolderNotWritable, LockedPastTheWait };
+enum class Start {
+    DamagedIndex,
+    DamagedIndexNewVersion,
+    LostColumn,
+    FolderNotWritable,
+    OriginalSchemaFolderNotWritable,
+    NewerWriter,
+    LockedPastTheWait
+};
 
 // Twelve keywords of one site, all ticked, whose index on the keyword text lost one entry to a
 // flipped bit; its pages hold together, so only the check of the whole file finds it.
@@ -49,18 +57,23 @@ class TestStartUp : public QObject {
     QString folder() const { return m_folders->data.filePath(QStringLiteral("Pomriths")); }
     QString projectFile() const { return QDir(folder()).filePath(QStringLiteral("Pomriths")); }
 
-    // A project of one site with twelve ticked keywords, made by the program and closed.
-    bool makeProject()
+    static QStringList keywords(int count)
+    {
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts.append(QStringLiteral("keyword %1").arg(i, 4, 10, QLatin1Char('0')));
+        return texts;
+    }
+
+    // A project of one site with that many ticked keywords, made by the program and closed.
+    bool makeProject(int count = 12)
     {
         DBKeyword project;
         project.NewDB(QStringLiteral("Pomriths"), folder());
         const qint64 site = project.AddURL(QStringLiteral("http://a.example/"));
-        QStringList keywords;
-        for (int i = 0; i < 12; ++i)
-            keywords.append(QStringLiteral("keyword %1").arg(i));
         QList<qint64> added;
-        project.AddKeywords(keywords, site, added, true, DBKeyword::kCustom);
-        return added.size() == 12;
+        project.AddKeywords(keywords(count), site, added, true, DBKeyword::kCustom);
+        return added.size() == count;
     }
 
     static QStringList rowsOf(MegaListbox* list)
@@ -92,7 +105,7 @@ private slots:
 
     void cleanup()
     {
-        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testlib::makeWritable(folder());
         if (App::instance())
             App::_Finish();
         Preferences::MyDict.reset();
@@ -111,6 +124,9 @@ private slots:
             << Start::DamagedIndexNewVersion << "row 12 missing from index suggested_keyword";
         QTest::newRow("table lost a column") << Start::LostColumn << "the table suggested has no column id";
         QTest::newRow("folder not writable") << Start::FolderNotWritable << QString();
+        QTest::newRow("file from before the keyword type, folder not writable")
+            << Start::OriginalSchemaFolderNotWritable << QString();
+        QTest::newRow("header asks for a newer writer") << Start::NewerWriter << QString();
         QTest::newRow("locked past the wait") << Start::LockedPastTheWait << QString();
     }
     void startsOnAnyProjectFile()
@@ -121,19 +137,18 @@ private slots:
         if (start == Start::DamagedIndex || start == Start::DamagedIndexNewVersion) {
             QVERIFY(QFile::copy(kIndexOutOfStep, file));
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        } else if (start == Start::OriginalSchemaFolderNotWritable) {
+            QVERIFY(FixtureDb::create(file, FixtureDb::originalProject(keywords(12), true)));
         } else {
             QVERIFY(makeProject());
         }
         if (start == Start::LostColumn)
             QVERIFY(FixtureDb::create(file, {QStringLiteral("ALTER TABLE suggested RENAME COLUMN id TO yd")}));
-        if (start == Start::FolderNotWritable) {
-            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-            QFile probe(QDir(folder()).filePath(QStringLiteral("probe")));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
+        if (start == Start::NewerWriter)
+            QVERIFY(FixtureDb::askForNewerWriter(file));
+        if (start == Start::FolderNotWritable || start == Start::OriginalSchemaFolderNotWritable) {
+            if (!testlib::makeUnwritable(folder()))
                 QSKIP("folder permissions are not enforced here (running as root?)");
-            }
         }
         sqlite3* other = nullptr;
         if (start == Start::LockedPastTheWait) {
@@ -170,7 +185,11 @@ private slots:
         QString first;
         switch (start) {
         case Start::FolderNotWritable:
+        case Start::OriginalSchemaFolderNotWritable:
             first = cDB::kFolderNotWritable().arg(native(file), native(folder()));
+            break;
+        case Start::NewerWriter:
+            first = cDB::kSQLiteReadOnly().arg(native(file));
             break;
         default:
             first = cDB::kDamagedFile().arg(native(file));
@@ -197,6 +216,44 @@ private slots:
         App::_Finish();
         QCOMPARE(TestDoubles::messages().size(), 2);
         QCOMPARE(FixtureDb::bytes(file), before);
+    }
+
+    // A site whose keywords span a damaged table page lists those before it, so they can still be
+    // seen and exported: the list stops where the damage is, which is named once.
+    void aDamagedTablePageListsTheRowsBeforeIt()
+    {
+        constexpr int kKeywords = 3000;
+        QVERIFY(makeProject(kKeywords));
+        const QString file = projectFile();
+        // The middle leaf page of the keyword table, in the table's order.
+        const QList<QStringList> leaves = FixtureDb::query(
+            file, QStringLiteral("SELECT pageno FROM dbstat WHERE name='suggested' AND pagetype='leaf' ORDER BY path"));
+        QVERIFY(leaves.size() > 4);
+        QByteArray bytes = FixtureDb::bytes(file);
+        const qsizetype pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+        const qsizetype start = (leaves.at(leaves.size() / 2).value(0).toLongLong() - 1) * pageSize;
+        QCOMPARE(int(bytes.at(start)), 0x0D);
+        // No longer a page type at all.
+        bytes[start] = char(0x0D ^ 0x02);
+        QVERIFY(FixtureDb::setBytes(file, bytes));
+
+        App::_Startup();
+        WNDMain* window = WNDMain::existing();
+        QVERIFY(window);
+        testlib::clickRow(window->LSTURLs, 1);
+        QTRY_COMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(TestDoubles::messageTexts().first().startsWith(cDB::kDamagedFile().arg(native(file))),
+                 qPrintable(TestDoubles::messageTexts().first()));
+        QVERIFY(DBGlobals::MyDB->LinksDb->readOnly());
+        QStringList shown = rowsOf(window->LSTKeywords);
+        QVERIFY2(shown.size() > kKeywords / 4 && shown.size() < kKeywords, qPrintable(QString::number(shown.size())));
+        shown.sort();
+        QCOMPARE(shown, keywords(kKeywords).mid(0, shown.size()));
+        // Another look at the site says nothing more.
+        testlib::clickRow(window->LSTURLs, 1);
+        QCOMPARE(rowsOf(window->LSTKeywords).size(), shown.size());
+        QCoreApplication::processEvents();
+        QCOMPARE(TestDoubles::messages().size(), 1);
     }
 };
 

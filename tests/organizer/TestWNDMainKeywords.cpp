@@ -162,6 +162,44 @@ private slots:
         QCOMPARE(related, QStringList{"alpha beta"});
     }
 
+    // An imported keyword is shown as it was given and stored trimmed: an edit whose text is the
+    // keyword as the row shows it, or as the database holds it, writes nothing and keeps its
+    // lookup mark; any other text is a change, spaces included.
+    void anEditThatChangesNothingWritesNothing_data()
+    {
+        QTest::addColumn<QString>("typed"); // null: the editor left as it opened
+        QTest::addColumn<QString>("storedText");
+        QTest::addColumn<bool>("lookedUp");
+        QTest::newRow("left as the row shows it") << QString() << "zeta" << true;
+        QTest::newRow("typed as stored") << "zeta"
+                                         << "zeta" << true;
+        QTest::newRow("spaces changed") << " zeta"
+                                        << " zeta" << false;
+    }
+    void anEditThatChangesNothingWritesNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, storedText);
+        QFETCH(bool, lookedUp);
+        WNDMain* w = openOnSite({QStringLiteral("listed")});
+        QVERIFY(w->LoadKeywords({QStringLiteral("  zeta  ")}));
+        QCOMPARE(w->LSTKeywords->Cell(1, 0), QStringLiteral("  zeta  "));
+        const qint64 id = w->LSTKeywords->CellTag(1, 0).toLongLong();
+        QVERIFY(f->db().StoreRelatedKeywords(m_site, id, {QStringLiteral("zeta tips")}));
+
+        clickRow(w->LSTKeywords, 1);
+        pressKey(w->LSTKeywords, Qt::Key_Return);
+        if (typed.isNull()) {
+            QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
+            QTRY_VERIFY(!w->LSTKeywords->ActiveCell());
+        } else {
+            typeIntoEditor(w->LSTKeywords, typed);
+        }
+        QCOMPARE(f->db().GetKeywordForId(id), storedText);
+        QCOMPARE(f->db().HasKeywordBeenChecked(id), lookedUp);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     // A keyword pasted with tabs or line breaks into the editor is stored as one line.
     void aPastedKeywordIsOneLine()
     {

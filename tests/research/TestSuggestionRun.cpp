@@ -1,10 +1,11 @@
 #include "ResearchFixture.h"
-
 #include "organizer/WNDMain.h"
+#include "testlib/ReadOnlyProject.h"
 #include "testlib/StalledListener.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/cLSTLibraryList.h"
 
+#include <QDir>
 #include <QPushButton>
 
 using namespace researchtest;
@@ -18,7 +19,13 @@ QByteArray refreshTo(const QByteArray& target)
     return page("<meta http-equiv=\"refresh\" content=\"0; URL=" + target + "\">");
 }
 
+// How a run is asked for: by showing a site not yet analysed, or with Update Suggested Keywords
+// on a site that has keywords (its question) or that has none.
+enum class RunBy { ShowingANewSite, UpdateWithKeywords, UpdateWithoutKeywords };
+
 } // namespace
+
+Q_DECLARE_METATYPE(RunBy)
 
 class TestSuggestionRun : public QObject {
     Q_OBJECT
@@ -236,6 +243,44 @@ private slots:
         QVERIFY(f.db().HasURLBeenChecked(first));
         QVERIFY(!f.db().HasURLBeenChecked(second));
         QCOMPARE(f.db().GetAllKeywordCountForURL(second), 1);
+    }
+
+    // A run stores all it finds, so on a project file open read-only it is refused at once, with
+    // the one message of a refused change: nothing is asked whose answer can't be carried out,
+    // nothing fetched, nothing written.
+    void aRunOnAReadOnlyProjectIsRefusedOnce_data()
+    {
+        QTest::addColumn<RunBy>("by");
+        QTest::newRow("showing a site not yet analysed") << RunBy::ShowingANewSite;
+        QTest::newRow("update of a site with keywords") << RunBy::UpdateWithKeywords;
+        QTest::newRow("update of a site without keywords") << RunBy::UpdateWithoutKeywords;
+    }
+    void aRunOnAReadOnlyProjectIsRefusedOnce()
+    {
+        QFETCH(RunBy, by);
+        ResearchFixture f;
+        f.serveRun("/home", "a", {QStringLiteral("x")});
+        const qint64 site = f.addSite("/home");
+        if (by == RunBy::UpdateWithKeywords)
+            QVERIFY(f.addKeyword(site, QStringLiteral("stale")) > 0);
+        if (by != RunBy::ShowingANewSite)
+            f.db().AddCheckedKeyword(site, 0);
+        const QString file = f.databaseFile();
+        QVERIFY(testlib::reopenProjectReadOnly());
+        const QByteArray before = testlib::FixtureDb::bytes(file);
+
+        WNDResearch* w = f.show(site);
+        if (by != RunBy::ShowingANewSite) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QVERIFY(TestDoubles::messages().isEmpty());
+            QVERIFY(choose(QStringLiteral("ResearchUpdateSuggestedKeywords")));
+        }
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(file))});
+        QVERIFY(!WNDStatus::existing());
+        QCoreApplication::processEvents();
+        QVERIFY(f.server.requests().isEmpty());
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QCOMPARE(testlib::FixtureDb::bytes(file), before);
     }
 
     void showMeForAMissingSiteStartsNothing()

@@ -71,6 +71,41 @@ QString FixtureDb::refusingTrigger(const QString& when, const QString& table, co
         .arg(when, table, condition);
 }
 
+bool FixtureDb::askForNewerWriter(const QString& path)
+{
+    // Byte 18 of the header: 1 for the rollback journal, 2 for the write-ahead log.
+    QByteArray file = bytes(path);
+    if (file.size() < 100)
+        return false;
+    file[18] = 3;
+    return setBytes(path, file);
+}
+
+QStringList FixtureDb::originalSchema()
+{
+    return {
+        QStringLiteral("CREATE TABLE urls (id INTEGER PRIMARY KEY,url string)"),
+        QStringLiteral("CREATE TABLE suggested (id INTEGER PRIMARY KEY,urlid integer,keyword string,searches integer,"
+                       "competition integer,parentKeywordid integer,export smallint)"),
+        QStringLiteral("CREATE TABLE checked (id INTEGER PRIMARY KEY,urlid integer,keywordid integer)"),
+        QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)"),
+    };
+}
+
+QStringList FixtureDb::originalProject(const QStringList& keywords, bool organizer)
+{
+    QStringList statements = originalSchema();
+    statements.append(QStringLiteral("INSERT INTO options (key, keyvalue) VALUES ('version','1.0')"));
+    statements.append(QStringLiteral("INSERT INTO urls (url) VALUES ('http://a.example/')"));
+    for (QString keyword : keywords) {
+        statements.append(QStringLiteral("INSERT INTO suggested (urlid,keyword,parentKeywordid,export) "
+                                         "VALUES (1,'%1',0,%2)")
+                              .arg(keyword.replace(QLatin1Char('\''), QLatin1String("''")),
+                                   organizer ? QStringLiteral("1") : QStringLiteral("NULL")));
+    }
+    return statements;
+}
+
 QByteArray FixtureDb::bytes(const QString& path)
 {
     QFile file(path);

@@ -24,6 +24,17 @@ public:
     static QByteArray bytes(const QString& path);
     static bool setBytes(const QString& path, const QByteArray& bytes);
 
+    // Sets the header's file-format write version to one newer than any SQLite writes yet:
+    // SQLite then opens the file for reading only, by itself. False when it can't be written.
+    static bool askForNewerWriter(const QString& path);
+
+    // The tables of a project file as the first version made them: "string" columns, no
+    // keywordType, no indexes.
+    static QStringList originalSchema();
+    // Those tables with the options of version "1.0" and the site "http://a.example/" (id 1)
+    // holding the keywords, ticked when organizer.
+    static QStringList originalProject(const QStringList& keywords, bool organizer);
+
     // The statement that creates a trigger making every `when` statement (INSERT, UPDATE or
     // DELETE) on table fail for the rows that meet condition, so a test can see a write refused.
     static QString refusingTrigger(const QString& when, const QString& table,

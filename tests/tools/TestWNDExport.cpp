@@ -1,5 +1,6 @@
 #include "VelmoraFixture.h"
 #include "organizer/MainWindowFixture.h"
+#include "testlib/Permissions.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDExport.h"
 #include "ui/controls/EnhancedPopup.h"
@@ -7,15 +8,16 @@
 #include "ui/lists/MegaListbox.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/xattr.h>
 
@@ -365,6 +367,28 @@ private slots:
         QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("an earlier export"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.txt"});
         window->close();
+    }
+
+    // Over a file the user may write, in a folder that takes no new file, the export can't be
+    // written beside it and put in its place: it is written in place, whole.
+    void aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace()
+    {
+        Project project;
+        project.selectSite(project.site);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        QVERIFY(testlib::FixtureDb::setBytes(path, "an earlier export, longer than this one"));
+        const auto writableAgain = qScopeGuard([&] { testlib::makeWritable(folder.path()); });
+        if (!testlib::makeUnwritable(folder.path()))
+            QSKIP("folder permissions are not enforced here (running as root?)");
+        WNDExport* window = openExport();
+        TestDoubles::setNextFilePath(path);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" | ")));
+        QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("k1\nk2\nk2"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.txt"});
+        QVERIFY(window->IsClosed());
     }
 
     void cancelledSaveDialogKeepsTheWindow()

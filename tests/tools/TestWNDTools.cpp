@@ -7,6 +7,7 @@
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
+#include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 #include "testlib/WindowDriving.h"
 #include "testlib/Windows.h"
@@ -18,6 +19,7 @@
 #include "ui/text/TolvSearchField.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -223,6 +225,22 @@ private slots:
         QCOMPARE(rows(organizer->LSTKeywords), (QStringList{"-alpha", "-beta"}));
         QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"-alpha", "-beta"}));
         testlib::closeWindow(organizer);
+    }
+
+    // On a project file open read-only a change is refused before any work, with the one message
+    // of a refused change: no second message, no keyword changed.
+    void aChangeOnAReadOnlyProjectIsRefusedOnce()
+    {
+        addKeyword(m_site, QStringLiteral("alpha"), true);
+        addKeyword(m_site, QStringLiteral("beta"), true);
+        const QString file = db().DataBaseFile;
+        QVERIFY(testlib::reopenProjectReadOnly());
+        const QByteArray before = testlib::FixtureDb::bytes(file);
+        show(m_site);
+        press(m_window->BevelButton2);
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(file))});
+        QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"alpha", "beta"}));
+        QCOMPARE(testlib::FixtureDb::bytes(file), before);
     }
 
     // Displayed: the listed rows only; Selected: the selected rows, none when nothing is

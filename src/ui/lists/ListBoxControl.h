@@ -195,6 +195,9 @@ public:
     QLineEdit* ActiveCell() const { return m_editor; }
     int EditRow() const { return m_editRow; }
     int EditColumn() const { return m_editColumn; }
+    // The text the cell held when its editor last opened; still there for the CellAction that
+    // ends the edit, so an edit that changed nothing can be told apart.
+    QString textBeforeEdit() const { return m_textBeforeEdit; }
 
     // --- drag and drop
     bool EnableDrag() const { return dragEnabled(); }
@@ -413,6 +416,7 @@ private:
     QPointer<QLineEdit> m_editor;
     int m_editRow = -1;
     int m_editColumn = -1;
+    QString m_textBeforeEdit;
     bool m_editCommitted = false;
     bool m_mouseTaken = false;
     bool m_pressHandled = false;

@@ -29,6 +29,7 @@ QWidget* ListCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     m_list->m_editRow = index.row();
     m_list->m_editColumn = index.column();
     m_list->m_editCommitted = false;
+    m_list->m_textBeforeEdit = index.data(Qt::DisplayRole).toString();
     return editor;
 }
 
