@@ -6,6 +6,9 @@
 // (the check runs off the main thread; the write must neither wait for it nor meet its lock).
 // The runs alternate; the start-up figures are the fastest of their runs, the write and the
 // block the slowest.
+// At 1,000,000 and 2,000,000 keywords, the check's verdict from the open: quiet, and under the
+// program's own steady writes (a site added every 0.7 s, and every 0.2 s), with how many times
+// the check read the file and the longest of those writes and of the event loop's blocks.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -37,6 +41,12 @@ constexpr int kCheckLimitMs = 120000;
 constexpr double kFirstPaintRatio = 1.3;
 constexpr double kWriteMs = 250;
 constexpr double kBlockMs = 250;
+
+// The verdict under steady writes of the program's own against the quiet one.
+constexpr int kVerdictFromKeywords = 1000000;
+constexpr int kVerdictRuns = 2;
+const int kWriteEveryMs[] = {700, 200};
+constexpr double kVerdictRatio = 1.5;
 
 // Ends loop at the first paint of a widget of the main window.
 class FirstPaint : public QObject {
@@ -120,6 +130,108 @@ Run startUp(const QString& folder, bool check, int run)
     return result;
 }
 
+struct VerdictRun {
+    double verdictMs = 0;
+    double longestWriteMs = 0;
+    double longestBlockMs = 0;
+    int reads = 0;
+    int writes = 0;
+    bool ok = false;
+};
+
+// From the open to the check's verdict, with a site added every writeEveryMs (none at 0).
+VerdictRun verdictUnderWrites(const QString& folder, int writeEveryMs, int run)
+{
+    VerdictRun result;
+    cDB::CheckAtOpen = true;
+    QElapsedTimer clock;
+    clock.start();
+    bench::openInProgram(folder);
+    const ProjectFileCheck* fileCheck = DBGlobals::MyDB->LinksDb->fileCheck();
+    if (!fileCheck)
+        return result;
+    bench::EventLoopWatch watch;
+    watch.start();
+    bool written = true;
+    QTimer writes;
+    writes.setInterval(writeEveryMs);
+    QObject::connect(&writes, &QTimer::timeout, [&] {
+        const double ms = bench::millisecondsOf([&] {
+            written = DBGlobals::MyDB->AddURL(QStringLiteral("http://steady%1-%2.example/").arg(run).arg(result.writes))
+                    > 0
+                && written;
+        });
+        result.longestWriteMs = std::max(result.longestWriteMs, ms);
+        ++result.writes;
+    });
+    if (writeEveryMs > 0)
+        writes.start();
+    const auto over = [&] {
+        const auto state = fileCheck->state();
+        return state == ProjectFileCheck::State::Passed || state == ProjectFileCheck::State::Damaged
+            || state == ProjectFileCheck::State::Unchecked;
+    };
+    while (!over() && !clock.hasExpired(kCheckLimitMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    result.verdictMs = double(clock.nsecsElapsed()) / 1e6;
+    writes.stop();
+    watch.stop();
+    result.longestBlockMs = watch.longestBlock();
+    result.reads = fileCheck->timesRead();
+    result.ok = over() && fileCheck->state() == ProjectFileCheck::State::Passed && written;
+    DBGlobals::MyDB.reset();
+    return result;
+}
+
+bool reportVerdicts(int keywords, const QString& folder)
+{
+    std::printf("the check's verdict from the open at %d keywords (fastest of %d runs; reads and blocks the most)\n",
+                keywords, kVerdictRuns);
+    std::vector<VerdictRun> quiet;
+    std::vector<std::vector<VerdictRun>> steady(std::size(kWriteEveryMs));
+    for (int run = 0; run < kVerdictRuns; ++run) {
+        quiet.push_back(verdictUnderWrites(folder, 0, run));
+        for (size_t w = 0; w < std::size(kWriteEveryMs); ++w)
+            steady[w].push_back(verdictUnderWrites(folder, kWriteEveryMs[w], 100 * (int(w) + 1) + run));
+    }
+    const auto summary = [](const std::vector<VerdictRun>& runs) {
+        VerdictRun s;
+        s.verdictMs = runs.front().verdictMs;
+        s.ok = true;
+        for (const VerdictRun& r : runs) {
+            s.verdictMs = std::min(s.verdictMs, r.verdictMs);
+            s.longestWriteMs = std::max(s.longestWriteMs, r.longestWriteMs);
+            s.longestBlockMs = std::max(s.longestBlockMs, r.longestBlockMs);
+            s.reads = std::max(s.reads, r.reads);
+            s.writes = std::max(s.writes, r.writes);
+            s.ok = s.ok && r.ok;
+        }
+        return s;
+    };
+    const VerdictRun q = summary(quiet);
+    std::printf("  quiet                      verdict %9.1f ms   file read %d time(s)   longest block %7.1f ms\n",
+                q.verdictMs, q.reads, q.longestBlockMs);
+    bool met = q.ok;
+    for (size_t w = 0; w < std::size(kWriteEveryMs); ++w) {
+        const VerdictRun s = summary(steady[w]);
+        std::printf("  a site added every %4d ms  verdict %9.1f ms   file read %d time(s)   longest block %7.1f ms   "
+                    "%d writes, longest %7.1f ms\n",
+                    kWriteEveryMs[w], s.verdictMs, s.reads, s.longestBlockMs, s.writes, s.longestWriteMs);
+        met = met && s.ok;
+        char what[96];
+        std::snprintf(what, sizeof what, "verdict with a write every %d ms against quiet", kWriteEveryMs[w]);
+        met = bench::reportTarget(what, s.verdictMs / q.verdictMs, kVerdictRatio, "x") && met;
+        std::snprintf(what, sizeof what, "longest write (every %d ms) until the verdict", kWriteEveryMs[w]);
+        met = bench::reportTarget(what, s.longestWriteMs, kWriteMs, " ms") && met;
+        std::snprintf(what, sizeof what, "longest event-loop block (writes every %d ms)", kWriteEveryMs[w]);
+        met = bench::reportTarget(what, s.longestBlockMs, kBlockMs, " ms") && met;
+    }
+    if (!q.ok)
+        std::printf("  a run did not reach a passing verdict or a write failed -> MISSED\n");
+    std::fflush(stdout);
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +287,8 @@ int main(int argc, char** argv)
         allMet = bench::reportTarget("longest event-loop block until the verdict", slowest(blocks), kBlockMs, " ms")
             && allMet;
         std::fflush(stdout);
+        if (keywords >= kVerdictFromKeywords)
+            allMet = reportVerdicts(keywords, folder) && allMet;
         QDir(folder).removeRecursively();
     }
     cDB::CheckAtOpen = true;
