@@ -673,6 +673,26 @@ private slots:
         QTRY_COMPARE(db().LinksDb->fileCheck()->timesRead(), 2);
         QCOMPARE(checkState(), State::Running);
     }
+
+    // A check that can't run on a copy nor on the file itself is said once, naming the file and
+    // why; the file is not taken for damaged and goes on taking writes.
+    void aCheckThatCantRunIsSaidOnce()
+    {
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
+        ProjectFileCheck::setStatement("SELECT * FROM no_such_table");
+        openProject();
+        QTRY_COMPARE(checkState(), State::Unchecked);
+        // Tried on the copy, then on the file itself.
+        QCOMPARE(db().LinksDb->fileCheck()->timesRead(), 2);
+        QTRY_COMPARE(TestDoubles::messages().size(), 1);
+        const QString message = TestDoubles::messageTexts().first();
+        QVERIFY2(message.startsWith(cDB::kFileUnchecked().arg(QDir::toNativeSeparators(m_path))), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("no such table")), qPrintable(message));
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(!db().LinksDb->readOnly());
+    }
 };
 
 POMRITH_TEST(TestProjectFileCheck)
