@@ -389,11 +389,12 @@ int ProjectFileCheck::checkInPlace(const QByteArray& sql, QStringList* report, Q
             m_readingInPlace = true;
             m_db = reader;
         }
+        ++m_timesRead;
         report->clear();
         rc = runStatement(reader, sql, report);
         // A lock met at the start read nothing.
-        if (rc != SQLITE_BUSY)
-            ++m_timesRead;
+        if (rc == SQLITE_BUSY)
+            --m_timesRead;
         {
             const std::lock_guard lock(m_mutex);
             m_readingInPlace = false;
