@@ -8,7 +8,9 @@
 // block the slowest.
 // At 1,000,000 and 2,000,000 keywords, the check's verdict from the open: quiet, and under the
 // program's own steady writes (a site added every 0.7 s, and every 0.2 s), with how many times
-// the check read the file and the longest of those writes and of the event loop's blocks.
+// the check read the file and the longest of those writes and of the event loop's blocks; then,
+// as figures, under another program's writes every 0.2 s and with a temporary folder too full for
+// a copy (the check then reads the file itself).
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -45,7 +47,6 @@ constexpr double kBlockMs = 250;
 // The verdict under steady writes of the program's own against the quiet one.
 constexpr int kVerdictFromKeywords = 1000000;
 constexpr int kVerdictRuns = 2;
-const int kWriteEveryMs[] = {700, 200};
 constexpr double kVerdictRatio = 1.5;
 
 // Ends loop at the first paint of a widget of the main window.
@@ -139,60 +140,88 @@ struct VerdictRun {
     bool ok = false;
 };
 
-// From the open to the check's verdict, with a site added every writeEveryMs (none at 0).
-VerdictRun verdictUnderWrites(const QString& folder, int writeEveryMs, int run)
+// What goes on while the check runs.
+struct Scenario {
+    const char* what;
+    // A site added this often (none at 0), by the program or by another connection to the file.
+    int writeEveryMs;
+    bool anotherProgram;
+    // The temporary folder has no room for a copy.
+    bool fullTemporaryFolder;
+};
+
+const Scenario kQuiet = {"quiet", 0, false, false};
+const Scenario kScenarios[] = {
+    {"a site added every 700 ms", 700, false, false},
+    {"a site added every 200 ms", 200, false, false},
+    {"another program adds a site every 200 ms", 200, true, false},
+    {"temporary folder full, quiet", 0, false, true},
+};
+
+// From the open to the check's verdict.
+VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run)
 {
     VerdictRun result;
     cDB::CheckAtOpen = true;
+    if (scenario.fullTemporaryFolder)
+        ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
+    sqlite3* other = scenario.anotherProgram ? bench::openRaw(folder, bench::kProjectFile) : nullptr;
+    if (other)
+        sqlite3_busy_timeout(other, 5000);
     QElapsedTimer clock;
     clock.start();
     bench::openInProgram(folder);
     const ProjectFileCheck* fileCheck = DBGlobals::MyDB->LinksDb->fileCheck();
-    if (!fileCheck)
-        return result;
     bench::EventLoopWatch watch;
     watch.start();
     bool written = true;
     QTimer writes;
-    writes.setInterval(writeEveryMs);
+    writes.setInterval(scenario.writeEveryMs);
     QObject::connect(&writes, &QTimer::timeout, [&] {
+        const QString url = QStringLiteral("http://steady%1-%2.example/").arg(run).arg(result.writes);
         const double ms = bench::millisecondsOf([&] {
-            written = DBGlobals::MyDB->AddURL(QStringLiteral("http://steady%1-%2.example/").arg(run).arg(result.writes))
-                    > 0
-                && written;
+            const bool ok = other
+                ? sqlite3_exec(other, qPrintable(QStringLiteral("INSERT INTO urls (url) VALUES ('%1')").arg(url)),
+                               nullptr, nullptr, nullptr)
+                    == SQLITE_OK
+                : DBGlobals::MyDB->AddURL(url) > 0;
+            written = ok && written;
         });
         result.longestWriteMs = std::max(result.longestWriteMs, ms);
         ++result.writes;
     });
-    if (writeEveryMs > 0)
+    if (scenario.writeEveryMs > 0)
         writes.start();
     const auto over = [&] {
-        const auto state = fileCheck->state();
+        const auto state = fileCheck ? fileCheck->state() : ProjectFileCheck::State::NotBegun;
         return state == ProjectFileCheck::State::Passed || state == ProjectFileCheck::State::Damaged
             || state == ProjectFileCheck::State::Unchecked;
     };
-    while (!over() && !clock.hasExpired(kCheckLimitMs))
+    while (fileCheck && !over() && !clock.hasExpired(kCheckLimitMs))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     result.verdictMs = double(clock.nsecsElapsed()) / 1e6;
     writes.stop();
     watch.stop();
     result.longestBlockMs = watch.longestBlock();
-    result.reads = fileCheck->timesRead();
+    result.reads = fileCheck ? fileCheck->timesRead() : 0;
     result.ok = over() && fileCheck->state() == ProjectFileCheck::State::Passed && written;
     DBGlobals::MyDB.reset();
+    sqlite3_close(other);
+    ProjectFileCheck::setRoomForTests({});
     return result;
 }
 
 bool reportVerdicts(int keywords, const QString& folder)
 {
-    std::printf("the check's verdict from the open at %d keywords (fastest of %d runs; reads and blocks the most)\n",
+    std::printf("the check's verdict from the open at %d keywords (fastest of %d runs; reads, writes and blocks the "
+                "most)\n",
                 keywords, kVerdictRuns);
     std::vector<VerdictRun> quiet;
-    std::vector<std::vector<VerdictRun>> steady(std::size(kWriteEveryMs));
+    std::vector<std::vector<VerdictRun>> others(std::size(kScenarios));
     for (int run = 0; run < kVerdictRuns; ++run) {
-        quiet.push_back(verdictUnderWrites(folder, 0, run));
-        for (size_t w = 0; w < std::size(kWriteEveryMs); ++w)
-            steady[w].push_back(verdictUnderWrites(folder, kWriteEveryMs[w], 100 * (int(w) + 1) + run));
+        quiet.push_back(verdictUnder(folder, kQuiet, run));
+        for (size_t i = 0; i < std::size(kScenarios); ++i)
+            others[i].push_back(verdictUnder(folder, kScenarios[i], 100 * (int(i) + 1) + run));
     }
     const auto summary = [](const std::vector<VerdictRun>& runs) {
         VerdictRun s;
@@ -208,26 +237,34 @@ bool reportVerdicts(int keywords, const QString& folder)
         }
         return s;
     };
+    const auto print = [](const char* what, const VerdictRun& r) {
+        std::printf("  %-42s verdict %9.1f ms  file read %d time(s)  longest block %6.1f ms", what, r.verdictMs,
+                    r.reads, r.longestBlockMs);
+        if (r.writes > 0)
+            std::printf("  %d writes, longest %6.1f ms", r.writes, r.longestWriteMs);
+        std::printf("%s\n", r.ok ? "" : "  (no passing verdict, or a write failed)");
+    };
     const VerdictRun q = summary(quiet);
-    std::printf("  quiet                      verdict %9.1f ms   file read %d time(s)   longest block %7.1f ms\n",
-                q.verdictMs, q.reads, q.longestBlockMs);
+    print(kQuiet.what, q);
     bool met = q.ok;
-    for (size_t w = 0; w < std::size(kWriteEveryMs); ++w) {
-        const VerdictRun s = summary(steady[w]);
-        std::printf("  a site added every %4d ms  verdict %9.1f ms   file read %d time(s)   longest block %7.1f ms   "
-                    "%d writes, longest %7.1f ms\n",
-                    kWriteEveryMs[w], s.verdictMs, s.reads, s.longestBlockMs, s.writes, s.longestWriteMs);
+    for (size_t i = 0; i < std::size(kScenarios); ++i) {
+        const Scenario& scenario = kScenarios[i];
+        const VerdictRun s = summary(others[i]);
+        print(scenario.what, s);
         met = met && s.ok;
+        // The program's own writes are held to the targets; the others are figures.
+        if (scenario.writeEveryMs == 0 || scenario.anotherProgram)
+            continue;
         char what[96];
-        std::snprintf(what, sizeof what, "verdict with a write every %d ms against quiet", kWriteEveryMs[w]);
+        std::snprintf(what, sizeof what, "verdict, a write every %d ms, against quiet", scenario.writeEveryMs);
         met = bench::reportTarget(what, s.verdictMs / q.verdictMs, kVerdictRatio, "x") && met;
-        std::snprintf(what, sizeof what, "longest write (every %d ms) until the verdict", kWriteEveryMs[w]);
+        std::snprintf(what, sizeof what, "longest write (every %d ms) until the verdict", scenario.writeEveryMs);
         met = bench::reportTarget(what, s.longestWriteMs, kWriteMs, " ms") && met;
-        std::snprintf(what, sizeof what, "longest event-loop block (writes every %d ms)", kWriteEveryMs[w]);
+        std::snprintf(what, sizeof what, "longest event-loop block (writes every %d ms)", scenario.writeEveryMs);
         met = bench::reportTarget(what, s.longestBlockMs, kBlockMs, " ms") && met;
     }
-    if (!q.ok)
-        std::printf("  a run did not reach a passing verdict or a write failed -> MISSED\n");
+    if (!met)
+        std::printf("  a run did not reach a passing verdict, a write failed, or a target was missed -> MISSED\n");
     std::fflush(stdout);
     return met;
 }

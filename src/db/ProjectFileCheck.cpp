@@ -49,8 +49,11 @@ constexpr int kStepsBetweenLooks = 1000;
 constexpr int kStartAfterMs = 200;
 // Pages the copy takes per step: the file's lock is held for one step (a few milliseconds).
 constexpr int kPagesPerStep = 256;
+constexpr int kPauseBetweenStepsMs = 1;
 // Another program's commits make the copy begin again; after this many it is taken in one read.
 constexpr int kMaxRestarts = 2;
+// What copyFile answers then: no SQLite code.
+constexpr int kCopyAtOnce = -1;
 // What the copy may grow by while it is made, and what it leaves free on any disk.
 constexpr qint64 kGrowthMargin = 16 << 20;
 constexpr qint64 kLeaveFree = 8 << 20;
@@ -226,7 +229,7 @@ void ProjectFileCheck::run(const QByteArray& sql)
         finish(State::Stopped, QString());
         return;
     }
-    if (copy == Copy::Made || copy == Copy::Damaged) {
+    if (copy == Copy::Made) {
         finish(outcome == QLatin1String("ok") ? State::Passed : State::Damaged, outcome);
         return;
     }
@@ -262,18 +265,30 @@ ProjectFileCheck::Copy ProjectFileCheck::checkCopy(const QByteArray& sql, QStrin
         return Copy::Failed;
     file.close();
     sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(file.fileName()).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
-    // The copy is thrown away: nothing of it needs to survive a crash.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    const auto openCopy = [&] {
+        sqlite3_close_v2(copy);
+        copy = nullptr;
+        int rc = file.resize(0) ? SQLITE_OK : SQLITE_IOERR;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_open_v2(QFile::encodeName(file.fileName()).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+        // The copy is thrown away: nothing of it needs to survive a crash.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        return rc;
+    };
+    int rc = openCopy();
     if (rc == SQLITE_OK)
         rc = copyFile(copy, folder, keepFree);
-    if (isDamage(rc)) {
-        *outcome = QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(copy);
-        return Copy::Damaged;
+    if (rc == kCopyAtOnce) {
+        // Begun anew in a file of its own: a copy left part-way, without a journal, holds together
+        // no more than its pages do.
+        rc = openCopy();
+        if (rc == SQLITE_OK)
+            rc = copyAtOnce(copy);
     }
+    bool copied = false;
     if (rc == SQLITE_OK) {
+        copied = true;
         QStringList report;
         setRunningOn(copy);
         // Also catches a stop that came between the copy and the first step, which an interrupt
@@ -286,9 +301,11 @@ ProjectFileCheck::Copy ProjectFileCheck::checkCopy(const QByteArray& sql, QStrin
     sqlite3_close_v2(copy);
     if (m_stop)
         return Copy::Stopped;
-    if (rc == SQLITE_OK || isDamage(rc))
+    // A whole copy holds the file's pages as they are: damage in it is the file's.
+    if (copied && (rc == SQLITE_OK || isDamage(rc)))
         return Copy::Made;
-    // Out of room, or the temporary folder failed us: the copy says nothing of the file.
+    // Out of room, or the temporary folder failed us: the copy says nothing of the file. Nor does
+    // a copy that failed as if damaged: the check of the file itself tells whose the damage was.
     return Copy::Failed;
 }
 
@@ -326,10 +343,13 @@ int ProjectFileCheck::copyFile(sqlite3* copy, const QString& folder, qint64 keep
             ++m_timesRead;
             if (++restarts >= kMaxRestarts) {
                 sqlite3_backup_finish(backup);
-                return copyAtOnce(copy);
+                return kCopyAtOnce;
             }
         }
         copied = progress;
+        // The connection's lock isn't fair: without a pause the next step takes it again before a
+        // waiting statement of the window's, which could wait for many steps.
+        sqlite3_sleep(kPauseBetweenStepsMs);
         // Our commits grow the copy with the file, and others use the disk too: the copy gives
         // the room back before it takes what our own writes need.
         if (freeBytes(folder) < keepFree) {

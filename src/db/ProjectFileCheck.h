@@ -91,13 +91,13 @@ public:
     static void setStepHook(std::function<void(int step)> hook);
 
 private:
-    enum class Copy { Made, NoRoom, Failed, Damaged, Stopped };
+    enum class Copy { Made, NoRoom, Failed, Stopped };
 
     void run(const QByteArray& sql);
     // Copies the file into a temporary database in the temporary folder and checks the copy.
     Copy checkCopy(const QByteArray& sql, QString* outcome);
-    // Copies through the program's connection a few pages at a time; after too many restarts,
-    // all at once through a connection of the check's own.
+    // Copies through the program's connection a few pages at a time; SQLite's code, or, after
+    // too many restarts, a sign to copy all at once through a connection of the check's own.
     int copyFile(sqlite3* copy, const QString& folder, qint64 keepFree);
     int copyAtOnce(sqlite3* copy);
     // Checks the file itself at quiet moments; SQLite's code, the report in report.

@@ -572,28 +572,35 @@ private slots:
 
     // Commits between every two steps of the copy: ours keep the copy current, so the file is read
     // once and the damage named while the writes go on; another program's make the copy begin
-    // again, a few times at most, and then it is taken at once.
+    // again, a few times at most, and then it is taken at once, and a sound file still passes
+    // (also when the copy was well under way: pages of it left without a journal don't count).
     void steadyWritesDontKeepTheVerdictAway_data()
     {
         QTest::addColumn<Writer>("writer");
         QTest::addColumn<bool>("damage");
+        QTest::addColumn<int>("keywords");
+        QTest::addColumn<int>("pagesPerStep");
         QTest::addColumn<int>("mostReads");
-        QTest::newRow("our commits, damaged") << Writer::Ours << true << 1;
-        QTest::newRow("our commits, sound") << Writer::Ours << false << 1;
-        QTest::newRow("another program's commits, damaged") << Writer::AnotherProgram << true << 4;
-        QTest::newRow("another program's commits, sound") << Writer::AnotherProgram << false << 4;
+        QTest::newRow("our commits, damaged") << Writer::Ours << true << 400 << 1 << 1;
+        QTest::newRow("our commits, sound") << Writer::Ours << false << 400 << 1 << 1;
+        QTest::newRow("another program's commits, damaged") << Writer::AnotherProgram << true << 400 << 1 << 4;
+        QTest::newRow("another program's commits, sound") << Writer::AnotherProgram << false << 400 << 1 << 4;
+        QTest::newRow("another program's commits, many pages a step")
+            << Writer::AnotherProgram << false << 40000 << 0 << 4;
     }
     void steadyWritesDontKeepTheVerdictAway()
     {
         QFETCH(Writer, writer);
         QFETCH(bool, damage);
+        QFETCH(int, keywords);
+        QFETCH(int, pagesPerStep);
         QFETCH(int, mostReads);
-        QVERIFY(makeProject(QStringLiteral("damage fixture keyword %1"), 400) > 0);
+        QVERIFY(makeProject(QStringLiteral("damage fixture keyword %1"), keywords) > 0);
         if (damage)
             QVERIFY(FixtureDb::setBytes(m_path, damaged(FixtureDb::bytes(m_path), Damage::FlippedBitInKeywordPage)));
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
-        ProjectFileCheck::setPagesPerStep(1);
+        ProjectFileCheck::setPagesPerStep(pagesPerStep);
         Steps& steps = *(m_steps = std::make_unique<Steps>([](int) { return true; }));
         openProject();
 
