@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <sqlite3.h>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
