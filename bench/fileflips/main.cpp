@@ -38,7 +38,7 @@ struct Counts {
 
 QStringList g_messages;
 // How often each state of the check was its last, per kind of first change.
-int g_states[6] = {};
+int g_states[int(ProjectFileCheck::State::Stopped) + 1] = {};
 
 // True when SQLite's own check of the file, opened read-only, answers its single row "ok".
 bool rawIntegrityOk(const QString& path)

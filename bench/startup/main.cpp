@@ -6,6 +6,11 @@
 // (the check runs off the main thread; the write must neither wait for it nor meet its lock).
 // The runs alternate; the start-up figures are the fastest of their runs, the write and the
 // block the slowest.
+// At 1,000,000 and 2,000,000 keywords, the check's verdict from the open: quiet, and under the
+// program's own steady writes (a site added every 0.7 s, and every 0.2 s), with how many times
+// the check read the file and the longest of those writes and of the event loop's blocks; then,
+// as figures, under another program's writes every 0.2 s and with a temporary folder too full for
+// a copy (the check then reads the file itself).
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -24,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -37,6 +43,11 @@ constexpr int kCheckLimitMs = 120000;
 constexpr double kFirstPaintRatio = 1.3;
 constexpr double kWriteMs = 250;
 constexpr double kBlockMs = 250;
+
+// The verdict under steady writes of the program's own against the quiet one.
+constexpr int kVerdictFromKeywords = 1000000;
+constexpr int kVerdictRuns = 2;
+constexpr double kVerdictRatio = 1.5;
 
 // Ends loop at the first paint of a widget of the main window.
 class FirstPaint : public QObject {
@@ -120,6 +131,144 @@ Run startUp(const QString& folder, bool check, int run)
     return result;
 }
 
+struct VerdictRun {
+    double verdictMs = 0;
+    double longestWriteMs = 0;
+    double longestBlockMs = 0;
+    int reads = 0;
+    int writes = 0;
+    bool ok = false;
+};
+
+// What goes on while the check runs.
+struct Scenario {
+    const char* what;
+    // A site added this often (none at 0), by the program or by another connection to the file.
+    int writeEveryMs;
+    bool anotherProgram;
+    // The temporary folder has no room for a copy.
+    bool fullTemporaryFolder;
+};
+
+const Scenario kQuiet = {"quiet", 0, false, false};
+const Scenario kScenarios[] = {
+    {"a site added every 700 ms", 700, false, false},
+    {"a site added every 200 ms", 200, false, false},
+    {"another program adds a site every 200 ms", 200, true, false},
+    {"temporary folder full, quiet", 0, false, true},
+};
+
+// From the open to the check's verdict.
+VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run)
+{
+    VerdictRun result;
+    cDB::CheckAtOpen = true;
+    if (scenario.fullTemporaryFolder)
+        ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
+    sqlite3* other = scenario.anotherProgram ? bench::openRaw(folder, bench::kProjectFile) : nullptr;
+    if (other)
+        sqlite3_busy_timeout(other, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    bench::openInProgram(folder);
+    const ProjectFileCheck* fileCheck = DBGlobals::MyDB->LinksDb->fileCheck();
+    bench::EventLoopWatch watch;
+    watch.start();
+    bool written = true;
+    QTimer writes;
+    writes.setInterval(scenario.writeEveryMs);
+    QObject::connect(&writes, &QTimer::timeout, [&] {
+        const QString url = QStringLiteral("http://steady%1-%2.example/").arg(run).arg(result.writes);
+        const double ms = bench::millisecondsOf([&] {
+            const bool ok = other
+                ? sqlite3_exec(other, qPrintable(QStringLiteral("INSERT INTO urls (url) VALUES ('%1')").arg(url)),
+                               nullptr, nullptr, nullptr)
+                    == SQLITE_OK
+                : DBGlobals::MyDB->AddURL(url) > 0;
+            written = ok && written;
+        });
+        result.longestWriteMs = std::max(result.longestWriteMs, ms);
+        ++result.writes;
+    });
+    if (scenario.writeEveryMs > 0)
+        writes.start();
+    const auto over = [&] {
+        const auto state = fileCheck ? fileCheck->state() : ProjectFileCheck::State::NotBegun;
+        return state == ProjectFileCheck::State::Passed || state == ProjectFileCheck::State::Damaged
+            || state == ProjectFileCheck::State::Unchecked;
+    };
+    while (fileCheck && !over() && !clock.hasExpired(kCheckLimitMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    result.verdictMs = double(clock.nsecsElapsed()) / 1e6;
+    writes.stop();
+    watch.stop();
+    result.longestBlockMs = watch.longestBlock();
+    result.reads = fileCheck ? fileCheck->timesRead() : 0;
+    result.ok = over() && fileCheck->state() == ProjectFileCheck::State::Passed && written;
+    DBGlobals::MyDB.reset();
+    sqlite3_close(other);
+    ProjectFileCheck::setRoomForTests({});
+    return result;
+}
+
+bool reportVerdicts(int keywords, const QString& folder)
+{
+    std::printf("the check's verdict from the open at %d keywords (fastest of %d runs; reads, writes and blocks the "
+                "most)\n",
+                keywords, kVerdictRuns);
+    std::vector<VerdictRun> quiet;
+    std::vector<std::vector<VerdictRun>> others(std::size(kScenarios));
+    for (int run = 0; run < kVerdictRuns; ++run) {
+        quiet.push_back(verdictUnder(folder, kQuiet, run));
+        for (size_t i = 0; i < std::size(kScenarios); ++i)
+            others[i].push_back(verdictUnder(folder, kScenarios[i], 100 * (int(i) + 1) + run));
+    }
+    const auto summary = [](const std::vector<VerdictRun>& runs) {
+        VerdictRun s;
+        s.verdictMs = runs.front().verdictMs;
+        s.ok = true;
+        for (const VerdictRun& r : runs) {
+            s.verdictMs = std::min(s.verdictMs, r.verdictMs);
+            s.longestWriteMs = std::max(s.longestWriteMs, r.longestWriteMs);
+            s.longestBlockMs = std::max(s.longestBlockMs, r.longestBlockMs);
+            s.reads = std::max(s.reads, r.reads);
+            s.writes = std::max(s.writes, r.writes);
+            s.ok = s.ok && r.ok;
+        }
+        return s;
+    };
+    const auto print = [](const char* what, const VerdictRun& r) {
+        std::printf("  %-42s verdict %9.1f ms  file read %d time(s)  longest block %6.1f ms", what, r.verdictMs,
+                    r.reads, r.longestBlockMs);
+        if (r.writes > 0)
+            std::printf("  %d writes, longest %6.1f ms", r.writes, r.longestWriteMs);
+        std::printf("%s\n", r.ok ? "" : "  (no passing verdict, or a write failed)");
+    };
+    const VerdictRun q = summary(quiet);
+    print(kQuiet.what, q);
+    bool met = q.ok;
+    for (size_t i = 0; i < std::size(kScenarios); ++i) {
+        const Scenario& scenario = kScenarios[i];
+        const VerdictRun s = summary(others[i]);
+        print(scenario.what, s);
+        met = met && s.ok;
+        // The program's own writes are held to the targets; the others are figures.
+        if (scenario.writeEveryMs == 0 || scenario.anotherProgram)
+            continue;
+        char what[96];
+        std::snprintf(what, sizeof what, "verdict, a write every %d ms, against quiet", scenario.writeEveryMs);
+        met = bench::reportTarget(what, s.verdictMs / q.verdictMs, kVerdictRatio, "x") && met;
+        std::snprintf(what, sizeof what, "longest write (every %d ms) until the verdict", scenario.writeEveryMs);
+        met = bench::reportTarget(what, s.longestWriteMs, kWriteMs, " ms") && met;
+        std::snprintf(what, sizeof what, "longest event-loop block (writes every %d ms)", scenario.writeEveryMs);
+        met = bench::reportTarget(what, s.longestBlockMs, kBlockMs, " ms") && met;
+    }
+    if (!met)
+        std::printf("  a run did not reach a passing verdict, a write failed, or a target was missed -> MISSED\n");
+    std::fflush(stdout);
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +324,8 @@ int main(int argc, char** argv)
         allMet = bench::reportTarget("longest event-loop block until the verdict", slowest(blocks), kBlockMs, " ms")
             && allMet;
         std::fflush(stdout);
+        if (keywords >= kVerdictFromKeywords)
+            allMet = reportVerdicts(keywords, folder) && allMet;
         QDir(folder).removeRecursively();
     }
     cDB::CheckAtOpen = true;

@@ -3,15 +3,20 @@
 // no longer matches its table included), run once, off the thread that opened the file, so a large
 // file opens without waiting for it.
 //
-// The check never holds the file's lock for long: SQLite's backup copies the file, a few pages at
-// a time, into a temporary database of the check's own (the file is locked for one step at a
-// time, and a change to it meanwhile makes the copy begin again), and the integrity check runs on
-// the copy. So the program's own writes go on while the file is checked: a commit waits at most
-// for one step of the copy, never for the check.
+// The check never holds the file's lock for long. SQLite's backup copies the file, a few pages at a
+// time, through the program's own connection into a temporary database of the check's own, and
+// the integrity check runs on the copy. A commit of ours waits at most for one step of the copy,
+// never for the check, and it keeps the copy current instead of making it begin again; another
+// program's commit does make it begin again, and after a few such restarts the copy is taken in
+// one read of the file.
+//
+// The copy is made only where it fits: in the temporary folder, leaving the room the project's own
+// writes need when the folder shares the project's disk. Where it can't be made, the check runs on
+// the file itself, at a moment when no write of ours is pending, and gives way to the next write.
 //
 // Only a corruption verdict is damage. A file another program holds locked past the busy time-out
-// is not: the check then waits on for the lock to go, and runs once it can. Stopping (at quit)
-// interrupts a running check instead of waiting for its end.
+// is not: the check then waits on for the lock to go, and runs once it can. A check that can't run
+// at all says why. Stopping (at quit) interrupts a running check instead of waiting for its end.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -35,12 +40,16 @@ public:
         LockedOut,
         Passed,
         Damaged,
-        // Interrupted, or it could not run for a reason that says nothing of the file.
+        // The check could not run at all (problem() says why); nothing is known of the file.
+        Unchecked,
+        // Interrupted by a stop.
         Stopped,
     };
 
-    // onVerdict runs on this thread, from its event loop, when the check has passed or found damage.
-    ProjectFileCheck(const QString& path, int busyTimeoutMs, std::function<void()> onVerdict);
+    // source: the program's own connection to the file, which the copy reads through; it must
+    // outlive this object. onVerdict runs on this thread, from its event loop, when the check has
+    // passed, found damage or could not run.
+    ProjectFileCheck(const QString& path, sqlite3* source, int busyTimeoutMs, std::function<void()> onVerdict);
     ~ProjectFileCheck() override;
     ProjectFileCheck(const ProjectFileCheck&) = delete;
     ProjectFileCheck& operator=(const ProjectFileCheck&) = delete;
@@ -51,45 +60,76 @@ public:
     // Begins the check now unless it has begun.
     void start();
     // What the check found wrong, beginning it first when it has not begun and waiting while it
-    // runs; empty when the file passed, and when there is no verdict (locked out, stopped).
+    // runs; empty when the file passed, and when there is no verdict (locked out, unchecked,
+    // stopped).
     QString verdict();
     // The same, waiting at most milliseconds for a running check.
     QString verdict(int milliseconds);
     State state() const;
+    // Why the check could not run, when it is Unchecked.
+    QString problem() const;
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    // How many times the check began reading the file from its start.
+    int timesRead() const { return m_timesRead; }
 
+    // On the thread that writes, before a write or a commit of ours: a check reading the file
+    // itself gives way, ending its read at once, and waits for a quiet moment to run again.
+    void beforeWrite();
+
+    // Whether this thread is a check's: the program's connection then answers a lock at once.
+    static bool onCheckThread();
     // Whether an SQLite result code says the file is damaged.
     static bool isDamage(int code);
 
-    // For tests: the statement the check runs, and how many checks have begun in this process.
+    // For tests: the statement the check runs, how many checks have begun in this process, the
+    // free bytes of a folder in place of the disk's answer, the pages the copy takes per step, and
+    // a call on the check's thread before each step of the copy (given the step's number).
     static void setStatement(const QByteArray& sql);
     static int launches();
+    static void setRoomForTests(std::function<qint64(const QString& folder)> room);
+    static void setPagesPerStep(int pages);
+    static void setStepHook(std::function<void(int step)> hook);
 
 private:
+    enum class Copy { Made, NoRoom, Failed, Stopped };
+
     void run(const QByteArray& sql);
+    // Copies the file into a temporary database in the temporary folder and checks the copy.
+    Copy checkCopy(const QByteArray& sql, QString* outcome);
+    // Copies through the program's connection a few pages at a time; SQLite's code, or, after
+    // too many restarts, a sign to copy all at once through a connection of the check's own.
+    int copyFile(sqlite3* copy, const QString& folder, qint64 keepFree);
+    int copyAtOnce(sqlite3* copy);
+    // Checks the file itself at quiet moments; SQLite's code, the report in report.
+    int checkInPlace(const QByteArray& sql, QStringList* report, QString* message);
+    int runStatement(sqlite3* db, const QByteArray& sql, QStringList* report);
+    // A step met a lock: waits a moment, timing the wait from the first lock of this step.
+    void waitForLock(bool othersLock);
+    void lockGone();
+    void setRunningOn(sqlite3* db);
     void finish(State state, const QString& problem);
-    static int waitForLock(void* check, int count);
     static int onProgress(void* check);
-    // Copies the file into copy; SQLite's code (SQLITE_OK when the copy is whole).
-    int copyFile(sqlite3* source, sqlite3* copy);
-    // The copy went on after a wait for the lock: the check runs again.
-    void goingAgain();
 
     const QByteArray m_path;
+    sqlite3* const m_source;
     std::atomic<int> m_busyTimeoutMs;
     std::function<void()> m_onVerdict;
     bool m_begun = false;
     std::thread m_thread;
+    std::atomic<int> m_timesRead = 0;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     State m_state = State::NotBegun;
     QString m_problem;
-    // The connection to the copy while it is open, for an interrupt from another thread.
+    // The check's connection running a statement, for an interrupt from another thread.
     sqlite3* m_db = nullptr;
+    // The check reads the file itself, and when our last write came.
+    bool m_readingInPlace = false;
+    QElapsedTimer m_sinceWrite;
 
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_lockedOut = false;
-    // Only the check's thread touches it: how long the present wait for the lock has lasted.
+    // Only the check's thread touches it: how long the present step has waited for a lock.
     QElapsedTimer m_lockWait;
 };

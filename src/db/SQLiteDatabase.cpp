@@ -3,13 +3,16 @@
 #include "db/ProjectFileCheck.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
@@ -24,6 +27,10 @@ struct SQLiteConnection {
     // The time limit in force, and whether it stopped a statement.
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
     bool stopped = false;
+
+    // How long a statement waits for another program's lock, timed from its first meeting.
+    int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
+    QElapsedTimer busySince;
 
     void close()
     {
@@ -73,6 +80,26 @@ QByteArray shortestText(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QByteArray(buffer, result.ptr - buffer);
+}
+
+// SQLite's busy time-out, but the file check, which copies the file through this connection on a
+// thread of its own, is answered at once: it times its own waits without holding the connection
+// (and with it the window's statements) meanwhile.
+int waitForLock(void* connection, int count)
+{
+    if (ProjectFileCheck::onCheckThread())
+        return 0;
+    auto* c = static_cast<SQLiteConnection*>(connection);
+    // SQLite counts from 0 again at every step of a statement of this thread.
+    if (count == 0)
+        c->busySince.start();
+    const qint64 left = c->busyTimeoutMs - c->busySince.elapsed();
+    if (left <= 0)
+        return 0;
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int delay = kDelaysMs[std::min<size_t>(size_t(count), std::size(kDelaysMs) - 1)];
+    sqlite3_sleep(int(std::min<qint64>(delay, left)));
+    return 1;
 }
 
 } // namespace
@@ -217,14 +244,16 @@ QString SQLiteDatabase::headerDamage()
     return QString();
 }
 
-void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged)
+void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged,
+                                std::function<void(const QString&)> onUnchecked)
 {
     if (!isConnected())
         return;
     m_onDamaged = std::move(onDamaged);
+    m_onUnchecked = std::move(onUnchecked);
     m_damageTold = false;
     m_waitedForCheck = false;
-    m_check = std::make_unique<ProjectFileCheck>(m_file, m_busyTimeoutMs, [this] { waitForCheck(); });
+    m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] { waitForCheck(); });
     m_check->startWhenIdle();
 }
 
@@ -232,6 +261,7 @@ void SQLiteDatabase::takeVerdict()
 {
     if (!m_check)
         return;
+    m_check->beforeWrite();
     const ProjectFileCheck::State state = m_check->state();
     // The first write before the verdict gives the check a moment: the check of a small file is
     // over by then, so its damage is found before anything is written; a large file's check goes
@@ -258,6 +288,11 @@ QString SQLiteDatabase::waitForCheck()
         setReadOnly(true);
         if (m_onDamaged)
             m_onDamaged(problem);
+    }
+    if (m_check->state() == ProjectFileCheck::State::Unchecked && !m_damageTold) {
+        m_damageTold = true;
+        if (m_onUnchecked)
+            m_onUnchecked(m_check->problem());
     }
     return problem;
 }
@@ -300,8 +335,10 @@ bool SQLiteDatabase::open(int flags)
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, flags, nullptr);
+    auto connection = std::make_shared<SQLiteConnection>();
+    connection->busyTimeoutMs = m_busyTimeoutMs;
     if (rc == SQLITE_OK)
-        sqlite3_busy_timeout(db, m_busyTimeoutMs);
+        sqlite3_busy_handler(db, waitForLock, connection.get());
     // Read-only reaches attached files too.
     if (rc == SQLITE_OK && m_readOnly)
         rc = sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
@@ -318,7 +355,7 @@ bool SQLiteDatabase::open(int flags)
         sqlite3_close_v2(db);
         return false;
     }
-    m_connection = std::make_shared<SQLiteConnection>();
+    m_connection = std::move(connection);
     m_connection->db = db;
     clearError();
     return true;
@@ -327,8 +364,8 @@ bool SQLiteDatabase::open(int flags)
 void SQLiteDatabase::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;
-    if (isConnected())
-        sqlite3_busy_timeout(m_connection->db, milliseconds);
+    if (m_connection)
+        m_connection->busyTimeoutMs = milliseconds;
     if (m_check)
         m_check->setBusyTimeout(milliseconds);
 }
@@ -599,6 +636,9 @@ bool SQLiteDatabase::finishTransaction(const char* sql)
 
 bool SQLiteDatabase::commit()
 {
+    // A check reading the file itself would hold the commit back: it gives way first.
+    if (m_check && inTransaction())
+        m_check->beforeWrite();
     return finishTransaction("COMMIT");
 }
 

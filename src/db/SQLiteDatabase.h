@@ -148,11 +148,14 @@ public:
     // else what is wrong (a file cut short, bytes that hold no database).
     QString headerDamage();
     // Starts the check of the whole file (ProjectFileCheck): once the event loop runs, off this
-    // thread, on a copy of the file. A write waits for it only once and briefly (the first
-    // before the verdict), and never meets its lock for longer than one step of the copy. When the file fails, the connection takes no more writes and
-    // onDamaged gets the check's report, once, on this thread: from the event loop, or from a
-    // write that finds the verdict already there. Closing stops it.
-    void startCheck(std::function<void(const QString&)> onDamaged);
+    // thread, on a copy of the file read through this connection (on the file itself where no
+    // copy fits). A write waits for it only once and briefly (the first before the verdict), and
+    // never meets its lock for longer than one step of the copy. When the file fails, the
+    // connection takes no more writes and onDamaged gets the check's report, once, on this
+    // thread: from the event loop, or from a write that finds the verdict already there. A check
+    // that could not run gives onUnchecked its reason instead. Closing stops it.
+    void startCheck(std::function<void(const QString&)> onDamaged,
+                    std::function<void(const QString&)> onUnchecked = {});
     // Waits for the check while it runs, beginning it first when it has not begun; what it found
     // wrong, or empty when the file passed, when the check has no verdict (the file locked by
     // another program) or when none was started.
@@ -208,6 +211,7 @@ private:
     bool m_prepareError = false;
     std::unique_ptr<ProjectFileCheck> m_check;
     std::function<void(const QString&)> m_onDamaged;
+    std::function<void(const QString&)> m_onUnchecked;
     bool m_damageTold = false;
     bool m_waitedForCheck = false;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;

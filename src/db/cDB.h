@@ -64,6 +64,9 @@ public:
     static QString kSQLiteReadOnly();
     // Shown, with the file's path, when another program holds the project file past the wait.
     static QString kFileInUse();
+    // Shown once, with the file's path and the reason, when the check of a project file could not
+    // run at all: whether it is damaged is not known.
+    static QString kFileUnchecked();
     // Shown, with the file's path, once per command when a write to a read-only project file is
     // refused.
     static QString kChangeRefused();

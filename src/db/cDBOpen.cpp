@@ -87,6 +87,12 @@ QString cDB::kFileInUse()
                        "is done with it. The application will now quit."));
 }
 
+QString cDB::kFileUnchecked()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kFileUnchecked"),
+                                    QStringLiteral("The project file \"%1\" could not be checked for damage."));
+}
+
 QString cDB::kChangeRefused()
 {
     return fw::Localization::lookup(
@@ -147,7 +153,10 @@ void cDB::NewDB(const QString& name, const QString& folder)
             return;
         }
         if (CheckAtOpen)
-            LinksDb->startCheck([this](const QString& problem) { reportDamage(problem); });
+            LinksDb->startCheck([this](const QString& problem) { reportDamage(problem); },
+                                [this](const QString& reason) {
+                                    say(kFileUnchecked().arg(native(DataBaseFile)) + kLineEnds + reason);
+                                });
         if (ReadOnly) {
             // Nothing is written to a read-only file, the version included.
             if (HasTable(QStringLiteral("options")))

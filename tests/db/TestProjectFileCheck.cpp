@@ -6,10 +6,13 @@
 #include "testlib/TestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <sqlite3.h>
 
 using fw::test::TestDoubles;
@@ -73,11 +76,73 @@ const QByteArray kEndlessReadingCheck = "WITH RECURSIVE n(i) AS (SELECT 1 UNION 
 // Where a write comes while the check waits for another program's lock.
 enum class WriteWhen { UnitOpenWhileTheLockGoes, RightAfterTheLockGoes };
 
+// Why the temporary folder holds no copy of the file.
+enum class Room { NoneAtAll, GoneDuringTheCopy };
+
+// Whose commits come between the steps of the copy.
+enum class Writer { Ours, AnotherProgram };
+
+// Holds the check's copy before the steps that holdAt picks until the test lets it go, so
+// something can happen between two steps.
+class Steps {
+public:
+    explicit Steps(std::function<bool(int step)> holdAt)
+        : m_holdAt(std::move(holdAt))
+    {
+        ProjectFileCheck::setStepHook([this](int step) { arrive(step); });
+    }
+    ~Steps()
+    {
+        ProjectFileCheck::setStepHook({});
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    // The step the copy waits before, or -1.
+    int waiting() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    void letGo()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting = -1;
+        m_changed.notify_all();
+    }
+    // Every step from here on goes on without waiting.
+    void openAll()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void arrive(int step)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_open || !m_holdAt(step))
+            return;
+        m_waiting = step;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_waiting == -1 || m_open; });
+    }
+
+    const std::function<bool(int)> m_holdAt;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_waiting = -1;
+    bool m_open = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Damage)
 Q_DECLARE_METATYPE(AtOpen)
 Q_DECLARE_METATYPE(WriteWhen)
+Q_DECLARE_METATYPE(Room)
+Q_DECLARE_METATYPE(Writer)
 
 class TestProjectFileCheck : public ProjectTest {
     Q_OBJECT
@@ -98,6 +163,8 @@ class TestProjectFileCheck : public ProjectTest {
 
     State checkState() { return db().LinksDb->fileCheck()->state(); }
 
+    std::unique_ptr<Steps> m_steps;
+
     // How many messages name the project file as damaged.
     qsizetype damageMessages() const
     {
@@ -111,9 +178,35 @@ private slots:
 
     void cleanup()
     {
+        if (m_steps)
+            m_steps->openAll();
         m_db.reset();
+        // After the check that calls it has gone.
+        m_steps.reset();
         ProjectFileCheck::setStatement(QByteArray());
+        ProjectFileCheck::setRoomForTests({});
+        ProjectFileCheck::setPagesPerStep(0);
+        qunsetenv("SQLITE_TMPDIR");
         cDB::CheckAtOpen = true;
+    }
+
+    bool verdictReached()
+    {
+        const State state = checkState();
+        return state == State::Passed || state == State::Damaged || state == State::Unchecked;
+    }
+
+    // Whether the check was seen locked out within milliseconds.
+    bool lockedOutWithin(int milliseconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!clock.hasExpired(milliseconds)) {
+            if (checkState() == State::LockedOut)
+                return true;
+            QTest::qWait(1);
+        }
+        return checkState() == State::LockedOut;
     }
 
     // Only damage makes the file read-only: another program holding the file's lock past the busy
@@ -428,6 +521,184 @@ private slots:
                  QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(m_path))});
         m_db.reset();
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
+    }
+
+    // Where the temporary folder has no room for a copy, or loses it while the copy is made, the
+    // check runs on the file itself: damage is named and the file turns read-only; a sound file
+    // passes and takes writes. No copy is left in the folder.
+    void aCopyThatCantFitChecksTheFileItself_data()
+    {
+        QTest::addColumn<Room>("room");
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("no room, damaged") << Room::NoneAtAll << true;
+        QTest::newRow("room gone during the copy, damaged") << Room::GoneDuringTheCopy << true;
+        QTest::newRow("no room, sound") << Room::NoneAtAll << false;
+    }
+    void aCopyThatCantFitChecksTheFileItself()
+    {
+        QFETCH(Room, room);
+        QFETCH(bool, damage);
+        QVERIFY(makeProject(QStringLiteral("damage fixture keyword %1"), 400) > 0);
+        if (damage)
+            QVERIFY(FixtureDb::setBytes(m_path, damaged(FixtureDb::bytes(m_path), Damage::FlippedBitInKeywordPage)));
+        const QByteArray before = FixtureDb::bytes(m_path);
+        const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
+        std::atomic<qint64> free = room == Room::NoneAtAll ? 0 : qint64(1) << 40;
+        ProjectFileCheck::setRoomForTests([&](const QString&) { return free.load(); });
+        ProjectFileCheck::setPagesPerStep(1);
+        Steps& steps = *(m_steps = std::make_unique<Steps>([](int step) { return step == 2; }));
+        openProject();
+
+        bool copyBegun = false;
+        if (room == Room::GoneDuringTheCopy) {
+            QTRY_COMPARE(steps.waiting(), 2);
+            copyBegun = !QDir(temporary).isEmpty();
+            free = 0;
+            steps.letGo();
+        }
+        QCOMPARE(copyBegun, room == Room::GoneDuringTheCopy);
+        QTRY_VERIFY(verdictReached());
+        QCOMPARE(checkState(), damage ? State::Damaged : State::Passed);
+        QVERIFY(QDir(temporary).isEmpty());
+        QCOMPARE(db().AddURL(QStringLiteral("http://b.example/")) > 0, !damage);
+        QCOMPARE(damageMessages(), damage ? 1 : 0);
+        QCOMPARE(db().LinksDb->readOnly(), damage);
+        m_db.reset();
+        if (damage)
+            QCOMPARE(FixtureDb::bytes(m_path), before);
+    }
+
+    // Commits between every two steps of the copy: ours keep the copy current, so the file is read
+    // once and the damage named while the writes go on; another program's make the copy begin
+    // again, a few times at most, and then it is taken at once, and a sound file still passes
+    // (also when the copy was well under way: pages of it left without a journal don't count).
+    void steadyWritesDontKeepTheVerdictAway_data()
+    {
+        QTest::addColumn<Writer>("writer");
+        QTest::addColumn<bool>("damage");
+        QTest::addColumn<int>("keywords");
+        QTest::addColumn<int>("pagesPerStep");
+        QTest::addColumn<int>("mostReads");
+        QTest::newRow("our commits, damaged") << Writer::Ours << true << 400 << 1 << 1;
+        QTest::newRow("our commits, sound") << Writer::Ours << false << 400 << 1 << 1;
+        QTest::newRow("another program's commits, damaged") << Writer::AnotherProgram << true << 400 << 1 << 4;
+        QTest::newRow("another program's commits, sound") << Writer::AnotherProgram << false << 400 << 1 << 4;
+        QTest::newRow("another program's commits, many pages a step")
+            << Writer::AnotherProgram << false << 40000 << 0 << 4;
+    }
+    void steadyWritesDontKeepTheVerdictAway()
+    {
+        QFETCH(Writer, writer);
+        QFETCH(bool, damage);
+        QFETCH(int, keywords);
+        QFETCH(int, pagesPerStep);
+        QFETCH(int, mostReads);
+        QVERIFY(makeProject(QStringLiteral("damage fixture keyword %1"), keywords) > 0);
+        if (damage)
+            QVERIFY(FixtureDb::setBytes(m_path, damaged(FixtureDb::bytes(m_path), Damage::FlippedBitInKeywordPage)));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        ProjectFileCheck::setPagesPerStep(pagesPerStep);
+        Steps& steps = *(m_steps = std::make_unique<Steps>([](int) { return true; }));
+        openProject();
+
+        int written = 0;
+        QTRY_VERIFY(steps.waiting() >= 0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (steps.waiting() < 0)
+                    return verdictReached();
+                const QString url = QStringLiteral("http://w%1.example/").arg(written);
+                if (writer == Writer::Ours)
+                    written += db().AddURL(url) > 0 ? 1 : 0;
+                else
+                    written += sqlite3_exec(other,
+                                            qPrintable(QStringLiteral("INSERT INTO urls (url) VALUES ('%1')").arg(url)),
+                                            nullptr, nullptr, nullptr)
+                            == SQLITE_OK
+                        ? 1
+                        : 0;
+                steps.letGo();
+                return false;
+            },
+            20000));
+        sqlite3_close(other);
+        QVERIFY2(written >= 3, qPrintable(QString::number(written)));
+        QCOMPARE(checkState(), damage ? State::Damaged : State::Passed);
+        const int reads = db().LinksDb->fileCheck()->timesRead();
+        QVERIFY2(reads >= 1 && reads <= mostReads, qPrintable(QString::number(reads)));
+        QCOMPARE(damageMessages(), damage ? 1 : 0);
+        QCOMPARE(db().AddURL(QStringLiteral("http://b.example/")) > 0, !damage);
+    }
+
+    // A brief lock now and then, each shorter than the busy time-out, never shows the check locked
+    // out, however long the check has run since the first.
+    void briefLocksDontLockTheCheckOut()
+    {
+        constexpr int kBusyMs = 200;
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 2000) > 0);
+        ProjectFileCheck::setPagesPerStep(1);
+        Steps& steps = *(m_steps = std::make_unique<Steps>(
+                             [](int step) { return step == 2 || step == 3 || step == 5 || step == 6; }));
+        openProject();
+        db().LinksDb->setBusyTimeout(kBusyMs);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        for (const int step : {2, 5}) {
+            QTRY_COMPARE(steps.waiting(), step);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            steps.letGo();
+            QVERIFY(!lockedOutWithin(kBusyMs / 3));
+            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+            // Longer than the busy time-out between the two locks.
+            QTRY_COMPARE(steps.waiting(), step + 1);
+            QVERIFY(!lockedOutWithin(kBusyMs * 2));
+            steps.letGo();
+        }
+        sqlite3_close(other);
+        QTRY_VERIFY(verdictReached());
+        QCOMPARE(checkState(), State::Passed);
+    }
+
+    // Checking the file itself, the check gives way to our write at once: the commit never waits
+    // for its read (here one that never ends), and the check reads the file again once the writes
+    // pause.
+    void aWriteEndsTheCheckOfTheFileItself()
+    {
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 40) > 0);
+        ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
+        ProjectFileCheck::setStatement(kEndlessReadingCheck);
+        openProject();
+        db().LinksDb->setBusyTimeout(kShortWaitMs);
+        QTRY_COMPARE(db().LinksDb->fileCheck()->timesRead(), 1);
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        QVERIFY(db().AddURL(QStringLiteral("http://c.example/")) > 0);
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT count(*) FROM urls")), QList<QStringList>{{"3"}});
+        QTRY_COMPARE(db().LinksDb->fileCheck()->timesRead(), 2);
+        QCOMPARE(checkState(), State::Running);
+    }
+
+    // A check that can't run on a copy nor on the file itself is said once, naming the file and
+    // why; the file is not taken for damaged and goes on taking writes.
+    void aCheckThatCantRunIsSaidOnce()
+    {
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
+        ProjectFileCheck::setStatement("SELECT * FROM no_such_table");
+        openProject();
+        QTRY_COMPARE(checkState(), State::Unchecked);
+        // Tried on the copy, then on the file itself.
+        QCOMPARE(db().LinksDb->fileCheck()->timesRead(), 2);
+        QTRY_COMPARE(TestDoubles::messages().size(), 1);
+        const QString message = TestDoubles::messageTexts().first();
+        QVERIFY2(message.startsWith(cDB::kFileUnchecked().arg(QDir::toNativeSeparators(m_path))), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("no such table")), qPrintable(message));
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(!db().LinksDb->readOnly());
     }
 };
 
