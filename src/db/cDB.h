@@ -64,6 +64,8 @@ public:
     static QString kSQLiteReadOnly();
     // Shown, with the file's path, when another program holds the project file past the wait.
     static QString kFileInUse();
+    // Ends the unreadable file's message: the program can't go on without its project file.
+    static QString kApplicationQuits();
     // Shown once, with the file's path and the reason, when the check of a project file could not
     // run at all: whether it is damaged is not known.
     static QString kFileUnchecked();

@@ -93,6 +93,12 @@ QString cDB::kFileUnchecked()
                                     QStringLiteral("The project file \"%1\" could not be checked for damage."));
 }
 
+QString cDB::kApplicationQuits()
+{
+    return fw::Localization::lookup(QStringLiteral("cDB.kApplicationQuits"),
+                                    QStringLiteral("The application will now quit."));
+}
+
 QString cDB::kChangeRefused()
 {
     return fw::Localization::lookup(
@@ -335,7 +341,7 @@ QString cDB::connectFailure() const
     const QString message = LinksDb->errorMessage();
     const QString file = native(DataBaseFile);
     if (m_projectFile && (code & 0xff) == kCorrupt)
-        return kUnreadableFile().arg(file) + kLineEnds + message;
+        return kUnreadableFile().arg(file) + kLineEnds + message + kLineEnds + kApplicationQuits();
     if (m_projectFile && (code & 0xff) == kBusy)
         return kFileInUse().arg(file);
     const QString text = code == kNotADatabase

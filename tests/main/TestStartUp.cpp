@@ -33,7 +33,8 @@ enum class Start {
     FolderNotWritable,
     OriginalSchemaFolderNotWritable,
     NewerWriter,
-    LockedPastTheWait
+    LockedPastTheWait,
+    LastPageCut
 };
 
 // Twelve keywords of one site, all ticked, whose index on the keyword text lost one entry to a
@@ -128,6 +129,7 @@ private slots:
             << Start::OriginalSchemaFolderNotWritable << QString();
         QTest::newRow("header asks for a newer writer") << Start::NewerWriter << QString();
         QTest::newRow("locked past the wait") << Start::LockedPastTheWait << QString();
+        QTest::newRow("last page cut") << Start::LastPageCut << QString();
     }
     void startsOnAnyProjectFile()
     {
@@ -139,6 +141,12 @@ private slots:
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         } else if (start == Start::OriginalSchemaFolderNotWritable) {
             QVERIFY(FixtureDb::create(file, FixtureDb::originalProject(keywords(12), true)));
+        } else if (start == Start::LastPageCut) {
+            // Enough pages that the cut one holds rows SQLite must read to open the file.
+            QVERIFY(makeProject(400));
+            QByteArray bytes = FixtureDb::bytes(file);
+            bytes.chop((quint8(bytes.at(16)) << 8) | quint8(bytes.at(17)));
+            QVERIFY(FixtureDb::setBytes(file, bytes));
         } else {
             QVERIFY(makeProject());
         }
@@ -161,13 +169,23 @@ private slots:
         const QByteArray before = FixtureDb::bytes(file);
 
         App::_Startup();
-        if (start == Start::LockedPastTheWait) {
-            // The program ends: the message says so.
-            QCOMPARE(TestDoubles::messageTexts(),
-                     QStringList{QStringLiteral("The project file \"%1\" is being used by another program. Try "
-                                                "again when that program is done with it. The application will now "
-                                                "quit.")
-                                     .arg(native(file))});
+        if (start == Start::LockedPastTheWait || start == Start::LastPageCut) {
+            // The program ends: the one message names the file and says so.
+            const QStringList texts = TestDoubles::messageTexts();
+            QCOMPARE(texts.size(), 1);
+            if (start == Start::LockedPastTheWait) {
+                QCOMPARE(texts.first(),
+                         QStringLiteral("The project file \"%1\" is being used by another program. Try again when "
+                                        "that program is done with it. The application will now quit.")
+                             .arg(native(file)));
+            } else {
+                QVERIFY2(texts.first().startsWith(QStringLiteral("The project file \"%1\" is damaged and could not "
+                                                                 "be opened.\r\r")
+                                                      .arg(native(file))),
+                         qPrintable(texts.first()));
+                QVERIFY2(texts.first().endsWith(QStringLiteral("\r\rThe application will now quit.")),
+                         qPrintable(texts.first()));
+            }
             QVERIFY(fw::DesktopServices::quitRequested());
             QVERIFY(!WNDMain::existing());
             App::_Finish();
