@@ -8,8 +8,9 @@
 namespace fw {
 
 namespace {
-// Watches the program's windows going away: hidden, or losing the activation once hidden (a
-// dialog Qt made active late, as its activation came after it had gone, loses it when deleted).
+// Watches for a window of the program that loses the activation because it goes away: hidden by
+// the program, or deleted once hidden (Qt may have made a dialog active after it had gone, when
+// its activation came late). One closed while the user is elsewhere held none and is left alone.
 // It lets every event pass.
 class Reactivation : public QObject {
 public:
@@ -18,11 +19,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::Hide && type != QEvent::WindowDeactivate) || !watched->isWidgetType())
+        if (event->type() != QEvent::WindowDeactivate || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (type == QEvent::WindowDeactivate && widget->isVisible())
+        if (!widget->isHidden())
             return false;
         // Menus and tips take no activation, so they leave none to hand back.
         const Qt::WindowType kind = widget->windowType();
