@@ -1,6 +1,7 @@
 #include "app/WorkProgress.h"
 
 #include "db/cDB.h"
+#include "framework/widgets/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -95,17 +96,9 @@ void WorkProgress::finish()
         m_busy = false;
         QGuiApplication::restoreOverrideCursor();
     }
-    // The window the work ran in is the user's again, as it was before the dialog came up.
-    if (m_window && m_window->isVisible() && !QApplication::activeModalWidget() && !QApplication::activeWindow()) {
-        m_window->activateWindow();
-        // The window system may hold its focus on this window already: one given to it while the
-        // dialog was up is passed on to the dialog by Qt, which an X server can refuse (without a
-        // window manager the request carries an older time). The dialog going then leaves no
-        // active window, and asking for this one reports nothing, as nothing changes: no shortcut
-        // would match again until the focus moved away and back.
-        if (!QApplication::activeWindow())
-            QApplication::setActiveWindow(m_window);
-    }
+    // The window the work ran in is the user's again, as it was before the dialog came up, also
+    // where the window system took the dialog's focus back without saying so.
+    fw::activateWhenNoneActive(m_window);
     m_hold.reset();
 }
 

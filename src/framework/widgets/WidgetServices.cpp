@@ -4,6 +4,7 @@
 #include "framework/FileDialogs.h"
 #include "framework/MenuChooser.h"
 #include "framework/MessageBox.h"
+#include "framework/widgets/WindowActivation.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -161,6 +162,7 @@ void installWidgetServices()
     MenuChooser::setPresenter(showMenu);
     FileDialogs::setPresenter(showFileDialog);
     DesktopServices::setBeepHandler([] { QApplication::beep(); });
+    installWindowReactivation();
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 // Installs the real, widget-based presenters of the framework's services (message boxes,
-// contextual menus, file dialogs, beep). The program calls it once at start-up; tests don't.
+// contextual menus, file dialogs, beep), and the window reactivation that follows a dialog's going
+// (WindowActivation.h). The program calls it once at start-up; tests that show real dialogs too.
 
 namespace fw {
 
