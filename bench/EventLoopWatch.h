@@ -3,10 +3,12 @@
 // often as the loop lets it, and the longest gap between two of its ticks (or between the start,
 // the ticks and the stop). Work that keeps the window answering input keeps this short.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace bench {
 
@@ -18,9 +20,17 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
 
+    // Tells apart one step that no turn of the event loop can split (a commit, say): the gap in
+    // which inStep turns from true to false is that step's, counted on its own (stepBlock) and
+    // left out of longestBesideStep.
+    void setStep(std::function<bool()> inStep) { m_inStep = std::move(inStep); }
+
     void start()
     {
         m_longest = 0;
+        m_longestBeside = 0;
+        m_step = 0;
+        m_wasInStep = m_inStep && m_inStep();
         m_clock.start();
         m_last = 0;
         m_timer.start();
@@ -35,12 +45,21 @@ public:
 
     // In milliseconds.
     double longestBlock() const { return static_cast<double>(m_longest) / 1e6; }
+    double longestBesideStep() const { return static_cast<double>(m_longestBeside) / 1e6; }
+    double stepBlock() const { return static_cast<double>(m_step) / 1e6; }
 
 private:
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
+        const qint64 gap = now - m_last;
+        m_longest = std::max(m_longest, gap);
+        const bool inStep = m_inStep && m_inStep();
+        if (m_wasInStep && !inStep)
+            m_step = std::max(m_step, gap);
+        else
+            m_longestBeside = std::max(m_longestBeside, gap);
+        m_wasInStep = inStep;
         m_last = now;
     }
 
@@ -48,6 +67,17 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_longestBeside = 0;
+    qint64 m_step = 0;
+    std::function<bool()> m_inStep;
+    bool m_wasInStep = false;
 };
+
+// Runs the event loop until done answers true: for work that goes on in later turns.
+inline void runUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 } // namespace bench

@@ -10,15 +10,22 @@
 // printed beside them. The sizes are measured in turns, run after run, and each figure is the best
 // of its runs.
 //
+// Then, in a project of two sites of 1,000,000 organizer keywords each (and as many others), a
+// click on one site while the other is shown, and the tools window opened on it: the time until
+// the list is full and painted, and the longest stretch the event loop was blocked meanwhile.
+//
 // Targets: 50,000 rows within 5x of their baseline; 100,000 rows at most 2.3x the time of 50,000;
-// the filled list holding at most 200 bytes a row beyond a plain string list of the same texts.
+// the filled list holding at most 200 bytes a row beyond a plain string list of the same texts;
+// the longest block of the click and of the tools window at 1,000,000 rows at most 250 ms.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
 #include "BenchTiming.h"
+#include "EventLoopWatch.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
+#include "tools/WNDTools.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -27,6 +34,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +134,7 @@ void click(WNDMain* window, int row, QImage& image)
 {
     window->LSTURLs->setListIndex(-1);
     window->LSTURLs->setListIndex(row);
+    bench::runUntil([window] { return !window->KeywordsFilling(); });
     window->LSTKeywords->Sort();
     QPainter painter(&image);
     window->LSTKeywords->render(&painter);
@@ -189,6 +198,8 @@ double bytesPerRow(WNDMain* window, qint64 site)
     const qint64 filled = heapInUse();
     const int rows = window->LSTKeywords->RowCount();
     window->LSTURLs->setListIndex(-1);
+    // A long list's rows are freed on a worker thread: done before the plain list is measured.
+    QThreadPool::globalInstance()->waitForDone();
     QStringList texts;
     QList<qint64> ids;
     const qint64 before = heapInUse();
@@ -196,6 +207,86 @@ double bytesPerRow(WNDMain* window, qint64 site)
     ids = QList<qint64>();
     const qint64 plain = heapInUse() - before;
     return double(filled - empty - plain) / std::max(1, rows);
+}
+
+// Two sites of kHuge organizer keywords (ids 1 and 2), each with as many keywords outside the
+// organizer, and a small third site.
+constexpr int kHuge = 1000000;
+constexpr int kHugeRuns = 3;
+
+bool makeHugeProject(const QString& folder)
+{
+    qint64 i = 0;
+    return bench::makeProject(folder, bench::kProjectFile, 3, [&](bench::KeywordRow& row) {
+        if (i >= 4LL * kHuge + kOtherSiteKeywords)
+            return false;
+        row.site = i < 4LL * kHuge ? 1 + i / (2 * kHuge) : 3;
+        const qint64 scrambled = (i * 7919) % (4LL * kHuge);
+        row.keyword = QStringLiteral("keyword %1 of a large site").arg(scrambled).toUtf8();
+        row.organizer = i % 2 == 0;
+        row.type = DBKeyword::kCustom;
+        ++i;
+        return true;
+    });
+}
+
+struct Watched {
+    double ms = 0;
+    double block = 0;
+    int rows = 0;
+};
+
+// The work and the turns after it until the list is full and painted.
+Watched watchedFill(const std::function<void()>& work, const std::function<bool()>& filling, QWidget* list)
+{
+    bench::EventLoopWatch watch;
+    watch.start();
+    const double ms = bench::millisecondsOf([&] {
+        work();
+        bench::runUntil([&] { return !filling(); });
+        QImage image(list->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        list->render(&painter);
+    });
+    watch.stop();
+    return {ms, watch.longestBlock(), 0};
+}
+
+// A click on a site of 1,000,000 keywords while the other one is shown, then the tools window
+// opened on it; the longest blocks of the runs. False when a list came out wrong.
+bool measureHuge(const QString& home, double& clickBlock, double& toolsBlock)
+{
+    const QString folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
+    if (folder.isEmpty())
+        return false;
+    DBGlobals::MyDB = std::make_unique<DBKeyword>();
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
+    WNDMain* window = WNDMain::instance();
+    QApplication::processEvents();
+    const int rows[] = {siteRow(window->LSTURLs, 1), siteRow(window->LSTURLs, 2)};
+    window->LSTURLs->setListIndex(rows[1]);
+    bench::runUntil([window] { return !window->KeywordsFilling(); });
+    bool right = true;
+    for (int run = 0; run < kHugeRuns; ++run) {
+        const int site = run % 2 == 0 ? 1 : 2;
+        const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[site - 1]); },
+                                            [window] { return window->KeywordsFilling(); }, window->LSTKeywords);
+        WNDTools* tools = WNDTools::instance();
+        const Watched opened = watchedFill([&] { tools->ShowME(site); }, [tools] { return tools->KeywordsFilling(); },
+                                           tools->LSTKeywords);
+        right = right && window->LSTKeywords->RowCount() == kHuge && tools->LSTKeywords->RowCount() == kHuge;
+        std::printf(
+            "  (1,000,000 keywords: the click %.1f ms, longest block %.1f ms; the tools window %.1f ms, longest "
+            "block %.1f ms)\n",
+            clicked.ms, clicked.block, opened.ms, opened.block);
+        clickBlock = std::max(clickBlock, clicked.block);
+        toolsBlock = std::max(toolsBlock, opened.block);
+        tools->close();
+        QApplication::processEvents();
+    }
+    if (!right)
+        std::fprintf(stderr, "a list of 1,000,000 keywords came out short\n");
+    return right;
 }
 
 } // namespace
@@ -231,14 +322,28 @@ int main(int argc, char** argv)
                 "rows: %.1f bytes a row\n",
                 memory);
 
+    window->close();
+    delete window;
+    DBGlobals::MyDB.reset();
+    double clickBlock = 0;
+    double toolsBlock = 0;
+    std::printf("A site of 1,000,000 keywords (in a project of 4,000,000): a click on it in the main window, then "
+                "the tools window opened on it, until the list is full and painted\n");
+    const bool hugeRight = measureHuge(app.home(), clickBlock, toolsBlock);
+
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
                                       "x");
     allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
+    allMet = bench::reportTarget("longest block, a click on a site of 1,000,000 keywords", clickBlock, 250.0, " ms")
+        && allMet && hugeRight;
+    allMet = bench::reportTarget("longest block, the tools window opened on it", toolsBlock, 250.0, " ms") && allMet;
 
-    window->close();
-    delete window;
+    if (WNDMain* main = WNDMain::existing()) {
+        main->close();
+        delete main;
+    }
     DBGlobals::MyDB.reset();
     // The figures are out; the process ends here, without the static teardown that the program's
     // own tests cover (and that crashes in the Core Foundation stand-in's table at the time of

@@ -576,6 +576,26 @@ void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords,
     appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids, RowsCutShort::Keep);
 }
 
+bool DBKeyword::GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, int limit, QStringList& keywords,
+                                                 QList<qint64>& ids, const QString& condition,
+                                                 const SqlParams& conditionValues)
+{
+    // The site-and-flag index holds each site's rows in id order, so a step starts where the last
+    // ended without reading the rows before it.
+    QString sql = kSelectOrganizerKeywords;
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
+    sql += QStringLiteral(" AND id>? ORDER BY id LIMIT ?");
+    // As the whole read does, a step that meets damage keeps the rows before it.
+    return appendTextsAndIds(sql, SqlParams{urlId} + conditionValues + SqlParams{afterId, limit}, 1, 2, keywords, ids,
+                             RowsCutShort::Keep);
+}
+
+qint64 DBKeyword::LastKeywordId()
+{
+    return firstInt64(QStringLiteral("SELECT max(id) FROM suggested"), {});
+}
+
 QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each)
 {
     if (!LinksDb)

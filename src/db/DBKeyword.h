@@ -98,6 +98,14 @@ public:
     // The same with values bound to the condition's "?" placeholders, in order.
     void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                      const QString& condition, const SqlParams& conditionValues);
+    // The site's organizer keywords, under the condition as above, whose ids are above afterId, in
+    // the order of their ids, at most limit of them: a long list read in steps, each step a
+    // statement of its own, so no read stays open between them. False when the read failed.
+    bool GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, int limit, QStringList& keywords,
+                                          QList<qint64>& ids, const QString& condition = QString(),
+                                          const SqlParams& conditionValues = {});
+    // The highest id a keyword has been given, 0 when none.
+    qint64 LastKeywordId();
     // Hands the site's organizer keywords, as GetSelectedKeywordsForUrlID lists them without a
     // condition, to each one by one as they are read, so no list of them is held: the text the
     // lists show (UTF-8), valid during the call. each's false stops the reading. The answer is

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <iterator>
 
@@ -18,6 +19,8 @@
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
 struct SQLiteConnection {
     sqlite3* db = nullptr;
+    // Tells this connection's change marks from those of every other one in the process.
+    quint64 serial = nextSerial();
     // Prepared statements not in use, by their SQL text; values are always bound, so the texts
     // repeat and preparing them once pays off on bulk work.
     QHash<QString, sqlite3_stmt*> idle;
@@ -31,6 +34,12 @@ struct SQLiteConnection {
     // How long a statement waits for another program's lock, timed from its first meeting.
     int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
     QElapsedTimer busySince;
+
+    static quint64 nextSerial()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
 
     void close()
     {
@@ -690,6 +699,19 @@ qint64 SQLiteDatabase::lastRowId() const
 qint64 SQLiteDatabase::changes() const
 {
     return isConnected() ? sqlite3_changes64(m_connection->db) : 0;
+}
+
+SQLiteDatabase::ChangeMark SQLiteDatabase::changeMark() const
+{
+    if (!isConnected())
+        return {};
+    ChangeMark mark{m_connection->serial, sqlite3_total_changes64(m_connection->db), 0};
+    sqlite3_stmt* version = nullptr;
+    if (sqlite3_prepare_v2(m_connection->db, "PRAGMA data_version", -1, &version, nullptr) == SQLITE_OK
+        && sqlite3_step(version) == SQLITE_ROW)
+        mark.othersCommits = sqlite3_column_int64(version, 0);
+    sqlite3_finalize(version);
+    return mark;
 }
 
 bool SQLiteDatabase::insertRecord(const QString& table, const DatabaseRecord& record)

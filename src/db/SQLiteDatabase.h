@@ -175,6 +175,17 @@ public:
     qint64 lastRowId() const;
     // The rows the last statement inserted, changed or deleted.
     qint64 changes() const;
+    // Where the file's writes have got to: equal marks of one database mean nothing was inserted,
+    // changed or deleted through the connection in between, and no other connection committed to
+    // the file (a connection opened anew never repeats the mark of another). Lets a window tell
+    // whether what it shows may have gone stale.
+    struct ChangeMark {
+        quint64 connection = 0;
+        qint64 changes = 0;
+        qint64 othersCommits = 0;
+        bool operator==(const ChangeMark&) const = default;
+    };
+    ChangeMark changeMark() const;
 
     bool insertRecord(const QString& table, const DatabaseRecord& record);
 

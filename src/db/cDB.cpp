@@ -300,6 +300,11 @@ qint64 cDB::LastRowID() const
     return LinksDb ? LinksDb->lastRowId() : 0;
 }
 
+SQLiteDatabase::ChangeMark cDB::changeMark() const
+{
+    return LinksDb ? LinksDb->changeMark() : SQLiteDatabase::ChangeMark{};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transactions: operations and units of work
 

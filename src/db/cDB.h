@@ -102,6 +102,8 @@ public:
     virtual void WriteDB();
     virtual void InsertRecord(const QString& table, const DatabaseRecord& record);
     virtual qint64 LastRowID() const;
+    // Where the writes through the connection have got to (see SQLiteDatabase::ChangeMark).
+    SQLiteDatabase::ChangeMark changeMark() const;
     virtual void MSGError(const QString& title, const QString& message);
     // Runs once at release: WriteOptionsToDB, then CloseDB.
     virtual void Destructor();

@@ -15,20 +15,22 @@
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
 #include "host/CarbonDeclares.h"
+#include "organizer/OrganizerKeywordSteps.h"
 #include "organizer/WorkWindows.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/lists/SteppedFill.h"
 #include "ui/lists/cLSTLibraryList.h"
 #include "ui/lists/cListHeaders.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -164,6 +166,7 @@ WNDMain::WNDMain()
     LSTKeywords->UseGradient = false;
     // The header strip sorts by the one column; activating the window sorts by it too.
     LSTKeywords->setSortedColumn(0);
+    mKeywordFill = new SteppedFill(LSTKeywords);
 
     const auto barSettings = [](ActionBar* bar) {
         bar->CV_NoUpdate = false;
@@ -263,9 +266,18 @@ void WNDMain::Open()
 
 void WNDMain::Activate()
 {
-    // Runs the selection handling again, so keywords ticked in another window show here.
-    LSTURLs_Change();
-    LSTKeywords->Sort();
+    // Runs the selection handling again, so keywords ticked in another window show here; unless
+    // nothing wrote to the database since the list was read but this window itself, which shows
+    // what it wrote (an import's rows, say): a million keywords are not read again for nothing.
+    const qint64 site = SelectedURLId();
+    if (site == 0 || site != mShownSite || !(mShownAt == MyDB().changeMark()))
+        LSTURLs_Change();
+    else
+        enableSiteItems(true);
+    if (mKeywordFill->running())
+        mSortWhenFilled = true;
+    else
+        LSTKeywords->Sort();
 }
 
 void WNDMain::Paint(QPainter& g)
@@ -345,24 +357,43 @@ QString WNDMain::LSTURLs_GetButtonCaption(int row)
 void WNDMain::LSTURLs_Change()
 {
     const int row = LSTURLs->ListIndex();
-    TBMain1->ToolItem1->setEnabled(row >= 0);
-    TBMain1->ToolItem2->setEnabled(row >= 0);
+    enableSiteItems(row >= 0);
     if (row < 0) {
+        mKeywordFill->stop();
         LSTKeywords->DeleteAllRows();
+        mShownSite = 0;
         return;
     }
-    QStringList keywords;
-    QList<qint64> ids;
-    // A read that meets damage says so in a message, whose closing activates this window and
-    // fills the list anew: the list is emptied only once the rows are read, and not at all when
-    // another site was chosen meanwhile.
-    MyDB().GetSelectedKeywordsForUrlID(tagId(LSTURLs->CellTag(row, 0)), keywords, ids, QString());
-    if (LSTURLs->ListIndex() != row)
-        return;
-    LSTKeywords->DeleteAllRows();
-    LSTKeywords->AddArray(keywords);
-    for (int i = 0; i < LSTKeywords->RowCount(); ++i)
-        LSTKeywords->setCellTag(i, 0, ids.value(i));
+    fillKeywords(tagId(LSTURLs->CellTag(row, 0)), false);
+}
+
+void WNDMain::enableSiteItems(bool siteSelected)
+{
+    TBMain1->ToolItem1->setEnabled(siteSelected);
+    TBMain1->ToolItem2->setEnabled(siteSelected);
+}
+
+void WNDMain::fillKeywords(qint64 urlId, bool sortWhenFilled)
+{
+    mShownSite = urlId;
+    mShownAt = MyDB().changeMark();
+    mSortWhenFilled = sortWhenFilled;
+    mKeywordFill->start(organizerKeywordSteps(urlId), [this] {
+        if (mSortWhenFilled)
+            LSTKeywords->Sort();
+        mSortWhenFilled = false;
+    });
+}
+
+bool WNDMain::KeywordsFilling() const
+{
+    return mKeywordFill->running() || LSTKeywords->Sorting();
+}
+
+void WNDMain::KeywordsChanged(qint64 urlId)
+{
+    if (urlId != 0 && urlId == mShownSite && urlId == SelectedURLId())
+        fillKeywords(urlId, true);
 }
 
 bool WNDMain::LSTURLs_KeyDown(const QString& key)
@@ -698,20 +729,6 @@ void WNDMain::DeleteSelectedKeyword()
     redrawBadge();
 }
 
-void WNDMain::KeywordsRenamed(const QList<qint64>& ids, const QStringList& texts)
-{
-    QHash<qint64, QString> renamed;
-    renamed.reserve(ids.size());
-    for (qsizetype i = 0; i < ids.size() && i < texts.size(); ++i)
-        renamed.insert(ids.at(i), texts.at(i));
-    const int rows = LSTKeywords->RowCount();
-    for (int row = 0; row < rows; ++row) {
-        const auto it = renamed.constFind(tagId(LSTKeywords->CellTag(row, 0)));
-        if (it != renamed.constEnd())
-            LSTKeywords->setCell(row, 0, it.value());
-    }
-}
-
 bool WNDMain::LoadKeywords(const QStringList& keywords)
 {
     const qint64 site = SelectedURLId();
@@ -729,10 +746,21 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         return false;
     QStringList texts;
     QList<qint64> ids;
+    const SQLiteDatabase::ChangeMark before = MyDB().changeMark();
     if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,
                                      [&progress, &self](qsizetype done) { return progress.advance(done) && self; })
         || !self)
         return false;
+    // The list stays in step with the database when the import's rows were the only change and
+    // show their texts as stored (the database trims them): the rows added below are those rows.
+    const SQLiteDatabase::ChangeMark after = MyDB().changeMark();
+    const auto storedAsGiven = [](const QString& text) {
+        return text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace());
+    };
+    if (site == mShownSite && mShownAt == before && after.connection == before.connection
+        && after.othersCommits == before.othersCommits && after.changes - before.changes == ids.size()
+        && std::all_of(texts.cbegin(), texts.cend(), storedAsGiven))
+        mShownAt = after;
     // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
     // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
     // no longer stops it.

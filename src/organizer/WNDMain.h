@@ -9,6 +9,7 @@
 
 #include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
+#include "db/SQLiteDatabase.h"
 
 #include <QImage>
 #include <QList>
@@ -22,6 +23,7 @@ class DBKeyword;
 class MegaListbox;
 class QAction;
 class QPainter;
+class SteppedFill;
 class TBMain;
 class cLSTLibraryList;
 class cListHeaders;
@@ -49,9 +51,11 @@ public:
     // Stores the keywords as organizer keywords of the selected site and shows them; false, after
     // a message, when no site is selected.
     bool LoadKeywords(const QStringList& keywords);
-    // Keywords that another window renamed: their rows show the new texts (texts in the order of
-    // ids); keywords without a row are passed over.
-    void KeywordsRenamed(const QList<qint64>& ids, const QStringList& texts);
+    // Another window changed keywords of the site: when the keyword list shows it, it is read
+    // again (in steps) and sorted, as an activation would.
+    void KeywordsChanged(qint64 urlId);
+    // Whether the keyword list is still being filled in steps, or sorted.
+    bool KeywordsFilling() const;
     // Shows a site that the caller has stored already under id, without touching the database.
     void AddURLToLIstAndNotDB(const QString& url, qint64 id);
 
@@ -125,6 +129,11 @@ private:
 
     // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
+    // Empties the keyword list and fills it with the site's keywords in steps, replacing a fill
+    // under way; sorts it when the fill is over, if asked to.
+    void fillKeywords(qint64 urlId, bool sortWhenFilled);
+    // Sets the toolbar's Research and Tools items for the site selection.
+    void enableSiteItems(bool siteSelected);
     // Appends a keyword row tagged with its id.
     void appendKeywordRow(const QString& keyword, qint64 id);
     // Asks the site list for the selected site's badge again.
@@ -135,6 +144,12 @@ private:
     void showResearchForSelectedSite();
 
     QImage ResizerPic;
+    SteppedFill* mKeywordFill = nullptr;
+    // The site whose keywords the keyword list shows (0: none), and where the database's writes
+    // had got to when they were read: nothing else changed them while the mark still holds.
+    qint64 mShownSite = 0;
+    SQLiteDatabase::ChangeMark mShownAt;
+    bool mSortWhenFilled = false;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };

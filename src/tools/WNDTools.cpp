@@ -8,9 +8,11 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/MessageBox.h"
+#include "organizer/OrganizerKeywordSteps.h"
 #include "organizer/WNDMain.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/lists/SteppedFill.h"
 #include "ui/lists/cListHeaders.h"
 #include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
@@ -121,6 +123,7 @@ WNDTools::WNDTools()
     LSTKeywords->setScrollBarHorizontal(false);
     LSTKeywords->setScrollBarVertical(true);
     content->list = LSTKeywords;
+    m_fill = new SteppedFill(LSTKeywords);
 
     cListHeaders1 = new cListHeaders(content);
     cListHeaders1->setObjectName(QStringLiteral("cListHeaders1"));
@@ -198,6 +201,8 @@ void WNDTools::Open()
 
 void WNDTools::Close()
 {
+    // A closed window shows nothing: the rest of a long list is not read.
+    m_fill->stop();
     storeBounds(QStringLiteral("Tools"));
 }
 
@@ -229,22 +234,23 @@ void WNDTools::ShowME(qint64 urlId)
 
 void WNDTools::ShowKeywords()
 {
-    QStringList keywords;
-    QList<qint64> ids;
-    LSTKeywords->DeleteAllRows();
     // Any text, a lone space included, filters. It is bound as a value: a quote is just a
-    // character, while "%" and "_" keep their LIKE meanings.
+    // character, while "%" and "_" keep their LIKE meanings. A long list fills in steps, the
+    // window answering meanwhile; a new filter replaces the fill under way.
     const QString filter = SFFilter->Text();
-    if (filter.isEmpty())
-        MyDB().GetSelectedKeywordsForUrlID(UrlId, keywords, ids, QString());
-    else
-        MyDB().GetSelectedKeywordsForUrlID(UrlId, keywords, ids, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter});
-    LSTKeywords->AddArray(keywords);
-    for (int row = 0; row < LSTKeywords->RowCount(); ++row)
-        LSTKeywords->setCellTag(row, 0, ids.value(row));
-    // A sort the user chose on the header strip stays through reloads.
-    if (LSTKeywords->SortedColumn() >= 0)
-        LSTKeywords->Sort();
+    m_fill->start(filter.isEmpty()
+                      ? organizerKeywordSteps(UrlId)
+                      : organizerKeywordSteps(UrlId, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter}),
+                  [this] {
+                      // A sort the user chose on the header strip stays through reloads.
+                      if (LSTKeywords->SortedColumn() >= 0)
+                          LSTKeywords->Sort();
+                  });
+}
+
+bool WNDTools::KeywordsFilling() const
+{
+    return m_fill->running() || LSTKeywords->Sorting();
 }
 
 void WNDTools::GetKeywords(QList<qint64>& ids)
@@ -278,15 +284,16 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // A file open read-only refuses the change with its one message, before any work.
     if (MyDB().refusesWrites())
         return;
+    if (m_fill->running()) {
+        // The scope is what the list shows once it is full.
+        WorkProgress filling(this, tr("Changing keywords..."), 0);
+        if (!filling.waitUntil([this] { return !m_fill->running(); }))
+            return;
+    }
     QList<qint64> ids;
     GetKeywords(ids);
-    // The new texts in the order of ids, for the main window; a keyword stays one line.
-    QStringList texts;
-    texts.reserve(ids.size());
-    const auto changeAndKeep = [&](const QString& keyword) {
-        texts.append(StringFunctions::oneLine(change(keyword)));
-        return texts.last();
-    };
+    // A keyword stays one line.
+    const auto changeAndKeep = [&](const QString& keyword) { return StringFunctions::oneLine(change(keyword)); };
     WorkProgress progress(this, tr("Changing keywords..."), ids.size());
     // One unit: a failed write (the database has shown its error) or a cancel leaves every
     // keyword as it was. A reply being stored in steps ends first.
@@ -298,11 +305,10 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
             fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
         return;
     }
-    // The windows answer between the steps that follow the change.
-    progress.advance(ids.size());
+    // Both lists are read again in steps, the windows answering meanwhile.
+    progress.finish();
     if (WNDMain* organizer = WNDMain::existing())
-        organizer->KeywordsRenamed(ids, texts);
-    progress.advance(ids.size());
+        organizer->KeywordsChanged(UrlId);
     ShowKeywords();
 }
 

@@ -16,6 +16,7 @@
 class MegaListbox;
 class QLabel;
 class QPushButton;
+class SteppedFill;
 class SpellCheckEditField;
 class TigerButton;
 class TolvSearchField;
@@ -46,6 +47,9 @@ public:
     // Shows the site's organizer keywords (under the current filter) and brings the window to the
     // front. Nothing that goes wrong on the way is reported.
     void ShowME(qint64 urlId);
+
+    // Whether the list is still being filled in steps, or sorted.
+    bool KeywordsFilling() const;
 
     // Scopes of TBKeywordOptions.
     enum Scope { kDisplayed = 0, kSelected = 1, kAll = 2 };
@@ -86,4 +90,5 @@ private:
     bool _FileClose_Action();
 
     qint64 UrlId = 0;
+    SteppedFill* m_fill = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/lists/SteppedFill.h"
 #include "ui/lists/cLSTLibraryList.h"
 #include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -203,6 +205,58 @@ private slots:
         QVERIFY(!db().HasKeywordBeenChecked(id));
         QCOMPARE(db().GetKeywordForId(untouched), keyword);
         QVERIFY(db().HasKeywordBeenChecked(untouched));
+    }
+
+    void aLongListFillsInSteps_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a filter typed") << "filter";
+        QTest::newRow("a change pressed") << "change";
+        QTest::newRow("the window closed") << "close";
+    }
+
+    // A long site's keywords arrive in steps. A filter typed meanwhile replaces the fill (no row of
+    // the old one stays); a change pressed meanwhile waits for the whole list, then changes every
+    // keyword it shows; a close ends the fill.
+    void aLongListFillsInSteps()
+    {
+        QFETCH(QString, meanwhile);
+        const int count = 3 * SteppedFill::kPieceRows + 5;
+        QStringList keywords;
+        for (int i = 1; i <= count; ++i)
+            keywords.append(QStringLiteral("keyword %1").arg(i, 5, 10, QLatin1Char('0')));
+        QList<qint64> ids;
+        db().AddKeywords(keywords, m_site, ids, true, DBKeyword::kCustom);
+        QCOMPARE(ids.size(), count);
+
+        // Shown as the toolbar shows it; the fill goes on in the turns that follow.
+        m_window = WNDTools::instance();
+        m_window->ShowME(m_site);
+        QVERIFY(m_window->KeywordsFilling());
+        QVERIFY(m_window->LSTKeywords->RowCount() < count);
+        const auto finish = [this] {
+            while (m_window && m_window->KeywordsFilling())
+                QCoreApplication::processEvents();
+        };
+        if (meanwhile == QLatin1String("filter")) {
+            typeFilter(QStringLiteral("keyword 0000"));
+            finish();
+            QCOMPARE(rows(m_window->LSTKeywords), keywords.mid(0, 9));
+        } else if (meanwhile == QLatin1String("change")) {
+            press(m_window->BevelButton2);
+            finish();
+            QCOMPARE(m_window->LSTKeywords->RowCount(), count);
+            QCOMPARE(rows(m_window->LSTKeywords).filter(QRegularExpression(QStringLiteral("^\\[.*\\]$"))).size(),
+                     count);
+            QCOMPARE(db().GetKeywordForId(ids.last()), QStringLiteral("[keyword %1]").arg(count));
+        } else {
+            // The rest of the list is not read for a closed window, which then goes with its fill.
+            m_window->close();
+            QVERIFY(!m_window->KeywordsFilling());
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            QVERIFY(!m_window);
+        }
     }
 
     // The main window shows the changed keywords at once, not only after it is next activated.

@@ -73,7 +73,13 @@ public:
     // The column the list is sorted by (shown in the heading); -1 for none. Setting it does not sort.
     int SortedColumn() const { return m_sortedColumn; }
     void setSortedColumn(int column);
+    // Sorts by the sorted column. A flat list of more than kSortHereRows rows finds its order on a
+    // worker thread, from a copy of the column's texts, and takes it in a later turn of the event
+    // loop (a million rows would hold the window for a second); when its rows changed meanwhile,
+    // it sorts again. Sorting answers true until then.
     void Sort();
+    bool Sorting() const { return m_sorting; }
+    static constexpr int kSortHereRows = 100000;
     // Sorts by the column in its current direction and makes it the sorted column, as a click on
     // its heading does (a click on the sorted column's heading reverses the direction first,
     // unless SortColumn answers true: then the click does nothing).
@@ -350,6 +356,7 @@ private:
     void applyFont();
     void relayoutRows();
     void headerPressed(int column);
+    void sortElsewhere(int column, bool descending);
     bool isInside(const QWidget* widget) const;
     static QString keyText(const QKeyEvent* event);
 
@@ -390,6 +397,9 @@ private:
     QString m_textFont = QStringLiteral("System");
     int m_textSize = 0;
     int m_sortedColumn = -1;
+    // Each Sort counts; an order found elsewhere is taken only for the latest.
+    quint64 m_sortRequest = 0;
+    bool m_sorting = false;
     int m_lastIndex = -1;
     int m_rowsLaidOut = 0;
     bool m_scrollBarVertical = true;

@@ -5,9 +5,14 @@
 #include "ui/lists/ListBoxModel.h"
 #include "ui/lists/ListHeaderView.h"
 
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 void ListBoxControl::setColumnCount(int count)
 {
@@ -200,7 +205,43 @@ void ListBoxControl::Sort()
         return;
     const bool descending = ColumnSortDirection(m_sortedColumn) == SortDescending;
     m_header->setSortIndicator(m_sortedColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_model->sortBy(m_sortedColumn, descending);
+    // A sort asked for now replaces one still under way elsewhere.
+    ++m_sortRequest;
+    m_sorting = false;
+    if (RowCount() <= kSortHereRows || m_model->nested()) {
+        m_model->sortBy(m_sortedColumn, descending);
+        return;
+    }
+    sortElsewhere(m_sortedColumn, descending);
+}
+
+void ListBoxControl::sortElsewhere(int column, bool descending)
+{
+    m_sorting = true;
+    const quint64 request = m_sortRequest;
+    const quint64 revision = m_model->revision();
+    auto promise = std::make_shared<QPromise<std::vector<int>>>();
+    auto* found = new QFutureWatcher<std::vector<int>>(this);
+    connect(found, &QFutureWatcherBase::finished, this, [this, found, request, revision] {
+        found->deleteLater();
+        if (request != m_sortRequest)
+            return;
+        m_sorting = false;
+        // Rows that changed meanwhile (added, renamed, removed) are sorted anew.
+        if (m_model->revision() != revision) {
+            Sort();
+            return;
+        }
+        m_model->takeOrder(found->result());
+    });
+    found->setFuture(promise->future());
+    // The worker holds its own share of the texts: the list may change or go meanwhile.
+    auto snapshot = m_model->textsOf(column);
+    QThreadPool::globalInstance()->start([promise, texts = std::move(snapshot), descending] {
+        promise->start();
+        promise->addResult(ListBoxModel::sortedOrder(texts, descending));
+        promise->finish();
+    });
 }
 
 void ListBoxControl::PressHeader(int column)

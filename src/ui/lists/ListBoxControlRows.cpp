@@ -155,6 +155,9 @@ void ListBoxControl::RemoveRows(int row, int count)
 
 void ListBoxControl::DeleteAllRows()
 {
+    // Rows that replace these are not sorted by an order found for these.
+    ++m_sortRequest;
+    m_sorting = false;
     // The selection goes first, reported as a change, before the rows go.
     selectionModel()->clear();
     m_model->removeAll();

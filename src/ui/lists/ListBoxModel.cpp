@@ -1,8 +1,11 @@
 #include "ui/lists/ListBoxModel.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -143,12 +146,98 @@ void forEachRun(std::vector<Sibling>& siblings, const Visit& visit)
     }
 }
 
+// First by the prefixes alone; equal prefixes keep the rows' order for now.
+void sortByPrefix(std::vector<Sibling>& siblings, bool descending)
+{
+    std::sort(siblings.begin(), siblings.end(), [descending](const Sibling& a, const Sibling& b) {
+        if (a.prefix != b.prefix)
+            return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
+        return a.head < b.head;
+    });
+}
+
+// Appends the rows [begin, end) of a flat list, sorted, to order: the rows' slots in storage are
+// shownOrder's, and textAt answers the text of a slot.
+template <typename TextAt>
+void appendFlatOrder(size_t storedCount, const TextAt& textAt, const std::vector<int>& shownOrder, int begin, int end,
+                     bool descending, std::vector<int>& order)
+{
+    RunScratch scratch;
+    std::vector<Sibling> siblings;
+    siblings.reserve(static_cast<size_t>(end - begin));
+    // A flat list's texts are read in the order the rows are stored, not shown: once sorted the
+    // two differ, and stored order keeps the reads of a large list close together.
+    std::vector<int> shownAt(storedCount, -1);
+    for (int row = begin; row < end; ++row)
+        shownAt[static_cast<size_t>(shownOrder[static_cast<size_t>(row)])] = row;
+    for (size_t stored = 0; stored < storedCount; ++stored) {
+        const int row = shownAt[stored];
+        if (row >= 0)
+            siblings.push_back(Sibling{foldedPrefix(textAt(stored)), row, row + 1, static_cast<int>(stored)});
+    }
+    sortByPrefix(siblings, descending);
+    // The texts of the rows in runs are read in stored order, each folded straight into its place
+    // in one buffer where every run's keys lie side by side: reading them in shown order would
+    // jump about a large list's memory. A folded text has as many units as the text.
+    std::vector<qsizetype> keyStart(storedCount, -1);
+    forEachRun(siblings, [&](Sibling* first, Sibling* last) {
+        for (Sibling* s = first; s != last; ++s)
+            keyStart[static_cast<size_t>(s->stored)] = 0;
+    });
+    std::vector<qsizetype> keyLength(storedCount, 0);
+    for (size_t stored = 0; stored < storedCount; ++stored) {
+        if (keyStart[stored] >= 0)
+            keyLength[stored] = textAt(stored).size();
+    }
+    qsizetype total = 0;
+    forEachRun(siblings, [&](Sibling* first, Sibling* last) {
+        for (Sibling* s = first; s != last; ++s) {
+            keyStart[static_cast<size_t>(s->stored)] = total;
+            total += keyLength[static_cast<size_t>(s->stored)];
+        }
+    });
+    scratch.units.resize(static_cast<size_t>(total));
+    for (size_t stored = 0; stored < storedCount; ++stored) {
+        if (keyStart[stored] < 0)
+            continue;
+        char16_t* into = scratch.units.data() + keyStart[stored];
+        char16_t* const keyEnd = into + keyLength[stored];
+        FoldedUnits folded(textAt(stored));
+        for (int unit = folded.next(); unit >= 0 && into != keyEnd; unit = folded.next())
+            *into++ = static_cast<char16_t>(unit);
+    }
+    const auto keyOf = [&](const Sibling& s) {
+        const auto stored = static_cast<size_t>(s.stored);
+        return std::u16string_view(scratch.units.data() + keyStart[stored], static_cast<size_t>(keyLength[stored]));
+    };
+    forEachRun(siblings, [&](Sibling* first, Sibling* last) { sortKeyedRun(first, last, keyOf, descending, scratch); });
+    for (const Sibling& sibling : siblings)
+        order.push_back(sibling.head);
+}
+
 } // namespace
 
 
 ListBoxModel::ListBoxModel(QObject* parent) : QAbstractItemModel(parent), m_headings{QStringLiteral("1")} {}
 
-ListBoxModel::~ListBoxModel() = default;
+ListBoxModel::~ListBoxModel()
+{
+    releaseRows();
+}
+
+void ListBoxModel::releaseRows()
+{
+    // Freeing a million rows' texts holds the window up for a fifth of a second: a large store is
+    // handed to a worker thread to free (the texts' shares are counted atomically).
+    constexpr size_t kReleaseHereRows = 65536;
+    if (m_store.size() <= kReleaseHereRows) {
+        m_store.clear();
+        return;
+    }
+    auto rows = std::make_shared<std::vector<Row>>(std::move(m_store));
+    m_store.clear();
+    QThreadPool::globalInstance()->start([rows] { rows->clear(); });
+}
 
 void ListBoxModel::setColumns(int count)
 {
@@ -201,6 +290,7 @@ const ListBoxModel::Cell& ListBoxModel::cellOf(const Row& r, int column)
 
 ListBoxModel::Cell& ListBoxModel::cellToChange(int row, int column)
 {
+    ++m_revision;
     if (column == 0)
         return rowAt(row).first;
     std::vector<Cell>& further = extraToChange(row).further;
@@ -269,6 +359,7 @@ void ListBoxModel::insertTexts(int position, const QStringList& texts, int depth
 {
     if (texts.isEmpty())
         return;
+    ++m_revision;
     position = std::clamp(position, 0, count());
     const int added = static_cast<int>(texts.size());
     beginInsertRows({}, position, position + added - 1);
@@ -310,6 +401,7 @@ void ListBoxModel::removeRowsAt(int position, int count)
 {
     if (count <= 0)
         return;
+    ++m_revision;
     beginRemoveRows({}, position, position + count - 1);
     const auto first = m_order.begin() + position;
     for (auto slot = first; slot != first + count; ++slot) {
@@ -326,9 +418,11 @@ void ListBoxModel::removeRowsAt(int position, int count)
 
 void ListBoxModel::removeAll()
 {
+    ++m_revision;
     beginResetModel();
-    // The arrays keep their size: a list is mostly filled again with about as many rows.
-    m_store.clear();
+    // The arrays keep their size: a list is mostly filled again with about as many rows. A large
+    // one goes whole.
+    releaseRows();
     m_order.clear();
     m_freeSlots.clear();
     endResetModel();
@@ -337,80 +431,26 @@ void ListBoxModel::removeAll()
 void ListBoxModel::appendSortedOrder(int begin, int end, int depth, int column, bool descending, bool nested,
                                      std::vector<int>& order) const
 {
+    if (!nested) {
+        appendFlatOrder(
+            m_store.size(), [this, column](size_t stored) { return QStringView(cellOf(m_store[stored], column).text); },
+            m_order, begin, end, descending, order);
+        return;
+    }
     RunScratch scratch;
     const auto textOf = [this, column](int row) { return QStringView(cell(row, column).text); };
     // The rows at this depth head their subtrees; each subtree moves with its head. Equal heads
     // keep their order, in both directions.
     std::vector<Sibling> siblings;
-    siblings.reserve(nested ? 0 : static_cast<size_t>(end - begin));
-    if (!nested) {
-        // A flat list's texts are read in the order the rows are stored, not shown: once sorted the
-        // two differ, and stored order keeps the reads of a large list close together.
-        std::vector<int> shownAt(m_store.size(), -1);
-        for (int row = begin; row < end; ++row)
-            shownAt[static_cast<size_t>(m_order[static_cast<size_t>(row)])] = row;
-        for (size_t stored = 0; stored < m_store.size(); ++stored) {
-            const int row = shownAt[stored];
-            if (row >= 0)
-                siblings.push_back(Sibling{foldedPrefix(cellOf(m_store[stored], column).text), row, row + 1,
-                                           static_cast<int>(stored)});
-        }
-    }
-    for (int row = begin; nested && row < end;) {
+    for (int row = begin; row < end;) {
         int next = row + 1;
-        while (nested && next < end && rowAt(next).depth > depth)
+        while (next < end && rowAt(next).depth > depth)
             ++next;
         siblings.push_back(Sibling{foldedPrefix(cell(row, column).text), row, next});
         row = next;
     }
-    // First by the prefixes alone; then each run of equal prefixes by the whole texts.
-    std::sort(siblings.begin(), siblings.end(), [descending](const Sibling& a, const Sibling& b) {
-        if (a.prefix != b.prefix)
-            return descending ? b.prefix < a.prefix : a.prefix < b.prefix;
-        return a.head < b.head;
-    });
-    if (nested) {
-        forEachRun(siblings,
-                   [&](Sibling* first, Sibling* last) { sortRun(first, last, textOf, descending, scratch); });
-    } else {
-        // The texts of the rows in runs are read in stored order, each folded straight into its place
-        // in one buffer where every run's keys lie side by side: reading them in shown order would
-        // jump about a large list's memory. A folded text has as many units as the text.
-        std::vector<qsizetype> keyStart(m_store.size(), -1);
-        forEachRun(siblings, [&](Sibling* first, Sibling* last) {
-            for (Sibling* s = first; s != last; ++s)
-                keyStart[static_cast<size_t>(s->stored)] = 0;
-        });
-        std::vector<qsizetype> keyLength(m_store.size(), 0);
-        for (size_t stored = 0; stored < m_store.size(); ++stored) {
-            if (keyStart[stored] >= 0)
-                keyLength[stored] = cellOf(m_store[stored], column).text.size();
-        }
-        qsizetype total = 0;
-        forEachRun(siblings, [&](Sibling* first, Sibling* last) {
-            for (Sibling* s = first; s != last; ++s) {
-                keyStart[static_cast<size_t>(s->stored)] = total;
-                total += keyLength[static_cast<size_t>(s->stored)];
-            }
-        });
-        scratch.units.resize(static_cast<size_t>(total));
-        for (size_t stored = 0; stored < m_store.size(); ++stored) {
-            if (keyStart[stored] < 0)
-                continue;
-            char16_t* into = scratch.units.data() + keyStart[stored];
-            char16_t* const keyEnd = into + keyLength[stored];
-            FoldedUnits folded(cellOf(m_store[stored], column).text);
-            for (int unit = folded.next(); unit >= 0 && into != keyEnd; unit = folded.next())
-                *into++ = static_cast<char16_t>(unit);
-        }
-        const auto keyOf = [&](const Sibling& s) {
-            const auto stored = static_cast<size_t>(s.stored);
-            return std::u16string_view(scratch.units.data() + keyStart[stored],
-                                       static_cast<size_t>(keyLength[stored]));
-        };
-        forEachRun(siblings,
-                   [&](Sibling* first, Sibling* last) { sortKeyedRun(first, last, keyOf, descending, scratch); });
-    }
+    sortByPrefix(siblings, descending);
+    forEachRun(siblings, [&](Sibling* first, Sibling* last) { sortRun(first, last, textOf, descending, scratch); });
     for (const Sibling& sibling : siblings) {
         order.push_back(sibling.head);
         if (sibling.end > sibling.head + 1)
@@ -418,18 +458,58 @@ void ListBoxModel::appendSortedOrder(int begin, int end, int depth, int column, 
     }
 }
 
+std::vector<int> ListBoxModel::sortedOrder(const FlatTexts& texts, bool descending)
+{
+    std::vector<int> order;
+    order.reserve(texts.order.size());
+    appendFlatOrder(
+        static_cast<size_t>(texts.stored.size()),
+        [&texts](size_t stored) { return QStringView(texts.stored.at(static_cast<qsizetype>(stored))); }, texts.order,
+        0, static_cast<int>(texts.order.size()), descending, order);
+    return order;
+}
+
+ListBoxModel::FlatTexts ListBoxModel::textsOf(int column) const
+{
+    FlatTexts texts;
+    texts.stored.reserve(static_cast<qsizetype>(m_store.size()));
+    for (const Row& row : m_store)
+        texts.stored.append(cellOf(row, column).text);
+    texts.order = m_order;
+    return texts;
+}
+
 void ListBoxModel::sortBy(int column, bool descending)
 {
-    const int rows = count();
-    if (rows < 2)
+    if (count() < 2)
         return;
-    bool nested = false;
-    for (int row = 0; row < rows && !nested; ++row)
-        nested = rowAt(row).depth > 0;
-    std::vector<int> order;
-    order.reserve(static_cast<size_t>(rows));
-    appendSortedOrder(0, rows, 0, column, descending, nested, order);
+    takeOrder(sortedOrder(column, descending));
+}
 
+bool ListBoxModel::nested() const
+{
+    const int rows = count();
+    for (int row = 0; row < rows; ++row) {
+        if (rowAt(row).depth > 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<int> ListBoxModel::sortedOrder(int column, bool descending) const
+{
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(count()));
+    appendSortedOrder(0, count(), 0, column, descending, nested(), order);
+    return order;
+}
+
+void ListBoxModel::takeOrder(const std::vector<int>& order)
+{
+    const int rows = count();
+    if (rows < 2 || order.size() != static_cast<size_t>(rows))
+        return;
+    ++m_revision;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPosition(static_cast<size_t>(rows));
     for (int i = 0; i < rows; ++i)

@@ -67,6 +67,22 @@ public:
     // Sorts by the column's text without regard to letter case, keeping equal rows in their order;
     // in a hierarchical list each folder's children are sorted among themselves under it.
     void sortBy(int column, bool descending);
+    // The same in two halves, for a sort that finds its order elsewhere: the rows in sorted order
+    // (as row numbers), and that order taken.
+    std::vector<int> sortedOrder(int column, bool descending) const;
+    void takeOrder(const std::vector<int>& order);
+    // A column's texts laid out as the rows are stored, and the slot of each row shown in turn:
+    // what sorting a flat list reads. The texts are shared, not copied, and may be sorted on
+    // another thread: sortedOrder(textsOf(column), ...) is sortedOrder(column, ...) of a flat list.
+    struct FlatTexts {
+        QStringList stored;
+        std::vector<int> order;
+    };
+    FlatTexts textsOf(int column) const;
+    static std::vector<int> sortedOrder(const FlatTexts& texts, bool descending);
+    bool nested() const;
+    // Counts the changes of rows and cells: equal counts mean the rows are as they were.
+    quint64 revision() const { return m_revision; }
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -92,6 +108,8 @@ private:
         bool expanded = false;
     };
 
+    // Empties the store; a large one is freed on a worker thread.
+    void releaseRows();
     // The row's side storage, made when it had none.
     Extra& extraToChange(int row);
     Row& rowAt(int row) { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }
@@ -109,4 +127,5 @@ private:
     std::vector<int> m_freeSlots;
     int m_columnCount = 1;
     QStringList m_headings;
+    quint64 m_revision = 0;
 };

@@ -116,6 +116,66 @@ private slots:
         QCOMPARE(w.list->RowTag(3).toString(), QStringLiteral("row of delta"));
     }
 
+    void aLongListSortsElsewhere_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a row renamed") << "rename";
+        QTest::newRow("the list emptied and filled again") << "refill";
+    }
+
+    // A list too long to sort in one turn takes its order a few turns later, as sorting it at
+    // once would have ordered it, the selection and tags going with the rows. A row changed
+    // meanwhile is sorted in after all; a list filled anew meanwhile is left as filled.
+    void aLongListSortsElsewhere()
+    {
+        QFETCH(QString, meanwhile);
+        const int count = ListBoxControl::kSortHereRows + 50;
+        QStringList texts;
+        for (int i = 0; i < count; ++i) {
+            const int scrambled = int((qint64(i) * 7919) % count);
+            texts.append(QStringLiteral("%1 %2").arg(i % 3 == 0 ? "ROW" : "row").arg(scrambled));
+        }
+        ListWindow w;
+        w.list->AddRows(texts);
+        for (int row = 0; row < count; ++row)
+            w.list->setCellTag(row, 0, row);
+        w.list->setListIndex(7);
+        w.list->setSortedColumn(0);
+        w.list->Sort();
+        QVERIFY(w.list->Sorting());
+        QCOMPARE(w.list->Cell(0, 0), texts.first());
+        if (meanwhile == QLatin1String("rename")) {
+            w.list->setCell(7, 0, QStringLiteral("a renamed row"));
+            texts[7] = QStringLiteral("a renamed row");
+        } else if (meanwhile == QLatin1String("refill")) {
+            w.list->DeleteAllRows();
+            texts = QStringList{"b", "a"};
+            w.list->AddRows(texts);
+            QVERIFY(!w.list->Sorting());
+        }
+        while (w.list->Sorting())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        if (meanwhile == QLatin1String("refill")) {
+            QCOMPARE(firstColumn(*w.list), texts);
+            return;
+        }
+        QList<int> expected(count);
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return texts.at(a).compare(texts.at(b), Qt::CaseInsensitive) < 0; });
+        QStringList sorted;
+        for (int i : expected)
+            sorted.append(texts.at(i));
+        QCOMPARE(firstColumn(*w.list), sorted);
+        for (int row : {0, count / 2, count - 1})
+            QCOMPARE(w.list->CellTag(row, 0).toInt(), expected.at(row));
+        QCOMPARE(w.list->SelCount(), 1);
+        QCOMPARE(w.list->Cell(w.list->ListIndex(), 0), texts.at(7));
+    }
+
     void foldersSortTheirRowsUnderThem()
     {
         ListWindow w;
