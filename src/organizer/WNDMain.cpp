@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -333,13 +334,48 @@ void WNDMain::insertSiteRow(const QString& url, qint64 id)
 {
     LSTURLs->AddToHeader(kSitesHeader, url);
     LSTURLs->setCellTag(LSTURLs->LastIndex(), 0, id);
+    // SQLite gives a removed site's id to the next one: its old count is not this site's.
+    m_siteCounts.remove(id);
+    askSiteCount(id);
 }
 
 QString WNDMain::LSTURLs_GetButtonCaption(int row)
 {
     if (LSTURLs->IsHeader(row))
         return QStringLiteral("*nobutton*");
-    return QString::number(MyDB().GetKeywordCountForURL(tagId(LSTURLs->CellTag(row, 0))));
+    // Asked while the list paints: the count shown is the last one read, and it is read again
+    // once the paint is over. A read inside the paint could meet damage, whose message would run
+    // an event loop under the list's painter.
+    const qint64 id = tagId(LSTURLs->CellTag(row, 0));
+    askSiteCount(id);
+    const auto count = m_siteCounts.constFind(id);
+    return count == m_siteCounts.cend() ? QStringLiteral("*nobutton*") : *count;
+}
+
+void WNDMain::askSiteCount(qint64 id)
+{
+    m_siteCountsAsked.insert(id);
+    if (m_siteCountsQueued)
+        return;
+    m_siteCountsQueued = true;
+    QMetaObject::invokeMethod(this, &WNDMain::readSiteCounts, Qt::QueuedConnection);
+}
+
+void WNDMain::readSiteCounts()
+{
+    // Cleared first: a message of a read below runs its own event loop, whose paints ask anew.
+    m_siteCountsQueued = false;
+    const QSet<qint64> asked = std::exchange(m_siteCountsAsked, {});
+    bool changed = false;
+    for (const qint64 id : asked) {
+        const QString count = QString::number(MyDB().GetKeywordCountForURL(id));
+        QString& shown = m_siteCounts[id];
+        changed = changed || shown != count;
+        shown = count;
+    }
+    // Repainted only for a new count, so painting and reading don't go on for ever.
+    if (changed)
+        LSTURLs->viewport()->update();
 }
 
 void WNDMain::LSTURLs_Change()
@@ -544,7 +580,8 @@ void WNDMain::editWholeCell(MegaListbox* list, int row)
 
 void WNDMain::redrawBadge()
 {
-    LSTURLs->InvalidateCell(LSTURLs->ListIndex(), 0);
+    if (const qint64 id = SelectedURLId(); id > 0)
+        askSiteCount(id);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -11,8 +11,11 @@ using testlib::FixtureDb;
 
 namespace {
 
+// The badges as the list paints them once the event loop has turned: counts are read after a
+// change, never while the list paints.
 QStringList badges(WNDMain* w)
 {
+    QCoreApplication::processEvents();
     QStringList captions;
     for (int row = 0; row < w->LSTURLs->RowCount(); ++row)
         captions.append(w->LSTURLs->onGetButtonCaption(row));
@@ -55,6 +58,11 @@ private slots:
         QCOMPARE(rowIds(w->LSTURLs).mid(1), (QList<qint64>{c, b, a}));
         QCOMPARE(badges(w), (QStringList{QStringLiteral("*nobutton*"), QStringLiteral("1"), QStringLiteral("0"),
                                          QStringLiteral("2")}));
+        // A count changed by another window (a research run, an import) shows once the list
+        // paints again.
+        f->addKeyword(c, QStringLiteral("four"), true);
+        w->LSTURLs->viewport()->repaint();
+        QCOMPARE(badges(w).at(1), QStringLiteral("2"));
         QCOMPARE(w->LSTURLs->ListIndex(), -1);
         QCOMPARE(w->SelectedURLId(), 0);
         QCOMPARE(w->LSTKeywords->RowCount(), 0);
