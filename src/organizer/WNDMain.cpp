@@ -334,9 +334,9 @@ void WNDMain::insertSiteRow(const QString& url, qint64 id)
 {
     LSTURLs->AddToHeader(kSitesHeader, url);
     LSTURLs->setCellTag(LSTURLs->LastIndex(), 0, id);
-    // SQLite gives a removed site's id to the next one: its old count is not this site's.
+    // SQLite gives a removed site's id to the next one: its old count is not this site's. The
+    // count is read once the row is painted.
     m_siteCounts.remove(id);
-    askSiteCount(id);
 }
 
 QString WNDMain::LSTURLs_GetButtonCaption(int row)

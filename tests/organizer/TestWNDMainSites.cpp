@@ -11,10 +11,11 @@ using testlib::FixtureDb;
 
 namespace {
 
-// The badges as the list paints them once the event loop has turned: counts are read after a
-// change, never while the list paints.
+// The badges as the list shows them: a paint asks for the counts, which are read once the paint
+// is over, and the list is painted again.
 QStringList badges(WNDMain* w)
 {
+    w->LSTURLs->viewport()->repaint();
     QCoreApplication::processEvents();
     QStringList captions;
     for (int row = 0; row < w->LSTURLs->RowCount(); ++row)
@@ -61,7 +62,6 @@ private slots:
         // A count changed by another window (a research run, an import) shows once the list
         // paints again.
         f->addKeyword(c, QStringLiteral("four"), true);
-        w->LSTURLs->viewport()->repaint();
         QCOMPARE(badges(w).at(1), QStringLiteral("2"));
         QCOMPARE(w->LSTURLs->ListIndex(), -1);
         QCOMPARE(w->SelectedURLId(), 0);
