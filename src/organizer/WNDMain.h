@@ -11,8 +11,10 @@
 #include "app/WindowMenuWindow.h"
 #include "db/SQLiteDatabase.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QStringList>
 
@@ -92,6 +94,9 @@ private:
     bool LSTURLs_KeyDown(const QString& key);
     void LSTURLs_Change();
     QString LSTURLs_GetButtonCaption(int row);
+    // The site's badge count is read once the event loop turns (never inside a paint).
+    void askSiteCount(qint64 id);
+    void readSiteCounts();
 
     // Keyword list, its header strip and its bar.
     void LSTKeywords_Open();
@@ -136,7 +141,7 @@ private:
     void enableSiteItems(bool siteSelected);
     // Appends a keyword row tagged with its id.
     void appendKeywordRow(const QString& keyword, qint64 id);
-    // Asks the site list for the selected site's badge again.
+    // Reads the selected site's badge again, once the event loop turns.
     void redrawBadge();
     // Opens the list's cell editor on (row, 0) and selects its whole text.
     static void editWholeCell(MegaListbox* list, int row);
@@ -150,6 +155,11 @@ private:
     qint64 mShownSite = 0;
     SQLiteDatabase::ChangeMark mShownAt;
     bool mSortWhenFilled = false;
+    // The site list's badges: each site's count of organizer keywords as last read, and the
+    // sites whose count is to be read once the list's paint is over.
+    QHash<qint64, QString> m_siteCounts;
+    QSet<qint64> m_siteCountsAsked;
+    bool m_siteCountsQueued = false;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };

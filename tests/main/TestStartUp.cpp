@@ -14,6 +14,7 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -75,6 +76,26 @@ class TestStartUp : public QObject {
         QList<qint64> added;
         project.AddKeywords(keywords(count), site, added, true, DBKeyword::kCustom);
         return added.size() == count;
+    }
+
+    // Damages the middle leaf page, in key order, of the project's table or index: its type byte
+    // no longer names a page type at all.
+    bool damageMiddleLeaf(const QString& btree)
+    {
+        const QString file = projectFile();
+        const QList<QStringList> leaves = FixtureDb::query(
+            file,
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name='%1' AND pagetype='leaf' ORDER BY path").arg(btree));
+        if (leaves.size() < 3)
+            return false;
+        QByteArray bytes = FixtureDb::bytes(file);
+        const qsizetype pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+        const qsizetype start = (leaves.at(leaves.size() / 2).value(0).toLongLong() - 1) * pageSize;
+        // A leaf of a table (0x0D) or of an index (0x0A) becomes 0x0F or 0x08.
+        if (bytes.at(start) != 0x0D && bytes.at(start) != 0x0A)
+            return false;
+        bytes[start] = char(bytes.at(start) ^ 0x02);
+        return FixtureDb::setBytes(file, bytes);
     }
 
     static QStringList rowsOf(MegaListbox* list)
@@ -243,17 +264,7 @@ private slots:
         constexpr int kKeywords = 3000;
         QVERIFY(makeProject(kKeywords));
         const QString file = projectFile();
-        // The middle leaf page of the keyword table, in the table's order.
-        const QList<QStringList> leaves = FixtureDb::query(
-            file, QStringLiteral("SELECT pageno FROM dbstat WHERE name='suggested' AND pagetype='leaf' ORDER BY path"));
-        QVERIFY(leaves.size() > 4);
-        QByteArray bytes = FixtureDb::bytes(file);
-        const qsizetype pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
-        const qsizetype start = (leaves.at(leaves.size() / 2).value(0).toLongLong() - 1) * pageSize;
-        QCOMPARE(int(bytes.at(start)), 0x0D);
-        // No longer a page type at all.
-        bytes[start] = char(0x0D ^ 0x02);
-        QVERIFY(FixtureDb::setBytes(file, bytes));
+        QVERIFY(damageMiddleLeaf(QStringLiteral("suggested")));
 
         App::_Startup();
         WNDMain* window = WNDMain::existing();
@@ -271,6 +282,46 @@ private slots:
         testlib::clickRow(window->LSTURLs, 1);
         QCOMPARE(rowsOf(window->LSTKeywords).size(), shown.size());
         QCoreApplication::processEvents();
+        QCOMPARE(TestDoubles::messages().size(), 1);
+    }
+
+    // The site list's badge counts keywords through an index; a damaged page of that index is met
+    // by the window's own read before any check has named the file (a page damaged since the
+    // check, or a large file whose check is still going). Its message is shown once, never while
+    // a list paints: the box's event loop would end the paint under the list's painter.
+    void damageMetByTheSiteBadgeIsNotToldInsideAPaint()
+    {
+        QVERIFY(makeProject(3000));
+        const QString file = projectFile();
+        QVERIFY(damageMiddleLeaf(QStringLiteral("suggested_site_export")));
+
+        QStringList paintingAtMessage;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (widget->testAttribute(Qt::WA_WState_InPaintEvent))
+                    paintingAtMessage.append(QString::fromLatin1(widget->metaObject()->className()));
+            }
+            QCoreApplication::processEvents();
+        });
+        const bool checkAtOpen = cDB::CheckAtOpen;
+        cDB::CheckAtOpen = false;
+        App::_Startup();
+        cDB::CheckAtOpen = checkAtOpen;
+        WNDMain* window = WNDMain::existing();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->LSTURLs->viewport()->repaint();
+        QTRY_COMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(TestDoubles::messageTexts().first().startsWith(cDB::kDamagedFile().arg(native(file))),
+                 qPrintable(TestDoubles::messageTexts().first()));
+        QCOMPARE(paintingAtMessage, QStringList());
+        QVERIFY(DBGlobals::MyDB->LinksDb->readOnly());
+
+        // The list goes on painting and reading, and says nothing more.
+        window->LSTURLs->viewport()->repaint();
+        QCoreApplication::processEvents();
+        window->LSTURLs->viewport()->repaint();
+        QCOMPARE(rowsOf(window->LSTURLs).mid(1), QStringList{QStringLiteral("http://a.example/")});
         QCOMPARE(TestDoubles::messages().size(), 1);
     }
 };

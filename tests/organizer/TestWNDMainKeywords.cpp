@@ -47,7 +47,13 @@ class TestWNDMainKeywords : public QObject {
         return keywords;
     }
 
-    QString badge(WNDMain* w) { return w->LSTURLs->onGetButtonCaption(w->LSTURLs->ListIndex()); }
+    // The selected site's badge as the list paints it once the event loop has turned: counts are
+    // read after a change, never while the list paints.
+    QString badge(WNDMain* w)
+    {
+        QCoreApplication::processEvents();
+        return w->LSTURLs->onGetButtonCaption(w->LSTURLs->ListIndex());
+    }
 
     void selectRows(WNDMain* w, const QList<int>& selected)
     {

@@ -11,8 +11,12 @@ using testlib::FixtureDb;
 
 namespace {
 
+// The badges as the list shows them: a paint asks for the counts, which are read once the paint
+// is over, and the list is painted again.
 QStringList badges(WNDMain* w)
 {
+    w->LSTURLs->viewport()->repaint();
+    QCoreApplication::processEvents();
     QStringList captions;
     for (int row = 0; row < w->LSTURLs->RowCount(); ++row)
         captions.append(w->LSTURLs->onGetButtonCaption(row));
@@ -55,6 +59,10 @@ private slots:
         QCOMPARE(rowIds(w->LSTURLs).mid(1), (QList<qint64>{c, b, a}));
         QCOMPARE(badges(w), (QStringList{QStringLiteral("*nobutton*"), QStringLiteral("1"), QStringLiteral("0"),
                                          QStringLiteral("2")}));
+        // A count changed by another window (a research run, an import) shows once the list
+        // paints again.
+        f->addKeyword(c, QStringLiteral("four"), true);
+        QCOMPARE(badges(w).at(1), QStringLiteral("2"));
         QCOMPARE(w->LSTURLs->ListIndex(), -1);
         QCOMPARE(w->SelectedURLId(), 0);
         QCOMPARE(w->LSTKeywords->RowCount(), 0);

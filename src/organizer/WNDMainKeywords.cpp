@@ -1,0 +1,216 @@
+// The main window's organizer keyword list: its bar, its editing, and the keywords added,
+// duplicated, taken out and imported through it.
+
+#include "organizer/WNDMain.h"
+
+#include "app/WorkProgress.h"
+#include "common/LocalizedStrings.h"
+#include "common/StringFunctions.h"
+#include "framework/DesktopServices.h"
+#include "framework/MessageBox.h"
+#include "organizer/WNDMainHelpers.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/lists/SteppedFill.h"
+#include "ui/lists/cLSTLibraryList.h"
+#include "ui/lists/cListHeaders.h"
+
+using namespace WNDMainHelpers;
+
+void WNDMain::LSTKeywords_Open()
+{
+    LSTKeywords->setColumnAlignmentOffset(0, 10);
+}
+
+void WNDMain::HeadersKeywords_Open()
+{
+    LSTKeywords->setHeading(0, QStringLiteral("Keywords"));
+    HeadersKeywords->SetList(LSTKeywords);
+}
+
+void WNDMain::AB2_Open()
+{
+    AB2->DontDrawRightBorder = true;
+    addAddAndDeleteButtons(AB2);
+}
+
+void WNDMain::AB2_ButtonAction(ActionButton* button)
+{
+    if (sameText(button->Identifier, QStringLiteral("Add")))
+        AddNewKeyword();
+    else if (sameText(button->Identifier, QStringLiteral("Delete")))
+        DeleteSelectedKeyword();
+}
+
+void WNDMain::LSTKeywords_CellAction(int row, int)
+{
+    // An edit left as the row showed the keyword writes nothing: the row may show it as it was
+    // given (an import keeps the spaces around it), while the database holds it trimmed.
+    const QString typed = LSTKeywords->Cell(row, 0);
+    if (typed == LSTKeywords->textBeforeEdit())
+        return;
+    // A keyword is one line, however it was typed or pasted.
+    if (const QString line = StringFunctions::oneLine(typed); line != typed)
+        LSTKeywords->setCell(row, 0, line);
+    // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
+    // is stored too, so the cell never shows a text the database does not hold.
+    storeEditedCell(
+        LSTKeywords, row, [](qint64 id) { return MyDB().GetKeywordForId(id); },
+        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); }, true);
+}
+
+bool WNDMain::LSTKeywords_KeyDown(const QString& key)
+{
+    if (LSTKeywords->SelCount() != 1)
+        return false;
+    if (key == kReturnKey)
+        editWholeCell(LSTKeywords, LSTKeywords->ListIndex());
+    else if (key == kBackspaceKey)
+        DeleteSelectedKeyword();
+    return false;
+}
+
+void WNDMain::LSTKeywords_DoubleClick(int)
+{
+    const int row = LSTKeywords->ListIndex();
+    if (row >= 0)
+        LSTKeywords->EditCell(row, 0);
+}
+
+bool WNDMain::LSTKeywords_ConstructContextualMenu(QStringList& base, int, int)
+{
+    base.append(kCommonStrings::kDuplicate());
+    return true;
+}
+
+bool WNDMain::LSTKeywords_ContextualMenuAction(const QString& hitItem)
+{
+    if (sameText(hitItem, kCommonStrings::kDuplicate()))
+        DuplicateSelectedKeyword();
+    return false;
+}
+
+void WNDMain::appendKeywordRow(const QString& keyword, qint64 id)
+{
+    LSTKeywords->AddRow(keyword);
+    LSTKeywords->setCellTag(LSTKeywords->LastIndex(), 0, id);
+}
+
+void WNDMain::AddNewKeyword()
+{
+    const qint64 site = SelectedURLId();
+    if (site == 0) {
+        fw::MessageBox::showPlain(QStringLiteral("A Url has not been selected.\r\rSelect a URL to add keywords too first."),
+                                  this);
+        return;
+    }
+    // The first free number from the row count on: the site may have the name already, also
+    // outside the organizer, and the database refuses a second top-level keyword of that text.
+    int number = LSTKeywords->RowCount() + 1;
+    QString name = QStringLiteral("New Keyword %1").arg(number);
+    while (MyDB().HasKeywordForURLid(name, site))
+        name = QStringLiteral("New Keyword %1").arg(++number);
+    qint64 newId = 0;
+    if (!MyDB().AddKeyword(name, site, newId, true, DBKeyword::kCustom))
+        return;
+    appendKeywordRow(name, newId);
+    LSTKeywords->doEditCell(LSTKeywords->LastIndex(), 0);
+    redrawBadge();
+}
+
+void WNDMain::DuplicateSelectedKeyword()
+{
+    const qint64 site = SelectedURLId();
+    const int last = LSTKeywords->RowCount() - 1;
+    for (int i = 0; i <= last; ++i) {
+        if (!LSTKeywords->Selected(i))
+            continue;
+        // The database keeps keywords trimmed; naming the copy as it will be stored keeps the
+        // free-name search and the row in step with it.
+        const QString base = (LSTKeywords->Cell(i, 0) + QStringLiteral(" copy")).trimmed();
+        QString candidate = base;
+        int n = 0;
+        while (MyDB().HasKeywordForURLid(candidate, site))
+            candidate = base + QLatin1Char(' ') + QString::number(++n);
+        qint64 newId = 0;
+        if (MyDB().AddKeyword(candidate, site, newId, true, DBKeyword::kCustom))
+            appendKeywordRow(candidate, newId);
+    }
+    redrawBadge();
+}
+
+void WNDMain::DeleteSelectedKeyword()
+{
+    if (LSTKeywords->SelCount() == 0) {
+        fw::DesktopServices::beep();
+        return;
+    }
+    QList<int> removed;
+    for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {
+        if (!LSTKeywords->Selected(row))
+            continue;
+        if (!MyDB().RemoveKeywordFromOrganizer(tagId(LSTKeywords->CellTag(row, 0)))) {
+            // The rows below, already out of the organizer, go so the list matches the database.
+            for (int done : std::as_const(removed))
+                LSTKeywords->RemoveRow(done);
+            redrawBadge();
+            return;
+        }
+        removed.append(row);
+    }
+    if (LSTKeywords->SelCount() == 1)
+        LSTKeywords->RemoveSingleRow(LSTKeywords->ListIndex());
+    else
+        LSTKeywords->RemoveSelectedRows();
+    redrawBadge();
+}
+
+bool WNDMain::LoadKeywords(const QStringList& keywords)
+{
+    const qint64 site = SelectedURLId();
+    if (site == 0) {
+        fw::MessageBox::showPlain(Localization::kNoWebSiteSelected(), this);
+        return false;
+    }
+    // One unit: a cancelled import stores nothing. A keyword the site already has is skipped,
+    // whether it is in the organizer or not. The window must not go away under it: should it all
+    // the same, the import is undone.
+    const QPointer<WNDMain> self(this);
+    WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
+    // A reply being stored in steps ends first; the user may cancel the wait.
+    if (!progress.waitForOtherWork(MyDB()) || !self)
+        return false;
+    QStringList texts;
+    QList<qint64> ids;
+    const SQLiteDatabase::ChangeMark before = MyDB().changeMark();
+    if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,
+                                     [&progress, &self](qsizetype done) { return progress.advance(done) && self; })
+        || !self)
+        return false;
+    // The list stays in step with the database when the import's rows were the only change and
+    // show their texts as stored (the database trims them): the rows added below are those rows.
+    const SQLiteDatabase::ChangeMark after = MyDB().changeMark();
+    const auto storedAsGiven = [](const QString& text) {
+        return text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace());
+    };
+    if (site == mShownSite && mShownAt == before && after.connection == before.connection
+        && after.othersCommits == before.othersCommits && after.changes - before.changes == ids.size()
+        && std::all_of(texts.cbegin(), texts.cend(), storedAsGiven))
+        mShownAt = after;
+    // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
+    // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
+    // no longer stops it.
+    const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
+    LSTKeywords->ReserveRows(texts.size());
+    for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
+        progress.advance(keywords.size());
+        if (!self)
+            return false;
+        const int first = LSTKeywords->RowCount();
+        LSTKeywords->AddArray(texts.mid(done, rowsPerStep));
+        for (int row = first; row < LSTKeywords->RowCount(); ++row)
+            LSTKeywords->setCellTag(row, 0, ids.value(done + row - first));
+    }
+    redrawBadge();
+    return true;
+}
