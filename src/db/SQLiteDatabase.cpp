@@ -2,18 +2,19 @@
 
 #include "db/ProjectFileCheck.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <iterator>
+#include <sqlite3.h>
+#include <utility>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
@@ -262,7 +263,13 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged,
     m_onUnchecked = std::move(onUnchecked);
     m_damageTold = false;
     m_waitedForCheck = false;
-    m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] { waitForCheck(); });
+    m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] {
+        // Its damage closes the connection: not under a commit running off this thread.
+        if (m_committing)
+            m_verdictWaits = true;
+        else
+            waitForCheck();
+    });
     m_check->startWhenIdle();
 }
 
@@ -428,6 +435,9 @@ bool SQLiteDatabase::TimeLimit::Stopped() const
 
 void SQLiteDatabase::close()
 {
+    // A commit running off this thread ends first: it holds the connection.
+    if (m_committer.joinable())
+        m_committer.join();
     // A check still running is stopped, not waited for.
     m_check.reset();
     if (m_connection)
@@ -633,6 +643,9 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
 
 bool SQLiteDatabase::finishTransaction(const char* sql)
 {
+    // An end that comes while a commit runs off this thread comes after it.
+    if (m_committer.joinable())
+        m_committer.join();
     if (!inTransaction())
         return true;
     const int rc = sqlite3_exec(m_connection->db, sql, nullptr, nullptr, nullptr);
@@ -649,6 +662,47 @@ bool SQLiteDatabase::commit()
     if (m_check && inTransaction())
         m_check->beforeWrite();
     return finishTransaction("COMMIT");
+}
+
+bool SQLiteDatabase::commit(const CommitWait& wait)
+{
+    if (!wait || !inTransaction())
+        return commit();
+    if (m_check)
+        m_check->beforeWrite();
+    // Only the committer writes it until ended is set; nothing but the connection is shared.
+    struct Outcome {
+        std::atomic<bool> ended = false;
+        int code = SQLITE_OK;
+        QString message;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
+    sqlite3* const db = m_connection->db;
+    m_committing = true;
+    m_committer = std::thread([outcome, db, loop] {
+        char* message = nullptr;
+        outcome->code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message);
+        if (outcome->code != SQLITE_OK)
+            outcome->message = QString::fromUtf8(message ? message : sqlite3_errstr(outcome->code));
+        sqlite3_free(message);
+        outcome->ended = true;
+        // The wait sleeps until an event comes; the joining thread keeps the loop alive till here.
+        if (loop)
+            loop->wakeUp();
+    });
+    wait([&outcome] { return outcome->ended.load(); });
+    if (m_committer.joinable())
+        m_committer.join();
+    m_committing = false;
+    if (std::exchange(m_verdictWaits, false) && m_check)
+        QMetaObject::invokeMethod(
+            m_check.get(), [this] { waitForCheck(); }, Qt::QueuedConnection);
+    if (outcome->code != SQLITE_OK) {
+        setError(outcome->code, outcome->message);
+        return false;
+    }
+    return true;
 }
 
 bool SQLiteDatabase::rollback()

@@ -351,7 +351,14 @@ QString WNDMain::LSTURLs_GetButtonCaption(int row)
 {
     if (LSTURLs->IsHeader(row))
         return QStringLiteral("*nobutton*");
-    return QString::number(MyDB().GetKeywordCountForURL(tagId(LSTURLs->CellTag(row, 0))));
+    const qint64 site = tagId(LSTURLs->CellTag(row, 0));
+    // While a unit's commit runs off this thread a read would wait for it, and the window with
+    // it: the badge shows the count it showed last.
+    if (MyDB().LinksDb && MyDB().LinksDb->committing())
+        return mBadges.value(site);
+    QString caption = QString::number(MyDB().GetKeywordCountForURL(site));
+    mBadges.insert(site, caption);
+    return caption;
 }
 
 void WNDMain::LSTURLs_Change()
@@ -747,8 +754,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     QStringList texts;
     QList<qint64> ids;
     const SQLiteDatabase::ChangeMark before = MyDB().changeMark();
-    if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,
-                                     [&progress, &self](qsizetype done) { return progress.advance(done) && self; })
+    if (!MyDB().AddOrganizerKeywords(
+            keywords, site, DBKeyword::kCustom, texts, ids,
+            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
         || !self)
         return false;
     // The list stays in step with the database when the import's rows were the only change and

@@ -11,6 +11,7 @@
 #include "app/WindowMenuWindow.h"
 #include "db/SQLiteDatabase.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -150,6 +151,8 @@ private:
     qint64 mShownSite = 0;
     SQLiteDatabase::ChangeMark mShownAt;
     bool mSortWhenFilled = false;
+    // Each site's badge as last drawn, by the site's id.
+    QHash<qint64, QString> mBadges;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };
