@@ -427,7 +427,7 @@ bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
 
 bool cDB::commitOrUndo(const SQLiteDatabase::CommitWait& wait)
 {
-    const bool committed = wait ? LinksDb->commit(wait) : LinksDb->commit();
+    const bool committed = LinksDb->commit(wait);
     // The unit (if any) is over: the writes that come from here on are its successors'.
     if (m_unit == Unit::Ending)
         m_unit = Unit::None;
