@@ -24,12 +24,17 @@ public:
     // which inStep turns from true to false is that step's, counted on its own (stepBlock) and
     // left out of longestBesideStep.
     void setStep(std::function<bool()> inStep) { m_inStep = std::move(inStep); }
+    // Times a step that runs off the loop's thread while the loop turns (a commit, say): the
+    // longest stretch from a tick that finds during true to the first tick that finds it false.
+    void setSpan(std::function<bool()> during) { m_during = std::move(during); }
 
     void start()
     {
         m_longest = 0;
         m_longestBeside = 0;
         m_step = 0;
+        m_span = 0;
+        m_spanStart = -1;
         m_wasInStep = m_inStep && m_inStep();
         m_clock.start();
         m_last = 0;
@@ -47,6 +52,7 @@ public:
     double longestBlock() const { return static_cast<double>(m_longest) / 1e6; }
     double longestBesideStep() const { return static_cast<double>(m_longestBeside) / 1e6; }
     double stepBlock() const { return static_cast<double>(m_step) / 1e6; }
+    double spanLength() const { return static_cast<double>(m_span) / 1e6; }
 
 private:
     void tick()
@@ -61,6 +67,13 @@ private:
             m_longestBeside = std::max(m_longestBeside, gap);
         m_wasInStep = inStep;
         m_last = now;
+        const bool during = m_during && m_during();
+        if (during && m_spanStart < 0) {
+            m_spanStart = now;
+        } else if (!during && m_spanStart >= 0) {
+            m_span = std::max(m_span, now - m_spanStart);
+            m_spanStart = -1;
+        }
     }
 
     QTimer m_timer;
@@ -71,6 +84,9 @@ private:
     qint64 m_step = 0;
     std::function<bool()> m_inStep;
     bool m_wasInStep = false;
+    std::function<bool()> m_during;
+    qint64 m_span = 0;
+    qint64 m_spanStart = -1;
 };
 
 // Runs the event loop until done answers true: for work that goes on in later turns.

@@ -7,8 +7,8 @@
 //    its schema and indexes, testing each for a duplicate in the same statement: one prepared
 //    INSERT ... WHERE NOT EXISTS in one transaction. The import at 10,000, 100,000 and 1,000,000
 //    keywords shows how its cost grows, and each tenfold growth is held to the baseline's own
-//    growth in the same run. The baseline's commit of 1,000,000 keywords is timed on its own: the
-//    import's commit is one step that no turn of the event loop can split;
+//    growth in the same run. The baseline's commit of 1,000,000 keywords is timed on its own, beside
+//    the import's, which runs off the window's thread while the event loop turns;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
 //    main window, against one UPDATE of the same rows in one transaction; and on a site of
 //    1,000,000 keywords, from the click until both windows show the changed rows, its COMMIT told
@@ -18,8 +18,9 @@
 //
 // Every piece of work runs under the event loop watch, from the click until the windows show its
 // rows (the main window's refill and sort after the work included): the longest stretch in which
-// the windows could not answer input. The import's COMMIT is told apart (the turn in which its
-// unit of work ends) and printed beside the baseline's. Each file is a fresh copy, so no run sees
+// the windows could not answer input, the COMMIT that ends the unit of work included. The COMMIT's
+// own time (while it runs off the window's thread, or the turn in which the unit ends when it runs
+// on it) is printed beside the baseline's. Each file is a fresh copy, so no run sees
 // another's rows. Wall-clock times, the median of several runs; the growth of the import compares
 // the best runs of each size, and the runs of the sizes and of the baseline take turns, so all meet
 // the machine alike.
@@ -135,8 +136,9 @@ void openProject(WNDMain* window, const QString& folder, qint64 site)
 
 struct Timed {
     double ms = 0;
-    // The longest block, the COMMIT of a unit of work that ended left out (commit).
+    // The longest block, the COMMIT of a unit of work that ended left out.
     double block = 0;
+    // The COMMIT's own time.
     double commit = 0;
     // The longest block, the commit included.
     double anyBlock = 0;
@@ -153,6 +155,7 @@ Watched watched(const std::function<void()>& work)
 {
     bench::EventLoopWatch watch;
     watch.setStep([] { return DBGlobals::MyDB && DBGlobals::MyDB->InUnit(); });
+    watch.setSpan([] { return DBGlobals::MyDB && DBGlobals::MyDB->LinksDb && DBGlobals::MyDB->LinksDb->committing(); });
     watch.start();
     Watched timed;
     timed.shownMs = millisecondsOf([&] {
@@ -171,7 +174,8 @@ Watched watched(const std::function<void()>& work)
     });
     watch.stop();
     timed.block = watch.longestBesideStep();
-    timed.commit = watch.stepBlock();
+    // Off the window's thread the commit is the span; on it, the block of the turn the unit ends in.
+    timed.commit = std::max(watch.stepBlock(), watch.spanLength());
     timed.anyBlock = watch.longestBlock();
     return timed;
 }
@@ -315,17 +319,17 @@ int main(int argc, char** argv)
         if (figures.rows != kStored + size)
             std::fprintf(stderr, "the main window shows %d keywords of %d\n", figures.rows, kStored + size);
         std::printf("  (import of %d: list read into the sheet %.1f ms, longest block %.1f ms; import %.1f ms, "
-                    "longest block %.1f ms beside its COMMIT's %.1f ms)\n",
-                    size, figures.fill.ms, figures.fill.block, figures.import.ms, figures.import.block,
+                    "longest block %.1f ms, its COMMIT included, which took %.1f ms)\n",
+                    size, figures.fill.ms, figures.fill.block, figures.import.ms, figures.import.anyBlock,
                     figures.import.commit);
         if (size == kBig) {
             fillBlock = std::max(fillBlock, figures.fill.block);
-            importBlock = std::max(importBlock, figures.import.block);
+            importBlock = std::max(importBlock, figures.import.anyBlock);
             fill100k.push_back(figures.fill.ms);
         }
         if (size == kHuge) {
             fillBlock1m = std::max(fillBlock1m, figures.fill.block);
-            importBlock1m = std::max(importBlock1m, figures.import.block);
+            importBlock1m = std::max(importBlock1m, figures.import.anyBlock);
             importCommit1m.push_back(figures.import.commit);
         }
         return figures.import.ms;
@@ -384,13 +388,13 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         const Watched change = changeRun(hugeBase, kHuge);
         const RawFigures raw = rawUpdate(work.copy(hugeBase));
-        std::printf("  (bulk change of 1,000,000: %.1f ms, rows shown after %.1f ms; longest block %.1f ms beside its "
-                    "COMMIT's %.1f ms; the baseline %.1f ms of which its COMMIT %.1f ms)\n",
-                    change.ms, change.shownMs, change.block, change.commit, raw.ms, raw.commitMs);
+        std::printf("  (bulk change of 1,000,000: %.1f ms, rows shown after %.1f ms; longest block %.1f ms, its "
+                    "COMMIT included, which took %.1f ms; the baseline %.1f ms of which its COMMIT %.1f ms)\n",
+                    change.ms, change.shownMs, change.anyBlock, change.commit, raw.ms, raw.commitMs);
         changeOurs1m.push_back(change.ms);
         changeShown1m.push_back(change.shownMs);
         changeCommit1m.push_back(change.commit);
-        changeBlock1m = std::max(changeBlock1m, change.block);
+        changeBlock1m = std::max(changeBlock1m, change.anyBlock);
         changeRaw1m.push_back(raw.ms);
         changeRawCommit1m.push_back(raw.commitMs);
     }
@@ -409,8 +413,8 @@ int main(int argc, char** argv)
                 "1,000,000 %.1f ms: %.2fx, the import's %.2fx\n",
                 bench::fastest(raw10k), bench::fastest(raw100k), baselineSmallGrowth, ourSmallGrowth,
                 bench::fastest(raw1m), baselineGrowth, ourGrowth);
-    std::printf("  the baseline's COMMIT of 1,000,000 keywords, one step that nothing can split: %.1f ms (median); "
-                "the import's own commit is the same step, left out of its longest blocks and printed below\n",
+    std::printf("  the baseline's COMMIT of 1,000,000 keywords: %.1f ms (median); the import's own commit, off the "
+                "window's thread, is printed below\n",
                 median(rawCommit1m));
     std::printf("  bulk change \"Enclose In\" of 100,000 keywords shown in the main window\n");
     std::printf("    ours      %9.1f ms\n", median(changeOurs));
@@ -419,9 +423,9 @@ int main(int argc, char** argv)
     std::printf("    ours      %9.1f ms, both windows showing the changed rows after %.1f ms\n", median(changeOurs1m),
                 median(changeShown1m));
     std::printf("    baseline  %9.1f ms  (one UPDATE of the same rows in one transaction)\n", median(changeRaw1m));
-    std::printf("    its COMMIT, one step that nothing can split: %.1f ms (median), the baseline's %.1f ms\n",
+    std::printf("    its COMMIT, off the window's thread: %.1f ms (median), the baseline's %.1f ms\n",
                 median(changeCommit1m), median(changeRawCommit1m));
-    std::printf("  the import's COMMIT of 1,000,000 keywords on the window's thread: %.1f ms (median), the "
+    std::printf("  the import's COMMIT of 1,000,000 keywords, off the window's thread: %.1f ms (median), the "
                 "baseline's %.1f ms\n",
                 median(importCommit1m), median(rawCommit1m));
     std::printf("  targets\n");
@@ -434,10 +438,10 @@ int main(int argc, char** argv)
     target("longest block, 100,000 keywords read into the sheet", fillBlock, kBlockTarget, " ms");
     target("longest block, 100,000 keywords imported", importBlock, kBlockTarget, " ms");
     target("longest block, 1,000,000 keywords read into the sheet", fillBlock1m, kBlockTarget, " ms");
-    target("longest block, 1,000,000 keywords imported", importBlock1m, kBlockTarget, " ms");
+    target("longest block, its COMMIT included, 1,000,000 keywords imported", importBlock1m, kBlockTarget, " ms");
     target("longest block during the bulk change", changeBlock, kBlockTarget, " ms");
-    target("longest block beside its COMMIT, bulk change of 1,000,000 until both windows show the rows", changeBlock1m,
-           kBlockTarget, " ms");
+    target("longest block, its COMMIT included, bulk change of 1,000,000 until both windows show the rows",
+           changeBlock1m, kBlockTarget, " ms");
 
     window->close();
     delete window;

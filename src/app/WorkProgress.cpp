@@ -158,6 +158,7 @@ void WorkProgress::yield(qint64 done)
             placeOverWindow();
             m_dialog->show();
         }
+        m_done = done;
         if (m_total > 0)
             m_dialog->setValue(static_cast<int>(std::clamp<qint64>(done, 0, m_total) * 1000 / m_total));
     }
@@ -172,13 +173,28 @@ void WorkProgress::setShowAfterMs(int ms)
 
 bool WorkProgress::waitUntil(const std::function<bool()>& ready)
 {
-    advance(0);
+    return wait(ready, true);
+}
+
+void WorkProgress::waitOut(const std::function<bool()>& ended)
+{
+    wait(ended, false);
+}
+
+std::function<void(const std::function<bool()>& ended)> WorkProgress::commitWait()
+{
+    return [this](const std::function<bool()>& ended) { waitOut(ended); };
+}
+
+bool WorkProgress::wait(const std::function<bool()>& ready, bool cancellable)
+{
+    advance(m_done);
     // Sleeps until something happens, and looks again at least this often.
     QTimer wake;
     wake.start(kYieldMs);
-    while (!ready() && !m_cancelled) {
+    while (!ready() && !(cancellable && m_cancelled)) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        yield(0);
+        yield(m_done);
     }
     return !m_cancelled;
 }

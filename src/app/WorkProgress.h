@@ -43,6 +43,11 @@ public:
     // Runs the event loop, the dialog up, until ready answers true (true) or the user cancels
     // (false): for work that must wait for other work to end first.
     bool waitUntil(const std::function<bool()>& ready);
+    // The same until ended answers true, whatever the user does meanwhile: for a step that can't
+    // be cancelled once begun, such as the commit that ends the work's unit (cDB::FinishUnit),
+    // which commitWait hands to the database.
+    void waitOut(const std::function<bool()>& ended);
+    std::function<void(const std::function<bool()>& ended)> commitWait();
     // While another unit of work of db waits for the event loop between its steps (a reply stored
     // in slices), waits for it to end, so the work's own unit can begin. False when the user
     // cancelled meanwhile.
@@ -61,6 +66,7 @@ public:
 
 private:
     void yield(qint64 done);
+    bool wait(const std::function<bool()>& ready, bool cancellable);
     void beginModal();
     // Centres the dialog over the work's window, as the sheets and message boxes are.
     void placeOverWindow();
@@ -73,6 +79,8 @@ private:
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceYield;
     qint64 m_total = 0;
+    // The steps done at the last report, which a wait keeps showing.
+    qint64 m_done = 0;
     bool m_cancelled = false;
     bool m_onScreen = false;
     // The busy cursor is up.

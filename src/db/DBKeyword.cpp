@@ -399,7 +399,8 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 }
 
 bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
-                                     QList<qint64>& ids, const std::function<bool(qsizetype)>& progress)
+                                     QList<qint64>& ids, const std::function<bool(qsizetype)>& progress,
+                                     const SQLiteDatabase::CommitWait& commitWait)
 {
     // The unit opens before the first turn of the event loop, so nothing written from elsewhere
     // meanwhile can join it.
@@ -431,7 +432,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             addedTexts.append(given);
         }
     }
-    if (!FinishUnit(ok && report(progress, count)))
+    if (!FinishUnit(ok && report(progress, count), commitWait))
         return false;
     // Handed over, not copied: a million new entries would each be touched again.
     if (texts.isEmpty() && ids.isEmpty()) {
@@ -501,7 +502,8 @@ bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 }
 
 bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
-                             const std::function<bool(qsizetype)>& progress)
+                             const std::function<bool(qsizetype)>& progress,
+                             const SQLiteDatabase::CommitWait& commitWait)
 {
     if (!BeginUnit())
         return false;
@@ -525,7 +527,7 @@ bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::functio
         const qint64 id = keywordIds.at(i);
         ok = renameKeyword(id, change(GetKeywordForId(id)), known && !marked.contains(id));
     }
-    return FinishUnit(ok && report(progress, keywordIds.size()));
+    return FinishUnit(ok && report(progress, keywordIds.size()), commitWait);
 }
 
 bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)

@@ -65,8 +65,11 @@ public:
     // as it was given (untrimmed), and ids its id, in order. progress, when given, hears now and
     // then how many keywords were handled; its false abandons the import. False, with nothing
     // stored, after such a cancel and after a failed write (the database has shown its error).
+    // commitWait, when given, runs the event loop while the commit runs off this thread (see
+    // FinishUnit).
     bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
-                              QList<qint64>& ids, const std::function<bool(qsizetype)>& progress = {});
+                              QList<qint64>& ids, const std::function<bool(qsizetype)>& progress = {},
+                              const SQLiteDatabase::CommitWait& commitWait = {});
     // The site's top-level keywords ordered by type. Rows cut short by a damaged page are kept, as
     // for the sites and the organizer keywords: a list stops where the damage is.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
@@ -83,9 +86,11 @@ public:
     // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit of
     // work: every keyword is renamed and loses its lookup mark, or none is. progress, when given, hears
     // now and then how many keywords were handled; its false abandons the change. False when
-    // abandoned, and after the database's error box when a write failed.
+    // abandoned, and after the database's error box when a write failed. commitWait as for
+    // AddOrganizerKeywords.
     bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
-                      const std::function<bool(qsizetype)>& progress = {});
+                      const std::function<bool(qsizetype)>& progress = {},
+                      const SQLiteDatabase::CommitWait& commitWait = {});
     // Removes the keyword, its related keywords and its lookup marks.
     bool RemoveKeyword(qint64 keywordId);
     // Sets (true) or clears (false) the export flag.

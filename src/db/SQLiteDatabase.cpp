@@ -1,6 +1,7 @@
 #include "db/SQLiteDatabase.h"
 
 #include "db/ProjectFileCheck.h"
+#include "db/SQLiteConnection.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -8,65 +9,11 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <iterator>
-
-// The connection and the prepared statements kept for reuse. Record sets share it, so a record set
-// that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
-struct SQLiteConnection {
-    sqlite3* db = nullptr;
-    // Tells this connection's change marks from those of every other one in the process.
-    quint64 serial = nextSerial();
-    // Prepared statements not in use, by their SQL text; values are always bound, so the texts
-    // repeat and preparing them once pays off on bulk work.
-    QHash<QString, sqlite3_stmt*> idle;
-
-    static constexpr int kMaxIdle = 64;
-
-    // The time limit in force, and whether it stopped a statement.
-    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
-    bool stopped = false;
-
-    // How long a statement waits for another program's lock, timed from its first meeting.
-    int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
-    QElapsedTimer busySince;
-
-    static quint64 nextSerial()
-    {
-        static std::atomic<quint64> last{0};
-        return ++last;
-    }
-
-    void close()
-    {
-        for (sqlite3_stmt* statement : std::as_const(idle))
-            sqlite3_finalize(statement);
-        idle.clear();
-        if (db)
-            sqlite3_close_v2(db);
-        db = nullptr;
-    }
-
-    // Takes a statement back after use: reset for the next run and kept, or finalized.
-    void giveBack(sqlite3_stmt* statement, const QString& cacheKey)
-    {
-        if (!statement)
-            return;
-        if (db && !cacheKey.isEmpty() && idle.size() < kMaxIdle && !idle.contains(cacheKey)) {
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-            idle.insert(cacheKey, statement);
-        } else {
-            sqlite3_finalize(statement);
-        }
-    }
-
-    ~SQLiteConnection() { close(); }
-};
+#include <sqlite3.h>
 
 namespace {
 
@@ -262,7 +209,13 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged,
     m_onUnchecked = std::move(onUnchecked);
     m_damageTold = false;
     m_waitedForCheck = false;
-    m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] { waitForCheck(); });
+    m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] {
+        // Its damage closes the connection: not under a commit running off this thread.
+        if (m_committing)
+            m_verdictWaits = true;
+        else
+            waitForCheck();
+    });
     m_check->startWhenIdle();
 }
 
@@ -428,6 +381,9 @@ bool SQLiteDatabase::TimeLimit::Stopped() const
 
 void SQLiteDatabase::close()
 {
+    // A commit running off this thread ends first: it holds the connection.
+    if (m_committer.joinable())
+        m_committer.join();
     // A check still running is stopped, not waited for.
     m_check.reset();
     if (m_connection)
@@ -629,66 +585,6 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
     if (rc == SQLITE_DONE)
         rows->finishRows();
     return rows;
-}
-
-bool SQLiteDatabase::finishTransaction(const char* sql)
-{
-    if (!inTransaction())
-        return true;
-    const int rc = sqlite3_exec(m_connection->db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        recordError(rc);
-        return false;
-    }
-    return true;
-}
-
-bool SQLiteDatabase::commit()
-{
-    // A check reading the file itself would hold the commit back: it gives way first.
-    if (m_check && inTransaction())
-        m_check->beforeWrite();
-    return finishTransaction("COMMIT");
-}
-
-bool SQLiteDatabase::rollback()
-{
-    return finishTransaction("ROLLBACK");
-}
-
-bool SQLiteDatabase::begin()
-{
-    if (!isConnected()) {
-        setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
-        return false;
-    }
-    takeVerdict();
-    const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        recordError(rc);
-        return false;
-    }
-    return true;
-}
-
-bool SQLiteDatabase::beginSavepoint(const char* name)
-{
-    if (!isConnected())
-        return false;
-    takeVerdict();
-    // Opening the transaction first keeps the savepoint's release from committing it.
-    if (!inTransaction() && !control("BEGIN"))
-        return false;
-    return control((QByteArray("SAVEPOINT ") + name).constData());
-}
-
-void SQLiteDatabase::endSavepoint(const char* name, bool keep)
-{
-    if (!inTransaction())
-        return; // SQLite has already rolled the whole transaction back
-    if (!keep)
-        control((QByteArray("ROLLBACK TO ") + name).constData());
-    control((QByteArray("RELEASE ") + name).constData());
 }
 
 qint64 SQLiteDatabase::lastRowId() const

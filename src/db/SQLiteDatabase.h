@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 struct sqlite3_stmt;
 
@@ -132,6 +133,16 @@ public:
     // only when they fail, so the error of the statement before stays readable.
     bool commit();
     bool rollback();
+    // Turns this thread's event loop until ended answers true; the caller's modality keeps the
+    // user's input away meanwhile.
+    using CommitWait = std::function<void(const std::function<bool()>& ended)>;
+    // The same commit, run on a thread of its own while wait turns this thread's event loop, so a
+    // large one doesn't stop the windows; it returns once the commit has ended (at once without
+    // a wait). Meanwhile this thread must not use the connection: a statement would wait for the
+    // commit on SQLite's lock. A verdict of the file check that comes meanwhile is delivered after.
+    bool commit(const CommitWait& wait);
+    // Whether a commit runs off this thread.
+    bool committing() const { return m_committing; }
 
     // SQLite's own answer whether a transaction is open: after some failed statements (a full
     // disk, say) it has rolled the whole transaction back.
@@ -225,6 +236,11 @@ private:
     std::function<void(const QString&)> m_onUnchecked;
     bool m_damageTold = false;
     bool m_waitedForCheck = false;
+    // The off-thread commit; close() waits for it.
+    std::thread m_committer;
+    bool m_committing = false;
+    // A verdict came while committing.
+    bool m_verdictWaits = false;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
 };

@@ -323,7 +323,7 @@ cDB::Operation::Operation(cDB& db)
     : m_db(db)
 {
     // Refused writes say so at their first statement.
-    if (!db.LinksDb || db.m_unit == Unit::Yielded || db.UnitLost())
+    if (!db.LinksDb || db.UnitWaits() || db.UnitLost())
         return;
     m_beganTransaction = !db.LinksDb->inTransaction();
     m_open = db.LinksDb->beginSavepoint(kOperationSavepoint);
@@ -374,7 +374,7 @@ bool cDB::writeMayRun()
 {
     if (refusedAsReadOnly())
         return false;
-    if (m_unit == Unit::Yielded) {
+    if (UnitWaits()) {
         // A write from elsewhere while a unit waits for the event loop: it must not join it.
         LastErrorCode = kBusy;
         say(errorText(kBusy, QString::fromLatin1("database is locked")));
@@ -406,25 +406,32 @@ bool cDB::BeginUnit()
     return true;
 }
 
-bool cDB::FinishUnit(bool keep)
+bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
 {
-    if (!InUnit())
+    // While its commit runs, the unit's end is under way already.
+    if (!InUnit() || m_unit == Unit::Ending)
         return false;
     const bool lost = UnitLost();
-    m_unit = Unit::None;
+    const bool commit = keep && !lost;
+    // Until its commit has ended, writes that arrive wait (or are refused) as while it yields.
+    m_unit = commit && wait ? Unit::Ending : Unit::None;
     m_unitLost = false;
     // When the commit fails the transaction is still there and is undone whole before the user
     // hears of it: a write that comes while the message is up finds nothing of the unit to commit.
-    const bool committed = keep && !lost && commitOrUndo();
+    const bool committed = commit && commitOrUndo(wait);
     if (LinksDb->inTransaction())
         LinksDb->rollback();
     runWaiting();
     return committed;
 }
 
-bool cDB::commitOrUndo()
+bool cDB::commitOrUndo(const SQLiteDatabase::CommitWait& wait)
 {
-    if (LinksDb->commit())
+    const bool committed = LinksDb->commit(wait);
+    // The unit (if any) is over: the writes that come from here on are its successors'.
+    if (m_unit == Unit::Ending)
+        m_unit = Unit::None;
+    if (committed)
         return true;
     const int code = LinksDb->errorCode();
     const QString message = LinksDb->errorMessage();
@@ -466,7 +473,7 @@ cDB::UnitYield::~UnitYield()
 void cDB::WhenFree(std::function<void()> write)
 {
     // While the waiting writes run, one that comes meanwhile keeps its place behind them.
-    if (m_unit == Unit::Yielded || (m_unit == Unit::None && !m_waiting.empty()))
+    if (UnitWaits() || (m_unit == Unit::None && !m_waiting.empty()))
         m_waiting.push_back(std::move(write));
     else
         write();

@@ -145,7 +145,11 @@ public:
     // keep: commits the unit; when the commit fails (shown) the unit is undone. Not keep: undoes
     // it. Either way the transaction is over and no lock is held; then the writes that waited
     // run, each as its own transaction. True when the unit was committed.
-    bool FinishUnit(bool keep);
+    //
+    // Given a wait (the work's modal progress turning the event loop), the commit runs off this
+    // thread meanwhile and FinishUnit returns once it has ended; writes that arrive meanwhile
+    // come from elsewhere, as while the unit yields.
+    bool FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait = {});
     bool InUnit() const { return m_unit != Unit::None; }
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
@@ -168,8 +172,8 @@ public:
     // Runs write now when no unit is open or the unit's own code is running; otherwise once the
     // unit has ended, as its own transaction. Writes that wait run in the order they came.
     void WhenFree(std::function<void()> write);
-    // Whether a write now would come from elsewhere into an open unit.
-    bool UnitWaits() const { return m_unit == Unit::Yielded; }
+    // Whether a write now would come from elsewhere into an open unit (or one being committed).
+    bool UnitWaits() const { return m_unit == Unit::Yielded || m_unit == Unit::Ending; }
 
 protected:
     virtual void CreateTables();
@@ -250,10 +254,12 @@ private:
     bool writeMayRun();
     // Commits the open transaction; when that fails it is undone first and then the error shown,
     // so nothing of it is left for another write's commit while the message is up.
-    bool commitOrUndo();
+    // A unit's end passes its wait on to the commit.
+    bool commitOrUndo(const SQLiteDatabase::CommitWait& wait = {});
     void runWaiting();
 
-    enum class Unit { None, Working, Yielded };
+    // Ending: the unit's commit runs off this thread.
+    enum class Unit { None, Working, Yielded, Ending };
     Unit m_unit = Unit::None;
     bool m_unitLost = false;
     // Counts the units begun, so a yield ends only for the unit it began in.

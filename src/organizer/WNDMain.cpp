@@ -346,6 +346,15 @@ void WNDMain::askSiteCount(qint64 id)
 
 void WNDMain::readSiteCounts()
 {
+    // While a unit's commit runs off this thread a read would wait for it, and the window with
+    // it: the counts are read once the unit has ended.
+    if (MyDB().LinksDb && MyDB().LinksDb->committing()) {
+        MyDB().WhenFree([self = QPointer<WNDMain>(this)] {
+            if (self)
+                self->readSiteCounts();
+        });
+        return;
+    }
     // Cleared first: a message of a read below runs its own event loop, whose paints ask anew.
     m_siteCountsQueued = false;
     const QSet<qint64> asked = std::exchange(m_siteCountsAsked, {});

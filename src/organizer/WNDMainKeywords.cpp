@@ -183,8 +183,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     QStringList texts;
     QList<qint64> ids;
     const SQLiteDatabase::ChangeMark before = MyDB().changeMark();
-    if (!MyDB().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids,
-                                     [&progress, &self](qsizetype done) { return progress.advance(done) && self; })
+    if (!MyDB().AddOrganizerKeywords(
+            keywords, site, DBKeyword::kCustom, texts, ids,
+            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
         || !self)
         return false;
     // The list stays in step with the database when the import's rows were the only change and

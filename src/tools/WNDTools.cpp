@@ -298,7 +298,8 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // One unit: a failed write (the database has shown its error) or a cancel leaves every
     // keyword as it was. A reply being stored in steps ends first.
     const auto advance = [&progress](qsizetype done) { return progress.advance(done); };
-    if (!progress.waitForOtherWork(MyDB()) || !MyDB().EditKeywords(ids, changeAndKeep, advance)) {
+    if (!progress.waitForOtherWork(MyDB())
+        || !MyDB().EditKeywords(ids, changeAndKeep, advance, progress.commitWait())) {
         const bool cancelled = progress.cancelled();
         progress.finish();
         if (!cancelled)

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -38,6 +39,19 @@ class TestUnitsOfWork : public ProjectTest {
     Q_OBJECT
 
     QString path() const { return m_path; }
+
+    // Another program reading the file in a transaction of its own: its lock holds our commit
+    // back until it commits. None when it could not begin.
+    sqlite3* readingProgram()
+    {
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(path()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+            || sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(reader);
+            return nullptr;
+        }
+        return reader;
+    }
 
     // The imported keywords as a second connection reads them, in id order.
     QStringList importedInFile()
@@ -94,10 +108,8 @@ private slots:
             break;
         case Failure::CommitRefused: {
             db().LinksDb->setBusyTimeout(50);
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
-                     SQLITE_OK);
-            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            reader = readingProgram();
+            QVERIFY(reader);
             answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids);
             QVERIFY(TestDoubles::messages().value(0).message.contains(QStringLiteral("database is locked")));
             QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -178,10 +190,8 @@ private slots:
             keywords.append(QStringLiteral("imported %1").arg(i));
 
         db().LinksDb->setBusyTimeout(50);
-        sqlite3* reader = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3* reader = readingProgram();
+        QVERIFY(reader);
         bool stored = false;
         bool inTransactionAtMessage = true;
         TestDoubles::setOnMessage([&](const fw::MessageDialog&) {
@@ -212,6 +222,93 @@ private slots:
         QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=%1")
                                               .arg(parent)),
                  (QList<QStringList>{{"related one"}}));
+    }
+
+    // Given a wait, the unit's commit runs off this thread while the event loop turns: another
+    // program's read lock holds the commit back until a turn of the loop lets it go (or past the
+    // busy time-out). A write that arrives meanwhile waits for the unit's end, and a refused
+    // commit is undone before the user hears of it.
+    void theCommitRunsWhileTheEventLoopTurns_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("committed once the reader lets go") << false;
+        QTest::newRow("refused by the reader's lock") << true;
+    }
+    void theCommitRunsWhileTheEventLoopTurns()
+    {
+        QFETCH(bool, refused);
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        qint64 parent = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("parent"), site, parent, true, DBKeyword::kCustom));
+        QStringList keywords;
+        for (int i = 0; i < 1000; ++i)
+            keywords.append(QStringLiteral("imported %1").arg(i));
+
+        db().LinksDb->setBusyTimeout(refused ? 50 : 10000);
+        sqlite3* reader = readingProgram();
+        QVERIFY(reader);
+
+        QStringList events;
+        bool committingAtTurn = false;
+        bool undoneAtMessage = false;
+        bool freeAtWrite = false;
+        bool stored = false;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) {
+            events << QStringLiteral("message");
+            undoneAtMessage = !db().LinksDb->inTransaction() && !db().UnitWaits();
+            // The other program is done while the user reads.
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const SQLiteDatabase::CommitWait wait = [&](const std::function<bool()>& ended) {
+            events << QStringLiteral("commit begun");
+            QTimer::singleShot(0, [&] {
+                events << QStringLiteral("event loop turned");
+                committingAtTurn = db().LinksDb->committing() && db().UnitWaits() && !ended();
+                db().WhenFree([&] {
+                    events << QStringLiteral("queued write");
+                    freeAtWrite = !db().LinksDb->inTransaction();
+                    stored = db().StoreRelatedKeywords(site, parent, {QStringLiteral("related one")});
+                });
+                if (!refused)
+                    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            });
+            // The commit's end wakes the loop; the timer only bounds a lost wake.
+            QTimer wake;
+            wake.start(100);
+            while (!ended())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            events << QStringLiteral("commit ended");
+        };
+        QStringList texts;
+        QList<qint64> ids;
+        const bool answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids, {}, wait);
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+
+        QCOMPARE(answered, !refused);
+        QStringList expected{"commit begun", "event loop turned", "commit ended", "queued write"};
+        if (refused)
+            expected.insert(3, QStringLiteral("message"));
+        QCOMPARE(events.join(", "), expected.join(", "));
+        QVERIFY(committingAtTurn);
+        QVERIFY(freeAtWrite);
+        QVERIFY(stored);
+        if (refused) {
+            QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+            QVERIFY(undoneAtMessage);
+        }
+        // No transaction and no lock outlive the unit; the file holds what was reported.
+        QVERIFY(!db().LinksDb->inTransaction());
+        QVERIFY(!db().UnitWaits());
+        QCOMPARE(importedInFile(), refused ? QStringList() : keywords);
+        QCOMPARE(texts, refused ? QStringList() : keywords);
+        QCOMPARE(FixtureDb::query(path(),
+                                  QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=%1").arg(parent)),
+                 (QList<QStringList>{{"related one"}}));
+        QString error;
+        QVERIFY2(FixtureDb::create(path(), {QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example/')")},
+                                   &error),
+                 qPrintable(error));
     }
 
     // A write from elsewhere while a unit waits for the event loop never reaches its transaction:

@@ -174,6 +174,8 @@ private slots:
                                                                        << answer;
             QTest::addRow("a reader refuses the import's commit, %s", how) << Work::Import << Fault::RefusedCommit
                                                                           << answer;
+            QTest::addRow("a reader refuses the bulk change's commit, %s", how)
+                << Work::BulkChange << Fault::RefusedCommit << answer;
         }
     }
 
@@ -388,6 +390,84 @@ private slots:
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(testlib::rows(w->LSTKeywords).size(), cancel ? 1 : 3001);
         }
+    }
+
+    void theWorkCommitsWhileTheEventLoopTurns_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::newRow("an import") << Work::Import;
+        QTest::newRow("a bulk change") << Work::BulkChange;
+    }
+
+    // The commit that ends the work runs while the event loop turns, the work's progress keeping
+    // the windows modal: another program's read lock holds the commit back until a turn lets the
+    // lock go. A write that arrives meanwhile waits until the work's unit has ended, then is
+    // stored as its own, before the work returns.
+    void theWorkCommitsWhileTheEventLoopTurns()
+    {
+        QFETCH(Work, work);
+        WNDMain* w = openOnSite();
+        DBKeyword& db = f->db();
+        const QList<QStringList> before = keywordsInFile();
+        // The badge as the user sees it: asked by a paint, read once the paint is over.
+        w->LSTURLs->repaint();
+        QCoreApplication::processEvents();
+        const QString badgeBefore = w->LSTURLs->onGetButtonCaption(1);
+        QCOMPARE(badgeBefore, QString::number(db.GetKeywordCountForURL(m_site)));
+        db.LinksDb->setBusyTimeout(2000);
+        sqlite3* reader = nullptr;
+        QCOMPARE(
+            sqlite3_open_v2(QFile::encodeName(f->databaseFile()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        QStringList events;
+        bool modalDuringCommit = false;
+        QString badgeDuringCommit;
+        bool changedAtWrite = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            if (!db.LinksDb->committing() || !events.isEmpty())
+                return;
+            events << QStringLiteral("turn during the commit");
+            modalDuringCommit = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) && busyCursor();
+            // The windows still paint; the site's badge must not read the database meanwhile, or
+            // the paint would wait for the commit, which waits for this turn to let go.
+            w->LSTURLs->repaint();
+            // The count the paint asked for is read on a later turn: not while the commit runs,
+            // or the read would wait for it and then show the count the commit made.
+            QCoreApplication::processEvents();
+            badgeDuringCommit = w->LSTURLs->onGetButtonCaption(1);
+            db.WhenFree([&] {
+                events << QStringLiteral("queued write");
+                changedAtWrite = keywordsInFile() != before;
+                db.AddURL(QStringLiteral("http://b.example"));
+            });
+            sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        look.start(0);
+        if (work == Work::Import)
+            import(w, "zebra\napple\n");
+        else
+            bulkChange();
+        events << QStringLiteral("work returned");
+        look.stop();
+        sqlite3_close(reader);
+
+        QCOMPARE(events, (QStringList{"turn during the commit", "queued write", "work returned"}));
+        QVERIFY(modalDuringCommit);
+        QCOMPARE(badgeDuringCommit, badgeBefore);
+        QVERIFY(changedAtWrite);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(!db.LinksDb->inTransaction());
+        const QStringList shown = work == Work::Import ? QStringList{"kept", "zebra", "apple"} : QStringList{"[kept]"};
+        QList<QStringList> stored;
+        for (const QString& keyword : shown)
+            stored.append({keyword});
+        QCOMPARE(keywordsInFile(), stored);
+        QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM urls")),
+                 (QList<QStringList>{{"2"}}));
+        QTRY_COMPARE(testlib::rows(w->LSTKeywords), shown);
     }
 
     void workWaitsForAStoreBetweenItsSlices_data()

@@ -1,0 +1,65 @@
+#pragma once
+// The connection behind SQLiteDatabase, shared by its record sets; for the layer's own files only.
+
+#include "db/SQLiteDatabase.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <sqlite3.h>
+
+// The connection and the prepared statements kept for reuse. Record sets share it, so a record set
+// that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
+struct SQLiteConnection {
+    sqlite3* db = nullptr;
+    // Tells this connection's change marks from those of every other one in the process.
+    quint64 serial = nextSerial();
+    // Prepared statements not in use, by their SQL text; values are always bound, so the texts
+    // repeat and preparing them once pays off on bulk work.
+    QHash<QString, sqlite3_stmt*> idle;
+
+    static constexpr int kMaxIdle = 64;
+
+    // The time limit in force, and whether it stopped a statement.
+    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    bool stopped = false;
+
+    // How long a statement waits for another program's lock, timed from its first meeting.
+    int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
+    QElapsedTimer busySince;
+
+    static quint64 nextSerial()
+    {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+
+    void close()
+    {
+        for (sqlite3_stmt* statement : std::as_const(idle))
+            sqlite3_finalize(statement);
+        idle.clear();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Takes a statement back after use: reset for the next run and kept, or finalized.
+    void giveBack(sqlite3_stmt* statement, const QString& cacheKey)
+    {
+        if (!statement)
+            return;
+        if (db && !cacheKey.isEmpty() && idle.size() < kMaxIdle && !idle.contains(cacheKey)) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            idle.insert(cacheKey, statement);
+        } else {
+            sqlite3_finalize(statement);
+        }
+    }
+
+    ~SQLiteConnection() { close(); }
+};
