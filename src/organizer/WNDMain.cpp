@@ -332,7 +332,7 @@ QString WNDMain::LSTURLs_GetButtonCaption(int row)
     const qint64 id = tagId(LSTURLs->CellTag(row, 0));
     askSiteCount(id);
     const auto count = m_siteCounts.constFind(id);
-    return count == m_siteCounts.cend() ? QStringLiteral("*nobutton*") : *count;
+    return count == m_siteCounts.cend() ? QStringLiteral("*nobutton*") : count->shown;
 }
 
 void WNDMain::askSiteCount(qint64 id)
@@ -358,16 +358,35 @@ void WNDMain::readSiteCounts()
     // Cleared first: a message of a read below runs its own event loop, whose paints ask anew.
     m_siteCountsQueued = false;
     const QSet<qint64> asked = std::exchange(m_siteCountsAsked, {});
+    // Every paint asks, but a count is read again only once the database has changed since: at a
+    // million keywords one read blocks the window for tens of milliseconds. A count read inside a
+    // unit of work may be undone with it, so it is read again next time.
+    const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
+    const std::optional<SQLiteDatabase::ChangeMark> readAt = MyDB().InUnit() ? std::nullopt : std::optional(mark);
     bool changed = false;
     for (const qint64 id : asked) {
+        if (const auto known = m_siteCounts.constFind(id); known != m_siteCounts.cend() && known->readAt == mark)
+            continue;
         const QString count = QString::number(MyDB().GetKeywordCountForURL(id));
-        QString& shown = m_siteCounts[id];
-        changed = changed || shown != count;
-        shown = count;
+        SiteCount& site = m_siteCounts[id];
+        changed = changed || site.shown != count;
+        site.shown = count;
+        site.readAt = readAt;
     }
     // Repainted only for a new count, so painting and reading don't go on for ever.
     if (changed)
         LSTURLs->viewport()->update();
+}
+
+void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
+                            const SQLiteDatabase::ChangeMark& after)
+{
+    const auto known = m_siteCounts.find(id);
+    if (known == m_siteCounts.end() || known->readAt != before)
+        return;
+    known->shown = QString::number(known->shown.toLongLong() + added);
+    known->readAt = after;
+    LSTURLs->viewport()->update();
 }
 
 void WNDMain::LSTURLs_Change()

@@ -18,6 +18,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <optional>
+
 class ActionBar;
 class FormContent;
 class ActionButton;
@@ -97,6 +99,10 @@ private:
     // The site's badge count is read once the event loop turns (never inside a paint).
     void askSiteCount(qint64 id);
     void readSiteCounts();
+    // The site gained added keywords and nothing else changed between the marks: a count read at
+    // before grows by them, without reading a million rows again.
+    void siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
+                       const SQLiteDatabase::ChangeMark& after);
 
     // Keyword list, its header strip and its bar.
     void LSTKeywords_Open();
@@ -155,9 +161,14 @@ private:
     qint64 mShownSite = 0;
     SQLiteDatabase::ChangeMark mShownAt;
     bool mSortWhenFilled = false;
-    // The site list's badges: each site's count of organizer keywords as last read, and the
+    // The site list's badges: each site's count of organizer keywords as last read, with where
+    // the database's writes had got to then (none for a count that may yet be undone), and the
     // sites whose count is to be read once the list's paint is over.
-    QHash<qint64, QString> m_siteCounts;
+    struct SiteCount {
+        QString shown;
+        std::optional<SQLiteDatabase::ChangeMark> readAt;
+    };
+    QHash<qint64, SiteCount> m_siteCounts;
     QSet<qint64> m_siteCountsAsked;
     bool m_siteCountsQueued = false;
     FormContent* mContent = nullptr;

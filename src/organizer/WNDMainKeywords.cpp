@@ -194,8 +194,11 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     const auto storedAsGiven = [](const QString& text) {
         return text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace());
     };
-    if (site == mShownSite && mShownAt == before && after.connection == before.connection
-        && after.othersCommits == before.othersCommits && after.changes - before.changes == ids.size()
+    const bool onlyTheseRows = after.connection == before.connection && after.othersCommits == before.othersCommits
+        && after.changes - before.changes == ids.size();
+    if (onlyTheseRows)
+        siteCountGrew(site, ids.size(), before, after);
+    if (site == mShownSite && mShownAt == before && onlyTheseRows
         && std::all_of(texts.cbegin(), texts.cend(), storedAsGiven))
         mShownAt = after;
     // Rows show the keywords as they were handed over; the database keeps them trimmed. A long

@@ -79,6 +79,39 @@ private slots:
         QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     }
 
+    // A count is read once and kept while nothing writes; every change, made here, by another
+    // program or undone with its unit, shows at the next paint, and an import adds its own rows.
+    void aBadgeKeepsItsCountUntilTheDatabaseChanges()
+    {
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(a, QStringLiteral("one"), true);
+        f->addKeyword(a, QStringLiteral("two"), true);
+        WNDMain* w = f->open();
+        QCOMPARE(badges(w).at(1), QStringLiteral("2"));
+
+        // Read inside a unit that is then undone: the undone row must not stay counted.
+        QVERIFY(f->db().BeginUnit());
+        f->addKeyword(a, QStringLiteral("undone"), true);
+        QCOMPARE(badges(w).at(1), QStringLiteral("3"));
+        QVERIFY(!f->db().FinishUnit(false));
+        QCOMPARE(badges(w).at(1), QStringLiteral("2"));
+
+        QString error;
+        FixtureDb::query(f->databaseFile(),
+                         QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                        "VALUES ('elsewhere',%1,0,1,30)")
+                             .arg(a),
+                         &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(badges(w).at(1), QStringLiteral("3"));
+
+        // An import counts only the keywords it added: "one" is there already.
+        clickRow(w->LSTURLs, 1);
+        QVERIFY(w->LoadKeywords({QStringLiteral("one"), QStringLiteral("new"), QStringLiteral("newer")}));
+        QCOMPARE(badges(w).at(1), QStringLiteral("5"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), QStringLiteral("5"));
+    }
+
     void anEmptyProjectShowsTheHeaderOnly()
     {
         // A project file left empty by a start cut short opens the same way.

@@ -73,10 +73,11 @@ public:
     // The column the list is sorted by (shown in the heading); -1 for none. Setting it does not sort.
     int SortedColumn() const { return m_sortedColumn; }
     void setSortedColumn(int column);
-    // Sorts by the sorted column. A flat list of more than kSortHereRows rows finds its order on a
-    // worker thread, from a copy of the column's texts, and takes it in a later turn of the event
-    // loop (a million rows would hold the window for a second); when its rows changed meanwhile,
-    // it sorts again. Sorting answers true until then.
+    // Sorts by the sorted column. A list of more than kSortHereRows rows sorts in later turns of
+    // the event loop: a flat one finds its order on a worker thread, from a copy of the column's
+    // texts taken in a turn of its own, and takes it in a later turn (a million rows would hold
+    // the window for a second); when its rows changed meanwhile, it sorts again. Sorting answers
+    // true until then.
     void Sort();
     bool Sorting() const { return m_sorting; }
     static constexpr int kSortHereRows = 100000;

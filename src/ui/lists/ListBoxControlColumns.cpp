@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -208,11 +209,30 @@ void ListBoxControl::Sort()
     // A sort asked for now replaces one still under way elsewhere.
     ++m_sortRequest;
     m_sorting = false;
-    if (RowCount() <= kSortHereRows || m_model->nested()) {
+    if (RowCount() <= kSortHereRows) {
         m_model->sortBy(m_sortedColumn, descending);
         return;
     }
-    sortElsewhere(m_sortedColumn, descending);
+    // Even the look at a long list's rows that a sort elsewhere starts with takes tens of
+    // milliseconds at a million rows: it waits for a turn of the event loop of its own, so it
+    // does not add to the work that asked for the sort (an import's last rows, say). A timer, not
+    // a posted call: posted calls of one turn all run in the next, back to back.
+    m_sorting = true;
+    const quint64 request = m_sortRequest;
+    auto* start = new QTimer(this);
+    start->setSingleShot(true);
+    connect(start, &QTimer::timeout, this, [this, start, request, column = m_sortedColumn, descending] {
+        start->deleteLater();
+        if (request != m_sortRequest)
+            return;
+        if (m_model->nested()) {
+            m_sorting = false;
+            m_model->sortBy(column, descending);
+            return;
+        }
+        sortElsewhere(column, descending);
+    });
+    start->start(0);
 }
 
 void ListBoxControl::sortElsewhere(int column, bool descending)
