@@ -44,6 +44,13 @@ const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE
 const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
 const QString kSelectOrganizerKeywords = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
 
+// The organizer keywords of a site, narrowed by condition (SQL with bound values) when it is given.
+QString organizerKeywordsSql(const QString& condition)
+{
+    return condition.isEmpty() ? kSelectOrganizerKeywords
+                               : kSelectOrganizerKeywords + QStringLiteral(" AND (") + condition + QLatin1Char(')');
+}
+
 // How many keywords a long operation handles between two reports of its progress: few enough
 // that a report comes every few milliseconds, many enough that reporting costs nothing.
 constexpr qsizetype kReportEvery = 256;
@@ -117,13 +124,17 @@ void DBKeyword::NewDB(const QString& name, const QString& folder)
         return;
     // A file opened read-only keeps the schema it has: one from before the keyword type reads
     // every type as the missing column's default.
-    m_typeColumn = HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType"));
-    if (PreventDBWriting)
+    if (PreventDBWriting) {
+        m_typeColumn = HasColumnForTable(QStringLiteral("suggested"), QStringLiteral("keywordType"));
         return;
+    }
     // Whatever version wrote the file, and however far a first start got, it gets the tables,
     // the column and the indexes the operations expect. An ordinary start only reads here.
-    if (schemaComplete())
+    if (schemaComplete()) {
+        // A complete schema has the column.
+        m_typeColumn = true;
         return;
+    }
     Operation schema(*this);
     if (schema.finish(completeSchema())) {
         addIndexes();
@@ -572,10 +583,8 @@ void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords,
 void DBKeyword::GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
                                             const QString& condition, const SqlParams& conditionValues)
 {
-    QString sql = kSelectOrganizerKeywords;
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    appendTextsAndIds(sql, SqlParams{urlId} + conditionValues, 1, 2, keywords, ids, RowsCutShort::Keep);
+    appendTextsAndIds(organizerKeywordsSql(condition), SqlParams{urlId} + conditionValues, 1, 2, keywords, ids,
+                      RowsCutShort::Keep);
 }
 
 bool DBKeyword::GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, int limit, QStringList& keywords,
@@ -584,10 +593,7 @@ bool DBKeyword::GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, i
 {
     // The site-and-flag index holds each site's rows in id order, so a step starts where the last
     // ended without reading the rows before it.
-    QString sql = kSelectOrganizerKeywords;
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    sql += QStringLiteral(" AND id>? ORDER BY id LIMIT ?");
+    const QString sql = organizerKeywordsSql(condition) + QStringLiteral(" AND id>? ORDER BY id LIMIT ?");
     // As the whole read does, a step that meets damage keeps the rows before it.
     return appendTextsAndIds(sql, SqlParams{urlId} + conditionValues + SqlParams{afterId, limit}, 1, 2, keywords, ids,
                              RowsCutShort::Keep);
