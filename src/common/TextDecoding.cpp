@@ -190,6 +190,15 @@ qsizetype byteOrderMark(QByteArrayView bytes, QStringConverter::Encoding& encodi
     return 0;
 }
 
+// A decoder of UTF-8 bytes that come after the text's first bytes, each call's bytes as one whole:
+// only the first bytes can be a byte-order mark, so a U+FEFF it meets first is a character, which
+// Qt's decoders would drop as a mark.
+QStringDecoder utf8AfterTheStart()
+{
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
 // The bytes decoded in the named character set; false, text untouched, when the name is empty or
 // one the framework does not know. One decoder both tells whether the name is known and decodes.
 bool decodeNamed(const QByteArray& name, QByteArrayView bytes, QString& text)
@@ -227,9 +236,10 @@ QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
 {
     QStringConverter::Encoding marked = QStringConverter::Utf8;
     if (const qsizetype mark = byteOrderMark(bytes, marked)) {
+        const QByteArrayView text = QByteArrayView(bytes).sliced(mark);
         if (marked == QStringConverter::Utf8)
-            return QString::fromUtf8(bytes.constData() + mark, bytes.size() - mark);
-        return QStringDecoder(marked).decode(QByteArrayView(bytes).sliced(mark));
+            return utf8Text(text);
+        return QStringDecoder(marked, QStringDecoder::Flag::ConvertInitialBom).decode(text);
     }
     if (QString text; decodeNamed(declaredCharset.trimmed(), bytes, text))
         return text;
@@ -238,6 +248,13 @@ QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
     if (!utf8.hasError())
         return asUtf8;
     return windows1252(bytes);
+}
+
+QString utf8Text(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    return utf8AfterTheStart().decode(bytes);
 }
 
 QString windows1252(QByteArrayView bytes)
@@ -318,7 +335,7 @@ bool PieceDecoder::finish(QString& rest)
             if (m_mayFallBack)
                 m_failedAsUtf8 = true;
             else
-                rest += QString::fromUtf8(std::exchange(m_held, QByteArray()));
+                rest += utf8Text(std::exchange(m_held, QByteArray()));
         }
     }
     if (m_failedAsUtf8)
@@ -336,7 +353,7 @@ QString PieceDecoder::start()
     }
     m_started = true;
     if (encoding != QStringConverter::Utf8)
-        m_utf16 = std::make_unique<QStringDecoder>(encoding);
+        m_utf16 = std::make_unique<QStringDecoder>(encoding, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decodeUtf(head);
     m_head = QByteArray();
     return text;
@@ -373,7 +390,7 @@ QString PieceDecoder::decodeComplete(QByteArrayView bytes)
 {
     if (m_failedAsUtf8 || bytes.isEmpty())
         return QString();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8 = utf8AfterTheStart();
     QString text = utf8.decode(bytes);
     if (m_mayFallBack && utf8.hasError()) {
         m_failedAsUtf8 = true;

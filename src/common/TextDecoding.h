@@ -22,6 +22,10 @@ QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset =
 // encoding that the bytes' shape contradicts, is passed over. Invalid sequences read as U+FFFD.
 QString decodeXml(QByteArrayView bytes, const QByteArray& transportCharset = QByteArray());
 
+// UTF-8 bytes of a text that can hold no byte-order mark (a stored value, or bytes after a text's
+// start): a U+FEFF they begin with is a character, which QString::fromUtf8 would drop as a mark.
+QString utf8Text(QByteArrayView bytes);
+
 // The bytes as Windows-1252 text: every byte is one character.
 QString windows1252(QByteArrayView bytes);
 

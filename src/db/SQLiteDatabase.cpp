@@ -1,5 +1,6 @@
 #include "db/SQLiteDatabase.h"
 
+#include "common/TextDecoding.h"
 #include "db/ProjectFileCheck.h"
 #include "db/SQLiteConnection.h"
 
@@ -127,7 +128,8 @@ QString RecordSet::text(int field) const
     if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
         return QString::fromLatin1(shortestText(sqlite3_column_double(m_statement, column)));
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    // A stored text that begins with U+FEFF keeps it.
+    return TextDecoding::utf8Text(QByteArrayView(data, sqlite3_column_bytes(m_statement, column)));
 }
 
 QByteArrayView RecordSet::utf8(int field) const

@@ -56,8 +56,18 @@ private slots:
             << QByteArray("\xEF\xBB\xBF" "caf\xE2\x82") << QByteArray() << QStringLiteral("caf\uFFFD\uFFFD");
         QTest::newRow("utf-16 le, odd byte at the end") << QByteArray("\xFF\xFEh\0\xE9", 5) << QByteArray()
                                                         << QStringLiteral("h");
-        QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QByteArray()
-                                              << QStringLiteral("x");
+        // Only the first bytes can be a byte-order mark: a U+FEFF anywhere after them is a character,
+        // however the bytes are cut around it.
+        const QByteArray feff("\xEF\xBB\xBF");
+        QTest::newRow("a mark, then a U+FEFF") << feff + feff + "x" << QByteArray() << QStringLiteral("\uFEFFx");
+        QTest::newRow("a mark, then a U+FEFF inside") << feff + "ab" + feff + "c" << QByteArray()
+                                                      << QStringLiteral("ab\uFEFFc");
+        QTest::newRow("no mark, U+FEFF inside and last") << "ab" + feff + "c" + feff << QByteArray()
+                                                         << QStringLiteral("ab\uFEFFc\uFEFF");
+        QTest::newRow("utf-16 le, a mark, then a U+FEFF") << QByteArray("\xFF\xFE\xFF\xFEh\0", 6) << QByteArray()
+                                                          << QStringLiteral("\uFEFFh");
+        QTest::newRow("utf-16 be, a mark, then a U+FEFF") << QByteArray("\xFE\xFF\xFE\xFF\0h", 6) << QByteArray()
+                                                          << QStringLiteral("\uFEFFh");
         QTest::newRow("a short text") << QByteArray("\xC3\xA9") << QByteArray() << QStringLiteral("\u00E9");
         // Invalid sequences read as the whole text reads them wherever the bytes are cut: after a
         // mark each of their bytes is a replacement character, without one the text is

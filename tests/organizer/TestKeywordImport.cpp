@@ -251,6 +251,21 @@ private slots:
         QStringList lateWindows1252;
         const QByteArray late = fillerLines(piece + 100, lateWindows1252) + "\x93quoted\x94\n";
         QTest::newRow("Windows-1252 only in the second piece") << late << (lateWindows1252 << "“quoted”");
+        // A U+FEFF inside the file is a character where a piece begins with it and where a piece's
+        // end cuts it: only the file's first bytes can be a byte-order mark.
+        for (const QByteArray& mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+            for (const qsizetype inFirstPiece : {0, 1, 2}) {
+                QStringList keywords;
+                const QByteArray head = mark + fillerLines(piece - mark.size() - 1 - inFirstPiece, keywords) + "x";
+                QTest::addRow("%s, U+FEFF inside with %lld of its 3 bytes in the first piece",
+                              mark.isEmpty() ? "no mark" : "UTF-8 mark", qlonglong(inFirstPiece))
+                    << head + "\xEF\xBB\xBFy\nlast\n"
+                    << (keywords << QStringLiteral("x\uFEFFy") << QStringLiteral("last"));
+            }
+        }
+        QTest::newRow("UTF-16 LE, its mark, then a U+FEFF")
+            << QByteArray("\xFF\xFE\xFF\xFEx\0\n\0y\0", 10)
+            << QStringList{QStringLiteral("\uFEFFx"), QStringLiteral("y")};
         // An invalid sequence cut by the end of a piece reads as in the whole file: after a mark,
         // one replacement character a byte; without one, the file is Windows-1252.
         const struct {
