@@ -171,7 +171,7 @@ public:
     // wrong, or empty when the file passed, when the check has no verdict (the file locked by
     // another program) or when none was started.
     QString waitForCheck();
-    // The check started at open, if any; for tests.
+    // The check started at open, if any: for tests, and to take a verdict already there.
     const ProjectFileCheck* fileCheck() const { return m_check.get(); }
 
     bool error() const { return m_errorCode != 0; }

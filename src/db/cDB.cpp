@@ -412,7 +412,10 @@ bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
     if (!InUnit() || m_unit == Unit::Ending)
         return false;
     const bool lost = UnitLost();
-    const bool commit = keep && !lost;
+    // A file found damaged while the unit was open takes nothing of it, not even what it wrote
+    // before: the unit is undone and the user told that its work was not kept.
+    const bool damaged = keep && !lost && damageKnown();
+    const bool commit = keep && !lost && !damaged;
     // Until its commit has ended, writes that arrive wait (or are refused) as while it yields.
     m_unit = commit && wait ? Unit::Ending : Unit::None;
     m_unitLost = false;
@@ -421,6 +424,8 @@ bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
     const bool committed = commit && commitOrUndo(wait);
     if (LinksDb->inTransaction())
         LinksDb->rollback();
+    if (damaged)
+        tellUnitNotKept();
     runWaiting();
     return committed;
 }

@@ -142,9 +142,10 @@ public:
     // Commits what is pending first, then begins; false when a unit is open already, there is no
     // connection, or that commit or the begin failed (shown).
     bool BeginUnit();
-    // keep: commits the unit; when the commit fails (shown) the unit is undone. Not keep: undoes
-    // it. Either way the transaction is over and no lock is held; then the writes that waited
-    // run, each as its own transaction. True when the unit was committed.
+    // keep: commits the unit; when the commit fails (shown), or the file is known to be damaged
+    // (told that the work was not kept), the unit is undone. Not keep: undoes it. Either way the
+    // transaction is over and no lock is held; then the writes that waited run, each as its own
+    // transaction. True when the unit was committed.
     //
     // Given a wait (the work's modal progress turning the event loop), the commit runs off this
     // thread meanwhile and FinishUnit returns once it has ended; writes that arrive meanwhile
@@ -235,6 +236,10 @@ private:
     // the answer is true.
     bool damageFound(int code, const QString& message);
     void openDamaged(const QString& problem);
+    // Whether the file is known to be damaged, a verdict of its check not yet delivered included.
+    bool damageKnown();
+    // A unit's work was undone since the file is damaged: the user is told it was not kept.
+    void tellUnitNotKept();
     // Closes the connection; the next connects with SQLite's read-only open, and nothing is
     // written, options included.
     void openReadOnly();

@@ -284,6 +284,26 @@ bool cDB::refusedAsReadOnly()
     return true;
 }
 
+bool cDB::damageKnown()
+{
+    // A verdict of the check that the event loop has not delivered yet counts too.
+    const ProjectFileCheck* check = LinksDb ? LinksDb->fileCheck() : nullptr;
+    if (check && check->state() == ProjectFileCheck::State::Damaged)
+        LinksDb->waitForCheck();
+    return m_damageReported;
+}
+
+void cDB::tellUnitNotKept()
+{
+    LastErrorCode = kReadOnly;
+    // Told even when the damage was told in this turn: that message speaks of the changes to
+    // come, this one of the work just done.
+    const bool told = refusalTold();
+    say(kChangeRefused().arg(native(DataBaseFile)));
+    if (!told)
+        refusalToldUntilNextTurn();
+}
+
 bool cDB::refusesWrites()
 {
     return refusedAsReadOnly();

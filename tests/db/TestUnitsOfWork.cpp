@@ -3,6 +3,7 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,9 +29,13 @@ enum class Failure {
     DiskFull,
 };
 
+// What of the project file is found damaged.
+enum class Damage { Page, Column };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Damage)
 
 // Units of work end whole: what another program reads from the file afterwards is exactly what
 // the unit reported stored, a write that arrived meanwhile is stored as its own, and the file is
@@ -70,7 +75,11 @@ private slots:
         QCOMPARE(db().LastErrorCode, 0);
     }
 
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        m_db.reset();
+        cDB::CheckAtOpen = true;
+    }
 
     void aUnitEndsWhole_data()
     {
@@ -309,6 +318,81 @@ private slots:
         QVERIFY2(FixtureDb::create(path(), {QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example/')")},
                                    &error),
                  qPrintable(error));
+    }
+
+    // Damage met while a unit is open (a read of the window's meets it) leaves nothing of the
+    // unit in the file, not even what it wrote before: the unit is undone, and the user hears that
+    // the file is damaged and that the work was not kept.
+    void damageMetInsideAUnitKeepsNothingOfIt_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<qsizetype>("metAt");
+        QTest::newRow("a damaged page, in the unit's last turn") << Damage::Page << qsizetype(600);
+        QTest::newRow("a damaged page, midway") << Damage::Page << qsizetype(256);
+        QTest::newRow("a column gone, in the unit's last turn") << Damage::Column << qsizetype(600);
+    }
+    void damageMetInsideAUnitKeepsNothingOfIt()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(qsizetype, metAt);
+        const qint64 damagedSite = db().AddURL(QStringLiteral("http://a.example/"));
+        const qint64 site = db().AddURL(QStringLiteral("http://b.example/"));
+        QList<qint64> ids;
+        QStringList texts;
+        for (const qint64 id : {damagedSite, site}) {
+            QStringList keywords;
+            for (int i = 0; i < 400; ++i)
+                keywords.append(QStringLiteral("%1 keyword %2").arg(id == site ? "other" : "damage fixture").arg(i));
+            QVERIFY(db().AddKeywords(keywords, id, ids, texts, true, DBKeyword::kCustom));
+        }
+        m_db.reset();
+        // A page of the first site's keyword rows that no longer reads, while the import's rows
+        // go to pages of their own.
+        if (damage == Damage::Page)
+            QVERIFY(FixtureDb::damageTablePageHolding(path(), "damage fixture keyword"));
+        // Opened without the check, so what meets the damage is the read inside the unit.
+        cDB::CheckAtOpen = false;
+        openProject();
+        QCOMPARE(db().LastErrorCode, 0);
+        // A column the program reads, renamed by another program once the file is open.
+        if (damage == Damage::Column)
+            QVERIFY(FixtureDb::create(path(), {QStringLiteral("ALTER TABLE urls RENAME COLUMN url TO uri")}));
+        const QByteArray before = FixtureDb::bytes(path());
+
+        QStringList imported;
+        for (int i = 0; i < 600; ++i)
+            imported.append(QStringLiteral("imported %1").arg(i));
+        bool met = false;
+        texts.clear();
+        ids.clear();
+        const bool answered = db().AddOrganizerKeywords(
+            imported, site, DBKeyword::kCustom, texts, ids, [&](qsizetype done) {
+                if (done == metAt) {
+                    QStringList read;
+                    QList<qint64> readIds;
+                    QList<int> types;
+                    if (damage == Damage::Page)
+                        db().GetKeywordsForURL(damagedSite, read, readIds, types);
+                    else
+                        db().GetUrls(read, readIds);
+                    met = db().PreventDBWriting;
+                    // The import's next step comes in a turn of its own.
+                    QCoreApplication::processEvents();
+                }
+                return true;
+            });
+
+        QVERIFY(met);
+        QVERIFY(!answered);
+        QVERIFY(texts.isEmpty());
+        QVERIFY(!db().LinksDb->inTransaction());
+        const QString file = QDir::toNativeSeparators(path());
+        const QStringList messages = TestDoubles::messageTexts();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(0).startsWith(cDB::kDamagedFile().arg(file)), qPrintable(messages.at(0)));
+        QCOMPARE(messages.at(1), cDB::kChangeRefused().arg(file));
+        m_db.reset();
+        QCOMPARE(FixtureDb::bytes(path()), before);
     }
 
     // A write from elsewhere while a unit waits for the event loop never reaches its transaction:

@@ -118,4 +118,21 @@ bool FixtureDb::setBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+bool FixtureDb::damageTablePageHolding(const QString& path, const QByteArray& text)
+{
+    QByteArray file = bytes(path);
+    if (file.size() < 18)
+        return false;
+    const qsizetype pageSize = (static_cast<unsigned char>(file.at(16)) << 8) | static_cast<unsigned char>(file.at(17));
+    for (qsizetype at = file.indexOf(text); at >= 0; at = file.indexOf(text, at + 1)) {
+        const qsizetype page = at / pageSize * pageSize;
+        // 13: a leaf page of a table, not of an index.
+        if (page > 0 && file.at(page) == 13) {
+            file[page] = char(0x77);
+            return setBytes(path, file);
+        }
+    }
+    return false;
+}
+
 } // namespace testlib

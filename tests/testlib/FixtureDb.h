@@ -23,6 +23,9 @@ public:
     // nothing wrote into it. Empty when it can't be read; false when it can't be written.
     static QByteArray bytes(const QString& path);
     static bool setBytes(const QString& path, const QByteArray& bytes);
+    // Spoils the page header of the first table page that holds text, so reading that page fails
+    // as it does in a damaged file while the other pages still read. False when no such page.
+    static bool damageTablePageHolding(const QString& path, const QByteArray& text);
 
     // Sets the header's file-format write version to one newer than any SQLite writes yet:
     // SQLite then opens the file for reading only, by itself. False when it can't be written.
