@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 #include "app/WorkProgress.h"
 #include "common/FileCommands.h"
+#include "common/ReplacingFile.h"
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
@@ -16,13 +17,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 
 namespace {
@@ -290,12 +289,10 @@ bool WNDExport::exportToFile(qint64 siteId)
     const QString path = fw::FileDialogs::getSaveFileName(QString(), QStringLiteral("keywords.txt"), {}, this);
     if (path.isEmpty())
         return false;
-    // Written beside the chosen file and put in its place only once whole: a cancel or an error
-    // leaves whatever the place held before, never a part of the keywords. A folder that takes no
-    // new file, where the file itself may be written, gets it written in place, as it always could.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    bool written = file.open(QIODevice::WriteOnly);
+    // Put in the chosen place only once whole: a cancel or an error leaves whatever the place
+    // held before, never a part of the keywords, also where it is written in place.
+    ReplacingFile file(path);
+    bool written = file.open();
     bool cancelled = false;
     QString readError;
     if (written) {
@@ -313,14 +310,14 @@ bool WNDExport::exportToFile(qint64 siteId)
                 buffer.append('\n');
             buffer.append(keyword);
             if (buffer.size() >= kBufferSize) {
-                written = file.write(buffer) == buffer.size();
+                written = file.write(buffer);
                 buffer.resize(0);
             }
             if (++done % kReportEvery == 0 && !progress.advance(done))
                 cancelled = true;
             return written && !cancelled;
         });
-        written = written && !cancelled && readError.isEmpty() && file.write(buffer) == buffer.size();
+        written = written && !cancelled && readError.isEmpty() && file.write(buffer);
         progress.finish();
     }
     if (written && file.commit()) {
@@ -328,7 +325,7 @@ bool WNDExport::exportToFile(qint64 siteId)
         return true;
     }
     const QString reason = readError.isEmpty() ? file.errorString() : readError;
-    file.cancelWriting();
+    file.cancel();
     if (cancelled)
         return false;
     // The user learns why, and the choices stay for another try.

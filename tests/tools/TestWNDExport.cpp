@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
 #include <sys/xattr.h>
 
 using fw::test::TestDoubles;
@@ -62,6 +63,26 @@ struct Project {
         QStringList texts;
         QList<qint64> ids;
         return main.db().AddOrganizerKeywords(keywords, id, DBKeyword::kCustom, texts, ids);
+    }
+    // Gives the first site 3000 keywords, then spoils the page of the project file that holds one
+    // in their middle, and opens the file again without the check at open, so the export is the
+    // first to meet the damage. The main window shows the other site, so it reads no damaged page.
+    bool damageFirstSite()
+    {
+        if (!addNumberedKeywords(first, 3000))
+            return false;
+        main.closeWindow();
+        const QString file = main.databaseFile();
+        DBGlobals::MyDB.reset();
+        if (!testlib::FixtureDb::damageTablePageHolding(file, "keyword number 1500"))
+            return false;
+        const bool checkAtOpen = cDB::CheckAtOpen;
+        cDB::CheckAtOpen = false;
+        main.openDatabase();
+        cDB::CheckAtOpen = checkAtOpen;
+        main.open();
+        selectSite(site);
+        return true;
     }
     // Selects the site in the main window's site list.
     void selectSite(qint64 id)
@@ -120,23 +141,6 @@ void release()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Spoils the page header of the table page that holds text, so reading that page fails as a
-// damaged file does.
-bool damageTablePageHolding(const QString& path, const QByteArray& text)
-{
-    QByteArray bytes = testlib::FixtureDb::bytes(path);
-    const qsizetype pageSize = (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
-    for (qsizetype at = bytes.indexOf(text); at >= 0; at = bytes.indexOf(text, at + 1)) {
-        const qsizetype page = at / pageSize * pageSize;
-        // 13: a leaf page of a table, not of an index.
-        if (page > 0 && bytes.at(page) == 13) {
-            bytes[page] = char(0x77);
-            return testlib::FixtureDb::setBytes(path, bytes);
-        }
-    }
-    return false;
-}
-
 QStringList messages()
 {
     QStringList texts;
@@ -145,7 +149,35 @@ QStringList messages()
     return texts;
 }
 
+// Presses Cancel in the export's progress at its first turn.
+class CancelAtFirstTurn {
+public:
+    CancelAtFirstTurn()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
+                    progress->findChild<QPushButton*>()->click();
+                    m_pressed = true;
+                }
+            }
+        });
+        m_timer.start(0);
+    }
+    bool pressed() const { return m_pressed; }
+
+private:
+    QTimer m_timer;
+    bool m_pressed = false;
+};
+
+// How an export into a file that held something ends.
+enum class Outcome { Whole, Cancelled, DamagedPage };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Outcome)
 
 class TestWNDExport : public QObject {
     Q_OBJECT
@@ -300,20 +332,7 @@ private slots:
     void aDamagedPageIsReportedAndLeavesNoShortFile()
     {
         Project project;
-        QVERIFY(project.addNumberedKeywords(project.first, 3000));
-        project.main.closeWindow();
-        const QString projectFile = project.main.databaseFile();
-        DBGlobals::MyDB.reset();
-        QVERIFY(damageTablePageHolding(projectFile, "keyword number 1500"));
-        // Opened without the check at open, so the export is the first to meet the damage.
-        const bool checkAtOpen = cDB::CheckAtOpen;
-        cDB::CheckAtOpen = false;
-        project.main.openDatabase();
-        cDB::CheckAtOpen = checkAtOpen;
-        // The main window shows the other site, so the export is what reads the damaged page.
-        project.main.open();
-        project.selectSite(project.site);
-
+        QVERIFY(project.damageFirstSite());
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("out.txt"));
         QVERIFY(testlib::FixtureDb::setBytes(path, "an earlier export"));
@@ -323,7 +342,7 @@ private slots:
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
 
         QCOMPARE(messages().size(), 1);
-        const QString damaged = cDB::kDamagedFile().arg(QDir::toNativeSeparators(projectFile));
+        const QString damaged = cDB::kDamagedFile().arg(QDir::toNativeSeparators(project.main.databaseFile()));
         QVERIFY2(messages().first().startsWith(QStringLiteral("Could not write the keywords to \"out.txt\".")),
                  qPrintable(messages().first()));
         QVERIFY2(messages().first().contains(damaged), qPrintable(messages().first()));
@@ -345,23 +364,12 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("out.txt"));
         QVERIFY(testlib::FixtureDb::setBytes(path, "an earlier export"));
 
-        bool cancelled = false;
-        QTimer cancel;
-        cancel.setSingleShot(true);
-        connect(&cancel, &QTimer::timeout, this, [&cancelled] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
-                    progress->findChild<QPushButton*>()->click();
-                    cancelled = true;
-                }
-            }
-        });
         WNDExport* window = openExport();
         TestDoubles::setNextFilePath(path);
-        cancel.start(0);
+        CancelAtFirstTurn cancel;
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
 
-        QVERIFY(cancelled);
+        QVERIFY(cancel.pressed());
         QVERIFY(messages().isEmpty());
         QVERIFY(!window->IsClosed());
         QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("an earlier export"));
@@ -370,25 +378,61 @@ private slots:
     }
 
     // Over a file the user may write, in a folder that takes no new file, the export can't be
-    // written beside it and put in its place: it is written in place, whole.
+    // written beside it and put in its place: the file is written in place, and only once the
+    // export is whole. Until then, and after a cancel or a failed read, it holds what it held,
+    // byte for byte.
+    void aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace_data()
+    {
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("whole, shorter than before")
+            << Outcome::Whole << false << QByteArray("an earlier export, longer than this one");
+        QTest::newRow("whole, longer than before") << Outcome::Whole << true << QByteArray("an earlier export");
+        QTest::newRow("cancelled") << Outcome::Cancelled << true << QByteArray("an earlier export");
+        QTest::newRow("a damaged page met") << Outcome::DamagedPage << true << QByteArray("an earlier export");
+    }
     void aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace()
     {
+        QFETCH(Outcome, outcome);
+        QFETCH(bool, large);
+        QFETCH(QByteArray, before);
         Project project;
-        project.selectSite(project.site);
+        if (outcome == Outcome::DamagedPage)
+            QVERIFY(project.damageFirstSite());
+        else if (large)
+            QVERIFY(project.addNumberedKeywords(project.first, 3000));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("out.txt"));
-        QVERIFY(testlib::FixtureDb::setBytes(path, "an earlier export, longer than this one"));
+        QVERIFY(testlib::FixtureDb::setBytes(path, before));
         const auto writableAgain = qScopeGuard([&] { testlib::makeWritable(folder.path()); });
         if (!testlib::makeUnwritable(folder.path()))
             QSKIP("folder permissions are not enforced here (running as root?)");
         WNDExport* window = openExport();
+        window->PopURLs->SelectRowTagInt64(large ? project.first : project.site);
         TestDoubles::setNextFilePath(path);
+        std::optional<CancelAtFirstTurn> cancel;
+        if (outcome == Outcome::Cancelled)
+            cancel.emplace();
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
 
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" | ")));
-        QCOMPARE(testlib::FixtureDb::bytes(path), QByteArray("k1\nk2\nk2"));
+        QStringList numbered;
+        for (int i = 0; i < 3000; ++i)
+            numbered << QStringLiteral("keyword number %1").arg(i);
+        const QByteArray whole = large ? numbered.join(QLatin1Char('\n')).toUtf8() : QByteArray("k1\nk2\nk2");
+        QCOMPARE(testlib::FixtureDb::bytes(path), outcome == Outcome::Whole ? whole : before);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.txt"});
-        QVERIFY(window->IsClosed());
+        QCOMPARE(window->IsClosed(), outcome == Outcome::Whole);
+        if (cancel)
+            QVERIFY(cancel->pressed());
+        if (outcome == Outcome::DamagedPage) {
+            QCOMPARE(messages().size(), 1);
+            QVERIFY2(messages().first().contains(QStringLiteral("is damaged")), qPrintable(messages().first()));
+        } else {
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" | ")));
+        }
+        if (!window->IsClosed())
+            window->close();
     }
 
     void cancelledSaveDialogKeepsTheWindow()

@@ -1,0 +1,46 @@
+#pragma once
+// A file written at a chosen place that replaces what the place holds only once it is whole:
+// until commit, and after a cancel or a failed write, the place holds what it held, byte for
+// byte.
+//
+// The text is written beside the place and renamed over it. Where the folder takes no new file
+// but the file itself may be written, the text gathers in a temporary file elsewhere and goes over
+// the file in place at commit, in one short step.
+
+#include <QByteArrayView>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+class QTemporaryFile;
+
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString& path);
+    // Without commit, leaves the place as it was.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // False, with errorString(), when the text can be written neither beside the place nor over
+    // the file there.
+    bool open();
+    bool write(QByteArrayView bytes);
+    // Puts the whole text in the place; false, with errorString(), when it could not, and then
+    // the place holds what it held.
+    bool commit();
+    // Drops what was written; the place holds what it held.
+    void cancel();
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString& error);
+    bool copyInPlace();
+
+    const QString m_path;
+    QSaveFile m_beside;
+    // The text of a file written in place, until commit.
+    std::unique_ptr<QTemporaryFile> m_gathered;
+    QString m_error;
+};
