@@ -599,9 +599,18 @@ bool DBKeyword::GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, i
                              RowsCutShort::Keep);
 }
 
-qint64 DBKeyword::LastKeywordId()
+bool DBKeyword::GetKeywordIdsForURLAfter(qint64 urlId, qint64 afterId, int limit, QList<qint64>& ids)
 {
-    return firstInt64(QStringLiteral("SELECT max(id) FROM suggested"), {});
+    std::unique_ptr<RecordSet> rows = SQLSelect(
+        QStringLiteral("SELECT id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND id>? ORDER BY id "
+                       "LIMIT ?"),
+        {urlId, afterId, limit});
+    if (!rows)
+        return false;
+    for (; !rows->atEnd(); rows->moveNext())
+        ids.append(rows->int64(1));
+    // The ids before a failure stay: the caller reads on from them.
+    return ReadAllRows(*rows);
 }
 
 QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each)

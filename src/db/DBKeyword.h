@@ -109,8 +109,10 @@ public:
     bool GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, int limit, QStringList& keywords,
                                           QList<qint64>& ids, const QString& condition = QString(),
                                           const SqlParams& conditionValues = {});
-    // The highest id a keyword has been given, 0 when none.
-    qint64 LastKeywordId();
+    // The ids of the site's top-level keywords, as GetKeywordsForURL lists them, above afterId, in
+    // the order of the ids, at most limit of them. False when the read failed; the ids read before
+    // the failure are appended.
+    bool GetKeywordIdsForURLAfter(qint64 urlId, qint64 afterId, int limit, QList<qint64>& ids);
     // Hands the site's organizer keywords, as GetSelectedKeywordsForUrlID lists them without a
     // condition, to each one by one as they are read, so no list of them is held: the text the
     // lists show (UTF-8), valid during the call. each's false stops the reading. The answer is

@@ -12,10 +12,10 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordSteps.h"
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
 #include "host/CarbonDeclares.h"
-#include "organizer/OrganizerKeywordSteps.h"
 #include "organizer/WNDMainHelpers.h"
 #include "organizer/WorkWindows.h"
 #include "ui/controls/ActionBar.h"
@@ -238,18 +238,9 @@ void WNDMain::Open()
 
 void WNDMain::Activate()
 {
-    // Runs the selection handling again, so keywords ticked in another window show here; unless
-    // nothing wrote to the database since the list was read but this window itself, which shows
-    // what it wrote (an import's rows, say): a million keywords are not read again for nothing.
-    const qint64 site = SelectedURLId();
-    if (site == 0 || site != mShownSite || !(mShownAt == MyDB().changeMark()))
-        LSTURLs_Change();
-    else
-        enableSiteItems(true);
-    if (mKeywordFill->running())
-        mSortWhenFilled = true;
-    else
-        LSTKeywords->Sort();
+    // The selection handling runs again: what other windows and programs wrote shows here, read
+    // in steps, and the list is sorted once it is read.
+    refreshKeywords(true);
 }
 
 void WNDMain::Paint(QPainter& g)
@@ -391,15 +382,19 @@ void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::Ch
 
 void WNDMain::LSTURLs_Change()
 {
-    const int row = LSTURLs->ListIndex();
-    enableSiteItems(row >= 0);
-    if (row < 0) {
+    refreshKeywords(false);
+}
+
+void WNDMain::refreshKeywords(bool sortWhenFilled)
+{
+    const qint64 site = SelectedURLId();
+    enableSiteItems(LSTURLs->ListIndex() >= 0);
+    if (site == 0) {
         mKeywordFill->stop();
         LSTKeywords->DeleteAllRows();
-        mShownSite = 0;
         return;
     }
-    fillKeywords(tagId(LSTURLs->CellTag(row, 0)), false);
+    mKeywordFill->start(KeywordSteps::organizer(site), sortWhenFilled);
 }
 
 void WNDMain::enableSiteItems(bool siteSelected)
@@ -408,27 +403,9 @@ void WNDMain::enableSiteItems(bool siteSelected)
     TBMain1->ToolItem2->setEnabled(siteSelected);
 }
 
-void WNDMain::fillKeywords(qint64 urlId, bool sortWhenFilled)
-{
-    mShownSite = urlId;
-    mShownAt = MyDB().changeMark();
-    mSortWhenFilled = sortWhenFilled;
-    mKeywordFill->start(organizerKeywordSteps(urlId), [this] {
-        if (mSortWhenFilled)
-            LSTKeywords->Sort();
-        mSortWhenFilled = false;
-    });
-}
-
 bool WNDMain::KeywordsFilling() const
 {
-    return mKeywordFill->running() || LSTKeywords->Sorting();
-}
-
-void WNDMain::KeywordsChanged(qint64 urlId)
-{
-    if (urlId != 0 && urlId == mShownSite && urlId == SelectedURLId())
-        fillKeywords(urlId, true);
+    return mKeywordFill->busy();
 }
 
 bool WNDMain::LSTURLs_KeyDown(const QString& key)

@@ -55,9 +55,6 @@ public:
     // Stores the keywords as organizer keywords of the selected site and shows them; false, after
     // a message, when no site is selected.
     bool LoadKeywords(const QStringList& keywords);
-    // Another window changed keywords of the site: when the keyword list shows it, it is read
-    // again (in steps) and sorted, as an activation would.
-    void KeywordsChanged(qint64 urlId);
     // Whether the keyword list is still being filled in steps, or sorted.
     bool KeywordsFilling() const;
     // Shows a site that the caller has stored already under id, without touching the database.
@@ -140,9 +137,9 @@ private:
 
     // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
-    // Empties the keyword list and fills it with the site's keywords in steps, replacing a fill
-    // under way; sorts it when the fill is over, if asked to.
-    void fillKeywords(qint64 urlId, bool sortWhenFilled);
+    // Empties the keyword list and fills it with the selected site's keywords in steps, replacing
+    // a fill under way; sorts it when the fill is over, if asked to. Sets the site's toolbar items.
+    void refreshKeywords(bool sortWhenFilled);
     // Sets the toolbar's Research and Tools items for the site selection.
     void enableSiteItems(bool siteSelected);
     // Appends a keyword row tagged with its id.
@@ -156,11 +153,6 @@ private:
 
     QImage ResizerPic;
     SteppedFill* mKeywordFill = nullptr;
-    // The site whose keywords the keyword list shows (0: none), and where the database's writes
-    // had got to when they were read: nothing else changed them while the mark still holds.
-    qint64 mShownSite = 0;
-    SQLiteDatabase::ChangeMark mShownAt;
-    bool mSortWhenFilled = false;
     // The site list's badges: each site's count of organizer keywords as last read, with where
     // the database's writes had got to then (none for a count that may yet be undone), and the
     // sites whose count is to be read once the list's paint is over.

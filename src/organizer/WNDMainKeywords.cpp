@@ -92,8 +92,7 @@ bool WNDMain::LSTKeywords_ContextualMenuAction(const QString& hitItem)
 
 void WNDMain::appendKeywordRow(const QString& keyword, qint64 id)
 {
-    LSTKeywords->AddRow(keyword);
-    LSTKeywords->setCellTag(LSTKeywords->LastIndex(), 0, id);
+    mKeywordFill->append({keyword}, {id});
 }
 
 void WNDMain::AddNewKeyword()
@@ -188,32 +187,23 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
             [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
         || !self)
         return false;
-    // The list stays in step with the database when the import's rows were the only change and
-    // show their texts as stored (the database trims them): the rows added below are those rows.
+    // The badge's count grows by the rows added when they were the only change.
     const SQLiteDatabase::ChangeMark after = MyDB().changeMark();
-    const auto storedAsGiven = [](const QString& text) {
-        return text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace());
-    };
     const bool onlyTheseRows = after.connection == before.connection && after.othersCommits == before.othersCommits
         && after.changes - before.changes == ids.size();
     if (onlyTheseRows)
         siteCountGrew(site, ids.size(), before, after);
-    if (site == mShownSite && mShownAt == before && onlyTheseRows
-        && std::all_of(texts.cbegin(), texts.cend(), storedAsGiven))
-        mShownAt = after;
     // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
     // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
-    // no longer stops it.
+    // no longer stops it. A fill under way, which may step on between them, does not list them.
+    mKeywordFill->listingLater(ids);
     const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
     LSTKeywords->ReserveRows(texts.size());
     for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());
         if (!self)
             return false;
-        const int first = LSTKeywords->RowCount();
-        LSTKeywords->AddArray(texts.mid(done, rowsPerStep));
-        for (int row = first; row < LSTKeywords->RowCount(); ++row)
-            LSTKeywords->setCellTag(row, 0, ids.value(done + row - first));
+        mKeywordFill->append(texts.mid(done, rowsPerStep), ids.mid(done, rowsPerStep));
     }
     redrawBadge();
     return true;

@@ -7,9 +7,8 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordSteps.h"
 #include "framework/MessageBox.h"
-#include "organizer/OrganizerKeywordSteps.h"
-#include "organizer/WNDMain.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
@@ -236,24 +235,21 @@ void WNDTools::ShowKeywords()
 {
     // Any text, a lone space included, filters. It is bound as a value: a quote is just a
     // character, while "%" and "_" keep their LIKE meanings. A long list fills in steps, the
-    // window answering meanwhile; a new filter replaces the fill under way.
+    // window answering meanwhile; a new filter replaces the fill under way. A sort the user chose
+    // on the header strip stays through reloads.
     const QString filter = SFFilter->Text();
     m_fill->start(filter.isEmpty()
-                      ? organizerKeywordSteps(UrlId)
-                      : organizerKeywordSteps(UrlId, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter}),
-                  [this] {
-                      // A sort the user chose on the header strip stays through reloads.
-                      if (LSTKeywords->SortedColumn() >= 0)
-                          LSTKeywords->Sort();
-                  });
+                      ? KeywordSteps::organizer(UrlId)
+                      : KeywordSteps::organizer(UrlId, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter}),
+                  LSTKeywords->SortedColumn() >= 0);
 }
 
 bool WNDTools::KeywordsFilling() const
 {
-    return m_fill->running() || LSTKeywords->Sorting();
+    return m_fill->busy();
 }
 
-void WNDTools::GetKeywords(QList<qint64>& ids)
+bool WNDTools::GetKeywords(QList<qint64>& ids)
 {
     switch (TBKeywordOptions->ListIndex()) {
     case kDisplayed:
@@ -265,14 +261,38 @@ void WNDTools::GetKeywords(QList<qint64>& ids)
             if (LSTKeywords->Selected(row))
                 ids.append(LSTKeywords->CellTag(row, 0).toLongLong());
         break;
-    case kAll: {
-        QStringList keywords;
-        QList<int> types;
-        MyDB().GetKeywordsForURL(UrlId, keywords, ids, types);
-        break;
-    }
+    case kAll:
+        return readAllKeywordIds(ids);
     default:
         break;
+    }
+    return true;
+}
+
+bool WNDTools::readAllKeywordIds(QList<qint64>& ids)
+{
+    // A site of a million keywords takes seconds to read: in steps, the event loop turning between
+    // them behind the work's progress.
+    WorkProgress reading(this, tr("Changing keywords..."), 0);
+    KeywordSteps steps = KeywordSteps::topLevel(UrlId);
+    QStringList texts;
+    for (;;) {
+        const qsizetype before = ids.size();
+        switch (steps.next(texts, ids)) {
+        case KeywordSteps::Outcome::End:
+            return true;
+        case KeywordSteps::Outcome::Failed:
+            // The database has told why; a part of the site is not all of it.
+            ids.resize(before);
+            return false;
+        case KeywordSteps::Outcome::Rows:
+            // None yet: another unit of work is storing its rows.
+            if (ids.size() == before && !reading.waitForOtherWork(MyDB()))
+                return false;
+            if (!reading.advance(0))
+                return false;
+            break;
+        }
     }
 }
 
@@ -284,14 +304,15 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // A file open read-only refuses the change with its one message, before any work.
     if (MyDB().refusesWrites())
         return;
-    if (m_fill->running()) {
+    if (m_fill->running() || m_fill->cutShort()) {
         // The scope is what the list shows once it is full.
         WorkProgress filling(this, tr("Changing keywords..."), 0);
-        if (!filling.waitUntil([this] { return !m_fill->running(); }))
+        if (!filling.waitUntil([this] { return !m_fill->running() && !m_fill->cutShort(); }))
             return;
     }
     QList<qint64> ids;
-    GetKeywords(ids);
+    if (!GetKeywords(ids))
+        return;
     // A keyword stays one line.
     const auto changeAndKeep = [&](const QString& keyword) { return StringFunctions::oneLine(change(keyword)); };
     WorkProgress progress(this, tr("Changing keywords..."), ids.size());
@@ -306,10 +327,9 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
             fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
         return;
     }
-    // Both lists are read again in steps, the windows answering meanwhile.
+    // The list is read again in steps, the window answering meanwhile. Other windows are not
+    // told: the main window reads its list again when it is next activated.
     progress.finish();
-    if (WNDMain* organizer = WNDMain::existing())
-        organizer->KeywordsChanged(UrlId);
     ShowKeywords();
 }
 

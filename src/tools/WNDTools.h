@@ -65,8 +65,10 @@ private:
     WNDTools();
 
     void ShowKeywords();
-    // Appends the ids of the keywords in the chosen scope.
-    void GetKeywords(QList<qint64>& ids);
+    // Appends the ids of the keywords in the chosen scope. False when the site's keywords could
+    // not all be read, or the user cancelled the reading.
+    bool GetKeywords(QList<qint64>& ids);
+    bool readAllKeywordIds(QList<qint64>& ids);
     void ModifyKeyword(const QString& prefix, const QString& suffix);
     void ReplaceInKeyword(const QString& find, const QString& replacement, bool all);
     // Applies change to every keyword in scope as one unit, then reloads; a failure is told and

@@ -72,7 +72,6 @@ private slots:
         QCOMPARE(texts, read);
         QVERIFY(std::is_sorted(ids.cbegin(), ids.cend()));
         QCOMPARE(std::adjacent_find(ids.cbegin(), ids.cend()), ids.cend());
-        QVERIFY(db().LastKeywordId() >= ids.last());
     }
 
     // The mark moves with every write through the connection, with another program's commit to

@@ -1,13 +1,18 @@
 // The main window's keyword list filled in steps: a long site's keywords arrive while the window
-// answers, a newer choice replaces the fill under way, and an activation reads the list again
-// only when something it does not show was written.
+// answers, a newer choice replaces the fill under way, every activation reads the list again, a
+// row is never listed twice nor the list silently cut short, and an edit reaches its keyword
+// whatever moved the rows.
 #include "MainWindowFixture.h"
+#include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/MegaListbox.h"
-#include "ui/lists/SteppedFill.h"
+#include "ui/lists/cListHeaders.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <sqlite3.h>
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
@@ -17,7 +22,7 @@ using testlib::FixtureDb;
 namespace {
 
 // More rows than one step reads.
-constexpr int kLong = 3 * SteppedFill::kPieceRows + 5;
+constexpr int kLong = 3 * KeywordSteps::kPieceRows + 5;
 
 int siteRow(WNDMain* w, qint64 site)
 {
@@ -33,6 +38,30 @@ void finishFill(WNDMain* w)
 {
     while (w && w->KeywordsFilling())
         QCoreApplication::processEvents();
+}
+
+// Overwrites the table's last leaf page (the root's right-most child) with zeros, as a disk might.
+bool damageLastLeaf(const QString& file, const QString& table)
+{
+    const QList<QStringList> root = FixtureDb::query(
+        file, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='%1'").arg(table));
+    QByteArray bytes = FixtureDb::bytes(file);
+    if (root.isEmpty() || bytes.size() < 100)
+        return false;
+    const auto number = [&bytes](qsizetype at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | quint8(bytes.at(at + i));
+        return value;
+    };
+    const qsizetype pageSize = number(16, 2);
+    const qsizetype rootAt = (root.at(0).at(0).toLongLong() - 1) * pageSize;
+    // An interior table page (0x05) has its right-most child at offset 8 of its header.
+    if (quint8(bytes.at(rootAt)) != 0x05)
+        return false;
+    const qsizetype leafAt = (number(rootAt + 8, 4) - 1) * pageSize;
+    bytes.replace(leafAt, pageSize, QByteArray(pageSize, '\0'));
+    return FixtureDb::setBytes(file, bytes);
 }
 
 void activateAgain(WNDMain* w)
@@ -131,44 +160,68 @@ private slots:
         QCOMPARE(f->open()->LSTKeywords->RowCount(), 0);
     }
 
-    // A keyword added while the list fills is shown once: the fill reads only the keywords stored
-    // when it began.
-    void aKeywordAddedDuringTheFillShowsOnce()
+    void aKeywordStoredDuringTheFillShowsOnce_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("reusedId");
+        QTest::newRow("added") << "add" << false;
+        QTest::newRow("added under a freed id") << "add" << true;
+        QTest::newRow("imported") << "import" << false;
+        QTest::newRow("imported under a freed id") << "import" << true;
+    }
+
+    // A keyword the window lists itself while the fill is under way is shown once, also when
+    // SQLite gives it the id of a keyword removed meanwhile, which the fill has yet to reach.
+    void aKeywordStoredDuringTheFillShowsOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, reusedId);
+        // The highest ids, freed once the fill is under way.
+        const qint64 high = f->addSite(QStringLiteral("http://high.example"));
+        const qint64 highest = f->addKeyword(high, QStringLiteral("high one"), true);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, siteRow(w, m_long));
         QVERIFY(w->KeywordsFilling());
-        clickButton(w->AB2, QStringLiteral("Add"));
-        QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
+        if (reusedId)
+            QVERIFY(f->db().RemoveURL(high));
+        QString added;
+        if (how == QLatin1String("add")) {
+            clickButton(w->AB2, QStringLiteral("Add"));
+            added = w->LSTKeywords->Cell(w->LSTKeywords->LastIndex(), 0);
+            QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
+        } else {
+            added = QStringLiteral("imported");
+            QVERIFY(w->LoadKeywords({added}));
+        }
+        const qint64 addedId = f->db().GetKeywordId(added);
+        QCOMPARE(addedId <= highest, reusedId);
         finishFill(w);
         const QStringList shown = rows(w->LSTKeywords);
         QCOMPARE(shown.size(), kLong + 1);
-        QCOMPARE(shown.filter(QStringLiteral("New Keyword")).size(), 1);
+        QCOMPARE(shown.count(added), 1);
         const QList<qint64> ids = rowIds(w->LSTKeywords);
         QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), kLong + 1);
+        QVERIFY(ids.contains(addedId));
     }
 
-    void anActivationReadsAgainWhatChanged_data()
+    void anActivationReadsTheListAgain_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("readAgain");
-        QTest::newRow("nothing since the import") << "" << false;
-        QTest::newRow("a keyword ticked in another window") << "tick" << true;
-        QTest::newRow("another program's write") << "other" << true;
+        QTest::newRow("nothing since the import") << "";
+        QTest::newRow("a keyword ticked in another window") << "tick";
+        QTest::newRow("another program's write") << "other";
     }
 
-    // After an import the list shows what the database holds: an activation sorts it without
-    // reading it again (the selection stays), unless something else was written meanwhile.
-    void anActivationReadsAgainWhatChanged()
+    // Every activation reads the selected site's keywords again and sorts them, whatever was
+    // written since the list was read, this window's own import included.
+    void anActivationReadsTheListAgain()
     {
         QFETCH(QString, change);
-        QFETCH(bool, readAgain);
         const qint64 hidden = f->addKeyword(m_short, QStringLiteral("a ticked elsewhere"), false);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, siteRow(w, m_short));
         QVERIFY(w->LoadKeywords({QStringLiteral("zulu"), QStringLiteral("mike")}));
         QCOMPARE(w->LSTKeywords->RowCount(), 4);
-        clickRow(w->LSTKeywords, int(rows(w->LSTKeywords).indexOf(QStringLiteral("zulu"))));
         if (change == QLatin1String("tick"))
             f->db().CheckKeyword(hidden, true);
         if (change == QLatin1String("other"))
@@ -178,13 +231,183 @@ private slots:
         activateAgain(w);
         finishFill(w);
         QStringList expected{"mike", "short one", "short two", "zulu"};
-        if (readAgain)
+        if (!change.isEmpty())
             expected.prepend(QStringLiteral("a ticked elsewhere"));
         QCOMPARE(rows(w->LSTKeywords), expected);
-        // Read again, the list has lost its selection; sorted only, it keeps it.
-        QCOMPARE(w->LSTKeywords->SelCount(), readAgain ? 0 : 1);
-        if (!readAgain)
-            QCOMPARE(w->LSTKeywords->Cell(w->LSTKeywords->ListIndex(), 0), QStringLiteral("zulu"));
+        for (int row = 0; row < w->LSTKeywords->RowCount(); ++row)
+            QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(row, 0).toLongLong()), expected.at(row));
+    }
+
+    void anActivationAfterAnImportShowsTheStoredTexts_data()
+    {
+        QTest::addColumn<bool>("originalType");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a keyword column of text") << false << QStringList{"007", "1.0"};
+        QTest::newRow("the keyword column as the first files declared it") << true << QStringList{"1", "7"};
+    }
+
+    // The import shows the lines as given; the activation after it shows what the file holds,
+    // which in the oldest files is a number for a line that reads as one.
+    void anActivationAfterAnImportShowsTheStoredTexts()
+    {
+        QFETCH(bool, originalType);
+        QFETCH(QStringList, shown);
+        qint64 site = m_short;
+        if (originalType) {
+            const QString file = f->databaseFile();
+            DBGlobals::MyDB.reset();
+            QVERIFY(QFile::remove(file));
+            QVERIFY(FixtureDb::create(file, FixtureDb::originalProject({}, true)));
+            f->openDatabase();
+            site = 1;
+        } else {
+            FixtureDb::query(f->databaseFile(), QStringLiteral("UPDATE suggested SET export=0"));
+        }
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, siteRow(w, site));
+        QCOMPARE(w->LSTKeywords->RowCount(), 0);
+        QVERIFY(w->LoadKeywords({QStringLiteral("007"), QStringLiteral("1.0")}));
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{"007", "1.0"}));
+        activateAgain(w);
+        finishFill(w);
+        QCOMPARE(rows(w->LSTKeywords), shown);
+    }
+
+    void anEditReachesItsKeyword_data()
+    {
+        QTest::addColumn<QString>("reorder");
+        QTest::newRow("a fill step lands") << "step";
+        QTest::newRow("the sort at the end of a fill") << "fill end";
+        QTest::newRow("the header strip sorts") << "header";
+        QTest::newRow("the sort of a long list elsewhere") << "elsewhere";
+    }
+
+    // The editor opened on a keyword's row stores the text on that keyword, whatever moved the
+    // rows while it was open. The keywords' texts fall as their ids grow, so any sort moves them.
+    void anEditReachesItsKeyword()
+    {
+        QFETCH(QString, reorder);
+        qint64 site = m_long;
+        int total = kLong;
+        if (reorder == QLatin1String("elsewhere")) {
+            // Past the rows a sort takes in the window's own turn.
+            total = ListBoxControl::kSortHereRows + 5;
+            QStringList texts;
+            for (int i = 0; i < total; ++i)
+                texts.append(QStringLiteral("many %1").arg(total - i, 6, 10, QLatin1Char('0')));
+            site = f->addSite(QStringLiteral("http://many.example"));
+            QStringList stored;
+            QList<qint64> ids;
+            QVERIFY(f->db().AddOrganizerKeywords(texts, site, DBKeyword::kCustom, stored, ids));
+        }
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, siteRow(w, site));
+        if (reorder == QLatin1String("header"))
+            finishFill(w);
+        if (reorder == QLatin1String("fill end") || reorder == QLatin1String("elsewhere"))
+            activateAgain(w);
+        if (reorder == QLatin1String("elsewhere")) {
+            // Every row is in; the order found elsewhere is yet to come.
+            while (w->LSTKeywords->RowCount() < total)
+                QCoreApplication::processEvents();
+            QVERIFY(w->LSTKeywords->Sorting());
+        }
+        QVERIFY(w->LSTKeywords->RowCount() < total || reorder != QLatin1String("step"));
+        const qint64 id = w->LSTKeywords->CellTag(0, 0).toLongLong();
+        clickRow(w->LSTKeywords, 0);
+        pressKey(w->LSTKeywords, Qt::Key_Return);
+        QLineEdit* editor = w->LSTKeywords->ActiveCell();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("edited"));
+
+        if (reorder == QLatin1String("step")) {
+            const int before = w->LSTKeywords->RowCount();
+            while (w->LSTKeywords->RowCount() == before)
+                QCoreApplication::processEvents();
+        } else if (reorder == QLatin1String("header")) {
+            // The first click sorts from the highest text down, which is the fill's order too.
+            QTest::mouseClick(w->HeadersKeywords, Qt::LeftButton, {}, QPoint(50, 10));
+            QTest::mouseClick(w->HeadersKeywords, Qt::LeftButton, {}, QPoint(50, 10));
+        } else {
+            finishFill(w);
+        }
+        QCOMPARE(w->LSTKeywords->ActiveCell(), editor);
+        if (reorder != QLatin1String("step"))
+            QVERIFY(w->LSTKeywords->CellTag(0, 0).toLongLong() != id);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!w->LSTKeywords->ActiveCell());
+
+        QCOMPARE(f->db().GetKeywordForId(id), QStringLiteral("edited"));
+        const int row = int(rowIds(w->LSTKeywords).indexOf(id));
+        QCOMPARE(w->LSTKeywords->Cell(row, 0), QStringLiteral("edited"));
+        QCOMPARE(rows(w->LSTKeywords).count(QStringLiteral("edited")), 1);
+    }
+
+    void aLockedFileCutsTheFillShortUntil_data()
+    {
+        QTest::addColumn<bool>("activate");
+        QTest::newRow("the file is free again") << false;
+        QTest::newRow("the window is activated") << true;
+    }
+
+    // Another program holding the file while the list fills cuts the list short, said once; it is
+    // not the end of the list: the rest is read once the file is free, or by the next activation.
+    void aLockedFileCutsTheFillShortUntil()
+    {
+        QFETCH(bool, activate);
+        WNDMain* w = f->open();
+        f->db().LinksDb->setBusyTimeout(20);
+        clickRow(w->LSTURLs, siteRow(w, m_long));
+        QVERIFY(w->KeywordsFilling());
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        finishFill(w);
+        const int cut = w->LSTKeywords->RowCount();
+        QVERIFY(cut < kLong);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+        // Still short while the file is held.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(w->LSTKeywords->RowCount(), cut);
+
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        if (activate) {
+            activateAgain(w);
+            finishFill(w);
+            QList<qint64> ids = rowIds(w->LSTKeywords);
+            std::sort(ids.begin(), ids.end());
+            QCOMPARE(ids, m_longIds);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(w->LSTKeywords->RowCount(), kLong, 60000);
+            QCOMPARE(rowIds(w->LSTKeywords), m_longIds);
+        }
+        QCOMPARE(TestDoubles::messages().size(), 1);
+    }
+
+    // A damaged last page of the keyword table: the list shows every keyword before it, as the
+    // whole read does, and an activation shows the same.
+    void aDamagedLastPageKeepsTheRowsBeforeIt()
+    {
+        const QString file = f->databaseFile();
+        DBGlobals::MyDB.reset();
+        QVERIFY(damageLastLeaf(file, QStringLiteral("suggested")));
+        f->openDatabase();
+        QStringList whole;
+        QList<qint64> wholeIds;
+        f->db().GetSelectedKeywordsForUrlID(m_long, whole, wholeIds, QString());
+        QVERIFY(!whole.isEmpty());
+        QVERIFY(whole.size() < kLong);
+
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, siteRow(w, m_long));
+        finishFill(w);
+        QCOMPARE(rowIds(w->LSTKeywords), wholeIds);
+        activateAgain(w);
+        finishFill(w);
+        QCOMPARE(w->LSTKeywords->RowCount(), whole.size());
     }
 
     // An activation while a long fill is under way lets it go on and sorts the whole list after.

@@ -467,6 +467,9 @@ private slots:
         QCOMPARE(keywordsInFile(), stored);
         QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM urls")),
                  (QList<QStringList>{{"2"}}));
+        // The main window shows a bulk change once it is next activated.
+        if (work != Work::Import)
+            testlib::activate(w);
         QTRY_COMPARE(testlib::rows(w->LSTKeywords), shown);
     }
 

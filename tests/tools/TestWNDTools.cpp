@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordSteps.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
@@ -14,7 +15,6 @@
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
-#include "ui/lists/SteppedFill.h"
 #include "ui/lists/cLSTLibraryList.h"
 #include "ui/text/SpellCheckEditField.h"
 #include "ui/text/TolvSearchField.h"
@@ -212,6 +212,7 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::newRow("a filter typed") << "filter";
         QTest::newRow("a change pressed") << "change";
+        QTest::newRow("a change to all keywords pressed") << "change all";
         QTest::newRow("the window closed") << "close";
     }
 
@@ -221,7 +222,7 @@ private slots:
     void aLongListFillsInSteps()
     {
         QFETCH(QString, meanwhile);
-        const int count = 3 * SteppedFill::kPieceRows + 5;
+        const int count = 3 * KeywordSteps::kPieceRows + 5;
         QStringList keywords;
         for (int i = 1; i <= count; ++i)
             keywords.append(QStringLiteral("keyword %1").arg(i, 5, 10, QLatin1Char('0')));
@@ -242,6 +243,17 @@ private slots:
             typeFilter(QStringLiteral("keyword 0000"));
             finish();
             QCOMPARE(rows(m_window->LSTKeywords), keywords.mid(0, 9));
+        } else if (meanwhile == QLatin1String("change all")) {
+            // The site's keywords are read in steps too, those outside the organizer with them.
+            const qint64 hidden = addKeyword(m_site, QStringLiteral("hidden"), false);
+            chooseScope(QStringLiteral("All keywords"));
+            press(m_window->BevelButton2);
+            finish();
+            QCOMPARE(db().GetKeywordForId(hidden), QStringLiteral("[hidden]"));
+            for (const qint64 id : std::as_const(ids))
+                QVERIFY(db().GetKeywordForId(id).startsWith(QLatin1Char('[')));
+            QCOMPARE(rows(m_window->LSTKeywords).filter(QRegularExpression(QStringLiteral("^\\[.*\\]$"))).size(),
+                     count);
         } else if (meanwhile == QLatin1String("change")) {
             press(m_window->BevelButton2);
             finish();
@@ -259,8 +271,9 @@ private slots:
         }
     }
 
-    // The main window shows the changed keywords at once, not only after it is next activated.
-    void theMainWindowShowsAChangeAtOnce()
+    // The tools window shows its change at once; the main window is not told, and shows the
+    // changed keywords once it is next activated.
+    void theMainWindowShowsAChangeWhenActivated()
     {
         addKeyword(m_site, QStringLiteral("alpha"), true);
         addKeyword(m_site, QStringLiteral("beta"), true);
@@ -276,8 +289,12 @@ private slots:
         show(m_site);
         chooseScope(QStringLiteral("All keywords"));
         press(m_window->BevelButton3);
-        QCOMPARE(rows(organizer->LSTKeywords), (QStringList{"-alpha", "-beta"}));
         QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"-alpha", "-beta"}));
+        QCOMPARE(rows(organizer->LSTKeywords), (QStringList{"alpha", "beta"}));
+        testlib::activate(organizer);
+        while (organizer->KeywordsFilling())
+            QCoreApplication::processEvents();
+        QCOMPARE(rows(organizer->LSTKeywords), (QStringList{"-alpha", "-beta"}));
         testlib::closeWindow(organizer);
     }
 

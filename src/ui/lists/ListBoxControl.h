@@ -200,7 +200,8 @@ public:
     // Opens the editor on any cell, ending an edit in progress first.
     void EditCell(int row, int column);
     QLineEdit* ActiveCell() const { return m_editor; }
-    int EditRow() const { return m_editRow; }
+    // The row the editor is on now: rows sorted or added meanwhile move it with its cell.
+    int EditRow() const { return m_editIndex.isValid() ? m_editIndex.row() : -1; }
     int EditColumn() const { return m_editColumn; }
     // The text the cell held when its editor last opened; still there for the CellAction that
     // ends the edit, so an edit that changed nothing can be told apart.
@@ -425,7 +426,7 @@ private:
     };
     std::vector<Expansion> m_expansions;
     QPointer<QLineEdit> m_editor;
-    int m_editRow = -1;
+    QPersistentModelIndex m_editIndex;
     int m_editColumn = -1;
     QString m_textBeforeEdit;
     bool m_editCommitted = false;

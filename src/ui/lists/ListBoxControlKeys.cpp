@@ -164,7 +164,7 @@ void ListBoxControl::commitData(QWidget* editor)
 void ListBoxControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool ours = editor == m_editor;
-    const int row = m_editRow;
+    const int row = EditRow();
     const int column = m_editColumn;
     const bool committed = ours && m_editCommitted;
     m_editCommitted = false;
@@ -179,7 +179,7 @@ bool ListBoxControl::editorKey(QKeyEvent* event)
     const QString key = keyText(event);
     if (key.isEmpty())
         return false;
-    if (Event_CellKeyDown(m_editRow, m_editColumn, key))
+    if (Event_CellKeyDown(EditRow(), m_editColumn, key))
         return true;
     if (key == QLatin1String("\t")) {
         // Tab that nobody took ends the edit and leaves the list where it is.

@@ -165,7 +165,7 @@ void ListBoxControl::DeleteAllRows()
 
 void ListBoxControl::cellChanged(int row, int column)
 {
-    if (m_editor && row == m_editRow && column == m_editColumn)
+    if (m_editor && row == EditRow() && column == m_editColumn)
         m_model->announceChange(row, column);
     InvalidateCell(row, column);
 }

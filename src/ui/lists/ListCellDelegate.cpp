@@ -26,7 +26,7 @@ QWidget* ListCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     editor->setFrame(false);
     editor->setFont(m_list->font());
     m_list->m_editor = editor;
-    m_list->m_editRow = index.row();
+    m_list->m_editIndex = index;
     m_list->m_editColumn = index.column();
     m_list->m_editCommitted = false;
     m_list->m_textBeforeEdit = index.data(Qt::DisplayRole).toString();
@@ -60,7 +60,7 @@ void ListCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) 
 {
     if (m_list->m_editor == editor) {
         m_list->m_editor = nullptr;
-        m_list->m_editRow = -1;
+        m_list->m_editIndex = QPersistentModelIndex();
         m_list->m_editColumn = -1;
     }
     QStyledItemDelegate::destroyEditor(editor, index);
@@ -74,7 +74,7 @@ bool ListCellDelegate::eventFilter(QObject* object, QEvent* event)
         if (event->type() == QEvent::FocusOut && !m_list->isInside(QApplication::focusWidget()))
             m_list->Event_LostFocus();
         if (event->type() == QEvent::FocusIn)
-            m_list->Event_CellGotFocus(m_list->m_editRow, m_list->m_editColumn);
+            m_list->Event_CellGotFocus(m_list->EditRow(), m_list->m_editColumn);
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

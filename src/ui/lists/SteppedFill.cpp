@@ -3,6 +3,7 @@
 #include "ui/lists/ListBoxControl.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -14,24 +15,27 @@ SteppedFill::SteppedFill(ListBoxControl* list)
     connect(&m_next, &QTimer::timeout, this, [this] { step(false); });
 }
 
-void SteppedFill::start(Reader read, std::function<void()> done)
+void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 {
     stop();
     m_list->DeleteAllRows();
-    m_read = std::move(read);
-    m_done = std::move(done);
-    m_readAll = false;
+    m_steps = std::make_shared<KeywordSteps>(std::move(steps));
+    m_sortWhenFilled = sortWhenFilled;
     step(true);
 }
 
 void SteppedFill::stop()
 {
     m_next.stop();
-    m_read = {};
-    m_done = {};
-    // Let go whole: a step of a long fill may have held a hundred thousand rows.
-    m_texts = QStringList();
-    m_ids = QList<qint64>();
+    m_steps.reset();
+    m_cutShort = false;
+    m_retryMs = kFirstRetryMs;
+    m_listedAlready = QSet<qint64>();
+}
+
+bool SteppedFill::busy() const
+{
+    return running() || m_list->Sorting();
 }
 
 void SteppedFill::finishNow()
@@ -47,38 +51,88 @@ void SteppedFill::step(bool first)
 {
     QElapsedTimer clock;
     clock.start();
-    // The first step shows the first rows at once; a read that has nothing yet (the source is busy)
-    // is tried again a step later.
+    const QPointer<SteppedFill> self(this);
+    const std::shared_ptr<KeywordSteps> steps = m_steps;
+    m_cutShort = false;
+    // The first step shows the first rows at once; a step that has nothing yet (the file is busy
+    // with a unit of work) is tried again a step later.
+    QStringList texts;
+    QList<qint64> ids;
+    KeywordSteps::Outcome outcome = KeywordSteps::Outcome::Rows;
     bool later = false;
-    while (!m_readAll) {
-        const qsizetype before = m_texts.size();
-        if (!m_read(m_texts, m_ids))
-            m_readAll = true;
-        else if (m_texts.size() == before)
-            later = true;
-        if (later || (first && m_texts.size() >= kPieceRows) || clock.hasExpired(ListBoxControl::kFillStepMs))
+    while (outcome == KeywordSteps::Outcome::Rows) {
+        const qsizetype before = ids.size();
+        outcome = steps->next(texts, ids);
+        // Replaced or stopped while a message was up: what this read goes with it.
+        if (!self || m_steps != steps)
+            return;
+        later = outcome == KeywordSteps::Outcome::Rows && ids.size() == before;
+        if (later || (first && ids.size() >= KeywordSteps::kPieceRows) || clock.hasExpired(ListBoxControl::kFillStepMs))
             break;
     }
-    if (m_readAll || first || m_texts.size() >= std::max<qsizetype>(kPieceRows, m_list->RowCount() / 8))
-        addPending();
-    if (m_readAll && m_texts.isEmpty()) {
-        const std::function<void()> done = std::move(m_done);
-        stop();
-        if (done)
-            done();
+    addRead(texts, ids);
+    switch (outcome) {
+    case KeywordSteps::Outcome::End:
+        ended();
+        return;
+    case KeywordSteps::Outcome::Failed:
+        // Not the end: the rows after these are read once the file lets us.
+        m_cutShort = true;
+        m_next.start(m_retryMs);
+        m_retryMs = std::min(2 * m_retryMs, kLongestRetryMs);
+        return;
+    case KeywordSteps::Outcome::Rows:
+        m_retryMs = kFirstRetryMs;
+        m_next.start(later ? ListBoxControl::kFillStepMs : 0);
         return;
     }
-    m_next.start(later ? ListBoxControl::kFillStepMs : 0);
 }
 
-void SteppedFill::addPending()
+void SteppedFill::ended()
 {
-    if (m_texts.isEmpty())
+    const bool sort = m_sortWhenFilled;
+    stop();
+    if (sort)
+        m_list->Sort();
+}
+
+void SteppedFill::addRead(QStringList& texts, QList<qint64>& ids)
+{
+    if (!m_listedAlready.isEmpty()) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (m_listedAlready.remove(ids.at(i)))
+                continue;
+            texts.swapItemsAt(kept, i);
+            ids[kept++] = ids.at(i);
+        }
+        texts.resize(kept);
+        ids.resize(kept);
+    }
+    addTagged(texts, ids);
+}
+
+void SteppedFill::append(const QStringList& texts, const QList<qint64>& ids)
+{
+    listingLater(ids);
+    addTagged(texts, ids);
+}
+
+void SteppedFill::listingLater(const QList<qint64>& ids)
+{
+    if (!m_steps)
+        return;
+    m_listedAlready.reserve(m_listedAlready.size() + ids.size());
+    for (const qint64 id : ids)
+        m_listedAlready.insert(id);
+}
+
+void SteppedFill::addTagged(const QStringList& texts, const QList<qint64>& ids)
+{
+    if (texts.isEmpty())
         return;
     const int first = m_list->RowCount();
-    m_list->AddRows(m_texts);
-    for (qsizetype i = 0; i < m_ids.size(); ++i)
-        m_list->setCellTag(first + static_cast<int>(i), 0, m_ids.at(i));
-    m_texts.clear();
-    m_ids.clear();
+    m_list->AddRows(texts);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        m_list->setCellTag(first + static_cast<int>(i), 0, ids.at(i));
 }

@@ -1,53 +1,75 @@
 #pragma once
-// Fills a list box from a source read piece by piece, in steps between which the event loop runs,
-// so the windows keep answering while a list of a million rows fills. No dialog and no modality:
-// the user may act meanwhile, and a fill started anew (another site chosen, say) replaces the one
-// under way, whose rows go with it.
+// Fills a list box with a site's keywords read in steps (KeywordSteps), between which the event
+// loop runs, so the windows keep answering while a list of a million rows fills. No dialog and no
+// modality: the user may act meanwhile, and a fill started anew (another site chosen, say)
+// replaces the one under way, whose rows go with it.
 //
 // The first step runs at once, so a list of up to a few thousand rows is full when start returns.
-// Each later step reads for about ListBoxControl::kFillStepMs; what it read waits until it adds up
-// to an eighth of the rows shown, since every addition costs the view a layout of all its rows:
-// the layouts together then stay linear in the rows.
+// Each later step reads for about ListBoxControl::kFillStepMs and adds what it read, so a step
+// costs the same at a hundred thousand rows as at ten million.
+//
+// A step that fails keeps the rows before it, and the fill reads on from there a while later, so
+// a list cut short by another program's lock fills once the file is free. Rows the window adds
+// itself while a fill is under way (a keyword added, an import) are not listed a second time
+// when the fill reaches them.
+
+#include "db/KeywordSteps.h"
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
+#include <memory>
 
 class ListBoxControl;
 
 class SteppedFill : public QObject {
 public:
-    // Appends the next rows' texts and ids (the ids become the first cells' tags); false once
-    // there are no more, or the source could not be read (the rows appended still count).
-    using Reader = std::function<bool(QStringList& texts, QList<qint64>& ids)>;
-
     // Belongs to the list and goes with it.
     explicit SteppedFill(ListBoxControl* list);
 
-    // Empties the list and fills it from read, ending a fill under way first. done runs once the
-    // last row is in; not for a fill that was replaced or stopped.
-    void start(Reader read, std::function<void()> done = {});
+    // Empties the list and fills it from steps, ending a fill under way first; once the last row is
+    // in, the list is sorted by its sorted column when sortWhenFilled is set.
+    void start(KeywordSteps steps, bool sortWhenFilled = false);
     // Ends the fill under way, keeping the rows it added.
     void stop();
-    bool running() const { return static_cast<bool>(m_read); }
-    // Runs the rest of a fill under way at once.
+    // A fill is reading its rows (not one cut short, waiting to read on).
+    bool running() const { return m_steps && !m_cutShort; }
+    // Reading, or sorting the rows read: the list is not yet what the user will see.
+    bool busy() const;
+    // The last step failed: the list lacks rows, and they are read once a retry succeeds.
+    bool cutShort() const { return m_steps && m_cutShort; }
+    // Runs the rest of a fill under way at once (a failed step ends it).
     void finishNow();
 
-    // The rows a step reads at a time.
-    static constexpr int kPieceRows = 4096;
+    // Appends rows the window stored itself, each tagged with its keyword's id. A fill under way
+    // skips these ids when it reads them.
+    void append(const QStringList& texts, const QList<qint64>& ids);
+    // The window stored these keywords and lists them in later turns (an import's, in steps): a
+    // fill under way skips them from now on. Their rows come through append.
+    void listingLater(const QList<qint64>& ids);
+
+    // How long a failed step waits before reading again, at first; it doubles up to the longest.
+    static constexpr int kFirstRetryMs = 500;
+    static constexpr int kLongestRetryMs = 8000;
 
 private:
     void step(bool first);
-    void addPending();
+    // Adds the rows read, but those the window listed already.
+    void addRead(QStringList& texts, QList<qint64>& ids);
+    void addTagged(const QStringList& texts, const QList<qint64>& ids);
+    void ended();
 
     ListBoxControl* m_list;
     QTimer m_next;
-    Reader m_read;
-    std::function<void()> m_done;
-    bool m_readAll = false;
-    QStringList m_texts;
-    QList<qint64> m_ids;
+    // Shared with a step under way: a read that meets an error shows it in a message box, whose
+    // event loop may start another fill or stop this one meanwhile.
+    std::shared_ptr<KeywordSteps> m_steps;
+    bool m_sortWhenFilled = false;
+    bool m_cutShort = false;
+    int m_retryMs = kFirstRetryMs;
+    // Ids the window listed itself during the fill.
+    QSet<qint64> m_listedAlready;
 };

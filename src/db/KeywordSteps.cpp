@@ -1,0 +1,41 @@
+#include "db/KeywordSteps.h"
+
+#include "db/DBGlobals.h"
+
+KeywordSteps::KeywordSteps(Kind kind, qint64 urlId, const QString& condition, const SqlParams& values)
+    : m_kind(kind)
+    , m_urlId(urlId)
+    , m_condition(condition)
+    , m_values(values)
+{
+    if (const DBKeyword* db = DBGlobals::MyDB.get())
+        m_connection = db->changeMark().connection;
+}
+
+KeywordSteps KeywordSteps::organizer(qint64 urlId, const QString& condition, const SqlParams& values)
+{
+    return KeywordSteps(Kind::Organizer, urlId, condition, values);
+}
+
+KeywordSteps KeywordSteps::topLevel(qint64 urlId)
+{
+    return KeywordSteps(Kind::TopLevel, urlId, QString(), {});
+}
+
+KeywordSteps::Outcome KeywordSteps::next(QStringList& texts, QList<qint64>& ids)
+{
+    DBKeyword* db = DBGlobals::MyDB.get();
+    if (!db || m_connection == 0 || db->changeMark().connection != m_connection)
+        return Outcome::End;
+    if (db->UnitWaits())
+        return Outcome::Rows;
+    const qsizetype before = ids.size();
+    const bool read = m_kind == Kind::Organizer
+        ? db->GetSelectedKeywordsForUrlIDAfter(m_urlId, m_after, kPieceRows, texts, ids, m_condition, m_values)
+        : db->GetKeywordIdsForURLAfter(m_urlId, m_after, kPieceRows, ids);
+    if (ids.size() > before)
+        m_after = ids.last();
+    if (!read)
+        return Outcome::Failed;
+    return ids.size() - before < kPieceRows ? Outcome::End : Outcome::Rows;
+}

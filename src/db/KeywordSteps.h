@@ -1,0 +1,47 @@
+#pragma once
+// A site's keywords read in steps: a few thousand rows a step, each step a statement of its own in
+// the order of the ids, so no read stays open between the steps and a step costs the same however
+// long the list is. A step answers rows, the end, or a failure; a failure is not the end: the next
+// step reads again from where the rows stopped.
+//
+// Nothing bounds the reading but the rows themselves: SQLite hands a freed id out again, so a
+// keyword stored during the reading may take an id anywhere above those read, and it is read
+// when the steps get there (a list that showed it already skips it).
+
+#include "db/SQLiteDatabase.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class KeywordSteps {
+public:
+    enum class Outcome { Rows, End, Failed };
+
+    // The rows a step reads at a time.
+    static constexpr int kPieceRows = 4096;
+
+    // The site's organizer keywords in the project database open now, under the condition (bound to
+    // values) as DBKeyword::GetSelectedKeywordsForUrlID takes it.
+    static KeywordSteps organizer(qint64 urlId, const QString& condition = QString(), const SqlParams& values = {});
+    // The ids of every top-level keyword of the site, in the organizer or not; no texts.
+    static KeywordSteps topLevel(qint64 urlId);
+
+    // Appends the next rows. Rows: some were read, or none yet while a unit of work waits for the
+    // event loop (its rows are not read before they are kept). End: there are no more, or the
+    // project has closed. Failed: the read failed, the database having told why; the rows before
+    // the failure are appended.
+    Outcome next(QStringList& texts, QList<qint64>& ids);
+
+private:
+    enum class Kind { Organizer, TopLevel };
+    KeywordSteps(Kind kind, qint64 urlId, const QString& condition, const SqlParams& values);
+
+    Kind m_kind;
+    qint64 m_urlId;
+    QString m_condition;
+    SqlParams m_values;
+    // The project's connection when the reading began: another one is another file.
+    quint64 m_connection = 0;
+    qint64 m_after = 0;
+};
