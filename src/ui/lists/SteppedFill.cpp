@@ -38,15 +38,6 @@ bool SteppedFill::busy() const
     return running() || m_list->Sorting();
 }
 
-void SteppedFill::finishNow()
-{
-    while (running()) {
-        // Nothing in between may wait for the event loop now.
-        m_next.stop();
-        step(true);
-    }
-}
-
 void SteppedFill::step(bool first)
 {
     QElapsedTimer clock;

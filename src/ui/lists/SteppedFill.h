@@ -41,8 +41,6 @@ public:
     bool busy() const;
     // The last step failed: the list lacks rows, and they are read once a retry succeeds.
     bool cutShort() const { return m_steps && m_cutShort; }
-    // Runs the rest of a fill under way at once (a failed step ends it).
-    void finishNow();
 
     // Appends rows the window stored itself, each tagged with its keyword's id. A fill under way
     // skips these ids when it reads them.
