@@ -316,6 +316,9 @@ private slots:
     void endlessPageStopsNearItsBound()
     {
         ResearchFixture f;
+        // The page's own bound ends this request; on a loaded machine a gap of a few seconds
+        // between two of its pieces must not end it first.
+        WNDResearch::TimeOutMs = 60000;
         f.server.setReply("/home", endlessPage());
         f.server.setReply(kTermPath, kTerms);
         const qint64 site = f.addSite("/home");
