@@ -177,7 +177,8 @@ QString kUnsafeArchive()
 QString kArchiveUnreadable()
 {
     return text("kArchiveUnreadable",
-                QStringLiteral("The update could not be installed\r\rThe download could not be unpacked. ^0 ^1"));
+                QStringLiteral("The update could not be installed\r\rThe downloaded archive could not be unpacked, "
+                               "so nothing was installed. ^0"));
 }
 
 } // namespace CheckVersionStrings

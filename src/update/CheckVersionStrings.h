@@ -47,7 +47,7 @@ QString kArchiveKeptAt();
 QString kArchiveDeleted();
 // A refused archive: ^0 says where it went.
 QString kUnsafeArchive();
-// ^0 says where the archive went, ^1 what unzip said.
+// ^0 says where the archive went.
 QString kArchiveUnreadable();
 
 } // namespace CheckVersionStrings

@@ -1,5 +1,6 @@
 #include "update/WNDDownloadUpdate.h"
 
+#include "app/FrameworkDate.h"
 #include "common/FileCommands.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
@@ -12,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -463,7 +466,7 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     }
     // unzip's 1 means finished with warnings only.
     if (exitCode != 0 && !(stage == Stage::Unpacking && exitCode == 1)) {
-        refuseArchive(kArchiveUnreadable(), errors);
+        refuseArchive(kArchiveUnreadable());
         return;
     }
     if (stage == Stage::Listing) {
@@ -497,21 +500,46 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     }
     m_unpackFolder.reset();
     QString where;
-    FileCommands::MoveToTrash(mDownloadedFile, where);
+    moveArchiveToTrash(where);
     close();
 }
 
-void WNDDownloadUpdate::refuseArchive(const QString& message, const QString& detail)
+void WNDDownloadUpdate::refuseArchive(const QString& message)
 {
     // All of it goes before the message is shown: the program may be ended while it is. A refused
     // archive that the trash does not take is deleted.
     m_unpackFolder.reset();
-    fail(fw::Localization::fill(message, trashArchiveAndSayWhere(true), detail).trimmed());
+    fail(withoutGaps(fw::Localization::fill(message, trashArchiveAndSayWhere(true))));
 }
 
 void WNDDownloadUpdate::failUninstalled(const QString& why)
 {
-    fail(fw::Localization::fill(CheckVersionStrings::kInstallFailed(), trashArchiveAndSayWhere(false), why).trimmed());
+    fail(withoutGaps(
+        fw::Localization::fill(CheckVersionStrings::kInstallFailed(), trashArchiveAndSayWhere(false), why)));
+}
+
+QString WNDDownloadUpdate::withoutGaps(QString text)
+{
+    // A part that is empty leaves no double blank behind, nor a blank at a line's end.
+    static const QRegularExpression blanks(QStringLiteral(" {2,}"));
+    static const QRegularExpression beforeLineEnd(QStringLiteral(" +(?=\\r|$)"));
+    return text.replace(blanks, QStringLiteral(" ")).remove(beforeLineEnd).trimmed();
+}
+
+bool WNDDownloadUpdate::moveArchiveToTrash(QString& where)
+{
+    if (FileCommands::MoveToTrash(mDownloadedFile, where))
+        return true;
+    // A move that failed left the archive where it was (an item of its name in the trash that
+    // the move can't replace, say): under a new name it is moved once more.
+    if (where != mDownloadedFile || !FileCommands::FileIsOK(mDownloadedFile))
+        return false;
+    const QFileInfo info(mDownloadedFile);
+    const QString seconds = QString::number(qint64(FrameworkDate::TotalSeconds(QDateTime::currentDateTime())));
+    const QString renamed = info.dir().filePath(info.fileName().left(200) + seconds);
+    if (QFileInfo::exists(renamed) || !QFile::rename(mDownloadedFile, renamed))
+        return false;
+    return FileCommands::MoveToTrash(renamed, where);
 }
 
 QString WNDDownloadUpdate::trashArchiveAndSayWhere(bool deleteIfKept)
@@ -520,7 +548,7 @@ QString WNDDownloadUpdate::trashArchiveAndSayWhere(bool deleteIfKept)
     if (!FileCommands::FileIsOK(mDownloadedFile))
         return QString();
     QString where;
-    if (FileCommands::MoveToTrash(mDownloadedFile, where))
+    if (moveArchiveToTrash(where))
         return kArchiveInTrash();
     if (deleteIfKept && QFile::remove(where))
         return kArchiveDeleted();

@@ -79,9 +79,13 @@ private:
     // Shows why the download stopped, removes what was written and closes the window.
     void fail(const QString& message);
     // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes to
-    // the trash with the unpacked files before the message; its "^0" says where the archive went,
-    // "^1" is detail.
-    void refuseArchive(const QString& message, const QString& detail = QString());
+    // the trash with the unpacked files before the message; its "^0" says where the archive went.
+    void refuseArchive(const QString& message);
+    // Moves the archive into the trash, renamed and moved once more when the move fails. True when
+    // it is in a trash folder; where is then its place there, else where it is.
+    bool moveArchiveToTrash(QString& where);
+    // A filled-in message whose empty parts leave no gaps.
+    static QString withoutGaps(QString text);
     void removePartialFile();
 
     enum class Stage { Idle, Downloading, Listing, Unpacking, Done };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -257,10 +258,10 @@ private slots:
         download(QStringLiteral("/Pomrith.zip"));
         QCOMPARE(atTheMessage, QStringList{"App.txt"});
         QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
-        QCOMPARE(TestDoubles::messageTexts().size(), 1);
-        QVERIFY(TestDoubles::messageTexts().at(0).startsWith(
-            QStringLiteral("The update could not be installed\r\rThe download could not be unpacked. The "
-                           "downloaded archive was moved to the Trash. ")));
+        // One wording, with nothing of unzip's own output.
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{"The update could not be installed\r\rThe downloaded archive could not be unpacked, so "
+                             "nothing was installed. The downloaded archive was moved to the Trash."});
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
     }
 
@@ -334,9 +335,65 @@ private slots:
         QCOMPARE(readFile(outside.filePath(QStringLiteral("Kept.dylib"))), QByteArray("outside"));
     }
 
-    // When the trash does not take the archive, the message says where it is: still in the
-    // program's folder after an undone install, deleted when it was refused. Qt may also report
-    // a move into a "files" folder of the current one as a move to the trash.
+    // An item of the archive's name in the trash that the move can't replace (a link, which it
+    // never overwrites): the archive gets a new name, its own cut to 200 characters and the
+    // seconds, and goes into the trash once more. The message, where there is one, says so.
+    void archiveRenamedWhenTheTrashRefusesItsName_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("installed") << "installed" << QString();
+        QTest::newRow("unreadable archive")
+            << "unreadable"
+            << "The update could not be installed\r\rThe downloaded archive could not be unpacked, so nothing was "
+               "installed. The downloaded archive was moved to the Trash.";
+        QTest::newRow("undone install") << "undone"
+                                        << "The update could not be installed\r\rNothing was installed: the "
+                                           "application's folder is as it was. The downloaded archive was moved to the "
+                                           "Trash. ";
+    }
+
+    void archiveRenamedWhenTheTrashRefusesItsName()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(QString, message);
+        const QString inTheWay = trashedFile(QStringLiteral("test_update Download.zip"));
+        QVERIFY(QDir().mkpath(QFileInfo(inTheWay).path()));
+        QVERIFY(QFile::link(QStringLiteral("nowhere"), inTheWay));
+        writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
+        writeFile(m_folder->filePath(QStringLiteral("Data")), "old data");
+        QByteArray archive = zipArchive({{"App.txt", "new version"}});
+        if (outcome == QLatin1String("unreadable"))
+            archive = "PK\x03\x04 not really an archive";
+        else if (outcome == QLatin1String("undone"))
+            archive = zipArchive({{"App.txt", "new version"}, {"Data/Inner.txt", "new"}});
+        m_server.setReply("/Pomrith.zip", 200, archive, "application/zip");
+        download(QStringLiteral("/Pomrith.zip"));
+
+        const QStringList texts = TestDoubles::messageTexts();
+        if (message.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+        } else {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts.first().startsWith(message), qPrintable(texts.first()));
+        }
+        QCOMPARE(readFile(m_folder->filePath(QStringLiteral("App.txt"))),
+                 QByteArray(outcome == QLatin1String("installed") ? "new version" : "old version"));
+        QCOMPARE(folderEntries(m_folder->path()), (QStringList{"App.txt", "Data"}));
+        // The link stays as it was; beside it, the archive under its new name.
+        QVERIFY(QFileInfo(inTheWay).isSymLink());
+        const QStringList trashed = folderEntries(QFileInfo(inTheWay).path());
+        QCOMPARE(trashed.size(), 2);
+        const QString renamed = trashed.at(1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^test_update Download\\.zip[0-9]{10}$")).match(renamed).hasMatch(),
+                 qPrintable(renamed));
+        QCOMPARE(readFile(trashedFile(renamed)), archive);
+    }
+
+    // When the trash does not take the archive, even under a new name, the message says where it
+    // is: in the program's folder under its new name after an undone install, deleted when it was
+    // refused. Qt may also report a move into a "files" folder of the current one as a move to
+    // the trash, which leaves nothing to try again.
     void archiveMessageWhenTheTrashRefuses_data()
     {
         QTest::addColumn<bool>("refused");
@@ -376,18 +433,23 @@ private slots:
         const QString strayPlace = current.filePath(QStringLiteral("files/test_update Download.zip"));
         QVERIFY2(!message.contains(QStringLiteral("Trash")), qPrintable(message));
         if (refused) {
-            QVERIFY2(message.contains(QStringLiteral(" The downloaded archive was deleted. ")), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral(" The downloaded archive was deleted.")), qPrintable(message));
             QCOMPARE(folderEntries(m_folder->path()), (QStringList{"App.txt", "Data"}));
             QVERIFY(!QFileInfo::exists(strayPlace));
         } else {
-            const QString place = misplaced ? strayPlace : archivePath();
+            const QStringList left = folderEntries(m_folder->path());
+            QCOMPARE(left.mid(0, 2), (QStringList{"App.txt", "Data"}));
+            QCOMPARE(left.size(), misplaced ? 2 : 3);
+            const QString place = misplaced ? strayPlace : m_folder->filePath(left.value(2));
+            if (!misplaced) {
+                QVERIFY2(QRegularExpression(QStringLiteral("^test_update Download\\.zip[0-9]{10}$"))
+                             .match(left.value(2))
+                             .hasMatch(),
+                         qPrintable(left.value(2)));
+            }
             QVERIFY2(message.contains(QStringLiteral(" The downloaded archive was kept at \"%1\". ").arg(place)),
                      qPrintable(message));
             QCOMPARE(readFile(place), archive);
-            // Only the archive's own name, never a renamed copy.
-            const QStringList left = misplaced ? QStringList{"App.txt", "Data"}
-                                               : QStringList{"App.txt", "Data", "test_update Download.zip"};
-            QCOMPARE(folderEntries(m_folder->path()), left);
         }
         QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Data"))), QByteArray("old data"));
     }
