@@ -499,6 +499,10 @@ void cDB::runWaiting()
 
 void cDB::say(const QString& text)
 {
+    if (m_heldMessages) {
+        m_heldMessages->append(text);
+        return;
+    }
     UnitYield waiting(*this);
     fw::MessageBox::showPlain(text);
 }

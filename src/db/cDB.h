@@ -64,10 +64,11 @@ public:
     static QString kSQLiteReadOnly();
     // Shown, with the file's path, when another program holds the project file past the wait.
     static QString kFileInUse();
-    // Ends the unreadable file's message: the program can't go on without its project file.
+    // Ends the last message of an open at start-up that failed: the program can't go on without
+    // its project file.
     static QString kApplicationQuits();
     // Shown once, with the file's path and the reason, when the check of a project file could not
-    // run at all: whether it is damaged is not known.
+    // run at all: whether it is damaged is not known, and the file goes on taking changes.
     static QString kFileUnchecked();
     // Shown, with the file's path, once per command when a write to a read-only project file is
     // refused.
@@ -79,6 +80,9 @@ public:
     // it (once per command): a command that would only write asks first, so that nothing is asked
     // or fetched whose result can't be saved.
     bool refusesWrites();
+    // Whether the project file is open read-only, asked without telling the user: for work that
+    // was not asked for and would only store (an automatic fetch), which then does not start.
+    bool isReadOnlyProject() const;
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);
@@ -283,4 +287,7 @@ private:
     bool m_projectFile = false;
     bool m_readErrorShown = false;
     std::shared_ptr<bool> m_refusalTold = std::make_shared<bool>(false);
+    // While start-up opens the project file, what is said waits here: when the open fails the
+    // program ends, and the last message says so.
+    QStringList* m_heldMessages = nullptr;
 };

@@ -89,8 +89,11 @@ QString cDB::kFileInUse()
 
 QString cDB::kFileUnchecked()
 {
-    return fw::Localization::lookup(QStringLiteral("cDB.kFileUnchecked"),
-                                    QStringLiteral("The project file \"%1\" could not be checked for damage."));
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kFileUnchecked"),
+        QStringLiteral("The project file \"%1\" could not be checked for damage.\r\rIt stays open and your changes "
+                       "are saved to it as usual, but whether it is damaged is not known. The check could not run: "
+                       "%2"));
 }
 
 QString cDB::kApplicationQuits()
@@ -159,10 +162,9 @@ void cDB::NewDB(const QString& name, const QString& folder)
             return;
         }
         if (CheckAtOpen)
-            LinksDb->startCheck([this](const QString& problem) { reportDamage(problem); },
-                                [this](const QString& reason) {
-                                    say(kFileUnchecked().arg(native(DataBaseFile)) + kLineEnds + reason);
-                                });
+            LinksDb->startCheck(
+                [this](const QString& problem) { reportDamage(problem); },
+                [this](const QString& reason) { say(kFileUnchecked().arg(native(DataBaseFile), reason)); });
         if (ReadOnly) {
             // Nothing is written to a read-only file, the version included.
             if (HasTable(QStringLiteral("options")))
@@ -272,9 +274,14 @@ QString cDB::damageText(const QString& problem) const
     return kDamagedFile().arg(native(DataBaseFile)) + kLineEnds + problem;
 }
 
+bool cDB::isReadOnlyProject() const
+{
+    return m_projectFile && LinksDb && LinksDb->readOnly();
+}
+
 bool cDB::refusedAsReadOnly()
 {
-    if (!m_projectFile || !LinksDb || !LinksDb->readOnly())
+    if (!isReadOnlyProject())
         return false;
     LastErrorCode = kReadOnly;
     if (!refusalTold()) {
@@ -405,7 +412,16 @@ void cDB::CreateSupportDB(const QString& name)
         fw::DesktopServices::requestQuit();
         return;
     }
+    // Start-up ends when the open fails: the last message says so, once.
+    QStringList held;
+    m_heldMessages = &held;
     NewDB(name, folder);
+    m_heldMessages = nullptr;
+    const QString quits = kApplicationQuits();
+    if (LastErrorCode != 0 && !held.isEmpty() && !held.last().endsWith(quits))
+        held.last() += kLineEnds + quits;
+    for (const QString& text : std::as_const(held))
+        say(text);
 }
 
 bool cDB::CreateDBinApplicationSupport(const QString& folderName, const QString& fileName)

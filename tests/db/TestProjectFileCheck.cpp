@@ -693,7 +693,8 @@ private slots:
         QCOMPARE(db().LinksDb->fileCheck()->timesRead(), 2);
         QTRY_COMPARE(TestDoubles::messages().size(), 1);
         const QString message = TestDoubles::messageTexts().first();
-        QVERIFY2(message.startsWith(cDB::kFileUnchecked().arg(QDir::toNativeSeparators(m_path))), qPrintable(message));
+        QVERIFY2(message.startsWith(cDB::kFileUnchecked().arg(QDir::toNativeSeparators(m_path), QString())),
+                 qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("no such table")), qPrintable(message));
         QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
         QCoreApplication::processEvents();

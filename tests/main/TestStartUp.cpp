@@ -257,6 +257,48 @@ private slots:
         QCOMPARE(FixtureDb::bytes(file), before);
     }
 
+    // Every project file start-up can't open ends the program, and its one message says so, once,
+    // after naming the file.
+    void aStartThatEndsSaysSoOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("not a database") << "text"
+                                        << "An error occurred during the operation.\r\rThe Project File Could not be "
+                                           "opened because it is not the correct format\r\rProject file: ";
+        QTest::newRow("a folder in the file's place") << "folder"
+                                                      << "An error occurred during the operation.\r\r";
+        QTest::newRow("too damaged to open") << "cut" << "The project file \"";
+    }
+    void aStartThatEndsSaysSoOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, opening);
+        const QString file = projectFile();
+        if (kind == QLatin1String("text")) {
+            QVERIFY(FixtureDb::setBytes(
+                file, QByteArray("Keywords, one a line, saved under the project's name.\n").repeated(40)));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(QDir(file).filePath(QStringLiteral("inside"))));
+        } else {
+            QVERIFY(makeProject(400));
+            QByteArray bytes = FixtureDb::bytes(file);
+            bytes.chop((quint8(bytes.at(16)) << 8) | quint8(bytes.at(17)));
+            QVERIFY(FixtureDb::setBytes(file, bytes));
+        }
+
+        App::_Startup();
+        const QStringList texts = TestDoubles::messageTexts();
+        QCOMPARE(texts.size(), 1);
+        const QString text = texts.first();
+        QVERIFY2(text.startsWith(opening), qPrintable(text));
+        QVERIFY2(text.contains(native(file)), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\r\rThe application will now quit.")), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("will now quit")), 1);
+        QVERIFY(fw::DesktopServices::quitRequested());
+        QVERIFY(!WNDMain::existing());
+    }
+
     // A site whose keywords span a damaged table page lists those before it, so they can still be
     // seen and exported: the list stops where the damage is, which is named once.
     void aDamagedTablePageListsTheRowsBeforeIt()
