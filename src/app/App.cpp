@@ -233,7 +233,11 @@ bool App::_HelpPomrithHelp_Action()
     const QString folder = Resources::GetResourceFolder();
     const QString guide = folder.isEmpty() ? QString() : QDir(folder).filePath(kUserGuide);
     if (FileCommands::FileIsOK(guide)) {
-        fw::DesktopServices::openUrl(QUrl::fromLocalFile(guide));
+        if (!fw::DesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
+            fw::MessageBox::showPlain(
+                kCommonStrings::kCantOpenHelp() + QStringLiteral("\r\r")
+                + fw::Localization::fill(kCommonStrings::kCantOpenHelpExpl(), QDir::toNativeSeparators(guide)));
+        }
     } else {
         fw::MessageBox::showPlain(kCommonStrings::kCantFindHelp() + QStringLiteral("\r\r")
                                   + fw::Localization::fill(kCommonStrings::kCantFindHelpExpl(),

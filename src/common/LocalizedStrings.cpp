@@ -25,6 +25,18 @@ QString kCantFindHelpExpl()
                     + QStringLiteral(" and download it again."));
 }
 
+QString kCantOpenHelp()
+{
+    return text("kCommonStrings.kCantOpenHelp", QStringLiteral("The Manual Could Not Be Opened"));
+}
+
+QString kCantOpenHelpExpl()
+{
+    return text("kCommonStrings.kCantOpenHelpExpl",
+                QStringLiteral("The manual \"^0\" is there, but no program to open it was found. Install a program "
+                               "that shows PDF files, or open the manual from its folder."));
+}
+
 QString kOpenInWebMsg()
 {
     return text("kCommonStrings.kOpenInWebMsg", QStringLiteral("Would you like to open, ^0 in your web browser?"));

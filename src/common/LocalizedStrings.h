@@ -7,6 +7,9 @@
 namespace kCommonStrings {
 QString kCantFindHelp();
 QString kCantFindHelpExpl();
+// The user guide is there but nothing opens it; ^0 is its file.
+QString kCantOpenHelp();
+QString kCantOpenHelpExpl();
 QString kOpenInWebMsg();
 QString kOpenInWeb();
 QString kDuplicate();

@@ -381,6 +381,19 @@ private slots:
         QVERIFY(TestDoubles::openedUrls().first().toLocalFile().endsWith("/Corvane Pomrith User Guide.pdf"));
         QVERIFY(TestDoubles::messages().isEmpty());
 
+        // There, but nothing opens it: the message names the file.
+        const QString guide = TestDoubles::openedUrls().first().toLocalFile();
+        const QString cantOpen = "The Manual Could Not Be Opened\r\rThe manual \"" + QDir::toNativeSeparators(guide)
+            + "\" is there, but no program to open it was found. Install a program that shows PDF files, or open "
+              "the manual from its folder.";
+        TestDoubles::setUrlsOpen(false);
+        item("HelpPomrithHelp")->trigger();
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{cantOpen});
+        QCOMPARE(TestDoubles::openedUrls().size(), 2);
+        TestDoubles::messages().clear();
+        TestDoubles::openedUrls().removeLast();
+        TestDoubles::setUrlsOpen(true);
+
         testlib::FixtureBundle empty;
         empty.install();
         item("HelpPomrithHelp")->trigger();

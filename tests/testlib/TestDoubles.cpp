@@ -19,6 +19,7 @@ struct Recorded {
     int beeps = 0;
     int quitRequests = 0;
     QList<QUrl> urls;
+    bool urlsOpen = true;
     QStringList revealed;
 };
 
@@ -55,7 +56,7 @@ void TestDoubles::install()
     DesktopServices::setQuitHandler([] { ++recorded().quitRequests; });
     DesktopServices::setUrlOpener([](const QUrl& url) {
         recorded().urls.append(url);
-        return true;
+        return recorded().urlsOpen;
     });
     DesktopServices::setFileRevealer([](const QString& path) { recorded().revealed.append(path); });
 }
@@ -127,6 +128,11 @@ int TestDoubles::quitRequests()
 QList<QUrl>& TestDoubles::openedUrls()
 {
     return recorded().urls;
+}
+
+void TestDoubles::setUrlsOpen(bool open)
+{
+    recorded().urlsOpen = open;
 }
 
 QStringList& TestDoubles::revealedFiles()

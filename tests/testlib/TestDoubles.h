@@ -42,7 +42,10 @@ public:
 
     static int beeps();
     static int quitRequests();
+    // Every URL handed to the opener, whether it opened or not.
     static QList<QUrl>& openedUrls();
+    // Whether the opener finds a program for what it is handed (true until reset).
+    static void setUrlsOpen(bool open);
     static QStringList& revealedFiles();
 };
 
