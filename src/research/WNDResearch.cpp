@@ -353,7 +353,9 @@ void WNDResearch::ShowME(qint64 urlId)
     LSTSuggested->DeleteAllRows();
     LSTSuggested->DisplayKeywords(UrlId);
     WindowList::Show(this);
-    if (LSTSuggested->RowCount() == 0)
+    // The automatic run only stores: a file open read-only can't take its result, and the user
+    // asked for no change, so it doesn't start and nothing is said.
+    if (LSTSuggested->RowCount() == 0 && !MyDB().isReadOnlyProject())
         SuggestKeywords();
     LSTSuggested->Sort();
 }
@@ -712,7 +714,9 @@ void WNDResearch::LSTSuggested_Change()
         const int row = LSTSuggested->ListIndex();
         if (row >= 0 && !LSTSuggested->IsHeader(row)) {
             const qint64 id = LSTSuggested->GetSelectedRowId();
-            if (MyDB().HasKeywordBeenChecked(id)) {
+            // Nothing is fetched whose result can't be stored: on a file open read-only the
+            // keyword shows what is stored for it, as one that was looked up.
+            if (MyDB().HasKeywordBeenChecked(id) || MyDB().isReadOnlyProject()) {
                 showStoredRelatedKeywords(id);
             } else {
                 SocketMode = 3;

@@ -1,6 +1,7 @@
 #include "ResearchFixture.h"
 
 #include "common/StringFunctions.h"
+#include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 
 #include <QContextMenuEvent>
@@ -102,6 +103,47 @@ private slots:
         QCOMPARE(rows(w->LSTRelated), (QStringList{"alpha", "beta", "gamma"}));
         QTest::qWait(50);
         QVERIFY(f.server.requests().isEmpty());
+    }
+
+    // On a project file open read-only, what a lookup finds can't be stored: selecting a keyword
+    // never looked up fetches nothing, says nothing, and shows what is stored for it, as for a
+    // keyword that was looked up.
+    void relatedLookupOnAReadOnlyProjectFetchesNothing_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("nothing stored") << QStringList();
+        QTest::newRow("related keywords stored without a mark") << QStringList{"beta", "alpha"};
+    }
+    void relatedLookupOnAReadOnlyProjectFetchesNothing()
+    {
+        QFETCH(QStringList, stored);
+        ResearchFixture f;
+        f.server.setReply(kRelatedPath, 200, resultSet({QStringLiteral("fetched")}), "text/xml");
+        AnalysedSite s(f, {QStringLiteral("never looked up"), QStringLiteral("other")});
+        for (const QString& text : stored)
+            f.db().AddRelatedKeyword(text, s.ids.at(0), s.site);
+        QVERIFY(testlib::reopenProjectReadOnly());
+        WNDResearch* w = f.show(s.site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        clickRow(w->LSTSuggested, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->SocketMode, 0);
+        QVERIFY(!WNDStatus::existing());
+        QVERIFY(TestDoubles::messages().isEmpty());
+        if (stored.isEmpty()) {
+            QCOMPARE(rows(w->LSTRelated), QStringList{"No Related Keywords Found"});
+            QVERIFY(w->LSTRelated->CellItalic(0, 0));
+        } else {
+            QStringList shown = rows(w->LSTRelated);
+            shown.sort();
+            QCOMPARE(shown, (QStringList{"alpha", "beta"}));
+        }
+        clickRow(w->LSTSuggested, 2);
+        clickRow(w->LSTSuggested, 1);
+        QTest::qWait(50);
+        QVERIFY(f.server.requests().isEmpty());
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // An empty answer shows the italic placeholder without a check box, now and later.

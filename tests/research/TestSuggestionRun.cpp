@@ -245,13 +245,14 @@ private slots:
         QCOMPARE(f.db().GetAllKeywordCountForURL(second), 1);
     }
 
-    // A run stores all it finds, so on a project file open read-only it is refused at once, with
-    // the one message of a refused change: nothing is asked whose answer can't be carried out,
-    // nothing fetched, nothing written.
+    // A run stores all it finds, so on a project file open read-only nothing is fetched and
+    // nothing written. Showing a site asks for no change: no run starts and nothing is said. Suggest
+    // Keywords pressed by the user is refused at once, with the one message of a refused change,
+    // before anything is asked whose answer can't be carried out.
     void aRunOnAReadOnlyProjectIsRefusedOnce_data()
     {
         QTest::addColumn<RunBy>("by");
-        QTest::newRow("showing a site not yet analysed") << RunBy::ShowingANewSite;
+        QTest::newRow("site not yet analysed, the toolbar's Suggest Keywords") << RunBy::ShowingANewSite;
         QTest::newRow("update of a site with keywords") << RunBy::UpdateWithKeywords;
         QTest::newRow("update of a site without keywords") << RunBy::UpdateWithoutKeywords;
     }
@@ -270,11 +271,16 @@ private slots:
         const QByteArray before = testlib::FixtureDb::bytes(file);
 
         WNDResearch* w = f.show(site);
-        if (by != RunBy::ShowingANewSite) {
-            QVERIFY(QTest::qWaitForWindowExposed(w));
-            QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(!WNDStatus::existing());
+        QVERIFY(f.server.requests().isEmpty());
+
+        if (by == RunBy::ShowingANewSite)
+            QTest::mouseClick(w->Toolbar11->widgetForAction(w->Toolbar11->ToolItem2), Qt::LeftButton);
+        else
             QVERIFY(choose(QStringLiteral("ResearchUpdateSuggestedKeywords")));
-        }
         QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(file))});
         QVERIFY(!WNDStatus::existing());
         QCoreApplication::processEvents();
