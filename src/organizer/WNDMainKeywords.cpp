@@ -185,8 +185,17 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     if (!MyDB().AddOrganizerKeywords(
             keywords, site, DBKeyword::kCustom, texts, ids,
             [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
-        || !self)
+        || !self) {
+        // The database said why it refused; that nothing of the import was kept is ours to say.
+        // A cancel, or a read-only file (its own message said so), needs no more.
+        const bool cancelled = progress.cancelled();
+        progress.finish();
+        if (self && !cancelled && !MyDB().isReadOnlyProject())
+            fw::MessageBox::showPlain(tr("No keywords were imported.\r\rThe project file refused the import, so none "
+                                         "of its keywords were kept."),
+                                      this);
         return false;
+    }
     // The badge's count grows by the rows added when they were the only change.
     const SQLiteDatabase::ChangeMark after = MyDB().changeMark();
     const bool onlyTheseRows = after.connection == before.connection && after.othersCommits == before.othersCommits

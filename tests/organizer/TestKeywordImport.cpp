@@ -7,6 +7,7 @@
 #include "organizer/KeywordListSplitter.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/floating/MixedStateListbox.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
@@ -408,6 +410,48 @@ private slots:
         QCOMPARE(organizer(), (QStringList{"kept", "new one", "new two"}));
         QVERIFY(!f->db().IsChecked(hidden));
         QCOMPARE(testlib::rows(w->LSTKeywords), (QStringList{"kept", "new one", "new two"}));
+    }
+
+    // An import the database refuses keeps nothing, and after the database's own error the user
+    // is told so; the sheet stays for another try. On a file open read-only its one refusal says
+    // it all.
+    void aRefusedImportSaysNothingWasKept_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("a keyword refused by the database") << false;
+        QTest::newRow("a file open read-only") << true;
+    }
+    void aRefusedImportSaysNothingWasKept()
+    {
+        QFETCH(bool, readOnly);
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
+        if (readOnly)
+            QVERIFY(testlib::reopenProjectReadOnly());
+        else
+            f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='refused'"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        importThroughMenu(w, write(QStringLiteral("list.txt"), "fine\nrefused\nalso fine\n"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        TestDoubles::messages().clear();
+        clickImport(sheet);
+
+        const QStringList texts = TestDoubles::messageTexts();
+        if (readOnly) {
+            QCOMPARE(texts, QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(f->databaseFile()))});
+        } else {
+            QCOMPARE(texts.size(), 2);
+            QVERIFY2(texts.at(0).startsWith(QStringLiteral("An error occurred during the operation.")),
+                     qPrintable(texts.at(0)));
+            QCOMPARE(texts.at(1),
+                     QStringLiteral("No keywords were imported.\r\rThe project file refused the import, "
+                                    "so none of its keywords were kept."));
+        }
+        QCOMPARE(organizer(), QStringList{"kept"});
+        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"kept"});
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!w->findChild<QProgressDialog*>());
     }
 
     // A close of the main window that is queued when an import starts reaches it at the import's

@@ -221,15 +221,16 @@ private slots:
         QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
         if (fault == Fault::RefusedCommit)
             QVERIFY(boxes.seen.at(0).text.contains(QStringLiteral("database is locked")));
-        if (work == Work::BulkChange) {
-            QCOMPARE(boxes.seen.size(), 2);
-            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
-            QCOMPARE(duringProgress, (QList<bool>{true, false}));
-        } else {
-            QCOMPARE(duringProgress, QList<bool>{true});
-            // The sheet stays for another try.
+        // Then the work says that nothing of it was kept.
+        QCOMPARE(boxes.seen.size(), 2);
+        QCOMPARE(boxes.seen.at(1).text,
+                 work == Work::BulkChange ? QStringLiteral("An error occured while editing your keywords")
+                                          : QStringLiteral("No keywords were imported.\n\nThe project file refused "
+                                                           "the import, so none of its keywords were kept."));
+        QCOMPARE(duringProgress, (QList<bool>{true, false}));
+        // The sheet stays for another try.
+        if (work == Work::Import)
             QVERIFY(sheet && sheet->isVisible());
-        }
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!progressExists());
         QVERIFY(!f->db().LinksDb->inTransaction());
