@@ -306,7 +306,7 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
         return;
     if (m_fill->running() || m_fill->cutShort()) {
         // The scope is what the list shows once it is full.
-        WorkProgress filling(this, tr("Changing keywords..."), 0);
+        WorkProgress filling(this, tr("Waiting for the keyword list to fill..."), 0);
         if (!filling.waitUntil([this] { return !m_fill->running() && !m_fill->cutShort(); }))
             return;
     }

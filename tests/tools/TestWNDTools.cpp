@@ -22,9 +22,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -255,7 +257,20 @@ private slots:
             QCOMPARE(rows(m_window->LSTKeywords).filter(QRegularExpression(QStringLiteral("^\\[.*\\]$"))).size(),
                      count);
         } else if (meanwhile == QLatin1String("change")) {
+            // Its progress says what it waits for while the list fills, then what it does.
+            QStringList labels;
+            QTimer look;
+            connect(&look, &QTimer::timeout, &look, [&] {
+                const auto progresses = m_window->findChildren<QProgressDialog*>();
+                for (const QProgressDialog* progress : progresses) {
+                    if (labels.isEmpty() || labels.last() != progress->labelText())
+                        labels.append(progress->labelText());
+                }
+            });
+            look.start(0);
             press(m_window->BevelButton2);
+            look.stop();
+            QCOMPARE(labels.value(0), QStringLiteral("Waiting for the keyword list to fill..."));
             finish();
             QCOMPARE(m_window->LSTKeywords->RowCount(), count);
             QCOMPARE(rows(m_window->LSTKeywords).filter(QRegularExpression(QStringLiteral("^\\[.*\\]$"))).size(),
