@@ -383,6 +383,59 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested")), QStringLiteral("1"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM checked")), QStringLiteral("1"));
     }
+
+    // A site's address stops short of its badge, however wide a large count makes the badge: on
+    // the selected row, in bold, as on the others.
+    void theAddressStopsShortOfTheBadge_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected row") << true;
+        QTest::newRow("row not selected") << false;
+    }
+    void theAddressStopsShortOfTheBadge()
+    {
+        QFETCH(bool, selected);
+        const qint64 site = f->addSite(QStringLiteral("www.") + QString(80, QLatin1Char('w')));
+        QStringList keywords;
+        for (int i = 0; i < 10000; ++i)
+            keywords.append(QStringLiteral("keyword %1").arg(i));
+        QList<qint64> added;
+        f->db().AddKeywords(keywords, site, added, true, DBKeyword::kCustom);
+        QCOMPARE(added.size(), keywords.size());
+        WNDMain* w = f->open();
+        if (selected)
+            clickRow(w->LSTURLs, 1);
+        QCOMPARE(badges(w).at(1), QStringLiteral("10000"));
+
+        const QImage image = w->LSTURLs->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int h = w->LSTURLs->RowHeight();
+        const int middle = h + h / 2;
+        // The badge, 16 pixels high in the middle of the row, found on a line above the letters.
+        const QColor fill = selected ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x88, 0x99, 0xBC);
+        const int line = middle - 6;
+        int right = image.width() - 1;
+        while (right > 0 && image.pixelColor(right, line) != fill)
+            --right;
+        int left = right;
+        while (left > 0 && image.pixelColor(left - 1, line) == fill)
+            --left;
+        QVERIFY2(right - left > 30, qPrintable(QStringLiteral("badge from %1 to %2").arg(left).arg(right)));
+        // The text, black (or its black copy under the white), is there, cut short, and ends a few
+        // pixels before the badge; that line is 3 pixels into the badge's rounded end.
+        int text = 0;
+        int textRight = -1;
+        for (int y = middle - 5; y <= middle + 5; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).lightness() < 60) {
+                    ++text;
+                    textRight = qMax(textRight, x);
+                }
+            }
+        }
+        QVERIFY(text > 50);
+        QVERIFY2(textRight < left - 5,
+                 qPrintable(QStringLiteral("text to %1, badge from %2").arg(textRight).arg(left)));
+    }
 };
 
 POMRITH_TEST(TestWNDMainSites)

@@ -194,8 +194,13 @@ protected:
     bool Event_CellKeyDown(int row, int column, const QString& key) override;
     bool Event_CellTextPaint(CellGraphics& g, int row, int column, int x, int y) override;
     bool Event_CellBackgroundPaint(CellGraphics& g, int row, int column) override;
+    // How far from the right edge of the button column the row's buttons reach, their gaps
+    // included; 0 when the row draws none. Text in that cell stops short of it.
+    int rowButtonsWidth(int row);
 
 private:
+    // The captions of the row's buttons, rightmost first; rows without a button leave theirs out.
+    QStringList rowButtonCaptions(int row);
     bool hasOptions(int column) const;
     // The selected rows, the highest first.
     QList<int> selectedRowsFromLast() const;

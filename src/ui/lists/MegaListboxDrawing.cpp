@@ -3,6 +3,10 @@
 
 #include "ui/lists/MegaListbox.h"
 
+#include "common/StringFunctions.h"
+
+#include <QFontMetricsF>
+
 namespace {
 const QColor kDraggedColumnFill(0xB0, 0xB0, 0xB0);
 const QColor kInactiveStart(0xA1, 0xB0, 0xCF);
@@ -66,6 +70,31 @@ void MegaListbox::drawSelectionBar(CellGraphics& g)
     g.DrawLine(0, 0, w, 0);
 }
 
+QStringList MegaListbox::rowButtonCaptions(int row)
+{
+    QStringList captions;
+    for (const std::shared_ptr<cListButton>& button : Buts) {
+        const QString caption = button->Caption.isEmpty() ? GetButtonCaption(row) : button->Caption;
+        if (caption.compare(kNoButton, Qt::CaseInsensitive) != 0)
+            captions.append(caption);
+    }
+    return captions;
+}
+
+int MegaListbox::rowButtonsWidth(int row)
+{
+    if (!UseGradient || row < 0 || row >= RowCount())
+        return 0;
+    // Measured as drawRowButtons measures them.
+    QFont font = StringFunctions::fontFor(kButtonFont, 0);
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    int s = 0;
+    for (const QString& caption : rowButtonCaptions(row))
+        s += static_cast<int>(metrics.horizontalAdvance(caption) + kButtonPadding) + kButtonGap;
+    return s;
+}
+
 void MegaListbox::drawRowButtons(CellGraphics& g, int row)
 {
     g.setTextSize(0);
@@ -74,12 +103,7 @@ void MegaListbox::drawRowButtons(CellGraphics& g, int row)
     const int h = GetRowHeight();
     const bool selected = Selected(row);
     int s = 0;
-    for (const std::shared_ptr<cListButton>& button : Buts) {
-        QString caption = button->Caption;
-        if (caption.isEmpty())
-            caption = GetButtonCaption(row);
-        if (caption.compare(kNoButton, Qt::CaseInsensitive) == 0)
-            continue;
+    for (const QString& caption : rowButtonCaptions(row)) {
         // The picture's text settings are the cell's, so the caption is measured once.
         const double captionWidth = g.StringWidth(caption);
         const int w = static_cast<int>(captionWidth + kButtonPadding);

@@ -6,6 +6,8 @@ constexpr int kHeaderIndent = 10;
 constexpr int kItemIndent = 20;
 const QColor kUnselectedFill(0xE6, 0xED, 0xF7);
 const QColor kHeaderText(0x63, 0x43, 0x51);
+// Between the end of an item's text and the row's badge.
+constexpr int kTextGap = 5;
 } // namespace
 
 cLSTLibraryList::cLSTLibraryList(QWidget* parent) : MegaListbox(parent)
@@ -181,7 +183,13 @@ bool cLSTLibraryList::CellTextPaint(CellGraphics& g, int row, int column, int, i
         g.DrawString(text, x, y);
         return true;
     }
-    const int w = ColumnWidthActual(column) - 32 - x - 10;
+    int w = ColumnWidthActual(column) - 32 - x - 10;
+    // A wide badge (a large count) reaches further in than that: the text, bold on the selected
+    // row, stops short of it.
+    if (column == ButtonColumn) {
+        if (const int buttons = rowButtonsWidth(row); buttons > 0)
+            w = qMin(w, g.Width() - buttons - kTextGap - x);
+    }
     const int h = GetRowHeight();
     const bool selected = Selected(row);
     if (selected)
