@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 
 namespace {
@@ -216,6 +217,15 @@ void WNDExport::setLayoutHeight(int height)
 {
     // The buttons sit 40 pixels above the bottom, the separator 22 above them.
     const int buttonsTop = height - 40;
+    // Grown downwards, the window would pass the bottom of its screen: it moves up as far as it
+    // must, never above the screen's top.
+    if (QScreen* screen = this->screen(); screen && isVisible()) {
+        const QRect available = screen->availableGeometry();
+        const QRect frame = frameGeometry();
+        const int past = frame.bottom() + height - geometry().height() - available.bottom();
+        if (past > 0)
+            move(frame.left(), qMax(available.top(), frame.top() - past));
+    }
     setFixedSize(width(), height);
     PBNext->move(PBNext->x(), buttonsTop);
     PBCancel->move(PBCancel->x(), buttonsTop);

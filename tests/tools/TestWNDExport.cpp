@@ -15,6 +15,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -213,6 +214,35 @@ private slots:
         chooseItem(window, 2);
         QCOMPARE(window->height(), 250);
         QCOMPARE(window->PagePanel1->currentIndex(), 2);
+        window->close();
+    }
+
+    // Grown for the rank-checker page, the window stays on its screen: low on it, it moves up as
+    // far as it must; higher up, it stays where it is.
+    void theTallLayoutStaysOnTheScreen_data()
+    {
+        QTest::addColumn<int>("roomBelow");
+        QTest::newRow("at the bottom of the screen") << 0;
+        QTest::newRow("100 pixels above it") << 100;
+        QTest::newRow("200 pixels above it") << 200;
+    }
+    void theTallLayoutStaysOnTheScreen()
+    {
+        QFETCH(int, roomBelow);
+        Project project;
+        WNDExport* window = openExport();
+        const QRect available = window->screen()->availableGeometry();
+        window->move(available.left() + 40, available.bottom() - roomBelow - window->frameGeometry().height() + 1);
+        QTRY_COMPARE(window->frameGeometry().bottom(), available.bottom() - roomBelow);
+        const int top = window->frameGeometry().top();
+
+        chooseItem(window, 1);
+        QCOMPARE(window->height(), 380);
+        QTRY_VERIFY2(window->frameGeometry().bottom() <= available.bottom(),
+                     qPrintable(QStringLiteral("bottom %1").arg(window->frameGeometry().bottom())));
+        // Moved up only as far as it must.
+        QCOMPARE(window->frameGeometry().top(), qMin(top, top - (130 - roomBelow)));
+        QCOMPARE(window->frameGeometry().left(), available.left() + 40);
         window->close();
     }
 
