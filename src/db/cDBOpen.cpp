@@ -1,12 +1,11 @@
 // Opening a database file: the project file's checks at open, its read-only mode and the messages
 // that name it, and the database folder in the application-support folder.
 
-#include "db/cDB.h"
-
 #include "common/AppInfo.h"
 #include "common/FileCommands.h"
 #include "common/LocalizedStrings.h"
 #include "db/ProjectFileCheck.h"
+#include "db/cDB.h"
 #include "framework/DesktopServices.h"
 #include "framework/Localization.h"
 #include "framework/SpecialFolders.h"
@@ -15,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cerrno>
@@ -414,9 +414,11 @@ void cDB::CreateSupportDB(const QString& name)
     }
     // Start-up ends when the open fails: the last message says so, once.
     QStringList held;
-    m_heldMessages = &held;
-    NewDB(name, folder);
-    m_heldMessages = nullptr;
+    {
+        m_heldMessages = &held;
+        const auto release = qScopeGuard([this] { m_heldMessages = nullptr; });
+        NewDB(name, folder);
+    }
     const QString quits = kApplicationQuits();
     if (LastErrorCode != 0 && !held.isEmpty() && !held.last().endsWith(quits))
         held.last() += kLineEnds + quits;
