@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,20 +51,6 @@ constexpr int kVerdictRuns = 2;
 constexpr double kQuietRatio = 1.3;
 constexpr double kWritesRatio = 1.6;
 constexpr double kFullFolderRatio = 2.0;
-
-// What the system could give the process; the copy in memory is the check's own business, the
-// benchmark only keeps the temporary folder's room away.
-qint64 availableMemory()
-{
-    QFile info(QStringLiteral("/proc/meminfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
-        if (line.startsWith("MemAvailable:"))
-            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 
 // The keywords in an order unrelated to their text, as imports leave them: the i-th made is
 // numbered (i * kScatter) mod count, a prime stride that visits every number once.
@@ -222,7 +207,7 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
     cDB::CheckAtOpen = true;
     if (scenario.fullTemporaryFolder)
         ProjectFileCheck::setRoomForTests(
-            [](const QString& where) { return where == ProjectFileCheck::kMemory ? availableMemory() : 0; });
+            [](const QString& where) { return where == ProjectFileCheck::kMemory ? ProjectFileCheck::availableMemory() : 0; });
     sqlite3* other = scenario.anotherProgram ? bench::openRaw(folder, bench::kProjectFile) : nullptr;
     if (other)
         sqlite3_busy_timeout(other, 5000);

@@ -95,28 +95,12 @@ QString temporaryFolder()
     return QDir::tempPath();
 }
 
-// What the system could give the process without swapping; -1 when it doesn't say.
-qint64 availableMemory()
-{
-    QFile info(QStringLiteral("/proc/meminfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
-        if (!line.startsWith("MemAvailable:"))
-            continue;
-        bool ok = false;
-        const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
-        return ok ? kilobytes * 1024 : -1;
-    }
-    return -1;
-}
-
 qint64 freeBytes(const QString& folder)
 {
     if (roomForTests())
         return roomForTests()(folder);
     if (folder == ProjectFileCheck::kMemory)
-        return availableMemory();
+        return ProjectFileCheck::availableMemory();
     struct statvfs disk { };
     if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
         return -1;
@@ -168,6 +152,21 @@ ProjectFileCheck::~ProjectFileCheck()
 bool ProjectFileCheck::onCheckThread()
 {
     return t_checkThread;
+}
+
+qint64 ProjectFileCheck::availableMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray line = info.readLine(); !line.isEmpty(); line = info.readLine()) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        bool ok = false;
+        const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+        return ok ? kilobytes * 1024 : -1;
+    }
+    return -1;
 }
 
 bool ProjectFileCheck::isDamage(int code)

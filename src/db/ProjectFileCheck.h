@@ -90,6 +90,8 @@ public:
     static bool onCheckThread();
     // Whether an SQLite result code says the file is damaged.
     static bool isDamage(int code);
+    // What the system could give the process without swapping; -1 when it doesn't say.
+    static qint64 availableMemory();
 
     // For tests: the statement the check runs, how many checks have begun in this process, the
     // free bytes of a folder in place of the disk's answer (and of the memory, asked as
