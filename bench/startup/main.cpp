@@ -10,7 +10,8 @@
 // the same file: quiet, and under the program's own steady writes (a site added every 0.7 s, and
 // every 0.2 s), with how many times the check read the file and the longest of those writes and
 // of the event loop's blocks; then under another program's writes every 0.2 s (as figures), and
-// with a temporary folder too full for a copy under a write every 0.7 s.
+// with a temporary folder too full for a copy under a write every 0.7 s; and, as a figure, the
+// copy on disk for want of memory under a write every 0.2 s.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -186,8 +188,9 @@ struct Scenario {
     // A site added this often (none at 0), by the program or by another connection to the file.
     int writeEveryMs;
     bool anotherProgram;
-    // The temporary folder has no room for a copy.
+    // The temporary folder has no room for a copy; the memory has none.
     bool fullTemporaryFolder;
+    bool shortOfMemory = false;
 };
 
 const Scenario kQuiet = {"quiet", 0, false, false};
@@ -198,6 +201,7 @@ const Scenario kScenarios[] = {
     {"a site added every 200 ms", 200, false, false},
     {"another program adds a site every 200 ms", 200, true, false},
     kFullFolder,
+    {"memory short (copy on disk), a site every 200 ms", 200, false, false, true},
 };
 
 // From the open to the check's verdict.
@@ -205,6 +209,10 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
 {
     VerdictRun result;
     cDB::CheckAtOpen = true;
+    if (scenario.shortOfMemory)
+        ProjectFileCheck::setRoomForTests([](const QString& where) {
+            return where == ProjectFileCheck::kMemory ? 0 : std::numeric_limits<qint64>::max() / 2;
+        });
     if (scenario.fullTemporaryFolder)
         ProjectFileCheck::setRoomForTests(
             [](const QString& where) { return where == ProjectFileCheck::kMemory ? ProjectFileCheck::availableMemory() : 0; });
@@ -302,8 +310,9 @@ bool reportVerdicts(int keywords, const QString& folder)
         const VerdictRun s = summary(others[i]);
         print(scenario.what, s);
         met = met && s.ok;
-        // The program's own writes are held to the targets; another program's are figures.
-        if (scenario.writeEveryMs == 0 || scenario.anotherProgram)
+        // The program's own writes are held to the targets; another program's, and a copy on disk
+        // for want of memory, are figures.
+        if (scenario.writeEveryMs == 0 || scenario.anotherProgram || scenario.shortOfMemory)
             continue;
         char what[112];
         if (&scenario == &kScenarios[0]) {

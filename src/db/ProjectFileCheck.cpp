@@ -331,15 +331,17 @@ void ProjectFileCheck::callHook(int step)
 void ProjectFileCheck::run(const QByteArray& sql)
 {
     QString outcome;
-    Copy copy = checkCopy(sql, Place::TemporaryFolder, &outcome);
-    if (copy == Copy::NoRoom || copy == Copy::Failed) {
+    // In memory first: a step of that copy never waits for the disk, whose writes a busy system
+    // may hold back for a long while, and our writes wait for the step.
+    Copy copy = Copy::NoRoom;
+    for (const Place place : {Place::Memory, Place::TemporaryFolder}) {
+        copy = checkCopy(sql, place, &outcome);
+        if (copy != Copy::NoRoom && copy != Copy::Failed)
+            break;
         // Its room goes back before anything else is tried.
         sqlite3_close_v2(std::exchange(m_copy, nullptr));
-    }
-    if (copy == Copy::NoRoom) {
-        copy = checkCopy(sql, Place::Memory, &outcome);
-        if (copy == Copy::NoRoom || copy == Copy::Failed)
-            sqlite3_close_v2(std::exchange(m_copy, nullptr));
+        if (copy == Copy::Failed)
+            break;
     }
     if (copy == Copy::Stopped) {
         finish(State::Stopped, QString());

@@ -10,9 +10,9 @@
 // program's commit does make it begin again, and after a few such restarts the copy is taken in
 // one read of the file, which a write of ours still ends at once.
 //
-// The copy goes where it fits: in the temporary folder, leaving the room the project's own writes
-// need when the folder shares the project's disk, or else in memory when the file fits there
-// comfortably. Where neither holds it, the check runs on the file itself, at a moment when no
+// The copy goes where it fits: in memory when the file fits there comfortably, or else in the
+// temporary folder, leaving the room the project's own writes need when the folder shares the
+// project's disk. Where neither holds it, the check runs on the file itself, at a moment when no
 // write of ours is pending, and gives way to the next write.
 //
 // Only a corruption verdict is damage. A file another program holds locked past the busy time-out

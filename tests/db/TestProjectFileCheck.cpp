@@ -84,7 +84,7 @@ enum class Room { NoneAtAll, GoneDuringTheCopy };
 enum class Writer { Ours, AnotherProgram };
 
 // Where the copy is made.
-enum class CopyIn { TemporaryFolder, MemoryOnly };
+enum class CopyIn { TemporaryFolder, Memory };
 
 // What the check is doing when the program quits.
 enum class QuitDuring { CopyThroughOurConnection, CopyInMemory, OneReadCopy, CheckOfTheFileItself };
@@ -564,8 +564,8 @@ private slots:
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
     }
 
-    // Where the temporary folder has no room for a copy, or loses it while the copy is made, the
-    // check runs on the file itself: damage is named and the file turns read-only; a sound file
+    // Where neither the memory nor the temporary folder has room for a copy, or the folder loses
+    // it while the copy is made, the check runs on the file itself: damage is named and the file turns read-only; a sound file
     // passes and takes writes. No copy is left in the folder.
     void aCopyThatCantFitChecksTheFileItself_data()
     {
@@ -587,7 +587,8 @@ private slots:
         QVERIFY(QDir().mkpath(temporary));
         qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
         std::atomic<qint64> free = room == Room::NoneAtAll ? 0 : qint64(1) << 40;
-        ProjectFileCheck::setRoomForTests([&](const QString&) { return free.load(); });
+        ProjectFileCheck::setRoomForTests(
+            [&](const QString& where) { return where == ProjectFileCheck::kMemory ? 0 : free.load(); });
         ProjectFileCheck::setPagesPerStep(1);
         Steps& steps = *(m_steps = std::make_unique<Steps>([](int step) { return step == 2; }));
         openProject();
@@ -611,8 +612,8 @@ private slots:
             QCOMPARE(FixtureDb::bytes(m_path), before);
     }
 
-    // Commits between every two steps of the copy: ours keep the copy current, so the file is read
-    // once and the damage named while the writes go on; another program's make the copy begin
+    // Commits between every two steps of the copy (in the temporary folder or in memory): ours keep
+    // the copy current, so the file is read once and the damage named while the writes go on; another program's make the copy begin
     // again, a few times at most, and then it is taken at once, and a sound file still passes
     // (also when the copy was well under way: pages of it left without a journal don't count).
     void steadyWritesDontKeepTheVerdictAway_data()
@@ -630,10 +631,10 @@ private slots:
         QTest::newRow("another program's commits, sound") << Writer::AnotherProgram << false << 400 << 1 << 4 << disk;
         QTest::newRow("another program's commits, many pages a step")
             << Writer::AnotherProgram << false << 40000 << 0 << 4 << disk;
-        QTest::newRow("our commits, no room on disk, damaged")
-            << Writer::Ours << true << 400 << 1 << 1 << CopyIn::MemoryOnly;
-        QTest::newRow("our commits, no room on disk, sound")
-            << Writer::Ours << false << 400 << 1 << 1 << CopyIn::MemoryOnly;
+        QTest::newRow("our commits, copy in memory, damaged") << Writer::Ours << true << 400 << 1 << 1 << CopyIn::Memory;
+        QTest::newRow("our commits, copy in memory, sound") << Writer::Ours << false << 400 << 1 << 1 << CopyIn::Memory;
+        QTest::newRow("another program's commits, copy in memory")
+            << Writer::AnotherProgram << false << 400 << 1 << 4 << CopyIn::Memory;
     }
     void steadyWritesDontKeepTheVerdictAway()
     {
@@ -649,9 +650,10 @@ private slots:
         const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(temporary));
         qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
-        if (copyIn == CopyIn::MemoryOnly)
-            ProjectFileCheck::setRoomForTests(
-                [](const QString& where) { return where == ProjectFileCheck::kMemory ? qint64(1) << 40 : 0; });
+        const bool inMemory = copyIn == CopyIn::Memory;
+        ProjectFileCheck::setRoomForTests([inMemory](const QString& where) {
+            return (where == ProjectFileCheck::kMemory) == inMemory ? qint64(1) << 40 : 0;
+        });
         if (damage)
             QVERIFY(FixtureDb::setBytes(m_path, damaged(FixtureDb::bytes(m_path), Damage::FlippedBitInKeywordPage)));
         sqlite3* other = nullptr;
@@ -841,9 +843,10 @@ private slots:
         QVERIFY(QDir().mkpath(temporary));
         qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
         ProjectFileCheck::setPagesPerStep(1);
-        if (during == QuitDuring::CopyInMemory)
-            ProjectFileCheck::setRoomForTests(
-                [](const QString& where) { return where == ProjectFileCheck::kMemory ? qint64(1) << 40 : 0; });
+        const bool inMemory = during == QuitDuring::CopyInMemory;
+        ProjectFileCheck::setRoomForTests([inMemory](const QString& where) {
+            return (where == ProjectFileCheck::kMemory) == inMemory ? qint64(1) << 40 : 0;
+        });
         if (during == QuitDuring::CheckOfTheFileItself) {
             ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
             ProjectFileCheck::setStatement(kEndlessReadingCheck);
