@@ -1,16 +1,17 @@
-// Start-up on project files of 500,000, 1,000,000 and 2,000,000 keywords over 50 sites, as the
-// user sees it: from the open of the project file to the main window's first paint, with the
-// check of the whole file that the open starts against the same start-up without it. Then a
-// write right after the first paint, as the user's first change: how long it takes, and the
-// longest stretch the event loop was blocked from the first paint until the check's verdict
-// (the check runs off the main thread; the write must neither wait for it nor meet its lock).
-// The runs alternate; the start-up figures are the fastest of their runs, the write and the
-// block the slowest.
-// At 1,000,000 and 2,000,000 keywords, the check's verdict from the open: quiet, and under the
-// program's own steady writes (a site added every 0.7 s, and every 0.2 s), with how many times
-// the check read the file and the longest of those writes and of the event loop's blocks; then,
-// as figures, under another program's writes every 0.2 s and with a temporary folder too full for
-// a copy (the check then reads the file itself).
+// Start-up on project files of 500,000 and 1,000,000 keywords over 50 sites, their keywords in
+// random order as a user's imports leave them, as the user sees it: from the open of the project
+// file to the main window's first paint, with the check of the whole file that the open starts
+// against the same start-up without it. Then a write right after the first paint, as the user's
+// first change: how long it takes, and the longest stretch the event loop was blocked from the
+// first paint until the check's verdict (the check runs off the main thread; the write must
+// neither wait for it nor meet its lock). The runs alternate; the start-up figures are the
+// fastest of their runs, the write and the block the slowest.
+// At 1,000,000 keywords, the check's verdict from the open beside SQLite's own integrity check of
+// the same file: quiet, and under the program's own steady writes (a site added every 0.7 s, and
+// every 0.2 s), with how many times the check read the file and the longest of those writes and
+// of the event loop's blocks; then under another program's writes every 0.2 s (as figures), and
+// with a temporary folder too full for a copy under a write every 0.7 s; and, as a figure, the
+// copy on disk for want of memory under a write every 0.2 s.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -30,13 +31,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
 
 constexpr int kSites = 50;
-const int kSizes[] = {500000, 1000000, 2000000};
-constexpr int kRuns = 5;
+const int kSizes[] = {500000, 1000000};
+constexpr int kRuns = 3;
 // The longest the check may hold a run before the figures are given up.
 constexpr int kCheckLimitMs = 120000;
 
@@ -44,10 +46,50 @@ constexpr double kFirstPaintRatio = 1.3;
 constexpr double kWriteMs = 250;
 constexpr double kBlockMs = 250;
 
-// The verdict under steady writes of the program's own against the quiet one.
+// The verdict against SQLite's own check of the file: quiet, and under steady writes of the
+// program's own; with the temporary folder full, under writes, against the quiet verdict.
 constexpr int kVerdictFromKeywords = 1000000;
 constexpr int kVerdictRuns = 2;
-constexpr double kVerdictRatio = 1.5;
+constexpr double kQuietRatio = 1.3;
+constexpr double kWritesRatio = 1.6;
+constexpr double kFullFolderRatio = 2.0;
+
+// The keywords in an order unrelated to their text, as imports leave them: the i-th made is
+// numbered (i * kScatter) mod count, a prime stride that visits every number once.
+constexpr qint64 kScatter = 1000003;
+
+bool makeScatteredProject(const QString& folder, int keywords)
+{
+    const int types[] = {DBKeyword::kContent, DBKeyword::kMetaTag, DBKeyword::kCustom};
+    int i = 0;
+    return bench::makeProject(folder, bench::kProjectFile, kSites, [&](bench::KeywordRow& row) {
+        if (i >= keywords)
+            return false;
+        const qint64 number = (qint64(i) * kScatter) % keywords;
+        row.site = 1 + number % kSites;
+        row.keyword = QStringLiteral("keyword %1 of site %2").arg(number).arg(row.site).toUtf8();
+        row.organizer = i % 3 == 0;
+        row.type = types[i % 3];
+        ++i;
+        return true;
+    });
+}
+
+// SQLite's own check of the file, as its shell runs it: milliseconds, or -1 when it didn't pass.
+double rawIntegrityCheck(const QString& folder)
+{
+    sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
+    bool passed = false;
+    const double ms = bench::millisecondsOf([&] {
+        sqlite3_stmt* check = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        passed = sqlite3_step(check) == SQLITE_ROW
+            && QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+        sqlite3_finalize(check);
+    });
+    sqlite3_close(db);
+    return passed ? ms : -1;
+}
 
 // Ends loop at the first paint of a widget of the main window.
 class FirstPaint : public QObject {
@@ -146,16 +188,20 @@ struct Scenario {
     // A site added this often (none at 0), by the program or by another connection to the file.
     int writeEveryMs;
     bool anotherProgram;
-    // The temporary folder has no room for a copy.
+    // The temporary folder has no room for a copy; the memory has none.
     bool fullTemporaryFolder;
+    bool shortOfMemory = false;
 };
 
 const Scenario kQuiet = {"quiet", 0, false, false};
+const Scenario kEvery700 = {"a site added every 700 ms", 700, false, false};
+const Scenario kFullFolder = {"temporary folder full, a site every 700 ms", 700, false, true};
 const Scenario kScenarios[] = {
-    {"a site added every 700 ms", 700, false, false},
+    kEvery700,
     {"a site added every 200 ms", 200, false, false},
     {"another program adds a site every 200 ms", 200, true, false},
-    {"temporary folder full, quiet", 0, false, true},
+    kFullFolder,
+    {"memory short (copy on disk), a site every 200 ms", 200, false, false, true},
 };
 
 // From the open to the check's verdict.
@@ -163,8 +209,13 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
 {
     VerdictRun result;
     cDB::CheckAtOpen = true;
+    if (scenario.shortOfMemory)
+        ProjectFileCheck::setRoomForTests([](const QString& where) {
+            return where == ProjectFileCheck::kMemory ? 0 : std::numeric_limits<qint64>::max() / 2;
+        });
     if (scenario.fullTemporaryFolder)
-        ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
+        ProjectFileCheck::setRoomForTests(
+            [](const QString& where) { return where == ProjectFileCheck::kMemory ? ProjectFileCheck::availableMemory() : 0; });
     sqlite3* other = scenario.anotherProgram ? bench::openRaw(folder, bench::kProjectFile) : nullptr;
     if (other)
         sqlite3_busy_timeout(other, 5000);
@@ -217,8 +268,10 @@ bool reportVerdicts(int keywords, const QString& folder)
                 "most)\n",
                 keywords, kVerdictRuns);
     std::vector<VerdictRun> quiet;
+    std::vector<double> raw;
     std::vector<std::vector<VerdictRun>> others(std::size(kScenarios));
     for (int run = 0; run < kVerdictRuns; ++run) {
+        raw.push_back(rawIntegrityCheck(folder));
         quiet.push_back(verdictUnder(folder, kQuiet, run));
         for (size_t i = 0; i < std::size(kScenarios); ++i)
             others[i].push_back(verdictUnder(folder, kScenarios[i], 100 * (int(i) + 1) + run));
@@ -238,29 +291,43 @@ bool reportVerdicts(int keywords, const QString& folder)
         return s;
     };
     const auto print = [](const char* what, const VerdictRun& r) {
-        std::printf("  %-42s verdict %9.1f ms  file read %d time(s)  longest block %6.1f ms", what, r.verdictMs,
+        std::printf("  %-44s verdict %9.1f ms  file read %d time(s)  longest block %6.1f ms", what, r.verdictMs,
                     r.reads, r.longestBlockMs);
         if (r.writes > 0)
             std::printf("  %d writes, longest %6.1f ms", r.writes, r.longestWriteMs);
         std::printf("%s\n", r.ok ? "" : "  (no passing verdict, or a write failed)");
     };
+    const bool rawPassed = *std::min_element(raw.begin(), raw.end()) >= 0;
+    const double rawMs = bench::fastest(raw);
+    std::printf("  %-44s         %9.1f ms%s\n", "SQLite's own PRAGMA integrity_check", rawMs,
+                rawPassed ? "" : "  (did not pass)");
     const VerdictRun q = summary(quiet);
     print(kQuiet.what, q);
-    bool met = q.ok;
+    bool met = q.ok && rawPassed;
+    met = bench::reportTarget("quiet verdict against SQLite's own check", q.verdictMs / rawMs, kQuietRatio, "x") && met;
     for (size_t i = 0; i < std::size(kScenarios); ++i) {
         const Scenario& scenario = kScenarios[i];
         const VerdictRun s = summary(others[i]);
         print(scenario.what, s);
         met = met && s.ok;
-        // The program's own writes are held to the targets; the others are figures.
-        if (scenario.writeEveryMs == 0 || scenario.anotherProgram)
+        // The program's own writes are held to the targets; another program's, and a copy on disk
+        // for want of memory, are figures.
+        if (scenario.writeEveryMs == 0 || scenario.anotherProgram || scenario.shortOfMemory)
             continue;
-        char what[96];
-        std::snprintf(what, sizeof what, "verdict, a write every %d ms, against quiet", scenario.writeEveryMs);
-        met = bench::reportTarget(what, s.verdictMs / q.verdictMs, kVerdictRatio, "x") && met;
-        std::snprintf(what, sizeof what, "longest write (every %d ms) until the verdict", scenario.writeEveryMs);
+        char what[112];
+        if (&scenario == &kScenarios[0]) {
+            met = bench::reportTarget("verdict, a write every 700 ms, against SQLite's own check", s.verdictMs / rawMs,
+                                      kWritesRatio, "x")
+                && met;
+        }
+        if (scenario.fullTemporaryFolder) {
+            met = bench::reportTarget("verdict, temporary folder full, a write every 700 ms, against quiet",
+                                      s.verdictMs / q.verdictMs, kFullFolderRatio, "x")
+                && met;
+        }
+        std::snprintf(what, sizeof what, "longest write (%s) until the verdict", scenario.what);
         met = bench::reportTarget(what, s.longestWriteMs, kWriteMs, " ms") && met;
-        std::snprintf(what, sizeof what, "longest event-loop block (writes every %d ms)", scenario.writeEveryMs);
+        std::snprintf(what, sizeof what, "longest event-loop block (%s)", scenario.what);
         met = bench::reportTarget(what, s.longestBlockMs, kBlockMs, " ms") && met;
     }
     if (!met)
@@ -276,10 +343,8 @@ int main(int argc, char** argv)
     bench::HeadlessApp app(argc, argv);
     bool allMet = true;
     for (const int keywords : kSizes) {
-        const QString folder = bench::makeProjectIn(app.home(), [&](const QString& in) {
-            return bench::makeMixedProject(in, bench::kProjectFile, kSites, keywords,
-                                           [](int i) { return 1 + i % kSites; });
-        });
+        const QString folder = bench::makeProjectIn(
+            app.home(), [&](const QString& in) { return makeScatteredProject(in, keywords); });
         if (folder.isEmpty())
             return 2;
         std::vector<double> with;

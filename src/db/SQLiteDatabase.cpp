@@ -15,6 +15,7 @@
 #include <charconv>
 #include <iterator>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -210,7 +211,7 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged,
     m_onDamaged = std::move(onDamaged);
     m_onUnchecked = std::move(onUnchecked);
     m_damageTold = false;
-    m_waitedForCheck = false;
+    m_afterVerdict.clear();
     m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] {
         // Its damage closes the connection: not under a commit running off this thread.
         if (m_committing)
@@ -225,20 +226,30 @@ void SQLiteDatabase::takeVerdict()
 {
     if (!m_check)
         return;
-    m_check->beforeWrite();
+    // A small file takes no write before its verdict, however busy the machine: its check is
+    // over in a moment. A large file's writes go on beside its check.
     const ProjectFileCheck::State state = m_check->state();
-    // The first write before the verdict gives the check a moment: the check of a small file is
-    // over by then, so its damage is found before anything is written; a large file's check goes
-    // on, and the write with it.
-    if (!m_waitedForCheck
-        && (state == ProjectFileCheck::State::NotBegun || state == ProjectFileCheck::State::Running)) {
-        m_waitedForCheck = true;
-        m_check->verdict(kFirstWriteWaitMs);
-    }
+    if (m_check->small() && (state == ProjectFileCheck::State::NotBegun || state == ProjectFileCheck::State::Running))
+        m_check->verdict();
+    m_check->beforeWrite();
     // A verdict of damage already there, not yet delivered by the event loop, is taken now, so a
     // damaged file takes no write.
     if (m_check->state() == ProjectFileCheck::State::Damaged)
         waitForCheck();
+}
+
+void SQLiteDatabase::afterVerdict(std::function<void()> write)
+{
+    if (m_check && !m_check->small()) {
+        const ProjectFileCheck::State state = m_check->state();
+        if (state == ProjectFileCheck::State::Damaged)
+            return;
+        if (state != ProjectFileCheck::State::Passed && state != ProjectFileCheck::State::Unchecked) {
+            m_afterVerdict.push_back(std::move(write));
+            return;
+        }
+    }
+    write();
 }
 
 QString SQLiteDatabase::waitForCheck()
@@ -257,6 +268,14 @@ QString SQLiteDatabase::waitForCheck()
         m_damageTold = true;
         if (m_onUnchecked)
             m_onUnchecked(m_check->problem());
+    }
+    // The writes put off until the verdict: dropped with a damaged file.
+    const ProjectFileCheck::State state = m_check->state();
+    if (state == ProjectFileCheck::State::Passed || state == ProjectFileCheck::State::Unchecked) {
+        for (auto& write : std::exchange(m_afterVerdict, {}))
+            write();
+    } else if (state == ProjectFileCheck::State::Damaged) {
+        m_afterVerdict.clear();
     }
     return problem;
 }
@@ -388,6 +407,7 @@ void SQLiteDatabase::close()
         m_committer.join();
     // A check still running is stopped, not waited for.
     m_check.reset();
+    m_afterVerdict.clear();
     if (m_connection)
         m_connection->close();
     m_connection.reset();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -160,8 +161,8 @@ public:
     QString headerDamage();
     // Starts the check of the whole file (ProjectFileCheck): once the event loop runs, off this
     // thread, on a copy of the file read through this connection (on the file itself where no
-    // copy fits). A write waits for it only once and briefly (the first before the verdict), and
-    // never meets its lock for longer than one step of the copy. When the file fails, the
+    // copy fits). A write on a small file waits for its verdict; on a large file writes go on
+    // beside it and never meet its lock for longer than one short step of the copy. When the file fails, the
     // connection takes no more writes and onDamaged gets the check's report, once, on this
     // thread: from the event loop, or from a write that finds the verdict already there. A check
     // that could not run gives onUnchecked its reason instead. Closing stops it.
@@ -171,6 +172,11 @@ public:
     // wrong, or empty when the file passed, when the check has no verdict (the file locked by
     // another program) or when none was started.
     QString waitForCheck();
+    // Runs write once the file has passed its check (or the check could not run): at once on a
+    // small file, whose writes wait for the verdict anyway, and where there is no check; on a
+    // large file whose check goes on, from the event loop when its verdict comes. Dropped when
+    // the file is damaged or the connection closes first. For writes no one waits for.
+    void afterVerdict(std::function<void()> write);
     // The check started at open, if any: for tests, and to take a verdict already there.
     const ProjectFileCheck* fileCheck() const { return m_check.get(); }
 
@@ -219,10 +225,9 @@ private:
     void recordError(int code);
     void setError(int code, const QString& message);
     void clearError();
-    // Before a write: a verdict of damage already there is taken; the first write before the
-    // verdict waits for it, kFirstWriteWaitMs at the most.
+    // Before a write: a verdict of damage already there is taken; on a small file the write
+    // waits for the verdict first.
     void takeVerdict();
-    static constexpr int kFirstWriteWaitMs = 50;
 
     QString m_file;
     QString m_name;
@@ -235,7 +240,7 @@ private:
     std::function<void(const QString&)> m_onDamaged;
     std::function<void(const QString&)> m_onUnchecked;
     bool m_damageTold = false;
-    bool m_waitedForCheck = false;
+    std::vector<std::function<void()>> m_afterVerdict;
     // The off-thread commit; close() waits for it.
     std::thread m_committer;
     bool m_committing = false;

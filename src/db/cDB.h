@@ -256,6 +256,8 @@ private:
     // After the message that marked it told: the next turn of the event loop may tell again.
     void refusalToldUntilNextTurn();
     bool createOptionsTable();
+    // The options table when the file lacks it, and the program's version in it when it differs.
+    void stampVersion();
     // Shows text in the plain message box; an open unit waits meanwhile, since the box runs the
     // event loop.
     void say(const QString& text);

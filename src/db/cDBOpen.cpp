@@ -171,17 +171,13 @@ void cDB::NewDB(const QString& name, const QString& folder)
                 ReadOptionsFromDB();
             return;
         }
-        // A first start cut short by an older version may have left the file without it.
-        if (!HasTable(QStringLiteral("options")) && !createOptionsTable())
-            return;
-        ReadOptionsFromDB();
-        if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
-            VersionUpdated();
-            AddOption(QStringLiteral("version"), AppInfo::longVersion());
-            WriteOptionsToDB();
-        }
-        // Damage that the write found (it waits a moment for the check) leaves the file open to
-        // read: the refused write is no failure of the open.
+        if (HasTable(QStringLiteral("options")))
+            ReadOptionsFromDB();
+        // Start-up's own writes wait for a large file's verdict: none is the user's, and nothing
+        // waits for them. A small file's verdict comes before any write anyway.
+        LinksDb->afterVerdict([this] { WhenFree([this] { stampVersion(); }); });
+        // Damage that the write found (a small file's write waits for the check) leaves the file
+        // open to read: the refused write is no failure of the open.
         if (PreventDBWriting)
             LastErrorCode = 0;
         return;
@@ -206,6 +202,23 @@ void cDB::NewDB(const QString& name, const QString& folder)
     m_optionsLoaded = true;
     AddOption(QStringLiteral("version"), AppInfo::longVersion());
     DBConnect();
+}
+
+void cDB::stampVersion()
+{
+    if (PreventDBWriting)
+        return;
+    // A first start cut short by an older version may have left the file without it.
+    if (!HasTable(QStringLiteral("options"))) {
+        if (!createOptionsTable())
+            return;
+        ReadOptionsFromDB();
+    }
+    if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
+        VersionUpdated();
+        AddOption(QStringLiteral("version"), AppInfo::longVersion());
+        WriteOptionsToDB();
+    }
 }
 
 QString cDB::schemaDamage()

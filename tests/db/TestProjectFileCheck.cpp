@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 using fw::test::TestDoubles;
 using testlib::FixtureDb;
@@ -82,6 +83,12 @@ enum class Room { NoneAtAll, GoneDuringTheCopy };
 // Whose commits come between the steps of the copy.
 enum class Writer { Ours, AnotherProgram };
 
+// Where the copy is made.
+enum class CopyIn { TemporaryFolder, Memory };
+
+// What the check is doing when the program quits.
+enum class QuitDuring { CopyThroughOurConnection, CopyInMemory, OneReadCopy, CheckOfTheFileItself };
+
 // Holds the check's copy before the steps that holdAt picks until the test lets it go, so
 // something can happen between two steps.
 class Steps {
@@ -143,6 +150,8 @@ Q_DECLARE_METATYPE(AtOpen)
 Q_DECLARE_METATYPE(WriteWhen)
 Q_DECLARE_METATYPE(Room)
 Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(CopyIn)
+Q_DECLARE_METATYPE(QuitDuring)
 
 class TestProjectFileCheck : public ProjectTest {
     Q_OBJECT
@@ -186,6 +195,7 @@ private slots:
         ProjectFileCheck::setStatement(QByteArray());
         ProjectFileCheck::setRoomForTests({});
         ProjectFileCheck::setPagesPerStep(0);
+        ProjectFileCheck::setSmallFileLimit(-1);
         qunsetenv("SQLITE_TMPDIR");
         cDB::CheckAtOpen = true;
     }
@@ -326,23 +336,35 @@ private slots:
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
     }
 
-    // A write before the event loop turns (a start after a version change) has the check begun
-    // and gives it a moment, in which a small file's check is over; the check queued for the
-    // event loop doesn't run it again.
+    // A write before the event loop turns (a start after a version change) on a small file has
+    // the check begun and waits for its verdict; the check queued for the event loop doesn't run
+    // it again.
+    // On a large file start-up's own write, the new version, waits for the verdict instead: it is
+    // in the file once the file has passed.
+    void theCheckRunsOncePerOpen_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("small file") << false;
+        QTest::newRow("large file") << true;
+    }
     void theCheckRunsOncePerOpen()
     {
+        QFETCH(bool, large);
         QVERIFY(makeProject(QStringLiteral("keyword %1"), 10) > 0);
         AppInfo::setLongVersion(QStringLiteral("3.1"));
+        if (large)
+            ProjectFileCheck::setSmallFileLimit(0);
         const int before = ProjectFileCheck::launches();
+        const QString version = QStringLiteral("SELECT keyvalue FROM options WHERE key='version'");
         openProject();
-        QVERIFY(checkState() != State::NotBegun);
+        QCOMPARE(checkState() != State::NotBegun, !large);
+        QCOMPARE(FixtureDb::query(m_path, version), QList<QStringList>{{large ? "3.0" : "3.1"}});
         QTRY_COMPARE(checkState(), State::Passed);
         QCOMPARE(ProjectFileCheck::launches(), before + 1);
         QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
         QCoreApplication::processEvents();
         QCOMPARE(ProjectFileCheck::launches(), before + 1);
-        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT keyvalue FROM options WHERE key='version'")),
-                 QList<QStringList>{{"3.1"}});
+        QCOMPARE(FixtureDb::query(m_path, version), QList<QStringList>{{"3.1"}});
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 
@@ -358,6 +380,8 @@ private slots:
     }
     void aCommitNeverMeetsTheCheck()
     {
+        // Writes go on beside the check of a large file only.
+        ProjectFileCheck::setSmallFileLimit(0);
         QFETCH(WriteWhen, when);
         QVERIFY(makeProject(QStringLiteral("keyword %1"), 40) > 0);
         ProjectFileCheck::setStatement(kEndlessReadingCheck);
@@ -466,17 +490,34 @@ private slots:
     // A write right after the open, before the event loop turns, gives the check a moment: a
     // small file's damage that no read meets (an index out of step) is found before the write,
     // which is refused; nothing reaches the file.
+    void aWriteRightAfterTheOpenMeetsTheVerdict_data()
+    {
+        QTest::addColumn<bool>("slowed");
+        QTest::newRow("as the check comes") << false;
+        // However long the check takes: a busy machine.
+        QTest::newRow("the check held until the write waits") << true;
+    }
     void aWriteRightAfterTheOpenMeetsTheVerdict()
     {
+        QFETCH(bool, slowed);
         QVERIFY(QFile::copy(kIndexOutOfStep, m_dir->filePath(QStringLiteral("Pomriths"))));
         const QString path = m_dir->filePath(QStringLiteral("Pomriths"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         const QByteArray before = FixtureDb::bytes(path);
+        std::atomic<const ProjectFileCheck*> check = nullptr;
+        if (slowed) {
+            ProjectFileCheck::setStepHook([&](int) {
+                while (!check || !check.load()->awaited())
+                    std::this_thread::yield();
+            });
+        }
         openProject();
+        check = db().LinksDb->fileCheck();
         QCOMPARE(db().LastErrorCode, 0);
         QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) <= 0);
         QCOMPARE(damageMessages(), 1);
         m_db.reset();
+        ProjectFileCheck::setStepHook({});
         QCOMPARE(FixtureDb::bytes(path), before);
     }
 
@@ -523,8 +564,8 @@ private slots:
         QCOMPARE(FixtureDb::bytes(m_path), bytes);
     }
 
-    // Where the temporary folder has no room for a copy, or loses it while the copy is made, the
-    // check runs on the file itself: damage is named and the file turns read-only; a sound file
+    // Where neither the memory nor the temporary folder has room for a copy, or the folder loses
+    // it while the copy is made, the check runs on the file itself: damage is named and the file turns read-only; a sound file
     // passes and takes writes. No copy is left in the folder.
     void aCopyThatCantFitChecksTheFileItself_data()
     {
@@ -546,7 +587,8 @@ private slots:
         QVERIFY(QDir().mkpath(temporary));
         qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
         std::atomic<qint64> free = room == Room::NoneAtAll ? 0 : qint64(1) << 40;
-        ProjectFileCheck::setRoomForTests([&](const QString&) { return free.load(); });
+        ProjectFileCheck::setRoomForTests(
+            [&](const QString& where) { return where == ProjectFileCheck::kMemory ? 0 : free.load(); });
         ProjectFileCheck::setPagesPerStep(1);
         Steps& steps = *(m_steps = std::make_unique<Steps>([](int step) { return step == 2; }));
         openProject();
@@ -570,8 +612,8 @@ private slots:
             QCOMPARE(FixtureDb::bytes(m_path), before);
     }
 
-    // Commits between every two steps of the copy: ours keep the copy current, so the file is read
-    // once and the damage named while the writes go on; another program's make the copy begin
+    // Commits between every two steps of the copy (in the temporary folder or in memory): ours keep
+    // the copy current, so the file is read once and the damage named while the writes go on; another program's make the copy begin
     // again, a few times at most, and then it is taken at once, and a sound file still passes
     // (also when the copy was well under way: pages of it left without a journal don't count).
     void steadyWritesDontKeepTheVerdictAway_data()
@@ -581,21 +623,37 @@ private slots:
         QTest::addColumn<int>("keywords");
         QTest::addColumn<int>("pagesPerStep");
         QTest::addColumn<int>("mostReads");
-        QTest::newRow("our commits, damaged") << Writer::Ours << true << 400 << 1 << 1;
-        QTest::newRow("our commits, sound") << Writer::Ours << false << 400 << 1 << 1;
-        QTest::newRow("another program's commits, damaged") << Writer::AnotherProgram << true << 400 << 1 << 4;
-        QTest::newRow("another program's commits, sound") << Writer::AnotherProgram << false << 400 << 1 << 4;
+        QTest::addColumn<CopyIn>("copyIn");
+        const CopyIn disk = CopyIn::TemporaryFolder;
+        QTest::newRow("our commits, damaged") << Writer::Ours << true << 400 << 1 << 1 << disk;
+        QTest::newRow("our commits, sound") << Writer::Ours << false << 400 << 1 << 1 << disk;
+        QTest::newRow("another program's commits, damaged") << Writer::AnotherProgram << true << 400 << 1 << 4 << disk;
+        QTest::newRow("another program's commits, sound") << Writer::AnotherProgram << false << 400 << 1 << 4 << disk;
         QTest::newRow("another program's commits, many pages a step")
-            << Writer::AnotherProgram << false << 40000 << 0 << 4;
+            << Writer::AnotherProgram << false << 40000 << 0 << 4 << disk;
+        QTest::newRow("our commits, copy in memory, damaged") << Writer::Ours << true << 400 << 1 << 1 << CopyIn::Memory;
+        QTest::newRow("our commits, copy in memory, sound") << Writer::Ours << false << 400 << 1 << 1 << CopyIn::Memory;
+        QTest::newRow("another program's commits, copy in memory")
+            << Writer::AnotherProgram << false << 400 << 1 << 4 << CopyIn::Memory;
     }
     void steadyWritesDontKeepTheVerdictAway()
     {
+        // Writes go on beside the check of a large file only.
+        ProjectFileCheck::setSmallFileLimit(0);
         QFETCH(Writer, writer);
         QFETCH(bool, damage);
         QFETCH(int, keywords);
         QFETCH(int, pagesPerStep);
         QFETCH(int, mostReads);
+        QFETCH(CopyIn, copyIn);
         QVERIFY(makeProject(QStringLiteral("damage fixture keyword %1"), keywords) > 0);
+        const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
+        const bool inMemory = copyIn == CopyIn::Memory;
+        ProjectFileCheck::setRoomForTests([inMemory](const QString& where) {
+            return (where == ProjectFileCheck::kMemory) == inMemory ? qint64(1) << 40 : 0;
+        });
         if (damage)
             QVERIFY(FixtureDb::setBytes(m_path, damaged(FixtureDb::bytes(m_path), Damage::FlippedBitInKeywordPage)));
         sqlite3* other = nullptr;
@@ -631,6 +689,7 @@ private slots:
         QVERIFY2(reads >= 1 && reads <= mostReads, qPrintable(QString::number(reads)));
         QCOMPARE(damageMessages(), damage ? 1 : 0);
         QCOMPARE(db().AddURL(QStringLiteral("http://b.example/")) > 0, !damage);
+        QVERIFY(QDir(temporary).isEmpty());
     }
 
     // A brief lock now and then, each shorter than the busy time-out, never shows the check locked
@@ -667,6 +726,8 @@ private slots:
     // pause.
     void aWriteEndsTheCheckOfTheFileItself()
     {
+        // Writes go on beside the check of a large file only.
+        ProjectFileCheck::setSmallFileLimit(0);
         QVERIFY(makeProject(QStringLiteral("keyword %1"), 40) > 0);
         ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
         ProjectFileCheck::setStatement(kEndlessReadingCheck);
@@ -700,6 +761,138 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(TestDoubles::messages().size(), 1);
         QVERIFY(!db().LinksDb->readOnly());
+    }
+
+    // Refusals that our own write transaction causes don't count as another program's lock: after
+    // our long unit, another program's brief lock starts a clock of its own, and only a lock
+    // held past the busy time-out locks the check out.
+    void theLockClockStartsAfterOurOwnWrite()
+    {
+        constexpr int kBusyMs = 200;
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 400) > 0);
+        ProjectFileCheck::setSmallFileLimit(0);
+        ProjectFileCheck::setPagesPerStep(1);
+        std::atomic<bool> hold = true;
+        Steps& steps = *(m_steps = std::make_unique<Steps>([&](int) { return hold.load(); }));
+        openProject();
+        db().LinksDb->setBusyTimeout(kBusyMs);
+        QTRY_VERIFY(steps.waiting() >= 0);
+        QVERIFY(db().BeginUnit());
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        hold = false;
+        steps.letGo();
+        // Our unit holds the file three times the busy time-out.
+        QVERIFY(!lockedOutWithin(kBusyMs * 3));
+        hold = true;
+        QTRY_VERIFY(steps.waiting() >= 0);
+        QVERIFY(db().FinishUnit(true));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        hold = false;
+        steps.letGo();
+        QVERIFY(!lockedOutWithin(kBusyMs / 3));
+        QTRY_COMPARE(checkState(), State::LockedOut);
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QTRY_COMPARE(checkState(), State::Passed);
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+    }
+
+    // A write that comes while the check of the file itself is between two statements (SQLite
+    // forgets an interrupt then) still ends the check's read: the write doesn't wait for the
+    // check's next statement, here one that never ends.
+    void aWriteBetweenTheChecksStatementsEndsItsRead()
+    {
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 40) > 0);
+        ProjectFileCheck::setSmallFileLimit(0);
+        ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
+        ProjectFileCheck::setStatement(kEndlessReadingCheck);
+        std::atomic<const ProjectFileCheck*> check = nullptr;
+        std::atomic<bool> arrived = false;
+        // Before its statement, the check waits until our write asks it to give way.
+        ProjectFileCheck::setStepHook([&](int) {
+            arrived = true;
+            while (!check || !check.load()->givingWay())
+                std::this_thread::yield();
+        });
+        openProject();
+        check = db().LinksDb->fileCheck();
+        QTRY_VERIFY(arrived);
+        QVERIFY(db().AddURL(QStringLiteral("http://b.example/")) > 0);
+        ProjectFileCheck::setStepHook({});
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT count(*) FROM urls")), QList<QStringList>{{"2"}});
+        QCOMPARE(checkState(), State::Running);
+    }
+
+    // Quitting stops every kind of copy and check at its next step, the copy's name already gone
+    // from the temporary folder; closing the copy is left to the check's thread.
+    void quittingStopsEveryCopy_data()
+    {
+        QTest::addColumn<QuitDuring>("during");
+        QTest::newRow("copy through our connection") << QuitDuring::CopyThroughOurConnection;
+        QTest::newRow("copy in memory") << QuitDuring::CopyInMemory;
+        QTest::newRow("one-read copy") << QuitDuring::OneReadCopy;
+        QTest::newRow("check of the file itself") << QuitDuring::CheckOfTheFileItself;
+    }
+    void quittingStopsEveryCopy()
+    {
+        QFETCH(QuitDuring, during);
+        QVERIFY(makeProject(QStringLiteral("keyword %1"), 400) > 0);
+        const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        qputenv("SQLITE_TMPDIR", QFile::encodeName(temporary));
+        ProjectFileCheck::setPagesPerStep(1);
+        const bool inMemory = during == QuitDuring::CopyInMemory;
+        ProjectFileCheck::setRoomForTests([inMemory](const QString& where) {
+            return (where == ProjectFileCheck::kMemory) == inMemory ? qint64(1) << 40 : 0;
+        });
+        if (during == QuitDuring::CheckOfTheFileItself) {
+            ProjectFileCheck::setRoomForTests([](const QString&) { return qint64(0); });
+            ProjectFileCheck::setStatement(kEndlessReadingCheck);
+        }
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        // The one-read copy begins once another program's commits have made the copy begin again
+        // twice (the file then read three times).
+        const int readsBefore = during == QuitDuring::OneReadCopy ? 3 : 0;
+        std::atomic<const ProjectFileCheck*> check = nullptr;
+        std::atomic<bool> held = false;
+        std::atomic<int> stepsAfterStop = 0;
+        ProjectFileCheck::setStepHook([&](int step) {
+            while (!check)
+                std::this_thread::yield();
+            const ProjectFileCheck* c = check;
+            if (c->stopping()) {
+                ++stepsAfterStop;
+                return;
+            }
+            if (c->timesRead() < readsBefore && step >= 1) {
+                sqlite3_exec(other, "INSERT INTO urls (url) VALUES ('http://other.example/')", nullptr, nullptr,
+                             nullptr);
+                return;
+            }
+            if (c->timesRead() <= readsBefore || step != 1 || during == QuitDuring::CheckOfTheFileItself)
+                return;
+            held = true;
+            while (!c->stopping())
+                std::this_thread::yield();
+        });
+        openProject();
+        check = db().LinksDb->fileCheck();
+        if (during == QuitDuring::CheckOfTheFileItself)
+            QTRY_COMPARE(db().LinksDb->fileCheck()->timesRead(), 1);
+        else
+            QTRY_VERIFY(held);
+        QCOMPARE(QDir(temporary).isEmpty(),
+                 during != QuitDuring::CopyThroughOurConnection && during != QuitDuring::OneReadCopy);
+        m_db.reset();
+        ProjectFileCheck::setStepHook({});
+        sqlite3_close(other);
+        QCOMPARE(stepsAfterStop.load(), 0);
+        QVERIFY(QDir(temporary).isEmpty());
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 };
 

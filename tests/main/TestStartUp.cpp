@@ -4,6 +4,7 @@
 #include "common/AppInfo.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/ProjectFileCheck.h"
 #include "framework/DesktopServices.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
@@ -30,6 +31,9 @@ namespace {
 enum class Start {
     DamagedIndex,
     DamagedIndexNewVersion,
+    DamagedIndexNoVersionRow,
+    LargeDamagedIndexNewVersion,
+    LargeDamagedIndexNoVersionRow,
     LostColumn,
     FolderNotWritable,
     OriginalSchemaFolderNotWritable,
@@ -130,6 +134,7 @@ private slots:
         testlib::makeWritable(folder());
         if (App::instance())
             App::_Finish();
+        ProjectFileCheck::setSmallFileLimit(-1);
         Preferences::MyDict.reset();
     }
 
@@ -144,6 +149,12 @@ private slots:
         QTest::newRow("damaged index") << Start::DamagedIndex << "row 12 missing from index suggested_keyword";
         QTest::newRow("damaged index, first start of a new version")
             << Start::DamagedIndexNewVersion << "row 12 missing from index suggested_keyword";
+        QTest::newRow("damaged index, no version row (a first start cut short)")
+            << Start::DamagedIndexNoVersionRow << "row 12 missing from index suggested_keyword";
+        QTest::newRow("large file, damaged index, first start of a new version")
+            << Start::LargeDamagedIndexNewVersion << "row 12 missing from index suggested_keyword";
+        QTest::newRow("large file, damaged index, no version row")
+            << Start::LargeDamagedIndexNoVersionRow << "row 12 missing from index suggested_keyword";
         QTest::newRow("table lost a column") << Start::LostColumn << "the table suggested has no column id";
         QTest::newRow("folder not writable") << Start::FolderNotWritable << QString();
         QTest::newRow("file from before the keyword type, folder not writable")
@@ -157,7 +168,10 @@ private slots:
         QFETCH(Start, start);
         QFETCH(QString, told);
         const QString file = projectFile();
-        if (start == Start::DamagedIndex || start == Start::DamagedIndexNewVersion) {
+        const bool damagedIndex = start == Start::DamagedIndex || start == Start::DamagedIndexNewVersion
+            || start == Start::DamagedIndexNoVersionRow || start == Start::LargeDamagedIndexNewVersion
+            || start == Start::LargeDamagedIndexNoVersionRow;
+        if (damagedIndex) {
             QVERIFY(QFile::copy(kIndexOutOfStep, file));
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         } else if (start == Start::OriginalSchemaFolderNotWritable) {
@@ -184,9 +198,15 @@ private slots:
             QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         }
-        // A new version writes its own into the file at start-up: a damaged file must refuse it.
-        if (start == Start::DamagedIndexNewVersion)
+        // A new version writes its own into the file at start-up, and so does a start on a file
+        // without it: a damaged file must refuse it. A large file's start-up puts it off until
+        // the check's verdict; a small file's waits for the verdict, however long it takes.
+        if (start == Start::DamagedIndexNewVersion || start == Start::LargeDamagedIndexNewVersion)
             AppInfo::setLongVersion(QStringLiteral("3.1"));
+        if (start == Start::DamagedIndexNoVersionRow || start == Start::LargeDamagedIndexNoVersionRow)
+            QVERIFY(FixtureDb::create(file, {QStringLiteral("DELETE FROM options WHERE key='version'")}));
+        const bool large = start == Start::LargeDamagedIndexNewVersion || start == Start::LargeDamagedIndexNoVersionRow;
+        ProjectFileCheck::setSmallFileLimit(large ? 0 : -1);
         const QByteArray before = FixtureDb::bytes(file);
 
         App::_Startup();
