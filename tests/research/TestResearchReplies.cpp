@@ -219,8 +219,9 @@ private slots:
                                                       << Rows{} << false << kTimedOut << QString();
         QTest::newRow("page stalls in its body") << stalled(reply(200, metaPage("m")), 90) << kTerms << shortTime
                                                  << Rows{} << false << kTimedOut << QString();
+        // The page must come in before the time-out ends the run: not a short one on a loaded machine.
         QTest::newRow("term service stalls after connecting")
-            << reply(200, metaPage("m")) << stalled(kTerms, 0) << shortTime << Rows{{"m", "1"}} << false << kTimedOut
+            << reply(200, metaPage("m")) << stalled(kTerms, 0) << usual << Rows{{"m", "1"}} << false << kTimedOut
             << QString();
     }
 

@@ -8,11 +8,12 @@
 
 namespace testlib {
 
-// Makes the window the active one and waits for it; warns when it does not become active.
+// Makes the window the active one and waits for it; warns when it does not become active. The
+// wait is long: on a loaded machine the activation can take seconds to come through.
 inline void activate(QWidget* window)
 {
     QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window))
+    if (!QTest::qWaitForWindowActive(window, 60000))
         qWarning("%s did not become active", qPrintable(window->objectName()));
 }
 
