@@ -290,12 +290,12 @@ Watched watchedAllKeywordsScope(WNDTools* tools)
     tools->TBKeywordOptions->ListIndex(WNDTools::kAll);
     QTimer cancel;
     cancel.setInterval(1);
-    QObject::connect(&cancel, &QTimer::timeout, [] {
+    QObject::connect(&cancel, &QTimer::timeout, [tools] {
         if (!DBGlobals::MyDB->InUnit())
             return;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
-                dialog->cancel();
+        for (QProgressDialog* dialog : tools->findChildren<QProgressDialog*>()) {
+            if (auto* button = dialog->findChild<QPushButton*>())
+                button->click();
         }
     });
     cancel.start();
