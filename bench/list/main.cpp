@@ -290,12 +290,16 @@ Watched watchedAllKeywordsScope(WNDTools* tools)
     tools->TBKeywordOptions->ListIndex(WNDTools::kAll);
     QTimer cancel;
     cancel.setInterval(1);
-    QObject::connect(&cancel, &QTimer::timeout, [tools] {
+    // Pressed once, as a user would.
+    QObject::connect(&cancel, &QTimer::timeout, [tools, &cancel] {
         if (!DBGlobals::MyDB->InUnit())
             return;
         for (QProgressDialog* dialog : tools->findChildren<QProgressDialog*>()) {
-            if (auto* button = dialog->findChild<QPushButton*>())
+            if (auto* button = dialog->findChild<QPushButton*>()) {
+                cancel.stop();
                 button->click();
+                return;
+            }
         }
     });
     cancel.start();
@@ -317,8 +321,9 @@ struct HugeBlocks {
 };
 
 // Clicks on sites of 1,000,000 keywords while the other one is shown, each followed by an
-// activation after another program's write, the tools window opened on the site and its "All
-// keywords" scope read; then clicks on the site of 4,000,000. The longest blocks of the runs.
+// activation after another program's write and the tools window opened on the site; then clicks
+// on the site of 4,000,000; last, the tools window's "All keywords" scope read for a bulk change.
+// The longest blocks of the runs.
 // False when a list came out wrong.
 bool measureHuge(const QString& home, HugeBlocks& blocks)
 {
@@ -350,16 +355,12 @@ bool measureHuge(const QString& home, HugeBlocks& blocks)
         const Watched opened = watchedFill([&] { tools->ShowME(site); }, [tools] { return tools->KeywordsFilling(); },
                                            tools->LSTKeywords);
         right = right && tools->LSTKeywords->RowCount() == kHuge;
-        const Watched scope = watchedAllKeywordsScope(tools);
         std::printf("  (1,000,000 keywords: the click %.1f ms, longest block %.1f ms; the activation %.1f ms, longest "
-                    "block %.1f ms; the tools window %.1f ms, longest block %.1f ms; \"All keywords\" %.1f ms, "
-                    "longest block %.1f ms)\n",
-                    clicked.ms, clicked.block, activated.ms, activated.block, opened.ms, opened.block, scope.ms,
-                    scope.block);
+                    "block %.1f ms; the tools window %.1f ms, longest block %.1f ms)\n",
+                    clicked.ms, clicked.block, activated.ms, activated.block, opened.ms, opened.block);
         blocks.click = std::max(blocks.click, clicked.block);
         blocks.activation = std::max(blocks.activation, activated.block);
         blocks.tools = std::max(blocks.tools, opened.block);
-        blocks.allKeywords = std::max(blocks.allKeywords, scope.block);
         tools->close();
         QApplication::processEvents();
     }
@@ -372,6 +373,16 @@ bool measureHuge(const QString& home, HugeBlocks& blocks)
         right = right && window->LSTKeywords->RowCount() == kHugest;
         std::printf("  (4,000,000 keywords: the click %.1f ms, longest block %.1f ms)\n", clicked.ms, clicked.block);
         blocks.hugestClick = std::max(blocks.hugestClick, clicked.block);
+    }
+    // Last, since a bulk change of every keyword of a site is the longest work here.
+    for (int run = 0; run < kHugeRuns; ++run) {
+        WNDTools* tools = WNDTools::instance();
+        watchedFill([&] { tools->ShowME(1); }, [tools] { return tools->KeywordsFilling(); }, tools->LSTKeywords);
+        const Watched scope = watchedAllKeywordsScope(tools);
+        std::printf("  (1,000,000 keywords: \"All keywords\" %.1f ms, longest block %.1f ms)\n", scope.ms, scope.block);
+        blocks.allKeywords = std::max(blocks.allKeywords, scope.block);
+        tools->close();
+        QApplication::processEvents();
     }
     if (!right)
         std::fprintf(stderr, "a list of 1,000,000 or 4,000,000 keywords came out short\n");
