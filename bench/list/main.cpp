@@ -10,13 +10,19 @@
 // printed beside them. The sizes are measured in turns, run after run, and each figure is the best
 // of its runs.
 //
-// Then, in a project of two sites of 1,000,000 organizer keywords each (and as many others), a
-// click on one site while the other is shown, and the tools window opened on it: the time until
-// the list is full and painted, and the longest stretch the event loop was blocked meanwhile.
+// Then, in a project of two sites of 1,000,000 organizer keywords each (and as many others) and
+// one of 4,000,000: a click on one site of 1,000,000 while the other is shown, the window
+// activated after another program wrote to the file (the list is read again), the tools window
+// opened on it, and a bulk change of its "All keywords" scope (cancelled once its unit of work
+// begins: what is timed is reading the scope); then a click on the site of 4,000,000. For each,
+// the time until the list is full and painted, and the longest stretch the event loop was blocked
+// meanwhile.
 //
 // Targets: 50,000 rows within 5x of their baseline; 100,000 rows at most 2.3x the time of 50,000;
 // the filled list holding at most 200 bytes a row beyond a plain string list of the same texts;
-// the longest block of the click and of the tools window at 1,000,000 rows at most 250 ms.
+// the longest block of the click, the activation, the tools window and the "All keywords" scope
+// at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
+// that at 1,000,000 (a step's block does not grow with the list).
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -26,6 +32,7 @@
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
 #include "tools/WNDTools.h"
+#include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cLSTLibraryList.h"
 
@@ -34,7 +41,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +53,7 @@
 #include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -210,20 +221,30 @@ double bytesPerRow(WNDMain* window, qint64 site)
 }
 
 // Two sites of kHuge organizer keywords (ids 1 and 2), each with as many keywords outside the
-// organizer, and a small third site.
+// organizer, a small third site and a fourth of kHugest organizer keywords.
 constexpr int kHuge = 1000000;
+constexpr int kHugest = 4000000;
 constexpr int kHugeRuns = 3;
+constexpr int kHugestRuns = 2;
 
 bool makeHugeProject(const QString& folder)
 {
     qint64 i = 0;
-    return bench::makeProject(folder, bench::kProjectFile, 3, [&](bench::KeywordRow& row) {
-        if (i >= 4LL * kHuge + kOtherSiteKeywords)
+    constexpr qint64 kSmallEnd = 4LL * kHuge + kOtherSiteKeywords;
+    return bench::makeProject(folder, bench::kProjectFile, 4, [&](bench::KeywordRow& row) {
+        if (i >= kSmallEnd + kHugest)
             return false;
-        row.site = i < 4LL * kHuge ? 1 + i / (2 * kHuge) : 3;
-        const qint64 scrambled = (i * 7919) % (4LL * kHuge);
-        row.keyword = QStringLiteral("keyword %1 of a large site").arg(scrambled).toUtf8();
-        row.organizer = i % 2 == 0;
+        if (i < kSmallEnd) {
+            row.site = i < 4LL * kHuge ? 1 + i / (2 * kHuge) : 3;
+            const qint64 scrambled = (i * 7919) % (4LL * kHuge);
+            row.keyword = QStringLiteral("keyword %1 of a large site").arg(scrambled).toUtf8();
+            row.organizer = i % 2 == 0;
+        } else {
+            row.site = 4;
+            const qint64 scrambled = ((i - kSmallEnd) * 7919) % kHugest;
+            row.keyword = QStringLiteral("keyword %1 of the largest site").arg(scrambled).toUtf8();
+            row.organizer = true;
+        }
         row.type = DBKeyword::kCustom;
         ++i;
         return true;
@@ -252,9 +273,59 @@ Watched watchedFill(const std::function<void()>& work, const std::function<bool(
     return {ms, watch.longestBlock(), 0};
 }
 
-// A click on a site of 1,000,000 keywords while the other one is shown, then the tools window
-// opened on it; the longest blocks of the runs. False when a list came out wrong.
-bool measureHuge(const QString& home, double& clickBlock, double& toolsBlock)
+// Another program writes to the file (a keyword's type set to what it is): the next activation
+// must read the list again.
+void writeFromElsewhere(const QString& folder)
+{
+    sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
+    bench::check(sqlite3_exec(db, "UPDATE suggested SET keywordType=keywordType WHERE id=1", nullptr, nullptr, nullptr),
+                 db, "update");
+    sqlite3_close(db);
+}
+
+// A bulk change of the tools window's "All keywords" scope, cancelled as soon as its unit of work
+// has begun: the scope was read by then.
+Watched watchedAllKeywordsScope(WNDTools* tools)
+{
+    tools->TBKeywordOptions->ListIndex(WNDTools::kAll);
+    QTimer cancel;
+    cancel.setInterval(1);
+    // Pressed once, as a user would.
+    QObject::connect(&cancel, &QTimer::timeout, [tools, &cancel] {
+        if (!DBGlobals::MyDB->InUnit())
+            return;
+        for (QProgressDialog* dialog : tools->findChildren<QProgressDialog*>()) {
+            if (auto* button = dialog->findChild<QPushButton*>()) {
+                cancel.stop();
+                button->click();
+                return;
+            }
+        }
+    });
+    cancel.start();
+    bench::EventLoopWatch watch;
+    watch.start();
+    const double ms = bench::millisecondsOf([&] { tools->BevelButton5->click(); });
+    watch.stop();
+    cancel.stop();
+    tools->TBKeywordOptions->ListIndex(WNDTools::kDisplayed);
+    return {ms, watch.longestBlock(), 0};
+}
+
+struct HugeBlocks {
+    double click = 0;
+    double activation = 0;
+    double tools = 0;
+    double allKeywords = 0;
+    double hugestClick = 0;
+};
+
+// Clicks on sites of 1,000,000 keywords while the other one is shown, each followed by an
+// activation after another program's write and the tools window opened on the site; then clicks
+// on the site of 4,000,000; last, the tools window's "All keywords" scope read for a bulk change.
+// The longest blocks of the runs.
+// False when a list came out wrong.
+bool measureHuge(const QString& home, HugeBlocks& blocks)
 {
     const QString folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
     if (folder.isEmpty())
@@ -263,29 +334,58 @@ bool measureHuge(const QString& home, double& clickBlock, double& toolsBlock)
     DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();
-    const int rows[] = {siteRow(window->LSTURLs, 1), siteRow(window->LSTURLs, 2)};
+    const int rows[] = {siteRow(window->LSTURLs, 1), siteRow(window->LSTURLs, 2), siteRow(window->LSTURLs, 4)};
     window->LSTURLs->setListIndex(rows[1]);
     bench::runUntil([window] { return !window->KeywordsFilling(); });
+    const auto filling = [window] { return window->KeywordsFilling(); };
     bool right = true;
     for (int run = 0; run < kHugeRuns; ++run) {
         const int site = run % 2 == 0 ? 1 : 2;
-        const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[site - 1]); },
-                                            [window] { return window->KeywordsFilling(); }, window->LSTKeywords);
+        const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[site - 1]); }, filling,
+                                            window->LSTKeywords);
+        writeFromElsewhere(folder);
+        const Watched activated = watchedFill(
+            [&] {
+                QEvent activate(QEvent::WindowActivate);
+                QApplication::sendEvent(window, &activate);
+            },
+            filling, window->LSTKeywords);
+        right = right && window->LSTKeywords->RowCount() == kHuge;
         WNDTools* tools = WNDTools::instance();
         const Watched opened = watchedFill([&] { tools->ShowME(site); }, [tools] { return tools->KeywordsFilling(); },
                                            tools->LSTKeywords);
-        right = right && window->LSTKeywords->RowCount() == kHuge && tools->LSTKeywords->RowCount() == kHuge;
-        std::printf(
-            "  (1,000,000 keywords: the click %.1f ms, longest block %.1f ms; the tools window %.1f ms, longest "
-            "block %.1f ms)\n",
-            clicked.ms, clicked.block, opened.ms, opened.block);
-        clickBlock = std::max(clickBlock, clicked.block);
-        toolsBlock = std::max(toolsBlock, opened.block);
+        right = right && tools->LSTKeywords->RowCount() == kHuge;
+        std::printf("  (1,000,000 keywords: the click %.1f ms, longest block %.1f ms; the activation %.1f ms, longest "
+                    "block %.1f ms; the tools window %.1f ms, longest block %.1f ms)\n",
+                    clicked.ms, clicked.block, activated.ms, activated.block, opened.ms, opened.block);
+        blocks.click = std::max(blocks.click, clicked.block);
+        blocks.activation = std::max(blocks.activation, activated.block);
+        blocks.tools = std::max(blocks.tools, opened.block);
+        tools->close();
+        QApplication::processEvents();
+    }
+    for (int run = 0; run < kHugestRuns; ++run) {
+        // From a site of 1,000,000 to the one of 4,000,000: the list let go is as long as before.
+        window->LSTURLs->setListIndex(rows[run % 2]);
+        bench::runUntil(filling);
+        const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[2]); }, filling,
+                                            window->LSTKeywords);
+        right = right && window->LSTKeywords->RowCount() == kHugest;
+        std::printf("  (4,000,000 keywords: the click %.1f ms, longest block %.1f ms)\n", clicked.ms, clicked.block);
+        blocks.hugestClick = std::max(blocks.hugestClick, clicked.block);
+    }
+    // Last, since a bulk change of every keyword of a site is the longest work here.
+    for (int run = 0; run < kHugeRuns; ++run) {
+        WNDTools* tools = WNDTools::instance();
+        watchedFill([&] { tools->ShowME(1); }, [tools] { return tools->KeywordsFilling(); }, tools->LSTKeywords);
+        const Watched scope = watchedAllKeywordsScope(tools);
+        std::printf("  (1,000,000 keywords: \"All keywords\" %.1f ms, longest block %.1f ms)\n", scope.ms, scope.block);
+        blocks.allKeywords = std::max(blocks.allKeywords, scope.block);
         tools->close();
         QApplication::processEvents();
     }
     if (!right)
-        std::fprintf(stderr, "a list of 1,000,000 keywords came out short\n");
+        std::fprintf(stderr, "a list of 1,000,000 or 4,000,000 keywords came out short\n");
     return right;
 }
 
@@ -325,20 +425,29 @@ int main(int argc, char** argv)
     window->close();
     delete window;
     DBGlobals::MyDB.reset();
-    double clickBlock = 0;
-    double toolsBlock = 0;
-    std::printf("A site of 1,000,000 keywords (in a project of 4,000,000): a click on it in the main window, then "
-                "the tools window opened on it, until the list is full and painted\n");
-    const bool hugeRight = measureHuge(app.home(), clickBlock, toolsBlock);
+    HugeBlocks huge;
+    std::printf("A site of 1,000,000 keywords (in a project of 8,000,000): a click on it in the main window, the "
+                "window activated, the tools window opened on it, its \"All keywords\" scope read; then a site of "
+                "4,000,000 clicked; each until the list is full and painted\n");
+    const bool hugeRight = measureHuge(app.home(), huge);
 
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
                                       "x");
     allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
-    allMet = bench::reportTarget("longest block, a click on a site of 1,000,000 keywords", clickBlock, 250.0, " ms")
+    allMet = bench::reportTarget("longest block, a click on a site of 1,000,000 keywords", huge.click, 250.0, " ms")
         && allMet && hugeRight;
-    allMet = bench::reportTarget("longest block, the tools window opened on it", toolsBlock, 250.0, " ms") && allMet;
+    allMet = bench::reportTarget("longest block, the window activated (the list read again)", huge.activation, 250.0,
+                                 " ms")
+        && allMet;
+    allMet = bench::reportTarget("longest block, the tools window opened on it", huge.tools, 250.0, " ms") && allMet;
+    allMet = bench::reportTarget("longest block, its \"All keywords\" scope read for a bulk change", huge.allKeywords,
+                                 250.0, " ms")
+        && allMet;
+    allMet = bench::reportTarget("longest block, a click on 4,000,000 keywords against 1,000,000",
+                                 huge.hugestClick / std::max(huge.click, 1e-9), 1.2, "x")
+        && allMet;
 
     if (WNDMain* main = WNDMain::existing()) {
         main->close();

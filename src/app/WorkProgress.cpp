@@ -129,6 +129,22 @@ bool WorkProgress::advance(qint64 done)
     return !m_cancelled;
 }
 
+bool WorkProgress::forEachItem(QWidget* parent, const QString& label, qint64 count,
+                               const std::function<void(qint64 item)>& visit)
+{
+    std::unique_ptr<WorkProgress> progress;
+    for (qint64 item = 0; item < count; ++item) {
+        if (item > 0 && item % kStepItems == 0) {
+            if (!progress)
+                progress = std::make_unique<WorkProgress>(parent, label, count);
+            if (!progress->advance(item))
+                return false;
+        }
+        visit(item);
+    }
+    return true;
+}
+
 void WorkProgress::beginModal()
 {
     if (!m_dialog || m_dialog->isVisible() || !qApp)

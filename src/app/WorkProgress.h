@@ -56,6 +56,13 @@ public:
     // closes held back reach their windows. The work's own messages come after this.
     void finish();
 
+    // Calls visit for each of count items in turn, in one go for up to kStepItems items; a longer
+    // run goes in steps behind a progress of its own with the label, over parent, the windows
+    // answering meanwhile. False when the user cancelled.
+    static bool forEachItem(QWidget* parent, const QString& label, qint64 count,
+                            const std::function<void(qint64 item)>& visit);
+    static constexpr qint64 kStepItems = 4096;
+
     // How long the event loop may wait for the work, in milliseconds.
     static constexpr int kYieldMs = 40;
     // How long the work goes on before the dialog appears.

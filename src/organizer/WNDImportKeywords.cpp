@@ -11,10 +11,9 @@
 #include "organizer/WNDMain.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/floating/MixedStateListbox.h"
-#include "ui/floating/canvasbutton.h"
 #include "ui/floating/cScroller.h"
+#include "ui/floating/canvasbutton.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -231,29 +230,18 @@ bool WNDImportKeywords::addTickedRows(const QStringList& keywords, const std::fu
     const int first = ListBox1->RowCount();
     const qsizetype total = keywords.size();
     ListBox1->ReserveRows(total);
-    for (qsizetype done = 0;;) {
+    for (qsizetype done = 0;; done = std::min(total, done + ListBoxControl::kFillPieceRows)) {
         if (!advance(done)) {
             // Nothing of a cancelled fill stays.
             ListBox1->RemoveRows(first, ListBox1->RowCount() - first);
             return false;
         }
-        // A layout of the rows so far is a step of its own.
-        if (done == total) {
-            ListBox1->LayOutFilledRows(true);
+        if (done == total)
             return true;
-        }
-        if (ListBox1->LayOutFilledRows(false))
-            continue;
-        QElapsedTimer step;
-        step.start();
-        const qsizetype stepFrom = done;
-        do {
-            const int from = ListBox1->RowCount();
-            ListBox1->AddRows(keywords.mid(done, ListBoxControl::kFillPieceRows));
-            for (int row = from; row < ListBox1->RowCount(); ++row)
-                CheckboxValue(row, kRowTicked);
-            done = std::min(total, done + ListBoxControl::kFillPieceRows);
-        } while (done < total && !ListBox1->FillStepOver(done - stepFrom, total, step));
+        const int from = ListBox1->RowCount();
+        ListBox1->AddRows(keywords.mid(done, ListBoxControl::kFillPieceRows));
+        for (int row = from; row < ListBox1->RowCount(); ++row)
+            CheckboxValue(row, kRowTicked);
     }
 }
 
@@ -376,15 +364,19 @@ void WNDImportKeywords::CNVCloseWindow_Action()
 
 void WNDImportKeywords::FWPushbutton1_Action()
 {
+    const QPointer<WNDImportKeywords> self(this);
     QStringList ticked;
     const int rows = ListBox1->RowCount();
     ticked.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        if (CheckboxValue(row) == kRowTicked)
-            ticked.append(ListBox1->Cell(row, 0));
-    }
+    // A long list is read in steps, the windows answering meanwhile.
+    if (!WorkProgress::forEachItem(this, tr("Importing keywords..."), rows,
+                                   [&](qint64 row) {
+                                       if (self && CheckboxValue(int(row)) == kRowTicked)
+                                           ticked.append(ListBox1->Cell(int(row), 0));
+                                   })
+        || !self)
+        return;
     // The import runs the event loop: the sheet may be gone when it returns.
-    const QPointer<WNDImportKeywords> self(this);
     if (myWindow && myWindow->LoadKeywords(ticked) && self)
         close();
 }

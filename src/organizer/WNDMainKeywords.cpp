@@ -206,7 +206,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
     // no longer stops it. A fill under way, which may step on between them, does not list them.
     mKeywordFill->listingLater(ids);
-    const qsizetype rowsPerStep = ListBoxControl::rowsPerFillStep(texts.size());
+    const qsizetype rowsPerStep = ListBoxControl::kFillPieceRows;
     LSTKeywords->ReserveRows(texts.size());
     for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
         progress.advance(keywords.size());

@@ -251,16 +251,19 @@ bool WNDTools::KeywordsFilling() const
 
 bool WNDTools::GetKeywords(QList<qint64>& ids)
 {
+    // A long list is read in steps, the windows answering meanwhile.
+    const auto rowsInScope = [&](bool selectedOnly) {
+        ids.reserve(ids.size() + LSTKeywords->RowCount());
+        return WorkProgress::forEachItem(this, tr("Changing keywords..."), LSTKeywords->RowCount(), [&](qint64 row) {
+            if (!selectedOnly || LSTKeywords->Selected(int(row)))
+                ids.append(LSTKeywords->CellTag(int(row), 0).toLongLong());
+        });
+    };
     switch (TBKeywordOptions->ListIndex()) {
     case kDisplayed:
-        for (int row = 0; row < LSTKeywords->RowCount(); ++row)
-            ids.append(LSTKeywords->CellTag(row, 0).toLongLong());
-        break;
+        return rowsInScope(false);
     case kSelected:
-        for (int row = 0; row < LSTKeywords->RowCount(); ++row)
-            if (LSTKeywords->Selected(row))
-                ids.append(LSTKeywords->CellTag(row, 0).toLongLong());
-        break;
+        return rowsInScope(true);
     case kAll:
         return readAllKeywordIds(ids);
     default:
@@ -304,10 +307,11 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // A file open read-only refuses the change with its one message, before any work.
     if (MyDB().refusesWrites())
         return;
-    if (m_fill->running() || m_fill->cutShort()) {
-        // The scope is what the list shows once it is full.
+    const auto settling = [this] { return KeywordsFilling() || m_fill->cutShort(); };
+    if (settling()) {
+        // The scope is what the list shows once it is full and in its order.
         WorkProgress filling(this, tr("Waiting for the keyword list to fill..."), 0);
-        if (!filling.waitUntil([this] { return !m_fill->running() && !m_fill->cutShort(); }))
+        if (!filling.waitUntil([&settling] { return !settling(); }))
             return;
     }
     QList<qint64> ids;

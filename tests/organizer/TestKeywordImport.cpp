@@ -367,25 +367,42 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 
+    void aCancelledImportStoresNothing_data()
+    {
+        QTest::addColumn<int>("fillers");
+        QTest::addColumn<bool>("cancelledInItsUnit");
+        // A long list's ticked rows are read in steps: the cancel comes while they are read,
+        // before the import's unit of work has begun.
+        QTest::newRow("a few lines") << 0 << true;
+        QTest::newRow("lines past a step") << int(2 * ListBoxControl::kFillPieceRows) << false;
+    }
+
     void aCancelledImportStoresNothing()
     {
+        QFETCH(int, fillers);
+        QFETCH(bool, cancelledInItsUnit);
         m_site = f->addSite(QStringLiteral("http://a.example"));
         f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
         const qint64 hidden = f->addKeyword(m_site, QStringLiteral("hidden"), false, DBKeyword::kContent);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
-        importThroughMenu(w, write(QStringLiteral("list.txt"), "new one\nhidden\nnew two\n"));
+        QStringList lines{"new one", "hidden", "new two"};
+        for (int i = 0; i < fillers; ++i)
+            lines.append(QStringLiteral("filler %1").arg(i));
+        importThroughMenu(w, write(QStringLiteral("list.txt"), (lines.join(u'\n') + u'\n').toLatin1()));
         QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
 
         // The user presses Cancel in the import's progress as soon as the import lets the event
         // loop run.
         bool cancelled = false;
+        bool inUnit = false;
         QTimer cancel;
         cancel.setSingleShot(true);
-        connect(&cancel, &QTimer::timeout, w, [w, &cancelled] {
+        connect(&cancel, &QTimer::timeout, w, [this, w, &cancelled, &inUnit] {
             auto* progress = w->findChild<QProgressDialog*>();
             QPushButton* button = progress ? progress->findChild<QPushButton*>() : nullptr;
             if (button) {
+                inUnit = f->db().InUnit();
                 button->click();
                 cancelled = true;
             }
@@ -393,6 +410,7 @@ private slots:
         cancel.start(0);
         clickImport(sheet);
         QVERIFY(cancelled);
+        QCOMPARE(inUnit, cancelledInItsUnit);
 
         QCOMPARE(organizer(), QStringList{"kept"});
         QVERIFY(!f->db().IsChecked(hidden));
@@ -401,15 +419,21 @@ private slots:
         QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"kept"});
         // The sheet stays with its rows, for another try.
         QVERIFY(sheet && sheet->isVisible());
-        QCOMPARE(ticked(sheet), (QStringList{"new one", "hidden", "new two"}));
+        QCOMPARE(ticked(sheet), lines);
         QVERIFY(!w->findChild<QProgressDialog*>());
 
         // The keyword the site had stays out of the organizer; the rest are imported.
         clickImport(sheet);
         QTRY_VERIFY(!sheet);
-        QCOMPARE(organizer(), (QStringList{"kept", "new one", "new two"}));
+        QStringList imported = lines;
+        imported.removeOne(QStringLiteral("hidden"));
+        imported.append(QStringLiteral("kept"));
+        imported.sort();
+        QCOMPARE(organizer(), imported);
+        QStringList shown = testlib::rows(w->LSTKeywords);
+        shown.sort();
+        QCOMPARE(shown, imported);
         QVERIFY(!f->db().IsChecked(hidden));
-        QCOMPARE(testlib::rows(w->LSTKeywords), (QStringList{"kept", "new one", "new two"}));
     }
 
     // An import the database refuses keeps nothing, and after the database's own error the user

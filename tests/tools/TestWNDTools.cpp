@@ -2,6 +2,7 @@
 // its scope chosen from the pop-up, its changes applied with the buttons.
 
 #include "app/Preferences.h"
+#include "app/WorkProgress.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "db/KeywordSteps.h"
@@ -381,6 +382,60 @@ private slots:
         db().GetRelatedKeywordsForKeyword(alpha, related, ids);
         QCOMPARE(related, QStringList{"zed"});
         QCOMPARE(m_window->LSTKeywords->SelCount(), 0); // reloaded
+    }
+
+    void aCancelLeavesEveryKeyword_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("cancelledInItsUnit");
+        // A long list's scope is gathered in steps: the cancel comes while it is gathered, before
+        // the change's unit of work has begun.
+        QTest::newRow("a few rows") << 3 << true;
+        QTest::newRow("rows past a step") << int(2 * WorkProgress::kStepItems + 5) << false;
+    }
+
+    // Cancel pressed at the change's first turn changes no keyword; pressed again, the change
+    // reaches every keyword shown.
+    void aCancelLeavesEveryKeyword()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, cancelledInItsUnit);
+        QStringList keywords;
+        for (int i = 1; i <= count; ++i)
+            keywords.append(QStringLiteral("keyword %1").arg(i, 5, 10, QLatin1Char('0')));
+        QList<qint64> ids;
+        db().AddKeywords(keywords, m_site, ids, true, DBKeyword::kCustom);
+        show(m_site);
+        while (m_window->KeywordsFilling())
+            QCoreApplication::processEvents();
+
+        bool cancelled = false;
+        bool inUnit = false;
+        QTimer cancel;
+        cancel.setSingleShot(true);
+        connect(&cancel, &QTimer::timeout, m_window, [this, &cancelled, &inUnit] {
+            auto* progress = m_window->findChild<QProgressDialog*>();
+            QPushButton* button = progress ? progress->findChild<QPushButton*>() : nullptr;
+            if (button) {
+                inUnit = db().InUnit();
+                button->click();
+                cancelled = true;
+            }
+        });
+        cancel.start(0);
+        press(m_window->BevelButton2);
+        QVERIFY(cancelled);
+        QCOMPARE(inUnit, cancelledInItsUnit);
+        QCOMPARE(db().GetKeywordForId(ids.first()), keywords.first());
+        QCOMPARE(db().GetKeywordForId(ids.last()), keywords.last());
+        QVERIFY(!m_window->findChild<QProgressDialog*>());
+
+        press(m_window->BevelButton2);
+        while (m_window->KeywordsFilling())
+            QCoreApplication::processEvents();
+        QCOMPARE(db().GetKeywordForId(ids.first()), QStringLiteral("[%1]").arg(keywords.first()));
+        QCOMPARE(db().GetKeywordForId(ids.last()), QStringLiteral("[%1]").arg(keywords.last()));
+        QCOMPARE(rows(m_window->LSTKeywords).filter(QRegularExpression(QStringLiteral("^\\[.*\\]$"))).size(), count);
     }
 
     // A write that fails part-way changes nothing and says so.

@@ -43,22 +43,25 @@ void ListBoxControl::selectionChangedByControl()
         Event_Change();
 }
 
-ListBoxControl::ListBoxControl(QWidget* parent) : QTreeView(parent)
+ListBoxControl::ListBoxControl(QWidget* parent)
+    : QTableView(parent)
 {
     m_model = new ListBoxModel(this);
     setModel(m_model);
     m_header = new ListHeaderView(this);
-    setHeader(m_header);
+    setHorizontalHeader(m_header);
     m_delegate = new ListCellDelegate(this);
     setItemDelegate(m_delegate);
 
+    // Every row is RowHeight() high; the rows' own header is never shown.
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setCornerButtonEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
     setFrameShape(QFrame::NoFrame);
-    setRootIsDecorated(false);
-    setIndentation(0);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -71,9 +74,8 @@ ListBoxControl::ListBoxControl(QWidget* parent) : QTreeView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setColumnCount(1);
-    setHeaderHidden(true);
+    m_header->hide();
     m_header->viewport()->installEventFilter(this);
-    // The tree view makes its heading unclickable unless it sorts by itself; the list sorts.
     m_header->setSectionsClickable(true);
     // Columns keep the limits the list gives them, not the style's.
     m_header->setMinimumSectionSize(0);

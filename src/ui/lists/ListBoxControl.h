@@ -1,11 +1,12 @@
 #pragma once
-// The framework's list box: rows of cells on a tree view, held by a model of its own. Each cell has a text, a tag of any
-// type, a type (0 default: the column's, 1 plain, 2 check box, 3 editable), a check state and a
-// horizontal alignment offset; each column a type, actual, minimum and maximum widths, a sort
-// direction and a heading. Rows are 0-based in display order, -1 meaning none; in a hierarchical
-// list a folder's children are rows only while it is expanded (collapsing removes them, and each
-// expansion asks for them again with ExpandRow). Coordinates are pixels from the list's top-left
-// corner, heading included.
+// The framework's list box: rows of cells on a table view, held by a model of its own. The view
+// keeps no record of each row (all rows are one height), so adding rows costs the rows added.
+// Each cell has a text, a tag of any type, a type (0 default: the column's, 1 plain, 2 check box,
+// 3 editable), a check state and a horizontal alignment offset; each column a type, actual,
+// minimum and maximum widths, a sort direction and a heading. Rows are 0-based in display order,
+// -1 meaning none; in a hierarchical list a folder's children are rows only while it is expanded
+// (collapsing removes them, and each expansion asks for them again with ExpandRow). Coordinates
+// are pixels from the list's top-left corner, heading included.
 //
 // The list paints every cell in two steps, background then text, and the subclass decides each
 // through Event_CellBackgroundPaint and Event_CellTextPaint; the empty rows below the last row get
@@ -15,12 +16,11 @@
 #include "ui/lists/CellGraphics.h"
 #include "ui/lists/DragItem.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTreeView>
+#include <QTableView>
 #include <QVariant>
 
 #include <algorithm>
@@ -31,7 +31,7 @@ class ListBoxModel;
 class ListHeaderView;
 class ListCellDelegate;
 
-class ListBoxControl : public QTreeView {
+class ListBoxControl : public QTableView {
     Q_OBJECT
 public:
     enum CellTypes { TypeDefault = 0, TypeNormal = 1, TypeCheckbox = 2, TypeEditable = 3 };
@@ -85,6 +85,8 @@ public:
     // its heading does (a click on the sorted column's heading reverses the direction first,
     // unless SortColumn answers true: then the click does nothing).
     void PressHeader(int column);
+    // The heading strip.
+    QHeaderView* header() const;
     // Whether the user may drag a column's edge in the heading; code may always set widths.
     bool ColumnsResizable() const;
     void setColumnsResizable(bool resizable);
@@ -95,23 +97,12 @@ public:
     void AddRow(const QStringList& cells);
     // A row for each text, as AddRow adds one, in one step.
     void AddRows(const QStringList& texts);
-    // The rows per step of a long fill that lets the windows answer between its steps: each step
-    // costs the view a pass over the rows it holds, so a fixed number of steps keeps a fill linear.
-    static qsizetype rowsPerFillStep(qsizetype total) { return std::max<qsizetype>(4096, total / 8 + 1); }
-    // A long fill adds its rows in pieces of kFillPieceRows. A step of it is over once a shown list
-    // has its rowsPerFillStep rows, or a hidden one, which lays out only when LayOutFilledRows asks,
-    // has had kFillStepMs of the step.
+    // A long fill adds its rows in pieces of kFillPieceRows, for about kFillStepMs a step: adding
+    // rows costs only the rows added, so a step costs the same however long the list already is.
     static constexpr qsizetype kFillPieceRows = 4096;
     static constexpr int kFillStepMs = 20;
-    bool FillStepOver(qsizetype rowsThisStep, qsizetype total, const QElapsedTimer& step) const;
-    // Between the steps of a long fill: a hidden list lays out its rows once they have grown by an
-    // eighth since it last did, and every row when last is set; true when it did. The view keeps a
-    // record of each row, and left to the moment the list is shown, a million of them would be
-    // made in one step, most of it spent having fresh memory mapped. Grown a share at a time, a
-    // step maps only the new rows' part, and the passes together stay linear in the rows.
-    bool LayOutFilledRows(bool last);
-    // Room for more rows before a fill in steps: growing a long list's storage would move every
-    // row it holds, in one step.
+    // Room for more rows, for a fill whose length is known: the list's order of rows is sized
+    // once instead of growing as the rows come.
     void ReserveRows(qsizetype more);
     void AddFolder(const QString& text);
     // Inserts before the row; appends when row is the row count or beyond.
@@ -280,7 +271,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -403,7 +394,6 @@ private:
     quint64 m_sortRequest = 0;
     bool m_sorting = false;
     int m_lastIndex = -1;
-    int m_rowsLaidOut = 0;
     bool m_scrollBarVertical = true;
     bool m_scrollBarHorizontal = false;
     bool m_columnsResizable = true;

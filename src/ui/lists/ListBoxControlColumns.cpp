@@ -33,12 +33,18 @@ void ListBoxControl::setHeading(int column, const QString& text)
 
 bool ListBoxControl::HasHeading() const
 {
-    return !isHeaderHidden();
+    return !m_header->isHidden();
 }
 
 void ListBoxControl::setHasHeading(bool shown)
 {
-    setHeaderHidden(!shown);
+    m_header->setHidden(!shown);
+    updateGeometries();
+}
+
+QHeaderView* ListBoxControl::header() const
+{
+    return m_header;
 }
 
 int ListBoxControl::ColumnCount() const

@@ -44,6 +44,10 @@ void ListBoxControl::applyFont()
 
 void ListBoxControl::relayoutRows()
 {
+    // Changing the rows' height walks every row: only when it changes.
+    const int h = RowHeight();
+    if (verticalHeader()->defaultSectionSize() != h)
+        verticalHeader()->setDefaultSectionSize(h);
     doItemsLayout();
     viewport()->update();
 }
@@ -214,12 +218,12 @@ Qt::KeyboardModifiers ListBoxControl::EventModifiers() const
 
 void ListBoxControl::showEvent(QShowEvent* event)
 {
-    QTreeView::showEvent(event);
+    QTableView::showEvent(event);
     ensureOpened();
 }
 
 void ListBoxControl::resizeEvent(QResizeEvent* event)
 {
-    QTreeView::resizeEvent(event);
+    QTableView::resizeEvent(event);
     applyColumnWidths();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <utility>
 
@@ -76,12 +77,12 @@ bool ListBoxControl::event(QEvent* event)
                 return true;
             }
             m_keyDelivered = true;
-            const bool result = QTreeView::event(event);
+            const bool result = QTableView::event(event);
             m_keyDelivered = false;
             return result;
         }
     }
-    return QTreeView::event(event);
+    return QTableView::event(event);
 }
 
 bool ListBoxControl::viewportEvent(QEvent* event)
@@ -90,7 +91,7 @@ bool ListBoxControl::viewportEvent(QEvent* event)
     // the edit is one). It was typed into the editor, so it is no key of the list's own.
     if (event->type() == QEvent::KeyPress && m_editor)
         m_editorKey = event;
-    return QTreeView::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 void ListBoxControl::keyPressEvent(QKeyEvent* event)
@@ -101,7 +102,48 @@ void ListBoxControl::keyPressEvent(QKeyEvent* event)
         return;
     }
     InputScope input(this);
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex ListBoxControl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    // The keys move by rows, as in a list: Home and End go to the first and the last row, a page
+    // is the rows the list shows, and Left and Right scroll sideways.
+    const int rows = RowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    int column = current.isValid() ? current.column() : 0;
+    while (!current.isValid() && column < ColumnCount() - 1 && isColumnHidden(column))
+        ++column;
+    if (!current.isValid())
+        return indexOfRow(0, column);
+    const int row = current.row();
+    const int page = qMax(1, viewport()->height() / RowHeight());
+    QScrollBar* sideways = horizontalScrollBar();
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        return indexOfRow(qMax(0, row - 1), column);
+    case MoveDown:
+    case MoveNext:
+        return indexOfRow(qMin(rows - 1, row + 1), column);
+    case MovePageUp:
+        return indexOfRow(qMax(0, row - page), column);
+    case MovePageDown:
+        return indexOfRow(qMin(rows - 1, row + page), column);
+    case MoveHome:
+        return indexOfRow(0, column);
+    case MoveEnd:
+        return indexOfRow(rows - 1, column);
+    case MoveLeft:
+        sideways->setValue(sideways->value() - sideways->singleStep());
+        break;
+    case MoveRight:
+        sideways->setValue(sideways->value() + sideways->singleStep());
+        break;
+    }
+    return current;
 }
 
 void ListBoxControl::keyboardSearch(const QString&)
@@ -111,13 +153,13 @@ void ListBoxControl::keyboardSearch(const QString&)
 
 void ListBoxControl::focusInEvent(QFocusEvent* event)
 {
-    QTreeView::focusInEvent(event);
+    QTableView::focusInEvent(event);
     Event_GotFocus();
 }
 
 void ListBoxControl::focusOutEvent(QFocusEvent* event)
 {
-    QTreeView::focusOutEvent(event);
+    QTableView::focusOutEvent(event);
     // Focus going to the list's own cell editor stays with the list.
     if (!isInside(QApplication::focusWidget()))
         Event_LostFocus();
@@ -131,7 +173,7 @@ void ListBoxControl::EditCell(int row, int column)
     endEdit(true);
     const QModelIndex index = indexOfRow(row, column);
     scrollTo(index);
-    QTreeView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+    QTableView::edit(index, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void ListBoxControl::endEdit(bool commit)
@@ -151,12 +193,12 @@ bool ListBoxControl::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
         if (EffectiveCellType(index.row(), index.column()) != TypeEditable)
             return false;
     }
-    return QTreeView::edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void ListBoxControl::commitData(QWidget* editor)
 {
-    QTreeView::commitData(editor);
+    QTableView::commitData(editor);
     if (editor == m_editor)
         m_editCommitted = true;
 }
@@ -168,7 +210,7 @@ void ListBoxControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     const int column = m_editColumn;
     const bool committed = ours && m_editCommitted;
     m_editCommitted = false;
-    QTreeView::closeEditor(editor, hint);
+    QTableView::closeEditor(editor, hint);
     if (committed && row >= 0)
         Event_CellAction(row, column);
 }

@@ -79,7 +79,7 @@ void ListBoxControl::mousePressEvent(QMouseEvent* event)
         return;
     }
     InputScope input(this);
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
@@ -91,12 +91,12 @@ void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
             MouseDrag(point.x(), point.y());
         } else if (!m_pressHandled) {
             InputScope input(this);
-            QTreeView::mouseMoveEvent(event);
+            QTableView::mouseMoveEvent(event);
         }
         return;
     }
     Event_MouseMove(point.x(), point.y());
-    QTreeView::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
@@ -114,7 +114,7 @@ void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     InputScope input(this);
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
@@ -125,20 +125,20 @@ void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     if (!m_pressHandled) {
         InputScope input(this);
-        QTreeView::mousePressEvent(event);
+        QTableView::mousePressEvent(event);
     }
     Event_DoubleClick();
 }
 
 void ListBoxControl::enterEvent(QEnterEvent* event)
 {
-    QTreeView::enterEvent(event);
+    QTableView::enterEvent(event);
     Event_MouseEnter();
 }
 
 void ListBoxControl::leaveEvent(QEvent* event)
 {
-    QTreeView::leaveEvent(event);
+    QTableView::leaveEvent(event);
     Event_MouseExit();
 }
 
@@ -199,7 +199,7 @@ bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return QTreeView::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- drag and drop

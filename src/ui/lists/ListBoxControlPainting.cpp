@@ -2,40 +2,29 @@
 // events; check boxes, disclosure triangles and row pictures; the empty rows below the last.
 
 #include "ui/lists/ListBoxControl.h"
-
 #include "ui/lists/ListBoxModel.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 
 void ListBoxControl::paintEvent(QPaintEvent* event)
 {
-    QTreeView::paintEvent(event);
-    // The empty rows below the last row get their backgrounds too.
+    // The list draws every row itself, and the empty rows below the last row get their
+    // backgrounds too.
     const int h = RowHeight();
-    const int visibleRows = qMax(0, RowCount() - ScrollPosition());
+    const QRect area = event->rect();
+    const int rows = RowCount();
     QPainter painter(viewport());
-    int row = ScrollPosition() + visibleRows;
-    for (int y = visibleRows * h; y < viewport()->height(); y += h, ++row) {
+    int row = ScrollPosition() + qMax(0, area.top()) / h;
+    for (int y = (row - ScrollPosition()) * h; y <= area.bottom() && y < viewport()->height(); y += h, ++row) {
         for (int c = 0; c < ColumnCount(); ++c) {
             if (isColumnHidden(c))
                 continue;
-            paintCell(&painter, QRect(columnViewportPosition(c), y, columnWidth(c), h), row, c, false);
+            const QRect cell(columnViewportPosition(c), y, columnWidth(c), h);
+            if (cell.intersects(area))
+                paintCell(&painter, cell, row, c, row < rows);
         }
-    }
-}
-
-void ListBoxControl::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    auto* self = const_cast<ListBoxControl*>(this);
-    if (!index.isValid())
-        return;
-    const int row = index.row();
-    for (int c = 0; c < ColumnCount(); ++c) {
-        if (isColumnHidden(c))
-            continue;
-        const QRect rect(columnViewportPosition(c), option.rect.y(), columnWidth(c), option.rect.height());
-        self->paintCell(painter, rect, row, c, true);
     }
 }
 

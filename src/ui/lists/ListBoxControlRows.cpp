@@ -94,29 +94,6 @@ void ListBoxControl::AddRows(const QStringList& texts)
     rowsAdded(position, static_cast<int>(texts.size()));
 }
 
-bool ListBoxControl::FillStepOver(qsizetype rowsThisStep, qsizetype total, const QElapsedTimer& step) const
-{
-    // A shown list lays out every row after each step: a fixed number of steps keeps that linear.
-    if (isVisible())
-        return rowsThisStep >= rowsPerFillStep(total);
-    return step.hasExpired(kFillStepMs);
-}
-
-bool ListBoxControl::LayOutFilledRows(bool last)
-{
-    // A shown list lays itself out after every change.
-    if (isVisible())
-        return false;
-    const int rows = m_model->count();
-    if (rows < m_rowsLaidOut)
-        m_rowsLaidOut = 0;
-    if (rows == m_rowsLaidOut || (!last && rows - m_rowsLaidOut < m_rowsLaidOut / 8))
-        return false;
-    doItemsLayout();
-    m_rowsLaidOut = rows;
-    return true;
-}
-
 void ListBoxControl::AddFolder(const QString& text)
 {
     const int position = nextRowPosition();

@@ -234,9 +234,21 @@ void ListBoxModel::releaseRows()
         m_store.clear();
         return;
     }
-    auto rows = std::make_shared<std::vector<Row>>(std::move(m_store));
-    m_store.clear();
+    auto rows = std::make_shared<RowStore>(std::move(m_store));
+    m_store = RowStore();
     QThreadPool::globalInstance()->start([rows] { rows->clear(); });
+}
+
+void ListBoxModel::RowStore::push_back(Row&& row)
+{
+    if (m_blocks.empty() || m_blocks.back().size() == kBlockRows) {
+        m_blocks.emplace_back();
+        // The first block grows as a small list needs it; the others are made whole.
+        if (m_blocks.size() > 1)
+            m_blocks.back().reserve(kBlockRows);
+    }
+    m_blocks.back().push_back(std::move(row));
+    ++m_size;
 }
 
 void ListBoxModel::setColumns(int count)
@@ -379,8 +391,6 @@ void ListBoxModel::insertTexts(int position, const QStringList& texts, int depth
             m_freeSlots.pop_back();
             m_store[static_cast<size_t>(places.back())] = makeRow(text);
         } else {
-            if (m_store.size() == m_store.capacity())
-                m_store.reserve(std::max(m_store.size() + static_cast<size_t>(added), m_store.capacity() * 2));
             places.push_back(static_cast<int>(m_store.size()));
             m_store.push_back(makeRow(text));
         }
@@ -420,8 +430,7 @@ void ListBoxModel::removeAll()
 {
     ++m_revision;
     beginResetModel();
-    // The arrays keep their size: a list is mostly filled again with about as many rows. A large
-    // one goes whole.
+    // The order keeps its size: a list is mostly filled again with about as many rows.
     releaseRows();
     m_order.clear();
     m_freeSlots.clear();
@@ -473,8 +482,7 @@ ListBoxModel::FlatTexts ListBoxModel::textsOf(int column) const
 {
     FlatTexts texts;
     texts.stored.reserve(static_cast<qsizetype>(m_store.size()));
-    for (const Row& row : m_store)
-        texts.stored.append(cellOf(row, column).text);
+    m_store.forEach([&texts, column](const Row& row) { texts.stored.append(cellOf(row, column).text); });
     texts.order = m_order;
     return texts;
 }

@@ -57,7 +57,7 @@ public:
     // The first row after the row's children (and theirs).
     int subtreeEnd(int row) const;
 
-    // Room for more rows, so that a fill in steps never moves the rows it has added.
+    // Room for more rows: the order of the rows is sized once for a fill whose length is known.
     void reserve(qsizetype more);
     // Inserts rows of one cell each at position, all at the depth given.
     void insertTexts(int position, const QStringList& texts, int depth, bool folder = false);
@@ -108,6 +108,34 @@ private:
         bool expanded = false;
     };
 
+    // The rows in blocks of kBlockRows: a store that grows adds a block and never moves the rows
+    // it holds, so adding rows costs only the rows added.
+    class RowStore {
+    public:
+        size_t size() const { return m_size; }
+        Row& operator[](size_t i) { return m_blocks[i / kBlockRows][i % kBlockRows]; }
+        const Row& operator[](size_t i) const { return m_blocks[i / kBlockRows][i % kBlockRows]; }
+        void push_back(Row&& row);
+        void reserve(size_t rows) { m_blocks.reserve((rows + kBlockRows - 1) / kBlockRows); }
+        void clear()
+        {
+            m_blocks.clear();
+            m_size = 0;
+        }
+        template <typename Visit> void forEach(const Visit& visit) const
+        {
+            for (const std::vector<Row>& block : m_blocks) {
+                for (const Row& row : block)
+                    visit(row);
+            }
+        }
+
+    private:
+        static constexpr size_t kBlockRows = 4096;
+        std::vector<std::vector<Row>> m_blocks;
+        size_t m_size = 0;
+    };
+
     // Empties the store; a large one is freed on a worker thread.
     void releaseRows();
     // The row's side storage, made when it had none.
@@ -122,7 +150,7 @@ private:
 
     // The rows where they are stored, the slot of each row shown in turn, and the slots rows
     // removed from the middle left free; sorting and inserting move slot numbers, never rows.
-    std::vector<Row> m_store;
+    RowStore m_store;
     std::vector<int> m_order;
     std::vector<int> m_freeSlots;
     int m_columnCount = 1;

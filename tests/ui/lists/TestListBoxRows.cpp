@@ -281,6 +281,78 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, w.list->Cell(0, 0));
     }
 
+    // Rows go in and out of a long list in any order: each row keeps its own text and tag, the
+    // rows added later taking the places the removed ones left.
+    void rowsComeAndGoInALongList()
+    {
+        ListWindow w;
+        QStringList texts;
+        const auto add = [&](int from, int count) {
+            QStringList added;
+            for (int i = from; i < from + count; ++i)
+                added.append(QStringLiteral("row %1").arg(i));
+            const int first = w.list->RowCount();
+            w.list->AddRows(added);
+            for (int i = 0; i < count; ++i)
+                w.list->setCellTag(first + i, 0, from + i);
+            texts += added;
+        };
+        add(0, 5000);
+        add(5000, 5000);
+        w.list->RemoveRows(4090, 20);
+        texts.remove(4090, 20);
+        w.list->RemoveRows(0, 10);
+        texts.remove(0, 10);
+        add(10000, 100);
+        w.list->InsertRow(3, QStringLiteral("row 20000"));
+        w.list->setCellTag(3, 0, 20000);
+        texts.insert(3, QStringLiteral("row 20000"));
+
+        QCOMPARE(firstColumn(*w.list), texts);
+        for (int row = 0; row < w.list->RowCount(); ++row) {
+            if (w.list->CellTag(row, 0).toString() != texts.at(row).mid(4))
+                QFAIL(
+                    qPrintable(QStringLiteral("row %1 has the tag %2").arg(row).arg(w.list->CellTag(row, 0).toInt())));
+        }
+    }
+
+    void keysMoveTheSelectionByRows_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        // The list shows ten rows of 20 pixels.
+        QTest::newRow("Down") << 4 << int(Qt::Key_Down) << 5;
+        QTest::newRow("Down on the last row") << 49 << int(Qt::Key_Down) << 49;
+        QTest::newRow("Up") << 4 << int(Qt::Key_Up) << 3;
+        QTest::newRow("Up on the first row") << 0 << int(Qt::Key_Up) << 0;
+        QTest::newRow("Page Down") << 4 << int(Qt::Key_PageDown) << 14;
+        QTest::newRow("Page Down near the end") << 45 << int(Qt::Key_PageDown) << 49;
+        QTest::newRow("Page Up") << 24 << int(Qt::Key_PageUp) << 14;
+        QTest::newRow("Page Up near the start") << 4 << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("Home") << 24 << int(Qt::Key_Home) << 0;
+        QTest::newRow("End") << 24 << int(Qt::Key_End) << 49;
+        QTest::newRow("Left stays") << 24 << int(Qt::Key_Left) << 24;
+        QTest::newRow("Right stays") << 24 << int(Qt::Key_Right) << 24;
+    }
+
+    void keysMoveTheSelectionByRows()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        QStringList texts;
+        for (int i = 0; i < 50; ++i)
+            texts.append(QStringLiteral("row %1").arg(i));
+        ListWindow w(texts);
+        w.show();
+        w.list->setFocus();
+        w.list->setListIndex(from);
+        QTest::keyClick(w.list, Qt::Key(key));
+        QCOMPARE(w.list->ListIndex(), to);
+        QCOMPARE(w.list->SelCount(), 1);
+    }
+
     void cellsBeyondTheColumnsKeepWhatIsSetInThem()
     {
         ListWindow w({"a"});
