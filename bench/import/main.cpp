@@ -155,7 +155,7 @@ Watched watched(const std::function<void()>& work)
 {
     bench::EventLoopWatch watch;
     watch.setStep([] { return DBGlobals::MyDB && DBGlobals::MyDB->InUnit(); });
-    watch.setSpan([] { return DBGlobals::MyDB && DBGlobals::MyDB->LinksDb && DBGlobals::MyDB->LinksDb->committing(); });
+    watch.setSpan([] { return DBGlobals::MyDB && DBGlobals::MyDB->ReadsWait(); });
     watch.start();
     Watched timed;
     timed.shownMs = millisecondsOf([&] {

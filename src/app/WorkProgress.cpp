@@ -1,6 +1,7 @@
 #include "app/WorkProgress.h"
 
 #include "db/cDB.h"
+#include "framework/Localization.h"
 #include "framework/widgets/WindowActivation.h"
 
 #include <QApplication>
@@ -97,7 +98,8 @@ void WorkProgress::finish()
         QGuiApplication::restoreOverrideCursor();
     }
     // The window the work ran in is the user's again, as it was before the dialog came up, also
-    // where the window system took the dialog's focus back without saying so.
+    // where the window system took the dialog's focus back without saying so; not where the user
+    // went to another program meanwhile.
     fw::activateWhenNoneActive(m_window);
     m_hold.reset();
 }
@@ -197,9 +199,39 @@ void WorkProgress::waitOut(const std::function<bool()>& ended)
     wait(ended, false);
 }
 
-std::function<void(const std::function<bool()>& ended)> WorkProgress::commitWait()
+QString WorkProgress::kFileInUse()
 {
-    return [this](const std::function<bool()>& ended) { waitOut(ended); };
+    return fw::Localization::lookup(
+        QStringLiteral("WorkProgress.kFileInUse"),
+        QStringLiteral("The project file is in use by another program. The work goes on when it is free."));
+}
+
+SQLiteDatabase::CommitWait WorkProgress::commitWait()
+{
+    return [this](SQLiteDatabase::CommitProgress& commit) { waitForCommit(commit); };
+}
+
+void WorkProgress::waitForCommit(SQLiteDatabase::CommitProgress& commit)
+{
+    const QString label = m_dialog ? m_dialog->labelText() : QString();
+    bool told = false;
+    advance(m_done);
+    // Sleeps until something happens, and looks again at least this often.
+    QTimer wake;
+    wake.start(kYieldMs);
+    while (!commit.ended()) {
+        if (m_cancelled)
+            commit.giveUp();
+        const bool waiting = commit.lockWaitMs() >= kTellLockAfterMs;
+        if (m_dialog && waiting != told) {
+            told = waiting;
+            m_dialog->setLabelText(waiting ? label + QStringLiteral("\n\n") + kFileInUse() : label);
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        yield(m_done);
+    }
+    if (m_dialog && told)
+        m_dialog->setLabelText(label);
 }
 
 bool WorkProgress::wait(const std::function<bool()>& ready, bool cancellable)

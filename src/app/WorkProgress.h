@@ -15,6 +15,8 @@
 //
 // The work reports how far it got through advance(); the answer tells it whether to go on.
 
+#include "db/SQLiteDatabase.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -44,10 +46,12 @@ public:
     // (false): for work that must wait for other work to end first.
     bool waitUntil(const std::function<bool()>& ready);
     // The same until ended answers true, whatever the user does meanwhile: for a step that can't
-    // be cancelled once begun, such as the commit that ends the work's unit (cDB::FinishUnit),
-    // which commitWait hands to the database.
+    // be cancelled once begun.
     void waitOut(const std::function<bool()>& ended);
-    std::function<void(const std::function<bool()>& ended)> commitWait();
+    // The wait for the commit that ends the work's unit (cDB::FinishUnit), run off this thread.
+    // Once it has waited about a second for another program's lock on the file, the progress
+    // says so; Cancel gives that wait up, and the work is undone.
+    SQLiteDatabase::CommitWait commitWait();
     // While another unit of work of db waits for the event loop between its steps (a reply stored
     // in slices), waits for it to end, so the work's own unit can begin. False when the user
     // cancelled meanwhile.
@@ -67,6 +71,10 @@ public:
     static constexpr int kYieldMs = 40;
     // How long the work goes on before the dialog appears.
     static constexpr int kShowAfterMs = 1000;
+    // How long the commit waits for another program's lock before the progress says so.
+    static constexpr int kTellLockAfterMs = 1000;
+    // Added to the progress's label while the commit waits for the file.
+    static QString kFileInUse();
     // Tests bring the dialog on screen from the first turn (0) or never (-1); kShowAfterMs
     // otherwise.
     static void setShowAfterMs(int ms);
@@ -74,6 +82,7 @@ public:
 private:
     void yield(qint64 done);
     bool wait(const std::function<bool()>& ready, bool cancellable);
+    void waitForCommit(SQLiteDatabase::CommitProgress& commit);
     void beginModal();
     // Centres the dialog over the work's window, as the sheets and message boxes are.
     void placeOverWindow();

@@ -25,10 +25,14 @@ KeywordSteps KeywordSteps::topLevel(qint64 urlId)
 KeywordSteps::Outcome KeywordSteps::next(QStringList& texts, QList<qint64>& ids)
 {
     DBKeyword* db = DBGlobals::MyDB.get();
-    if (!db || m_connection == 0 || db->changeMark().connection != m_connection)
+    if (!db || m_connection == 0)
         return Outcome::End;
+    // Looked at before anything that reaches SQLite: while a unit's commit runs off this thread,
+    // even the change mark would wait for it.
     if (db->UnitWaits())
         return Outcome::Rows;
+    if (db->changeMark().connection != m_connection)
+        return Outcome::End;
     const qsizetype before = ids.size();
     const bool read = m_kind == Kind::Organizer
         ? db->GetSelectedKeywordsForUrlIDAfter(m_urlId, m_after, kPieceRows, texts, ids, m_condition, m_values)

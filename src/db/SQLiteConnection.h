@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <sqlite3.h>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
@@ -30,6 +31,24 @@ struct SQLiteConnection {
     // How long a statement waits for another program's lock, timed from its first meeting.
     int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
     QElapsedTimer busySince;
+
+    // A COMMIT of this connection runs: of a write transaction's statements, only it waits for
+    // another program's lock (see waitForLock).
+    std::atomic<bool> committing = false;
+    // The lock wait of a commit off the connection's thread, for the thread that turns the event
+    // loop meanwhile: when it began and when it last went on waiting (steady clock, ms; -1 when
+    // none), and whether the user has given it up.
+    std::atomic<qint64> lockWaitBegan = -1;
+    std::atomic<qint64> lockWaitSeen = -1;
+    std::atomic<bool> giveUpWait = false;
+
+    // The steady clock the lock wait is timed on, in milliseconds.
+    static qint64 nowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 
     static quint64 nextSerial()
     {

@@ -40,6 +40,18 @@ QByteArray shortestText(double value)
     return QByteArray(buffer, result.ptr - buffer);
 }
 
+// Whether a statement that meets another program's lock waits for it. Inside our own write
+// transaction, a statement other than the commit meets one only to spill the pages it changed
+// into the file while the other program reads: SQLite then keeps them in memory and goes on, so
+// long work never sleeps on the window's thread. The commit waits, unless the user gave it up;
+// so does a statement outside a transaction, which commits itself.
+bool waitsForLock(const SQLiteConnection& c)
+{
+    if (c.committing)
+        return !c.giveUpWait;
+    return !c.db || sqlite3_get_autocommit(c.db) || sqlite3_txn_state(c.db, nullptr) != SQLITE_TXN_WRITE;
+}
+
 // SQLite's busy time-out, but the file check, which copies the file through this connection on a
 // thread of its own, is answered at once: it times its own waits without holding the connection
 // (and with it the window's statements) meanwhile.
@@ -48,15 +60,20 @@ int waitForLock(void* connection, int count)
     if (ProjectFileCheck::onCheckThread())
         return 0;
     auto* c = static_cast<SQLiteConnection*>(connection);
+    if (!waitsForLock(*c))
+        return 0;
     // SQLite counts from 0 again at every step of a statement of this thread.
-    if (count == 0)
+    if (count == 0) {
         c->busySince.start();
+        c->lockWaitBegan = SQLiteConnection::nowMs();
+    }
     const qint64 left = c->busyTimeoutMs - c->busySince.elapsed();
     if (left <= 0)
         return 0;
     static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const int delay = kDelaysMs[std::min<size_t>(size_t(count), std::size(kDelaysMs) - 1)];
     sqlite3_sleep(int(std::min<qint64>(delay, left)));
+    c->lockWaitSeen = SQLiteConnection::nowMs();
     return 1;
 }
 
@@ -214,7 +231,7 @@ void SQLiteDatabase::startCheck(std::function<void(const QString&)> onDamaged,
     m_afterVerdict.clear();
     m_check = std::make_unique<ProjectFileCheck>(m_file, m_connection->db, m_busyTimeoutMs, [this] {
         // Its damage closes the connection: not under a commit running off this thread.
-        if (m_committing)
+        if (m_committer.joinable())
             m_verdictWaits = true;
         else
             waitForCheck();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -95,7 +96,8 @@ public:
     void close();
 
     // How long a statement or a commit waits for another program's lock on the file before it
-    // fails with "database is locked".
+    // fails with "database is locked". Inside a write transaction only the commit waits: the
+    // pages SQLite would write into the file before it stay in memory while the file is locked.
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds);
 
@@ -134,16 +136,38 @@ public:
     // only when they fail, so the error of the statement before stays readable.
     bool commit();
     bool rollback();
-    // Turns this thread's event loop until ended answers true; the caller's modality keeps the
+    // A commit running off this thread, as the wait that turns this thread's event loop meanwhile
+    // sees it.
+    class CommitProgress {
+    public:
+        bool ended() const;
+        // How long the commit has been waiting for another program's lock on the file; 0 while it
+        // is not waiting (it has the lock, or has not met one).
+        qint64 lockWaitMs() const;
+        // The user gives the wait for the lock up: the commit then fails with SQLITE_INTERRUPT
+        // and the transaction stays for the caller to undo. Too late once the commit has the lock.
+        void giveUp();
+
+    private:
+        friend class SQLiteDatabase;
+        CommitProgress(const std::atomic<bool>& ended, SQLiteConnection& connection)
+            : m_ended(ended)
+            , m_connection(connection)
+        {
+        }
+        const std::atomic<bool>& m_ended;
+        SQLiteConnection& m_connection;
+    };
+    // Turns this thread's event loop until the commit has ended; the caller's modality keeps the
     // user's input away meanwhile.
-    using CommitWait = std::function<void(const std::function<bool()>& ended)>;
+    using CommitWait = std::function<void(CommitProgress& commit)>;
     // The same commit, run on a thread of its own while wait turns this thread's event loop, so a
-    // large one doesn't stop the windows; it returns once the commit has ended (at once without
-    // a wait). Meanwhile this thread must not use the connection: a statement would wait for the
-    // commit on SQLite's lock. A verdict of the file check that comes meanwhile is delivered after.
+    // large one, or one that waits for another program's lock, doesn't stop the windows; it
+    // returns once the commit has ended (at once without a wait). Meanwhile this thread must not
+    // use the connection: a statement would wait for the commit on SQLite's lock (cDB's units
+    // keep every read of the window's behind their gate). A verdict of the file check that comes
+    // meanwhile is delivered after.
     bool commit(const CommitWait& wait);
-    // Whether a commit runs off this thread.
-    bool committing() const { return m_committing; }
 
     // SQLite's own answer whether a transaction is open: after some failed statements (a full
     // disk, say) it has rolled the whole transaction back.
@@ -243,7 +267,6 @@ private:
     std::vector<std::function<void()>> m_afterVerdict;
     // The off-thread commit; close() waits for it.
     std::thread m_committer;
-    bool m_committing = false;
     // A verdict came while committing.
     bool m_verdictWaits = false;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;

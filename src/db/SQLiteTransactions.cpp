@@ -32,7 +32,34 @@ bool SQLiteDatabase::commit()
     // A check reading the file itself would hold the commit back: it gives way first.
     if (m_check && inTransaction())
         m_check->beforeWrite();
-    return finishTransaction("COMMIT");
+    const std::shared_ptr<SQLiteConnection> connection = m_connection;
+    if (connection)
+        connection->committing = true;
+    const bool committed = finishTransaction("COMMIT");
+    if (connection)
+        connection->committing = false;
+    return committed;
+}
+
+bool SQLiteDatabase::CommitProgress::ended() const
+{
+    return m_ended;
+}
+
+qint64 SQLiteDatabase::CommitProgress::lockWaitMs() const
+{
+    // The busy handler looks again at least every 100 ms while it waits.
+    static constexpr qint64 kStillWaitingMs = 250;
+    const qint64 began = m_connection.lockWaitBegan;
+    const qint64 seen = m_connection.lockWaitSeen;
+    if (m_ended || began < 0 || seen < began || SQLiteConnection::nowMs() - seen > kStillWaitingMs)
+        return 0;
+    return SQLiteConnection::nowMs() - began;
+}
+
+void SQLiteDatabase::CommitProgress::giveUp()
+{
+    m_connection.giveUpWait = true;
 }
 
 bool SQLiteDatabase::commit(const CommitWait& wait)
@@ -49,8 +76,12 @@ bool SQLiteDatabase::commit(const CommitWait& wait)
     };
     const auto outcome = std::make_shared<Outcome>();
     QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
-    sqlite3* const db = m_connection->db;
-    m_committing = true;
+    SQLiteConnection& connection = *m_connection;
+    connection.giveUpWait = false;
+    connection.lockWaitBegan = -1;
+    connection.lockWaitSeen = -1;
+    connection.committing = true;
+    sqlite3* const db = connection.db;
     m_committer = std::thread([outcome, db, loop] {
         char* message = nullptr;
         outcome->code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message);
@@ -62,13 +93,18 @@ bool SQLiteDatabase::commit(const CommitWait& wait)
         if (loop)
             loop->wakeUp();
     });
-    wait([&outcome] { return outcome->ended.load(); });
+    CommitProgress progress(outcome->ended, connection);
+    wait(progress);
     if (m_committer.joinable())
         m_committer.join();
-    m_committing = false;
+    connection.committing = false;
     if (std::exchange(m_verdictWaits, false) && m_check)
         QMetaObject::invokeMethod(
             m_check.get(), [this] { waitForCheck(); }, Qt::QueuedConnection);
+    if (outcome->code == SQLITE_BUSY && connection.giveUpWait) {
+        setError(SQLITE_INTERRUPT, QStringLiteral("the wait for another program's lock was given up"));
+        return false;
+    }
     if (outcome->code != SQLITE_OK) {
         setError(outcome->code, outcome->message);
         return false;

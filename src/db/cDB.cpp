@@ -6,6 +6,7 @@
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,6 +317,7 @@ const char kOperationSavepoint[] = "pomrith_operation";
 // SQLite's codes for a busy file and for a transaction that was rolled back.
 constexpr int kBusy = 5;
 constexpr int kAbort = 4;
+constexpr int kInterrupted = 9;
 
 } // namespace
 
@@ -427,6 +429,7 @@ bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
     if (damaged)
         tellUnitNotKept();
     runWaiting();
+    postWaitingReads();
     return committed;
 }
 
@@ -442,8 +445,11 @@ bool cDB::commitOrUndo(const SQLiteDatabase::CommitWait& wait)
     const QString message = LinksDb->errorMessage();
     LinksDb->rollback();
     LastErrorCode = code;
-    if (!damageFound(code, message))
-        say(errorText(code, message));
+    // The user gave up the wait for the file: undone, as asked, with nothing to tell.
+    if (code == kInterrupted || damageFound(code, message))
+        return false;
+    say(code == kBusy && m_projectFile ? kNotKeptFileInUse().arg(QDir::toNativeSeparators(DataBaseFile))
+                                       : errorText(code, message));
     return false;
 }
 
@@ -482,6 +488,24 @@ void cDB::WhenFree(std::function<void()> write)
         m_waiting.push_back(std::move(write));
     else
         write();
+}
+
+void cDB::WhenReadable(std::function<void()> read)
+{
+    if (ReadsWait())
+        m_readsWaiting.push_back(std::move(read));
+    else
+        read();
+}
+
+void cDB::postWaitingReads()
+{
+    for (std::function<void()>& read : std::exchange(m_readsWaiting, {})) {
+        if (QCoreApplication* const app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(read), Qt::QueuedConnection);
+        else
+            read();
+    }
 }
 
 void cDB::runWaiting()

@@ -64,6 +64,9 @@ public:
     static QString kSQLiteReadOnly();
     // Shown, with the file's path, when another program holds the project file past the wait.
     static QString kFileInUse();
+    // Shown, with the file's path, when work could not be committed because another program
+    // held the project file past the wait: it has been undone.
+    static QString kNotKeptFileInUse();
     // Ends the last message of an open at start-up that failed: the program can't go on without
     // its project file.
     static QString kApplicationQuits();
@@ -180,6 +183,16 @@ public:
     // Whether a write now would come from elsewhere into an open unit (or one being committed).
     bool UnitWaits() const { return m_unit == Unit::Yielded || m_unit == Unit::Ending; }
 
+    // The gate for reads on this thread. While a unit's commit runs off it (FinishUnit given a
+    // wait), the connection is the commit's: a read would wait inside SQLite until the commit
+    // ends, up to the busy time-out, and the window with it. Every read the windows make that
+    // may come meanwhile (a fill's step, a badge's count, an activation, a reply) passes here:
+    // ReadsWait() tells whether it must wait; WhenReadable(read) runs read now, or on a turn of
+    // the event loop once the commit has ended, when the work that committed has gone on with
+    // what it stored. The commit's state is held here only.
+    bool ReadsWait() const { return m_unit == Unit::Ending; }
+    void WhenReadable(std::function<void()> read);
+
 protected:
     virtual void CreateTables();
     virtual void VersionUpdated();
@@ -268,6 +281,7 @@ private:
     // A unit's end passes its wait on to the commit.
     bool commitOrUndo(const SQLiteDatabase::CommitWait& wait = {});
     void runWaiting();
+    void postWaitingReads();
 
     // Ending: the unit's commit runs off this thread.
     enum class Unit { None, Working, Yielded, Ending };
@@ -276,6 +290,7 @@ private:
     // Counts the units begun, so a yield ends only for the unit it began in.
     quint64 m_unitSerial = 0;
     std::vector<std::function<void()>> m_waiting;
+    std::vector<std::function<void()>> m_readsWaiting;
 
     std::optional<QMap<QString, QString>> SiteOptions;
     // True once the options came from the file (or the file is our own new one): only then may

@@ -87,6 +87,14 @@ QString cDB::kFileInUse()
                        "is done with it. The application will now quit."));
 }
 
+QString cDB::kNotKeptFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kNotKeptFileInUse"),
+        QStringLiteral("The work was not kept: the project file \"%1\" stayed in use by another program. Try again "
+                       "when that program is done with it."));
+}
+
 QString cDB::kFileUnchecked()
 {
     return fw::Localization::lookup(

@@ -337,10 +337,9 @@ void WNDMain::askSiteCount(qint64 id)
 
 void WNDMain::readSiteCounts()
 {
-    // While a unit's commit runs off this thread a read would wait for it, and the window with
-    // it: the counts are read once the unit has ended.
-    if (MyDB().LinksDb && MyDB().LinksDb->committing()) {
-        MyDB().WhenFree([self = QPointer<WNDMain>(this)] {
+    // While a unit's commit runs off this thread, the counts are read once it has ended.
+    if (MyDB().ReadsWait()) {
+        MyDB().WhenReadable([self = QPointer<WNDMain>(this)] {
             if (self)
                 self->readSiteCounts();
         });
@@ -387,6 +386,14 @@ void WNDMain::LSTURLs_Change()
 
 void WNDMain::refreshKeywords(bool sortWhenFilled)
 {
+    // While a unit's commit runs off this thread, the list is read once it has ended.
+    if (MyDB().ReadsWait()) {
+        MyDB().WhenReadable([self = QPointer<WNDMain>(this), sortWhenFilled] {
+            if (self)
+                self->refreshKeywords(sortWhenFilled);
+        });
+        return;
+    }
     const qint64 site = SelectedURLId();
     enableSiteItems(LSTURLs->ListIndex() >= 0);
     if (site == 0) {

@@ -598,12 +598,21 @@ void WNDResearch::readReply(const QByteArray& content, const InternetHeaders& he
     auto* watcher = new QFutureWatcher<std::shared_ptr<YahooResultParses>>(this);
     mReplyWatcher = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, content] {
-        mReplyWatcher = nullptr;
-        watcher->deleteLater();
-        const std::shared_ptr<YahooResultParses> reply = watcher->result();
-        const bool handled = SocketMode == 2 ? handleTermReply(content, *reply) : handleRelatedReply(content, *reply);
-        if (handled)
-            ++SocketMode;
+        // The reply reads the database: while a unit's commit runs off this thread, it is
+        // handled once the commit has ended. Its store waits for any unit of its own accord.
+        MyDB().WhenReadable([self = QPointer<WNDResearch>(this), watcher = QPointer<QObject>(watcher), content] {
+            // A reply dropped meanwhile stays unheard.
+            if (!self || !watcher || self->mReplyWatcher != watcher)
+                return;
+            self->mReplyWatcher = nullptr;
+            watcher->deleteLater();
+            const std::shared_ptr<YahooResultParses> reply =
+                static_cast<QFutureWatcher<std::shared_ptr<YahooResultParses>>*>(watcher.data())->result();
+            const bool handled = self->SocketMode == 2 ? self->handleTermReply(content, *reply)
+                                                       : self->handleRelatedReply(content, *reply);
+            if (handled)
+                ++self->SocketMode;
+        });
     });
     watcher->setFuture(QtConcurrent::run([content, charset = headerCharset(headers)] {
         auto reply = std::make_shared<YahooResultParses>();

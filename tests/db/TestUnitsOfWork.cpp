@@ -120,7 +120,8 @@ private slots:
             reader = readingProgram();
             QVERIFY(reader);
             answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids);
-            QVERIFY(TestDoubles::messages().value(0).message.contains(QStringLiteral("database is locked")));
+            QCOMPARE(TestDoubles::messages().value(0).message,
+                     cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(path())));
             QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(reader);
             break;
@@ -220,7 +221,8 @@ private slots:
 
         QVERIFY(!answered);
         QCOMPARE(TestDoubles::messages().size(), 1);
-        QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+        QCOMPARE(TestDoubles::messages().at(0).message,
+                     cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(path())));
         QVERIFY(!inTransactionAtMessage);
         QVERIFY(stored);
         QVERIFY(!db().LinksDb->inTransaction());
@@ -268,11 +270,12 @@ private slots:
             // The other program is done while the user reads.
             sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
         });
-        const SQLiteDatabase::CommitWait wait = [&](const std::function<bool()>& ended) {
+        const SQLiteDatabase::CommitWait wait = [&](SQLiteDatabase::CommitProgress& commit) {
+            const auto ended = [&commit] { return commit.ended(); };
             events << QStringLiteral("commit begun");
             QTimer::singleShot(0, [&] {
                 events << QStringLiteral("event loop turned");
-                committingAtTurn = db().LinksDb->committing() && db().UnitWaits() && !ended();
+                committingAtTurn = db().ReadsWait() && db().UnitWaits() && !ended();
                 db().WhenFree([&] {
                     events << QStringLiteral("queued write");
                     freeAtWrite = !db().LinksDb->inTransaction();
@@ -303,7 +306,8 @@ private slots:
         QVERIFY(freeAtWrite);
         QVERIFY(stored);
         if (refused) {
-            QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+            QCOMPARE(TestDoubles::messages().at(0).message,
+                     cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(path())));
             QVERIFY(undoneAtMessage);
         }
         // No transaction and no lock outlive the unit; the file holds what was reported.

@@ -6,6 +6,7 @@
 #include "research/SuggestionStore.h"
 #include "testlib/TestMain.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QStringEncoder>
 
@@ -395,7 +396,8 @@ private slots:
 
         WNDResearch* w = f.show(site);
         QVERIFY(f.waitForMessages(1));
-        QVERIFY(TestDoubles::messageTexts().value(0).contains(QStringLiteral("database is locked")));
+        QCOMPARE(TestDoubles::messageTexts().value(0),
+                 cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f.databaseFile())));
         QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(reader);
         QVERIFY(!WNDStatus::existing());

@@ -9,11 +9,15 @@
 
 #include "app/WorkProgress.h"
 #include "framework/widgets/WidgetServices.h"
+#include "framework/widgets/WindowActivation.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
 #include "ui/floating/FWPushbutton.h"
+#include "ui/lists/SteppedFill.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -30,6 +34,39 @@ namespace {
 enum class Work { Import, BulkChange };
 enum class Fault { RefusedStatement, RefusedCommit };
 enum class Answer { Return, Click };
+enum class Ending { ReaderGoes, Cancel, TimeOut };
+
+// The longest time the event loop went without a turn while it was watched.
+class EventLoopGaps : public QObject {
+public:
+    EventLoopGaps()
+    {
+        connect(&m_tick, &QTimer::timeout, this, [this] { turn(); });
+    }
+
+    bool started() const { return m_since.isValid(); }
+
+    void start()
+    {
+        m_since.start();
+        m_tick.start(10);
+    }
+
+    void stop()
+    {
+        if (m_tick.isActive())
+            turn();
+        m_tick.stop();
+    }
+
+    qint64 longestMs = 0;
+
+private:
+    void turn() { longestMs = std::max(longestMs, m_since.restart()); }
+
+    QTimer m_tick;
+    QElapsedTimer m_since;
+};
 
 // One message box as it came up: its text, whether the work's progress was still there, and
 // whether the pointer still showed the busy cursor.
@@ -94,6 +131,7 @@ private:
 Q_DECLARE_METATYPE(Work)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(Ending)
 
 class TestLongWork : public QObject {
     Q_OBJECT
@@ -136,6 +174,19 @@ class TestLongWork : public QObject {
         return sheet;
     }
 
+    // Another program that reads the file and keeps its read transaction open.
+    sqlite3* readingProgram()
+    {
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(f->databaseFile()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr)
+                != SQLITE_OK
+            || sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(reader);
+            return nullptr;
+        }
+        return reader;
+    }
+
     // Encloses every keyword the tools window lists in brackets.
     void bulkChange()
     {
@@ -154,6 +205,7 @@ private slots:
     void cleanup()
     {
         WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
+        fw::removeWindowReactivation();
         TestDoubles::install();
         testlib::closeWindow(m_tools);
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
@@ -197,11 +249,8 @@ private slots:
                       QStringLiteral("suggested"));
         } else {
             f->db().LinksDb->setBusyTimeout(50);
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(f->databaseFile()).constData(), &reader, SQLITE_OPEN_READONLY,
-                                     nullptr),
-                     SQLITE_OK);
-            QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr),
-                     SQLITE_OK);
+            reader = readingProgram();
+            QVERIFY(reader);
         }
         BoxAnswerer boxes(answer);
         QPointer<WNDImportKeywords> sheet;
@@ -218,9 +267,10 @@ private slots:
         for (const Seen& box : std::as_const(boxes.seen))
             duringProgress.append(box.duringProgress);
         QVERIFY(!boxes.seen.isEmpty());
-        QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
         if (fault == Fault::RefusedCommit)
-            QVERIFY(boxes.seen.at(0).text.contains(QStringLiteral("database is locked")));
+            QCOMPARE(boxes.seen.at(0).text, cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile())));
+        else
+            QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
         // Then the work says that nothing of it was kept.
         QCOMPARE(boxes.seen.size(), 2);
         QCOMPARE(boxes.seen.at(1).text,
@@ -416,11 +466,8 @@ private slots:
         const QString badgeBefore = w->LSTURLs->onGetButtonCaption(1);
         QCOMPARE(badgeBefore, QString::number(db.GetKeywordCountForURL(m_site)));
         db.LinksDb->setBusyTimeout(2000);
-        sqlite3* reader = nullptr;
-        QCOMPARE(
-            sqlite3_open_v2(QFile::encodeName(f->databaseFile()).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3* reader = readingProgram();
+        QVERIFY(reader);
 
         QStringList events;
         bool modalDuringCommit = false;
@@ -428,7 +475,7 @@ private slots:
         bool changedAtWrite = false;
         QTimer look;
         connect(&look, &QTimer::timeout, w, [&] {
-            if (!db.LinksDb->committing() || !events.isEmpty())
+            if (!db.ReadsWait() || !events.isEmpty())
                 return;
             events << QStringLiteral("turn during the commit");
             modalDuringCommit = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) && busyCursor();
@@ -521,6 +568,188 @@ private slots:
         } else {
             QCOMPARE(keywordsInFile(), (QList<QStringList>{{"[kept]"}, {"parent"}}));
         }
+    }
+
+    void anImportWaitsForAnotherProgramsReadLock_data()
+    {
+        QTest::addColumn<Ending>("ending");
+        QTest::newRow("the other program lets go") << Ending::ReaderGoes;
+        QTest::newRow("the user cancels the wait") << Ending::Cancel;
+        QTest::newRow("the wait outlasts the busy time-out") << Ending::TimeOut;
+    }
+
+    // Another program holds a read transaction on the file while an import runs. The import's
+    // pages no longer fit SQLite's cache, which would write them into the file, and the commit
+    // needs the file to itself: the window answers all along, the progress says after about a
+    // second what it waits for, and the import is kept whole once the reader goes, or nothing of
+    // it when the user cancels or the wait outlasts the busy time-out (which says so).
+    void anImportWaitsForAnotherProgramsReadLock()
+    {
+        QFETCH(Ending, ending);
+        WorkProgress::setShowAfterMs(0);
+        WNDMain* w = openOnSite();
+        DBKeyword& db = f->db();
+        const QList<QStringList> before = keywordsInFile();
+        // A cache of a few pages, which the import outgrows.
+        QVERIFY(db.LinksDb->execute(QStringLiteral("PRAGMA cache_size=30")));
+        db.LinksDb->setBusyTimeout(ending == Ending::TimeOut ? 300 : 10000);
+        sqlite3* reader = readingProgram();
+        QVERIFY(reader);
+
+        QByteArray list;
+        QList<QStringList> imported = before;
+        for (int i = 0; i < 5000; ++i) {
+            list += "waiting keyword " + QByteArray::number(i) + "\n";
+            imported.append({QStringLiteral("waiting keyword %1").arg(i)});
+        }
+        static constexpr qint64 kAnswersWithinMs = 1000;
+        EventLoopGaps gaps;
+        int unitTurns = 0;
+        bool told = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            // From the unit's turns once its progress is up and drawn: neither the sheet's own
+            // reading of the list nor drawing the run's first dialog is any part of it.
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && db.InUnit() && ++unitTurns == 3)
+                gaps.start();
+            // The window stopped: the other program lets go, so the test ends soon and says so.
+            if (gaps.longestMs >= kAnswersWithinMs)
+                sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            if (told || !progress || !progress->labelText().contains(WorkProgress::kFileInUse()))
+                return;
+            told = true;
+            gaps.stop();
+            if (ending == Ending::ReaderGoes) {
+                sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            } else if (ending == Ending::Cancel) {
+                auto* button = progress->findChild<QPushButton*>();
+                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(progress, button->rect().center()));
+            }
+        });
+        look.start(0);
+        import(w, list);
+        look.stop();
+        gaps.stop();
+        sqlite3_close(reader);
+
+        // A statement that waited for the lock would stop the window for the busy time-out;
+        // between two turns there are only a few hundred inserts.
+        QVERIFY(gaps.started());
+        QVERIFY2(gaps.longestMs < kAnswersWithinMs, qPrintable(QString::number(gaps.longestMs)));
+        QCOMPARE(told, ending != Ending::TimeOut);
+        QVERIFY(!progressExists());
+        QVERIFY(!db.LinksDb->inTransaction());
+        if (ending == Ending::TimeOut) {
+            QCOMPARE(TestDoubles::messageTexts(),
+                     QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()))});
+        } else {
+            QVERIFY(TestDoubles::messages().isEmpty());
+        }
+        QCOMPARE(keywordsInFile(), ending == Ending::ReaderGoes ? imported : before);
+        QCOMPARE(testlib::rows(w->LSTKeywords).size(), ending == Ending::ReaderGoes ? 5001 : 1);
+    }
+
+    // An import's commit waits for another program's read lock while the site's list still
+    // fills: the fill's steps, the badge and the window's activation wait for the commit's end
+    // behind the database's gate, so the event loop never stops meanwhile, and the list is whole
+    // once the commit is over.
+    void aListFillsWhileTheCommitWaits()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        DBKeyword& db = f->db();
+        QStringList many;
+        for (int i = 0; i < 6 * SteppedFill::kPieceRows; ++i)
+            many.append(QStringLiteral("listed %1").arg(i));
+        QStringList texts;
+        QList<qint64> ids;
+        QVERIFY(db.AddOrganizerKeywords(many, m_site, DBKeyword::kCustom, texts, ids));
+        WNDMain* w = f->open();
+        db.LinksDb->setBusyTimeout(60000);
+        sqlite3* reader = readingProgram();
+        QVERIFY(reader);
+
+        EventLoopGaps gaps;
+        qsizetype rowsAtCommit = -1;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            if (!db.ReadsWait())
+                return;
+            if (rowsAtCommit < 0) {
+                rowsAtCommit = w->LSTKeywords->RowCount();
+                gaps.start();
+                // What the window does meanwhile: it paints its badges and is activated again.
+                w->LSTURLs->repaint();
+                QApplication::setActiveWindow(nullptr);
+                w->activateWindow();
+                QApplication::setActiveWindow(w);
+            }
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && progress->labelText().contains(WorkProgress::kFileInUse())) {
+                gaps.stop();
+                sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        });
+        look.start(0);
+        clickRow(w->LSTURLs, 1);
+        import(w, "zebra\napple\nmango\n");
+        look.stop();
+        gaps.stop();
+        sqlite3_close(reader);
+
+        QVERIFY(rowsAtCommit >= 0 && rowsAtCommit < many.size());
+        QVERIFY2(gaps.longestMs < 250, qPrintable(QString::number(gaps.longestMs)));
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(keywordsInFile().size(), many.size() + 3);
+        QTRY_VERIFY(!w->KeywordsFilling());
+        QCOMPARE(testlib::rows(w->LSTKeywords).size(), many.size() + 3);
+        QCOMPARE(w->LSTURLs->onGetButtonCaption(1), QString::number(many.size() + 3));
+    }
+
+    void theActivationStaysWhereTheUserPutIt_data()
+    {
+        QTest::addColumn<bool>("userGoes");
+        QTest::addColumn<bool>("userComesBack");
+        QTest::newRow("the program keeps it") << false << false;
+        QTest::newRow("the user goes to another program") << true << false;
+        QTest::newRow("the user goes there and comes back") << true << true;
+    }
+
+    // An import ends while the user is in another program: the program leaves the activation
+    // where the user put it, so a key typed there never reaches the list. Where the program
+    // held it when the work ended, its window is active again.
+    void theActivationStaysWhereTheUserPutIt()
+    {
+        QFETCH(bool, userGoes);
+        QFETCH(bool, userComesBack);
+        fw::installWindowReactivation();
+        WorkProgress::setShowAfterMs(0);
+        WNDMain* w = openOnSite();
+        QVERIFY(QApplication::activeWindow() == w);
+        QByteArray list;
+        for (int i = 0; i < 3000; ++i)
+            list += "imported " + QByteArray::number(i) + "\n";
+        bool gone = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (gone || !userGoes || !progress || !progress->isActiveWindow())
+                return;
+            gone = true;
+            // What the window system does when another program takes the keyboard.
+            QApplication::setActiveWindow(nullptr);
+            if (userComesBack)
+                QTimer::singleShot(0, progress, [progress] { QApplication::setActiveWindow(progress); });
+        });
+        look.start(0);
+        import(w, list);
+        look.stop();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(gone, userGoes);
+        QCOMPARE(testlib::rows(w->LSTKeywords).size(), 3001);
+        QCOMPARE(QApplication::activeWindow(), userGoes && !userComesBack ? nullptr : w);
     }
 };
 

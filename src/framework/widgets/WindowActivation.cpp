@@ -11,22 +11,36 @@ namespace {
 // Watches for a window of the program that loses the activation because it goes away: hidden by
 // the program, or deleted once hidden (Qt may have made a dialog active after it had gone, when
 // its activation came late). One closed while the user is elsewhere held none and is left alone.
+//
+// It also tells who took the activation last. A window of the program that stays on screen and
+// leaves none of the program's active has lost it to another program, which the user chose: it
+// is not taken back until a window of the program is active again. A window that goes leaves the
+// activation to no one, which is the program's to take back.
 // It lets every event pass.
 class Reactivation : public QObject {
 public:
     using QObject::QObject;
 
+    bool takenOutside = false;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::WindowActivate && QApplication::activeWindow())
+            takenOutside = false;
         if (event->type() != QEvent::WindowDeactivate || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (!widget->isHidden())
-            return false;
         // Menus and tips take no activation, so they leave none to hand back.
         const Qt::WindowType kind = widget->windowType();
-        if (!widget->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip || !widget->parentWidget())
+        if (!widget->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip)
+            return false;
+        if (!widget->isHidden()) {
+            if (!QApplication::activeWindow())
+                takenOutside = true;
+            return false;
+        }
+        if (!widget->parentWidget())
             return false;
         // Once the window's going is over: a dialog's loop has ended, the dialog may be deleted,
         // and Qt has dropped it as the active window.
@@ -36,11 +50,16 @@ protected:
         return false;
     }
 };
+
+Reactivation* installed();
 } // namespace
 
 void activateWhenNoneActive(QWidget* window)
 {
     if (!window || !window->isVisible() || QApplication::activeModalWidget() || QApplication::activeWindow())
+        return;
+    // Another program has it: the user went there.
+    if (const Reactivation* reactivation = installed(); reactivation && reactivation->takenOutside)
         return;
     window->activateWindow();
     if (!QApplication::activeWindow())
@@ -48,9 +67,11 @@ void activateWhenNoneActive(QWidget* window)
 }
 
 namespace {
-QObject* installed()
+Reactivation* installed()
 {
-    return qApp ? qApp->findChild<QObject*>(QStringLiteral("fw::Reactivation"), Qt::FindDirectChildrenOnly) : nullptr;
+    return qApp ? static_cast<Reactivation*>(
+               qApp->findChild<QObject*>(QStringLiteral("fw::Reactivation"), Qt::FindDirectChildrenOnly))
+                : nullptr;
 }
 } // namespace
 

@@ -11,11 +11,14 @@ class QWidget;
 namespace fw {
 
 // Makes window the active one when no window is and no modal dialog is up: asks the window
-// system, and where that changes nothing at once, tells Qt.
+// system, and where that changes nothing at once, tells Qt. Not when another program took the
+// activation from a window of the program that stayed on screen, since no window of the program
+// has been active (the reactivation below tells, once installed): the user went there.
 void activateWhenNoneActive(QWidget* window);
 
 // From here on, a window that goes away (a dialog answered, a sheet closed) hands the activation
-// back to the window it belongs to, when it leaves none. Installed once, whatever the calls.
+// back to the window it belongs to, when it leaves none and the program held it. Installed once,
+// whatever the calls.
 void installWindowReactivation();
 // Takes it away again: a test that installed it leaves the next as it found them.
 void removeWindowReactivation();
