@@ -221,8 +221,7 @@ private slots:
 
         QVERIFY(!answered);
         QCOMPARE(TestDoubles::messages().size(), 1);
-        QCOMPARE(TestDoubles::messages().at(0).message,
-                     cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(path())));
+        QCOMPARE(TestDoubles::messages().at(0).message, cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(path())));
         QVERIFY(!inTransactionAtMessage);
         QVERIFY(stored);
         QVERIFY(!db().LinksDb->inTransaction());
