@@ -14,7 +14,7 @@
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
 #include "ui/floating/FWPushbutton.h"
-#include "ui/lists/SteppedFill.h"
+#include "db/KeywordSteps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -648,7 +648,7 @@ private slots:
             QVERIFY(TestDoubles::messages().isEmpty());
         }
         QCOMPARE(keywordsInFile(), ending == Ending::ReaderGoes ? imported : before);
-        QCOMPARE(testlib::rows(w->LSTKeywords).size(), ending == Ending::ReaderGoes ? 5001 : 1);
+        QTRY_COMPARE(testlib::rows(w->LSTKeywords).size(), ending == Ending::ReaderGoes ? 5001 : 1);
     }
 
     // An import's commit waits for another program's read lock while the site's list still
@@ -660,7 +660,7 @@ private slots:
         m_site = f->addSite(QStringLiteral("http://a.example"));
         DBKeyword& db = f->db();
         QStringList many;
-        for (int i = 0; i < 6 * SteppedFill::kPieceRows; ++i)
+        for (int i = 0; i < 6 * KeywordSteps::kPieceRows; ++i)
             many.append(QStringLiteral("listed %1").arg(i));
         QStringList texts;
         QList<qint64> ids;
@@ -748,7 +748,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(gone, userGoes);
-        QCOMPARE(testlib::rows(w->LSTKeywords).size(), 3001);
+        QTRY_COMPARE(testlib::rows(w->LSTKeywords).size(), 3001);
         QCOMPARE(QApplication::activeWindow(), userGoes && !userComesBack ? nullptr : w);
     }
 };
