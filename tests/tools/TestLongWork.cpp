@@ -8,13 +8,13 @@
 #include "organizer/MainWindowFixture.h"
 
 #include "app/WorkProgress.h"
+#include "db/KeywordSteps.h"
 #include "framework/widgets/WidgetServices.h"
 #include "framework/widgets/WindowActivation.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
 #include "ui/floating/FWPushbutton.h"
-#include "db/KeywordSteps.h"
 
 #include <QDir>
 #include <QElapsedTimer>
