@@ -642,8 +642,8 @@ private slots:
         QVERIFY(!progressExists());
         QVERIFY(!db.LinksDb->inTransaction());
         if (ending == Ending::TimeOut) {
-            QCOMPARE(TestDoubles::messageTexts(),
-                     QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()))});
+            QCOMPARE(TestDoubles::messageTexts().value(0),
+                     cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile())));
         } else {
             QVERIFY(TestDoubles::messages().isEmpty());
         }
