@@ -353,19 +353,23 @@ void WNDMain::readSiteCounts()
     // unit of work may be undone with it, so it is read again next time.
     const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
     const std::optional<SQLiteDatabase::ChangeMark> readAt = MyDB().InUnit() ? std::nullopt : std::optional(mark);
-    bool changed = false;
-    for (const qint64 id : asked) {
+    // One count a turn: a count costs the site's own keywords, and reading every site's in one
+    // turn would block the window for the whole project's.
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        const qint64 id = *it;
         if (const auto known = m_siteCounts.constFind(id); known != m_siteCounts.cend() && known->readAt == mark)
             continue;
         const QString count = QString::number(MyDB().GetKeywordCountForURL(id));
         SiteCount& site = m_siteCounts[id];
-        changed = changed || site.shown != count;
+        // Repainted only for a new count, so painting and reading don't go on for ever.
+        if (site.shown != count)
+            LSTURLs->viewport()->update();
         site.shown = count;
         site.readAt = readAt;
+        for (++it; it != asked.cend(); ++it)
+            askSiteCount(*it);
+        return;
     }
-    // Repainted only for a new count, so painting and reading don't go on for ever.
-    if (changed)
-        LSTURLs->viewport()->update();
 }
 
 void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,

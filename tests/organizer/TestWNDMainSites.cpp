@@ -12,11 +12,12 @@ using testlib::FixtureDb;
 namespace {
 
 // The badges as the list shows them: a paint asks for the counts, which are read once the paint
-// is over, and the list is painted again.
+// is over, one a turn, and the list is painted again.
 QStringList badges(WNDMain* w)
 {
     w->LSTURLs->viewport()->repaint();
-    QCoreApplication::processEvents();
+    for (int turn = 0; turn <= w->LSTURLs->RowCount(); ++turn)
+        QCoreApplication::processEvents();
     QStringList captions;
     for (int row = 0; row < w->LSTURLs->RowCount(); ++row)
         captions.append(w->LSTURLs->onGetButtonCaption(row));
