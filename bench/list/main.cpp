@@ -367,7 +367,7 @@ bool measureHuge(const QString& home, HugeBlocks& blocks)
     for (int run = 0; run < kHugestRuns; ++run) {
         // From a site of 1,000,000 to the one of 4,000,000: the list let go is as long as before.
         window->LSTURLs->setListIndex(rows[run % 2]);
-        bench::runUntil(filling);
+        bench::runUntil([&] { return !filling(); });
         const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[2]); }, filling,
                                             window->LSTKeywords);
         right = right && window->LSTKeywords->RowCount() == kHugest;
