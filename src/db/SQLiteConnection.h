@@ -4,7 +4,6 @@
 #include "db/SQLiteDatabase.h"
 
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 
@@ -30,14 +29,14 @@ struct SQLiteConnection {
 
     // How long a statement waits for another program's lock, timed from its first meeting.
     int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
-    QElapsedTimer busySince;
 
     // A COMMIT of this connection runs: of a write transaction's statements, only it waits for
     // another program's lock (see waitForLock).
     std::atomic<bool> committing = false;
-    // The lock wait of a commit off the connection's thread, for the thread that turns the event
-    // loop meanwhile: when it began and when it last went on waiting (steady clock, ms; -1 when
-    // none), and whether the user has given it up.
+    // The lock wait of the statement waiting now: when it began, timing the busy time-out, and
+    // when it last went on waiting (steady clock, ms; -1 when none); for a commit off the
+    // connection's thread, the thread that turns the event loop meanwhile reads them, and whether
+    // the user has given the wait up.
     std::atomic<qint64> lockWaitBegan = -1;
     std::atomic<qint64> lockWaitSeen = -1;
     std::atomic<bool> giveUpWait = false;

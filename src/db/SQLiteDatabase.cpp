@@ -63,11 +63,9 @@ int waitForLock(void* connection, int count)
     if (!waitsForLock(*c))
         return 0;
     // SQLite counts from 0 again at every step of a statement of this thread.
-    if (count == 0) {
-        c->busySince.start();
+    if (count == 0)
         c->lockWaitBegan = SQLiteConnection::nowMs();
-    }
-    const qint64 left = c->busyTimeoutMs - c->busySince.elapsed();
+    const qint64 left = c->busyTimeoutMs - (SQLiteConnection::nowMs() - c->lockWaitBegan);
     if (left <= 0)
         return 0;
     static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
