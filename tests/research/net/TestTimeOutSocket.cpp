@@ -151,11 +151,12 @@ private slots:
     // longer than the idle time completes once and is never timed out.
     void idleTimeOutSparesAReplyThatKeepsSending()
     {
-        constexpr int kIdleMs = 300;
+        // The pauses stay far inside the idle time, so a loaded machine's late timer can't pass it.
+        constexpr int kIdleMs = 1500;
         CannedReply trickle;
         trickle.body = "0123456789abcdef";
         trickle.pieceSize = 1;
-        trickle.pauseMs = 50; // 800 ms in all
+        trickle.pauseMs = 250; // 4 s in all
         m_server.setReply("/trickle", trickle);
 
         TimeOutSocket socket;
@@ -163,8 +164,8 @@ private slots:
         socket.SetIdleTimeOut(kIdleMs);
         QElapsedTimer clock;
         clock.start();
-        socket.Get(m_server.url("/trickle").toString(), QString(), 1000);
-        QVERIFY(got.waitForEvent());
+        socket.Get(m_server.url("/trickle").toString(), QString(), 5000);
+        QVERIFY(got.waitForEvent(60000));
         QVERIFY2(clock.elapsed() >= 2 * kIdleMs, "the reply did not outlast the idle time");
         QCOMPARE(got.timedOut, 0);
         QVERIFY(got.errors.isEmpty());
