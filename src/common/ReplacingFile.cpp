@@ -1,10 +1,13 @@
 #include "common/ReplacingFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 ReplacingFile::ReplacingFile(const QString& path)
     : m_path(path)
@@ -50,7 +53,9 @@ bool ReplacingFile::open()
 bool ReplacingFile::write(QByteArrayView bytes)
 {
     QFileDevice* device = m_gathered ? static_cast<QFileDevice*>(m_gathered.get()) : &m_beside;
-    if (device->write(bytes.data(), bytes.size()) == bytes.size())
+    // The gathered text goes to the disk as it comes, so a write that can't be done fails here,
+    // during the work, and not at commit.
+    if (device->write(bytes.data(), bytes.size()) == bytes.size() && (!m_gathered || m_gathered->flush()))
         return true;
     return fail(device->errorString());
 }
@@ -67,38 +72,73 @@ bool ReplacingFile::commit()
     return copied;
 }
 
+namespace {
+
+// Copies the whole of from over the start of to, to the disk; empty, or the error of the one that
+// failed.
+QString copyWhole(QFileDevice& from, QFileDevice& to)
+{
+    constexpr qint64 kPiece = 1024 * 1024;
+    if (!from.seek(0))
+        return from.errorString();
+    if (!to.seek(0))
+        return to.errorString();
+    const qint64 size = from.size();
+    for (qint64 at = 0; at < size;) {
+        const QByteArray piece = from.read(std::min(kPiece, size - at));
+        if (piece.isEmpty())
+            return from.errorString();
+        if (to.write(piece) != piece.size())
+            return to.errorString();
+        at += piece.size();
+    }
+    if (!to.flush())
+        return to.errorString();
+    return QString();
+}
+
+// Cuts or stretches file to size and waits until the disk holds it; empty, or the error.
+QString settle(QFile& file, qint64 size)
+{
+    if (!file.resize(size))
+        return file.errorString();
+    if (::fsync(file.handle()) != 0)
+        return qt_error_string(errno);
+    return QString();
+}
+
+} // namespace
+
 bool ReplacingFile::copyInPlace()
 {
-    if (!m_gathered->flush() || !m_gathered->seek(0))
-        return fail(m_gathered->errorString());
-    const qint64 newSize = m_gathered->size();
+    // Unbuffered: a write that can't be done fails at that write, not at some later flush.
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return fail(file.errorString());
+    // The old bytes are kept elsewhere first: a write that fails part-way (a full disk, a quota,
+    // a size limit, an I/O error) has them put back, so the file never stays half new, half old.
     const qint64 oldSize = file.size();
-    constexpr qint64 kPiece = 1024 * 1024;
-    QByteArray piece;
-    const auto copy = [&](qint64 from, qint64 to) {
-        if (!m_gathered->seek(from) || !file.seek(from))
-            return false;
-        for (qint64 at = from; at < to; at += piece.size()) {
-            piece = m_gathered->read(std::min(kPiece, to - at));
-            if (piece.isEmpty() || file.write(piece) != piece.size())
-                return false;
-        }
-        return file.flush();
-    };
-    // What goes past the old end first: the only part that needs room on the disk, and one that
-    // can be cut off again, leaving the old bytes as they were. The rest then only overwrites
-    // bytes the file has.
-    if (newSize > oldSize && !copy(oldSize, newSize)) {
-        const QString error = file.error() != QFileDevice::NoError ? file.errorString() : m_gathered->errorString();
-        file.resize(oldSize);
+    // Named after the file, where a kill part-way leaves it.
+    QTemporaryFile kept(QDir(QDir::tempPath()).filePath(QFileInfo(m_path).fileName() + QStringLiteral(".XXXXXX")));
+    if (!kept.open())
+        return fail(kept.errorString());
+    if (const QString error = copyWhole(file, kept); !error.isEmpty())
         return fail(error);
-    }
-    if (!copy(0, std::min(oldSize, newSize)) || (newSize < oldSize && !file.resize(newSize)))
-        return fail(file.errorString());
-    return true;
+    QString error = copyWhole(*m_gathered, file);
+    if (error.isEmpty())
+        error = settle(file, m_gathered->size());
+    if (error.isEmpty())
+        return true;
+    // The new tail goes first: on a full disk that gives back the room the old bytes take.
+    QString putBack = file.resize(std::min(file.size(), oldSize)) ? copyWhole(kept, file) : file.errorString();
+    if (putBack.isEmpty())
+        putBack = settle(file, oldSize);
+    if (putBack.isEmpty())
+        return fail(error);
+    // What it held survives only in the copy: kept, and named, for the user to take it back.
+    kept.setAutoRemove(false);
+    return fail(QStringLiteral("%1\r\rWhat the file held could not be put back (%2): a copy of it is kept in \"%3\".")
+                    .arg(error, putBack, QDir::toNativeSeparators(kept.fileName())));
 }
 
 void ReplacingFile::cancel()

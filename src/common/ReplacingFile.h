@@ -5,7 +5,9 @@
 //
 // The text is written beside the place and renamed over it. Where the folder takes no new file
 // but the file itself may be written, the text gathers in a temporary file elsewhere and goes over
-// the file in place at commit, in one short step.
+// the file in place at commit, its old bytes kept in another temporary file until the new ones
+// are on the disk, and put back when a write fails. Only a kill during that copy can leave the
+// file part new, part old.
 
 #include <QByteArrayView>
 #include <QSaveFile>
@@ -27,8 +29,9 @@ public:
     // the file there.
     bool open();
     bool write(QByteArrayView bytes);
-    // Puts the whole text in the place; false, with errorString(), when it could not, and then
-    // the place holds what it held.
+    // Puts the whole text in the place, on the disk; false, with errorString(), when it could
+    // not, and then the place holds what it held (or, when even that failed, errorString() says
+    // where a copy of it is kept).
     bool commit();
     // Drops what was written; the place holds what it held.
     void cancel();

@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/xattr.h>
 
 using fw::test::TestDoubles;
@@ -35,6 +37,9 @@ const QString kSuccess = QStringLiteral("Your keywords have been added to Corvan
 const QString kNoTarget = QStringLiteral("Could not export to Corvane Velmora.\r\rYou must either add the selected "
                                          "website as a new URL in Corvane Velmora or select the URLs you would like "
                                          "to add the keywords too.");
+// A file-size limit below the export of 3000 numbered keywords, and a file larger than both.
+constexpr rlim_t kSizeLimit = 16 * 1024;
+constexpr qsizetype kOverLimit = 128 * 1024;
 
 // The project with two sites; the second has the organizer keywords k1, k2 and a ticked related
 // k2, so its export list is k1, k2, k2.
@@ -173,8 +178,47 @@ private:
     bool m_pressed = false;
 };
 
+// Once the export's progress is gone, its text all gathered, no file of the process may grow past
+// limit bytes: a write past them fails (SIGXFSZ ignored) as on a full disk or over a quota. The
+// limit and the signal's handling are back as they were when this goes.
+class FileSizeLimitOnceGathered {
+public:
+    explicit FileSizeLimitOnceGathered(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, limit] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
+                    QObject::connect(progress, &QObject::destroyed, [this, limit] {
+                        rlimit limited = m_before;
+                        limited.rlim_cur = limit;
+                        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+                    });
+                }
+            }
+        });
+        m_timer.start(0);
+    }
+    ~FileSizeLimitOnceGathered()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimitOnceGathered(const FileSizeLimitOnceGathered&) = delete;
+    FileSizeLimitOnceGathered& operator=(const FileSizeLimitOnceGathered&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    QTimer m_timer;
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
 // How an export into a file that held something ends.
-enum class Outcome { Whole, Cancelled, DamagedPage };
+enum class Outcome { Whole, Cancelled, DamagedPage, SizeLimitPastTheOldEnd, SizeLimitWithinTheOldBytes };
 
 } // namespace
 
@@ -409,8 +453,8 @@ private slots:
 
     // Over a file the user may write, in a folder that takes no new file, the export can't be
     // written beside it and put in its place: the file is written in place, and only once the
-    // export is whole. Until then, and after a cancel or a failed read, it holds what it held,
-    // byte for byte.
+    // export is whole. Until then, and after a cancel, a failed read or a write that fails
+    // part-way through the copy, it holds what it held, byte for byte.
     void aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace_data()
     {
         QTest::addColumn<Outcome>("outcome");
@@ -421,6 +465,13 @@ private slots:
         QTest::newRow("whole, longer than before") << Outcome::Whole << true << QByteArray("an earlier export");
         QTest::newRow("cancelled") << Outcome::Cancelled << true << QByteArray("an earlier export");
         QTest::newRow("a damaged page met") << Outcome::DamagedPage << true << QByteArray("an earlier export");
+        // The limit lies between the old size and the new one: the old bytes are overwritten
+        // before a write fails, and must be put back.
+        QTest::newRow("a file-size limit met past the old end")
+            << Outcome::SizeLimitPastTheOldEnd << true << QByteArray("an earlier export");
+        // The old file is larger than the new text, and the limit lies inside both.
+        QTest::newRow("a file-size limit met within the old bytes")
+            << Outcome::SizeLimitWithinTheOldBytes << true << QByteArray(kOverLimit, 'o');
     }
     void aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace()
     {
@@ -444,7 +495,16 @@ private slots:
         std::optional<CancelAtFirstTurn> cancel;
         if (outcome == Outcome::Cancelled)
             cancel.emplace();
+        const bool sizeLimit = outcome == Outcome::SizeLimitPastTheOldEnd
+            || outcome == Outcome::SizeLimitWithinTheOldBytes;
+        std::optional<FileSizeLimitOnceGathered> limit;
+        if (sizeLimit)
+            limit.emplace(kSizeLimit);
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        if (limit) {
+            QVERIFY(limit->set());
+            limit.reset();
+        }
 
         QStringList numbered;
         for (int i = 0; i < 3000; ++i)
@@ -458,6 +518,11 @@ private slots:
         if (outcome == Outcome::DamagedPage) {
             QCOMPARE(messages().size(), 1);
             QVERIFY2(messages().first().contains(QStringLiteral("is damaged")), qPrintable(messages().first()));
+        } else if (sizeLimit) {
+            QCOMPARE(messages().size(), 1);
+            QVERIFY2(messages().first().startsWith(QStringLiteral("Could not write the keywords to \"out.txt\".")),
+                     qPrintable(messages().first()));
+            QCOMPARE(TestDoubles::beeps(), 1);
         } else {
             QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" | ")));
         }
