@@ -521,14 +521,14 @@ void cDB::runWaiting()
     LastErrorCode = errorCode;
 }
 
-void cDB::say(const QString& text)
+void cDB::say(const QString& text, const QString& details)
 {
     if (m_heldMessages) {
-        m_heldMessages->append(text);
+        m_heldMessages->append({text, details});
         return;
     }
     UnitYield waiting(*this);
-    fw::MessageBox::showPlain(text);
+    fw::MessageBox::showPlain(text, details);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -271,9 +271,9 @@ private:
     bool createOptionsTable();
     // The options table when the file lacks it, and the program's version in it when it differs.
     void stampVersion();
-    // Shows text in the plain message box; an open unit waits meanwhile, since the box runs the
-    // event loop.
-    void say(const QString& text);
+    // Shows text in the plain message box, with details the user can scroll when there are any;
+    // an open unit waits meanwhile, since the box runs the event loop.
+    void say(const QString& text, const QString& details = QString());
     // False, with the write refused, when a write now would join a unit it does not belong to.
     bool writeMayRun();
     // Commits the open transaction; when that fails it is undone first and then the error shown,
@@ -306,5 +306,5 @@ private:
     std::shared_ptr<bool> m_refusalTold = std::make_shared<bool>(false);
     // While start-up opens the project file, what is said waits here: when the open fails the
     // program ends, and the last message says so.
-    QStringList* m_heldMessages = nullptr;
+    QList<QPair<QString, QString>>* m_heldMessages = nullptr;
 };

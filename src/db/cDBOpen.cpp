@@ -285,7 +285,12 @@ void cDB::reportDamage(const QString& problem)
     // The damage message says that nothing can be saved: a write refused in the same turn of the
     // event loop says no more.
     const bool told = refusalTold();
-    say(damageText(problem));
+    // The check's report runs to as many as 100 lines: in the box itself it would push the button
+    // off the screen, so a report of more than a line goes to the box's details.
+    if (problem.contains(QLatin1Char('\n')))
+        say(kDamagedFile().arg(native(DataBaseFile)), problem);
+    else
+        say(damageText(problem));
     if (!told)
         refusalToldUntilNextTurn();
 }
@@ -434,17 +439,17 @@ void cDB::CreateSupportDB(const QString& name)
         return;
     }
     // Start-up ends when the open fails: the last message says so, once.
-    QStringList held;
+    QList<QPair<QString, QString>> held;
     {
         m_heldMessages = &held;
         const auto release = qScopeGuard([this] { m_heldMessages = nullptr; });
         NewDB(name, folder);
     }
     const QString quits = kApplicationQuits();
-    if (LastErrorCode != 0 && !held.isEmpty() && !held.last().endsWith(quits))
-        held.last() += kLineEnds + quits;
-    for (const QString& text : std::as_const(held))
-        say(text);
+    if (LastErrorCode != 0 && !held.isEmpty() && !held.last().first.endsWith(quits))
+        held.last().first += kLineEnds + quits;
+    for (const auto& [text, details] : std::as_const(held))
+        say(text, details);
 }
 
 bool cDB::CreateDBinApplicationSupport(const QString& folderName, const QString& fileName)

@@ -16,14 +16,20 @@ MessageButton MessageBox::showDialog(const MessageDialog& dialog)
 {
     if (presenter())
         return presenter()(dialog);
-    qWarning().noquote() << "message:" << dialog.message << dialog.explanation;
+    qWarning().noquote() << "message:" << dialog.message << dialog.explanation << dialog.details;
     return MessageButton::None;
 }
 
 void MessageBox::showPlain(const QString& text, QObject* parent)
 {
+    showPlain(text, QString(), parent);
+}
+
+void MessageBox::showPlain(const QString& text, const QString& details, QObject* parent)
+{
     MessageDialog dialog;
     dialog.message = text;
+    dialog.details = details;
     dialog.plain = true;
     dialog.parent = parent;
     showDialog(dialog);

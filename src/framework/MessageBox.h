@@ -25,6 +25,9 @@ struct MessageDialog {
     bool alternateVisible = false;
     // True for the plain box: one text and an OK button.
     bool plain = false;
+    // A long report that goes with the message, shown apart where the user can scroll it (the
+    // box's details), so the box stays on the screen.
+    QString details;
     // Window the dialog is attached to as a sheet; none for an application-modal dialog.
     QObject* parent = nullptr;
 };
@@ -36,8 +39,9 @@ public:
     // Shows the dialog modally and answers the button that closed it.
     static MessageButton showDialog(const MessageDialog& dialog);
 
-    // The plain message box: one text with an OK button.
+    // The plain message box: one text with an OK button; details, when given, are shown apart.
     static void showPlain(const QString& text, QObject* parent = nullptr);
+    static void showPlain(const QString& text, const QString& details, QObject* parent = nullptr);
 
     // Installs the presenter; an empty one restores the default, which writes the text to the
     // log and answers None.

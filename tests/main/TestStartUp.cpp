@@ -6,6 +6,8 @@
 #include "db/DBKeyword.h"
 #include "db/ProjectFileCheck.h"
 #include "framework/DesktopServices.h"
+#include "framework/widgets/WidgetServices.h"
+#include "framework/widgets/WindowActivation.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/Permissions.h"
@@ -15,9 +17,15 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -277,6 +285,85 @@ private slots:
         QCOMPARE(FixtureDb::bytes(file), before);
     }
 
+    // A check that finds fault after fault (its report stops at 100 lines) names the file in a box
+    // that fits the screen: the box says what happened and what follows, the report scrolls in its
+    // details, and its button stays on the screen, with the details open too.
+    void aLongDamageReportLeavesTheBoxOnTheScreen()
+    {
+        QVERIFY(makeProject(300));
+        const QString file = projectFile();
+        // Every row of the keyword index out of its order: each one is missing from it.
+        QVERIFY(FixtureDb::create(file,
+                                  {QStringLiteral("PRAGMA writable_schema=ON"),
+                                   QStringLiteral("UPDATE sqlite_schema SET sql='CREATE INDEX suggested_keyword "
+                                                  "ON suggested (keyword DESC)' WHERE name='suggested_keyword'")}));
+        QStringList report;
+        for (const QStringList& row : FixtureDb::query(file, QStringLiteral("PRAGMA integrity_check")))
+            report << row.value(0);
+        QCOMPARE(report.size(), 100);
+
+        fw::installWidgetServices();
+        const auto doubles = qScopeGuard([] {
+            fw::removeWindowReactivation();
+            TestDoubles::install();
+        });
+        struct Seen {
+            bool shown = false;
+            QRect screen;
+            // The buttons where the screen shows them, before and after the details are opened.
+            QList<QRect> buttons;
+            QString text;
+            QString details;
+            bool detailsOnScreen = false;
+        } seen;
+        const auto buttonsOf = [](QMessageBox* box) {
+            QList<QRect> places;
+            for (QAbstractButton* button : box->buttons())
+                places << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            return places;
+        };
+        QTimer look;
+        look.setInterval(10);
+        connect(&look, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            look.stop();
+            seen.shown = true;
+            seen.screen = box->screen()->availableGeometry();
+            seen.text = box->text();
+            seen.buttons = buttonsOf(box);
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole)
+                    button->click();
+            }
+            QCoreApplication::processEvents();
+            seen.buttons += buttonsOf(box);
+            if (const auto* details = box->findChild<QTextEdit*>()) {
+                seen.details = details->toPlainText();
+                seen.detailsOnScreen = details->isVisible()
+                    && seen.screen.contains(QRect(details->mapToGlobal(QPoint(0, 0)), details->size()));
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        look.start();
+        App::_Startup();
+        QTRY_VERIFY(seen.shown);
+
+        QCOMPARE(seen.text, cDB::kDamagedFile().arg(native(file)));
+        QCOMPARE(seen.details, report.join(QLatin1Char('\n')));
+        QVERIFY(seen.detailsOnScreen);
+        QCOMPARE(seen.buttons.size(), 4);
+        for (const QRect& button : std::as_const(seen.buttons))
+            QVERIFY2(seen.screen.contains(button),
+                     qPrintable(QStringLiteral("a button at %1,%2 off %3x%4")
+                                    .arg(button.x())
+                                    .arg(button.y())
+                                    .arg(seen.screen.width())
+                                    .arg(seen.screen.height())));
+        QVERIFY(DBGlobals::MyDB->LinksDb->readOnly());
+    }
+
     // Every project file start-up can't open ends the program, and its one message says so, once,
     // after naming the file.
     void aStartThatEndsSaysSoOnce_data()
@@ -288,7 +375,8 @@ private slots:
                                            "opened because it is not the correct format\r\rProject file: ";
         QTest::newRow("a folder in the file's place") << "folder"
                                                       << "An error occurred during the operation.\r\r";
-        QTest::newRow("too damaged to open") << "cut" << "The project file \"";
+        QTest::newRow("too damaged to open") << "cut"
+                                             << "The project file \"";
     }
     void aStartThatEndsSaysSoOnce()
     {

@@ -81,7 +81,8 @@ QStringList TestDoubles::messageTexts()
 {
     QStringList texts;
     for (const MessageDialog& dialog : recorded().messages)
-        texts.append(dialog.message);
+        texts.append(dialog.details.isEmpty() ? dialog.message
+                                              : dialog.message + QStringLiteral("\r\r") + dialog.details);
     return texts;
 }
 

@@ -24,7 +24,8 @@ public:
 
     // Message boxes: each shown dialog is recorded; the answer is the next preset one, or Action.
     static QList<MessageDialog>& messages();
-    // The message text of each recorded dialog, in order.
+    // What the user can read of each recorded dialog, in order: its message, then, after two
+    // line ends, its details when it has any.
     static QStringList messageTexts();
     static void setNextAnswer(MessageButton answer);
     // Called with each message as it is shown, while the code that shows it waits: a test looks

@@ -60,10 +60,14 @@ MessageButton showMessage(const MessageDialog& dialog)
     QMessageBox box(parentWidget(dialog.parent));
     if (!dialog.title.isEmpty())
         box.setWindowTitle(dialog.title);
+    // A report of any length stays out of the box's own text: it scrolls in the details, and the
+    // box and its buttons stay on the screen.
+    if (!dialog.details.isEmpty())
+        box.setDetailedText(dialog.details);
     if (dialog.plain) {
         box.setIcon(QMessageBox::NoIcon);
         box.setText(QString(dialog.message).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-        box.addButton(QMessageBox::Ok);
+        box.setDefaultButton(box.addButton(QMessageBox::Ok));
         showAsPlainText(box);
         box.exec();
         return MessageButton::Action;
