@@ -49,6 +49,8 @@ const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/rela
 // kFillTurnMs; the rest waits for the next turn.
 constexpr qsizetype kFillSlice = 1024;
 constexpr qint64 kFillTurnMs = 10;
+// The related list of a keyword never looked up, on a file that can't take what a lookup finds.
+const QString kNotLookedUpReadOnly = QStringLiteral("Not looked up: the file is read-only");
 
 DBKeyword& MyDB()
 {
@@ -724,9 +726,12 @@ void WNDResearch::LSTSuggested_Change()
         if (row >= 0 && !LSTSuggested->IsHeader(row)) {
             const qint64 id = LSTSuggested->GetSelectedRowId();
             // Nothing is fetched whose result can't be stored: on a file open read-only the
-            // keyword shows what is stored for it, as one that was looked up.
-            if (MyDB().HasKeywordBeenChecked(id) || MyDB().isReadOnlyProject()) {
-                showStoredRelatedKeywords(id);
+            // keyword shows what is stored for it, and when nothing is, that it was not looked up,
+            // not that nothing was found.
+            if (MyDB().HasKeywordBeenChecked(id)) {
+                showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
+            } else if (MyDB().isReadOnlyProject()) {
+                showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
             } else {
                 SocketMode = 3;
                 mRequestSite = UrlId;
@@ -740,20 +745,20 @@ void WNDResearch::LSTSuggested_Change()
     NoUpdate = false;
 }
 
-void WNDResearch::showNoRelatedKeywords()
+void WNDResearch::showRelatedPlaceholder(const QString& text)
 {
     LSTRelated->setColumnType(0, MegaListbox::TypeNormal);
-    LSTRelated->AddRow(Localization::kNoRelatedFound());
+    LSTRelated->AddRow(text);
     LSTRelated->setCellItalic(0, 0, true);
 }
 
-void WNDResearch::showStoredRelatedKeywords(qint64 keywordId)
+void WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone)
 {
     QStringList texts;
     QList<qint64> ids;
     MyDB().GetRelatedKeywordsForKeyword(keywordId, texts, ids);
     if (texts.isEmpty()) {
-        showNoRelatedKeywords();
+        showRelatedPlaceholder(whenNone);
         return;
     }
     LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
@@ -784,6 +789,6 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     if (LSTRelated->RowCount() > 0)
         LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
     else
-        showNoRelatedKeywords();
+        showRelatedPlaceholder(Localization::kNoRelatedFound());
     return true;
 }

@@ -141,8 +141,9 @@ private:
 
     // Selection and related lookup.
     void LSTSuggested_Change();
-    void showStoredRelatedKeywords(qint64 keywordId);
-    void showNoRelatedKeywords();
+    // The stored related keywords, or the italic placeholder whenNone when there are none.
+    void showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone);
+    void showRelatedPlaceholder(const QString& text);
 
     // Commands.
     void Toolbar11_Open();

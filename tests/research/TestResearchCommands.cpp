@@ -106,8 +106,8 @@ private slots:
     }
 
     // On a project file open read-only, what a lookup finds can't be stored: selecting a keyword
-    // never looked up fetches nothing, says nothing, and shows what is stored for it, as for a
-    // keyword that was looked up.
+    // never looked up fetches nothing, says nothing, and shows what is stored for it; when
+    // nothing is, the list says it was not looked up, not that nothing was found.
     void relatedLookupOnAReadOnlyProjectFetchesNothing_data()
     {
         QTest::addColumn<QStringList>("stored");
@@ -122,6 +122,8 @@ private slots:
         AnalysedSite s(f, {QStringLiteral("never looked up"), QStringLiteral("other")});
         for (const QString& text : stored)
             f.db().AddRelatedKeyword(text, s.ids.at(0), s.site);
+        // "other" was looked up and nothing was found.
+        f.db().AddCheckedKeyword(s.site, s.ids.at(1));
         QVERIFY(testlib::reopenProjectReadOnly());
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -132,15 +134,19 @@ private slots:
         QVERIFY(!WNDStatus::existing());
         QVERIFY(TestDoubles::messages().isEmpty());
         if (stored.isEmpty()) {
-            QCOMPARE(rows(w->LSTRelated), QStringList{"No Related Keywords Found"});
+            QCOMPARE(rows(w->LSTRelated), QStringList{"Not looked up: the file is read-only"});
             QVERIFY(w->LSTRelated->CellItalic(0, 0));
+            QCOMPARE(w->LSTRelated->ColumnType(0), int(ListBoxControl::TypeNormal));
         } else {
             QStringList shown = rows(w->LSTRelated);
             shown.sort();
             QCOMPARE(shown, (QStringList{"alpha", "beta"}));
         }
+        const QStringList first = rows(w->LSTRelated);
         clickRow(w->LSTSuggested, 2);
+        QCOMPARE(rows(w->LSTRelated), QStringList{"No Related Keywords Found"});
         clickRow(w->LSTSuggested, 1);
+        QCOMPARE(rows(w->LSTRelated), first);
         QTest::qWait(50);
         QVERIFY(f.server.requests().isEmpty());
         QVERIFY(TestDoubles::messages().isEmpty());
