@@ -86,6 +86,10 @@ public:
     // Whether the project file is open read-only, asked without telling the user: for work that
     // was not asked for and would only store (an automatic fetch), which then does not start.
     bool isReadOnlyProject() const;
+    // A read that fails is told once, not again when it is tried again on later turns (a list
+    // read in steps): a command the user gives calls this before its own reads, so that their
+    // failure is told, each time.
+    void tellNextReadFailure() { m_readErrorShown = false; }
 
     // Stores value under key in memory when both are non-empty.
     virtual void AddOption(const QString& key, const QString& value);

@@ -277,6 +277,8 @@ bool WNDTools::readAllKeywordIds(QList<qint64>& ids)
     // A site of a million keywords takes seconds to read: in steps, the event loop turning between
     // them behind the work's progress.
     WorkProgress reading(this, tr("Changing keywords..."), 0);
+    // The user is told of each change whose keywords could not be read.
+    MyDB().tellNextReadFailure();
     KeywordSteps steps = KeywordSteps::topLevel(UrlId);
     QStringList texts;
     for (;;) {

@@ -26,10 +26,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <sqlite3.h>
 
 using fw::test::TestDoubles;
 using testlib::rows;
@@ -436,6 +438,30 @@ private slots:
         QCOMPARE(db().GetKeywordForId(ids.first()), QStringLiteral("[%1]").arg(keywords.first()));
         QCOMPARE(db().GetKeywordForId(ids.last()), QStringLiteral("[%1]").arg(keywords.last()));
         QCOMPARE(rows(m_window->LSTKeywords).filter(QRegularExpression(QStringLiteral("^\\[.*\\]$"))).size(), count);
+    }
+
+    // An "All keywords" change whose keywords can't be read (another program holds the file)
+    // changes nothing and says so, each time the user asks for it, not only the first time.
+    void anAllKeywordsChangeThatCantReadSaysSoEachTime()
+    {
+        const qint64 alpha = addKeyword(m_site, QStringLiteral("alpha"), true);
+        show(m_site);
+        while (m_window->KeywordsFilling())
+            QCoreApplication::processEvents();
+        chooseScope(QStringLiteral("All keywords"));
+        db().LinksDb->setBusyTimeout(20);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db().DataBaseFile).constData(), &other), SQLITE_OK);
+        const auto release = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        for (int pressed = 1; pressed <= 3; ++pressed) {
+            press(m_window->BevelButton2);
+            QCOMPARE(TestDoubles::messages().size(), pressed);
+            QCOMPARE(TestDoubles::messages().last().message, TestDoubles::messages().first().message);
+        }
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(db().GetKeywordForId(alpha), QStringLiteral("alpha"));
     }
 
     // A write that fails part-way changes nothing and says so.
