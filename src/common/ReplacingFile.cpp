@@ -74,8 +74,7 @@ bool ReplacingFile::commit()
 
 namespace {
 
-// Copies the whole of from over the start of to, to the disk; empty, or the error of the one that
-// failed.
+// Copies the whole of from over the start of to; empty, or the error of the one that failed.
 QString copyWhole(QFileDevice& from, QFileDevice& to)
 {
     constexpr qint64 kPiece = 1024 * 1024;

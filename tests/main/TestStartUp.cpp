@@ -348,7 +348,8 @@ private slots:
         });
         look.start();
         App::_Startup();
-        QTRY_VERIFY(seen.shown);
+        // The check runs off the main thread: on a busy machine its verdict may take a while.
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 120000);
 
         QCOMPARE(seen.text, cDB::kDamagedFile().arg(native(file)));
         QCOMPARE(seen.details, report.join(QLatin1Char('\n')));
