@@ -101,8 +101,15 @@ void ListBoxControl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QPersistentModelIndex before = currentIndex();
     InputScope input(this);
     QTableView::keyPressEvent(event);
+    // A key that moved the selection brings its row into view, as a list control does: the view's
+    // own auto-scroll, which would, stays off for the list's own drag tracking. Keys a subclass
+    // takes select through setListIndex, which scrolls too.
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now != before)
+        scrollTo(now);
 }
 
 QModelIndex ListBoxControl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
