@@ -87,6 +87,9 @@ void ListPlace::arrived(int first, const QList<qint64>& ids)
         }
         if (m_hasCurrent && id == m_current)
             m_currentRow = model->index(row, 0);
+        // Once the top row itself is found, no row can go above it.
+        if (m_topLine == 0)
+            continue;
         const auto line = m_lines.constFind(id);
         if (line != m_lines.cend() && (m_topLine < 0 || *line < m_topLine)) {
             m_top = model->index(row, 0);
