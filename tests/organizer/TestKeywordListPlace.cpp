@@ -63,11 +63,11 @@ class TestKeywordListPlace : public QObject {
     qint64 m_site = 0;
 
     // Keywords whose sorted order is the reverse of the order they are stored (and read) in.
-    WNDMain* openOnLongSite()
+    WNDMain* openOnLongSite(int rows = kRows)
     {
         QStringList texts;
-        for (int i = 0; i < kRows; ++i)
-            texts.append(QStringLiteral("keyword %1").arg(kRows - i, 5, 10, QLatin1Char('0')));
+        for (int i = 0; i < rows; ++i)
+            texts.append(QStringLiteral("keyword %1").arg(rows - i, 6, 10, QLatin1Char('0')));
         QList<qint64> ids;
         f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
         WNDMain* w = f->open();
@@ -101,11 +101,13 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("goneLine");
+        QTest::addColumn<int>("rows");
         // The user's place: the keyword at line 0 of the view; lines 2, 4 and 7 selected.
-        QTest::newRow("another window") << "window" << -1;
-        QTest::newRow("a dialog") << "dialog" << -1;
-        QTest::newRow("a selected keyword deleted by another program") << "window" << 4;
-        QTest::newRow("the top keyword deleted by another program") << "window" << 0;
+        QTest::newRow("another window") << "window" << -1 << kRows;
+        QTest::newRow("a dialog") << "dialog" << -1 << kRows;
+        QTest::newRow("a selected keyword deleted by another program") << "window" << 4 << kRows;
+        QTest::newRow("the top keyword deleted by another program") << "window" << 0 << kRows;
+        QTest::newRow("a list sorted in later turns") << "window" << -1 << ListBoxControl::kSortHereRows + 5000;
     }
 
     // After the user went elsewhere and came back, the keywords they selected are still selected
@@ -115,11 +117,12 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(int, goneLine);
-        WNDMain* w = openOnLongSite();
+        QFETCH(int, rows);
+        WNDMain* w = openOnLongSite(rows);
         MegaListbox* list = w->LSTKeywords;
         QVERIFY(!w->KeywordsFilling());
         // Far enough down that the rows in view are read in the reading's first step.
-        const int top = kRows - 100;
+        const int top = rows - 100;
         list->verticalScrollBar()->setValue(top);
         QCOMPARE(list->ScrollPosition(), top);
         clickRow(list, top + 2);
@@ -154,7 +157,7 @@ private slots:
 
         clickButton(w->AB2, QStringLiteral("Delete"));
         const QList<qint64> left = organizerIds();
-        QCOMPARE(left.size(), kRows - selected.size() - (goneLine >= 0 ? 1 : 0));
+        QCOMPARE(left.size(), rows - selected.size() - (goneLine >= 0 ? 1 : 0));
         for (const qint64 id : std::as_const(selected))
             QVERIFY(!left.contains(id));
         QVERIFY(TestDoubles::messages().isEmpty());
