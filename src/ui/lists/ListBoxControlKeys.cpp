@@ -104,9 +104,9 @@ void ListBoxControl::keyPressEvent(QKeyEvent* event)
     const QPersistentModelIndex before = currentIndex();
     InputScope input(this);
     QTableView::keyPressEvent(event);
-    // A key that moved the selection brings its row into view, as a list control does: the view's
-    // own auto-scroll, which would, stays off for the list's own drag tracking. Keys a subclass
-    // takes select through setListIndex, which scrolls too.
+    // A key that moved the selection brings its row into view, as a list control does. The view's
+    // auto-scroll would too, but it stays off: it would also scroll under a drag, which the list
+    // tracks itself. Keys a subclass takes select through setListIndex, which scrolls as well.
     const QModelIndex now = currentIndex();
     if (now.isValid() && now != before)
         scrollTo(now);
