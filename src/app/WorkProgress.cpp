@@ -68,6 +68,7 @@ private:
 
 WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
     : m_window(parent ? parent->window() : nullptr)
+    , m_activeAtStart(QApplication::activeWindow())
     , m_total(std::max<qint64>(total, 0))
 {
     m_sinceStart.start();
@@ -91,6 +92,9 @@ WorkProgress::~WorkProgress()
 
 void WorkProgress::finish()
 {
+    // Whether the program holds the activation now, the dialog's own included, or the user has
+    // gone to another program.
+    const bool active = QApplication::activeWindow() != nullptr;
     m_onScreen = false;
     delete m_dialog;
     if (m_busy) {
@@ -98,10 +102,23 @@ void WorkProgress::finish()
         QGuiApplication::restoreOverrideCursor();
     }
     // The window the work ran in is the user's again, as it was before the dialog came up, also
-    // where the window system took the dialog's focus back without saying so; not where the user
-    // went to another program meanwhile.
-    fw::activateWhenNoneActive(m_window);
+    // where the window system took the dialog's focus back without saying so: only where the
+    // program held the activation in it (or in a window of its own, the sheet whose button started
+    // the work) when the work began, and holds it still; never where the user went to another
+    // program meanwhile.
+    if (active && heldByWindow(m_activeAtStart))
+        fw::activateWhenNoneActive(m_window);
     m_hold.reset();
+}
+
+bool WorkProgress::heldByWindow(const QWidget* active) const
+{
+    for (const QWidget* window = active; window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+        if (window == m_window)
+            return true;
+    }
+    return false;
 }
 
 void WorkProgress::placeOverWindow()
@@ -168,7 +185,11 @@ void WorkProgress::yield(qint64 done)
 {
     if (m_dialog) {
         beginModal();
-        if (!m_onScreen && s_showAfterMs >= 0 && m_sinceStart.elapsed() >= s_showAfterMs) {
+        // A modal dialog takes the activation as it comes on screen, whatever it is told (the
+        // window system is asked to activate it): while the user is in another program, it waits
+        // off screen, modal all the same, until the user is back.
+        const bool active = QApplication::activeWindow() != nullptr;
+        if (!m_onScreen && active && s_showAfterMs >= 0 && m_sinceStart.elapsed() >= s_showAfterMs) {
             m_onScreen = true;
             m_dialog->hide();
             m_dialog->setAttribute(Qt::WA_DontShowOnScreen, false);

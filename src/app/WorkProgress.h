@@ -13,6 +13,11 @@
 // From the work's first turn until it ends, the pointer shows the busy cursor; the dialog comes up
 // centred over the window that started the work.
 //
+// The activation stays where the user puts it: the dialog comes on screen only while the program
+// holds the activation (a modal dialog takes it as it appears), so one due while the user is in
+// another program waits until the user is back; and when the work ends, its window is made active
+// again only where the program held the activation in it when the work began and holds it still.
+//
 // The work reports how far it got through advance(); the answer tells it whether to go on.
 
 #include "db/SQLiteDatabase.h"
@@ -84,12 +89,16 @@ private:
     bool wait(const std::function<bool()>& ready, bool cancellable);
     void waitForCommit(SQLiteDatabase::CommitProgress& commit);
     void beginModal();
+    // The window is the work's window or one of its own (a sheet, a dialog over it).
+    bool heldByWindow(const QWidget* window) const;
     // Centres the dialog over the work's window, as the sheets and message boxes are.
     void placeOverWindow();
 
     static inline int s_showAfterMs = kShowAfterMs;
 
     QPointer<QWidget> m_window;
+    // The program's active window when the work began; none while the user was in another program.
+    QPointer<QWidget> m_activeAtStart;
     QPointer<QProgressDialog> m_dialog;
     std::unique_ptr<CloseHold> m_hold;
     QElapsedTimer m_sinceStart;

@@ -139,6 +139,8 @@ WNDMain::WNDMain()
     // The header strip sorts by the one column; activating the window sorts by it too.
     LSTKeywords->setSortedColumn(0);
     mKeywordFill = new SteppedFill(LSTKeywords);
+    // Reading the list again on every activation leaves the user where they were.
+    mKeywordFill->keepPlace();
 
     const auto barSettings = [](ActionBar* bar) {
         bar->CV_NoUpdate = false;

@@ -95,6 +95,21 @@ private:
     QPointer<WNDMain> m_window;
 };
 
+// Lets the event loop run the keyword list's remaining fill steps.
+inline void finishFill(WNDMain* w)
+{
+    while (w && w->KeywordsFilling())
+        QCoreApplication::processEvents();
+}
+
+// The window's activation, delivered at once: its reading of the list begins before the event loop
+// turns again.
+inline void activateAgain(WNDMain* w)
+{
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+}
+
 using testlib::rows;
 using testlib::rowIds;
 using testlib::cellPoint;

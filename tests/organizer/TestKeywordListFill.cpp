@@ -33,13 +33,6 @@ int siteRow(WNDMain* w, qint64 site)
     return -1;
 }
 
-// Lets the event loop run the fill's remaining steps.
-void finishFill(WNDMain* w)
-{
-    while (w && w->KeywordsFilling())
-        QCoreApplication::processEvents();
-}
-
 // Overwrites the table's last leaf page (the root's right-most child) with zeros, as a disk might.
 bool damageLastLeaf(const QString& file, const QString& table)
 {
@@ -62,12 +55,6 @@ bool damageLastLeaf(const QString& file, const QString& table)
     const qsizetype leafAt = (number(rootAt + 8, 4) - 1) * pageSize;
     bytes.replace(leafAt, pageSize, QByteArray(pageSize, '\0'));
     return FixtureDb::setBytes(file, bytes);
-}
-
-void activateAgain(WNDMain* w)
-{
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(w, &activate);
 }
 
 } // namespace

@@ -654,7 +654,9 @@ private slots:
     // An import's commit waits for another program's read lock while the site's list still
     // fills: the fill's steps, the badge and the window's activation wait for the commit's end
     // behind the database's gate, so the event loop never stops meanwhile, and the list is whole
-    // once the commit is over.
+    // once the commit is over. The list is read again on an activation while the import's unit is
+    // open: that reading can't go on before the unit has ended, so it is under way at the commit
+    // however fast the build.
     void aListFillsWhileTheCommitWaits()
     {
         m_site = f->addSite(QStringLiteral("http://a.example"));
@@ -672,8 +674,18 @@ private slots:
 
         EventLoopGaps gaps;
         qsizetype rowsAtCommit = -1;
+        bool cameBack = false;
+        bool readingInUnit = false;
         QTimer look;
         connect(&look, &QTimer::timeout, w, [&] {
+            if (!cameBack && db.UnitWaits() && !db.ReadsWait()) {
+                // The user comes back to the window between the import's steps.
+                cameBack = true;
+                QApplication::setActiveWindow(nullptr);
+                w->activateWindow();
+                QApplication::setActiveWindow(w);
+                readingInUnit = w->KeywordsFilling();
+            }
             if (!db.ReadsWait())
                 return;
             if (rowsAtCommit < 0) {
@@ -698,6 +710,7 @@ private slots:
         gaps.stop();
         sqlite3_close(reader);
 
+        QVERIFY(readingInUnit);
         QVERIFY(rowsAtCommit >= 0 && rowsAtCommit < many.size());
         QVERIFY2(gaps.longestMs < 250, qPrintable(QString::number(gaps.longestMs)));
         QVERIFY(TestDoubles::messages().isEmpty());

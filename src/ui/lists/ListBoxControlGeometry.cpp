@@ -59,6 +59,9 @@ int ListBoxControl::ScrollPosition() const
 
 void ListBoxControl::setScrollPosition(int row)
 {
+    // Rows added in this turn reach the scroll bar's range with the view's next layout: lay out
+    // first, so a row just added can be scrolled to.
+    executeDelayedItemsLayout();
     verticalScrollBar()->setValue(row);
 }
 

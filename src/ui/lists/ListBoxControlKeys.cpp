@@ -101,8 +101,15 @@ void ListBoxControl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const QPersistentModelIndex before = currentIndex();
     InputScope input(this);
     QTableView::keyPressEvent(event);
+    // A key that moved the selection brings its row into view, as a list control does. The view's
+    // auto-scroll would too, but it stays off: it would also scroll under a drag, which the list
+    // tracks itself. Keys a subclass takes select through setListIndex, which scrolls as well.
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now != before)
+        scrollTo(now);
 }
 
 QModelIndex ListBoxControl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)

@@ -1,6 +1,7 @@
 #include "ui/lists/SteppedFill.h"
 
 #include "ui/lists/ListBoxControl.h"
+#include "ui/lists/ListPlace.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -15,9 +16,17 @@ SteppedFill::SteppedFill(ListBoxControl* list)
     connect(&m_next, &QTimer::timeout, this, [this] { step(false); });
 }
 
+void SteppedFill::keepPlace()
+{
+    if (!m_place)
+        m_place = new ListPlace(m_list);
+}
+
 void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 {
     stop();
+    if (m_place)
+        m_place->take();
     m_list->DeleteAllRows();
     m_steps = std::make_shared<KeywordSteps>(std::move(steps));
     m_sortWhenFilled = sortWhenFilled;
@@ -83,6 +92,8 @@ void SteppedFill::ended()
 {
     const bool sort = m_sortWhenFilled;
     stop();
+    if (m_place)
+        m_place->filled(sort);
     if (sort)
         m_list->Sort();
 }
@@ -126,4 +137,6 @@ void SteppedFill::addTagged(const QStringList& texts, const QList<qint64>& ids)
     m_list->AddRows(texts);
     for (qsizetype i = 0; i < ids.size(); ++i)
         m_list->setCellTag(first + static_cast<int>(i), 0, ids.at(i));
+    if (m_place)
+        m_place->arrived(first, ids);
 }

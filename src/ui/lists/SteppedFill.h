@@ -24,6 +24,7 @@
 #include <memory>
 
 class ListBoxControl;
+class ListPlace;
 
 class SteppedFill : public QObject {
 public:
@@ -49,6 +50,10 @@ public:
     // fill under way skips them from now on. Their rows come through append.
     void listingLater(const QList<qint64>& ids);
 
+    // From now on each fill keeps the user's place in the list: the selected rows, the current row
+    // and the row at the top of the view (ListPlace).
+    void keepPlace();
+
     // How long a failed step waits before reading again, at first; it doubles up to the longest.
     static constexpr int kFirstRetryMs = 500;
     static constexpr int kLongestRetryMs = 8000;
@@ -61,6 +66,7 @@ private:
     void ended();
 
     ListBoxControl* m_list;
+    ListPlace* m_place = nullptr;
     QTimer m_next;
     // Shared with a step under way: a read that meets an error shows it in a message box, whose
     // event loop may start another fill or stop this one meanwhile.

@@ -353,6 +353,62 @@ private slots:
         QCOMPARE(w.list->SelCount(), 1);
     }
 
+    void keysBringTheSelectionIntoView_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        // The list shows ten rows of 20 pixels; -1 stands for the last row.
+        for (const int rows : {40, 300000}) {
+            const auto row = [rows](const char* what) -> QTestData& {
+                return QTest::newRow(
+                    QByteArray(what).append(" (").append(QByteArray::number(rows)).append(" rows)").constData());
+            };
+            row("Down past the last row shown") << rows << 0 << int(Qt::Key_Down) << 15 << 0 << 15;
+            row("Page Down twice") << rows << 0 << int(Qt::Key_PageDown) << 2 << 0 << 20;
+            row("End") << rows << 0 << int(Qt::Key_End) << 1 << 0 << -1;
+            row("Up past the first row shown") << rows << -1 << int(Qt::Key_Up) << 15 << 0 << -16;
+            row("Page Up twice") << rows << -1 << int(Qt::Key_PageUp) << 2 << 0 << -21;
+            row("Home") << rows << -1 << int(Qt::Key_Home) << 1 << 0 << 0;
+            row("Shift Down past the last row shown")
+                << rows << 0 << int(Qt::Key_Down) << 15 << int(Qt::ShiftModifier) << 15;
+        }
+    }
+
+    // Every key that moves the selection brings its row into view, however long the list.
+    void keysBringTheSelectionIntoView()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QStringList texts;
+        texts.reserve(rows);
+        for (int i = 0; i < rows; ++i)
+            texts.append(QStringLiteral("row %1").arg(i));
+        ListWindow w;
+        w.list->setSelectionType(1);
+        w.list->AddRows(texts);
+        w.show();
+        w.list->setFocus();
+        w.list->setListIndex(from < 0 ? rows + from : from);
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(w.list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const int row = to < 0 ? rows + to : to;
+        QCOMPARE(w.list->currentIndex().row(), row);
+        QVERIFY(w.list->Selected(row));
+        const int lines = w.list->viewport()->height() / w.list->RowHeight();
+        const int top = w.list->ScrollPosition();
+        QVERIFY2(
+            row >= top && row < top + lines,
+            qPrintable(QStringLiteral("row %1 with rows %2 to %3 in view").arg(row).arg(top).arg(top + lines - 1)));
+    }
+
     void cellsBeyondTheColumnsKeepWhatIsSetInThem()
     {
         ListWindow w({"a"});
