@@ -10,6 +10,7 @@
 #include "ui/lists/cListHeaders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -366,7 +367,8 @@ private slots:
         const int cut = w->LSTKeywords->RowCount();
         QVERIFY(cut < kLong);
         QCOMPARE(TestDoubles::messages().size(), 1);
-        QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+        QCOMPARE(TestDoubles::messages().at(0).message,
+                 cDB::kReadLaterFileInUse().arg(QDir::toNativeSeparators(f->databaseFile())));
         // Still short while the file is held.
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
