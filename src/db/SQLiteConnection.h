@@ -34,6 +34,8 @@ struct SQLiteConnection {
     // takes the write lock, run where a wait holds no window (on a thread of their own while the
     // connection's thread turns its event loop). Any other statement answers at once.
     std::atomic<bool> lockWaitAllowed = false;
+    // The file is being opened, before any window shows it: every statement may wait.
+    std::atomic<bool> opening = false;
     // The lock wait of the statement waiting now: when it began, timing the busy time-out, and
     // when it last went on waiting (steady clock, ms; -1 when none); the thread that turns the
     // event loop meanwhile reads them, and tells whether the user has given the wait up. All

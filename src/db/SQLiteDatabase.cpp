@@ -42,14 +42,15 @@ QByteArray shortestText(double value)
 
 // Whether a statement that meets another program's lock waits for it: only one running on a
 // thread of its own (a commit, or the begin that takes the write lock) while the connection's
-// thread turns the event loop, and only until the user gives the wait up. On the connection's
+// thread turns the event loop, and only until the user gives the wait up; and any while the file
+// is being opened, before a window shows it. On the connection's
 // thread, the window's, a statement answers at once: a read is tried again on a later turn, and
 // a write takes its lock off the thread first (see runLocking). Inside our own write transaction
 // a statement other than the commit meets a lock only to spill the pages it changed into the
 // file while the other program reads: SQLite then keeps them in memory and goes on.
 bool waitsForLock(const SQLiteConnection& c)
 {
-    return c.lockWaitAllowed && !c.giveUpWait;
+    return (c.lockWaitAllowed || c.opening) && !c.giveUpWait;
 }
 
 // SQLite's busy time-out, but the file check, which copies the file through this connection on a
@@ -335,6 +336,7 @@ bool SQLiteDatabase::open(int flags)
     int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, flags, nullptr);
     auto connection = std::make_shared<SQLiteConnection>();
     connection->busyTimeoutMs = m_busyTimeoutMs;
+    connection->opening = m_opening;
     if (rc == SQLITE_OK)
         sqlite3_busy_handler(db, waitForLock, connection.get());
     // Read-only reaches attached files too.
@@ -357,6 +359,13 @@ bool SQLiteDatabase::open(int flags)
     m_connection->db = db;
     clearError();
     return true;
+}
+
+void SQLiteDatabase::setOpening(bool opening)
+{
+    m_opening = opening;
+    if (m_connection)
+        m_connection->opening = opening;
 }
 
 void SQLiteDatabase::setBusyTimeout(int milliseconds)

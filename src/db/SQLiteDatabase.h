@@ -103,6 +103,10 @@ public:
     // stay in memory while the file is locked.
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds);
+    // While the file is being opened, before any window shows it, every statement waits for
+    // another program's lock up to the busy time-out: a brief lock at the open is waited out
+    // rather than taken as the file in use.
+    void setOpening(bool opening);
 
     // While it lives, a statement still stepping when the time has passed is stopped: a select
     // then answers none and a record set ends early. For statements that may never end, such as
@@ -298,4 +302,5 @@ private:
     std::function<void()> m_onBackOnThread;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
+    bool m_opening = false;
 };

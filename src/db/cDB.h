@@ -175,6 +175,9 @@ public:
     // The last write was refused by another program's lock, and the user told so (or the user
     // gave its wait up): the work's own message need not say again that nothing was kept.
     bool RefusedByLock() const;
+    // The read just made met another program's lock (or the connection busy off this thread): its
+    // caller reads again on a later turn rather than take it as no rows.
+    bool LastReadMetLock() const { return LinksDb && lockCode(LinksDb->errorCode()); }
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
     class UnitYield {
@@ -305,6 +308,22 @@ private:
     bool commitOrUndo(const SQLiteDatabase::CommitWait& wait = {});
     void runWaiting();
     void postWaitingReads();
+    // While NewDB opens the file: its statements wait out another program's brief lock.
+    struct Opening {
+        explicit Opening(cDB& db)
+            : m_db(db)
+        {
+            m_db.LinksDb->setOpening(true);
+        }
+        ~Opening()
+        {
+            if (m_db.LinksDb)
+                m_db.LinksDb->setOpening(false);
+        }
+        Opening(const Opening&) = delete;
+        Opening& operator=(const Opening&) = delete;
+        cDB& m_db;
+    };
     // A statement that ran off this thread has ended: the reads and writes that came meanwhile go
     // on from the event loop.
     void backOnThread();

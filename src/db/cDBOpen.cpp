@@ -145,6 +145,7 @@ void cDB::NewDB(const QString& name, const QString& folder)
 {
     LinksDb = std::make_unique<SQLiteDatabase>();
     LinksDb->setOnBackOnThread([this] { backOnThread(); });
+    const Opening opening(*this);
     m_projectFile = true;
     const QString file = QDir(folder).filePath(name);
     LinksDb->setDatabaseFile(file);
@@ -381,6 +382,7 @@ void cDB::NewDB(const QString& file)
         return;
     LinksDb = std::make_unique<SQLiteDatabase>();
     LinksDb->setOnBackOnThread([this] { backOnThread(); });
+    const Opening opening(*this);
     LinksDb->setDatabaseFile(file);
     LinksDb->setReadOnly(ReadOnly);
     DataBaseFile = file;

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <sqlite3.h>
 #include <sys/xattr.h>
+#include <thread>
 
 using fw::test::TestDoubles;
 using testlib::FixtureDb;
@@ -268,6 +270,27 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts(),
                  QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(m_path))});
         sqlite3_close(reader);
+    }
+
+    // Another program holds the file for a moment as the program opens it: the open, before any
+    // window shows the file, waits that out rather than end the program with the file in use.
+    void anOpenWaitsOutABriefLock()
+    {
+        m_db.reset();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // Well inside the busy time-out.
+        std::thread letGo([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        openProject();
+        letGo.join();
+        sqlite3_close(other);
+        QCOMPARE(db().LastErrorCode, 0);
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QVERIFY(addKeyword(QStringLiteral("after the open"), db().AddURL(QStringLiteral("http://a.example/"))) > 0);
     }
 
     // A project file left empty by a first start cut short is made into a new database.
