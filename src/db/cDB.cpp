@@ -564,6 +564,7 @@ void cDB::backOnThread()
     // after a unit's end; after a unit's commit, its end runs them.
     if (m_waiting.empty() || !QCoreApplication::instance())
         return;
+    // m_refusalTold lives as long as this object: a run queued past its end does nothing.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [alive = std::weak_ptr<bool>(m_refusalTold), this] {
