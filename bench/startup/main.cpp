@@ -9,7 +9,8 @@
 // At 1,000,000 keywords, the check's verdict from the open beside SQLite's own integrity check of
 // the same file: quiet, and under the program's own steady writes (a site added every 0.7 s, and
 // every 0.2 s), with how many times the check read the file and the longest of those writes and
-// of the event loop's blocks; then under another program's writes every 0.2 s (as figures), and
+// of the event loop's blocks; then under another program's writes every 0.2 s beside the program's
+// own (the window's longest block held to the target, as the program's write waits for the file), and
 // with a temporary folder too full for a copy under a write every 0.7 s; and, as a figure, the
 // copy on disk for want of memory under a write every 0.2 s.
 
@@ -17,6 +18,7 @@
 #include "BenchProject.h"
 #include "BenchTiming.h"
 #include "EventLoopWatch.h"
+#include "app/WorkProgress.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "db/ProjectFileCheck.h"
@@ -29,9 +31,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -219,6 +224,24 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
     sqlite3* other = scenario.anotherProgram ? bench::openRaw(folder, bench::kProjectFile) : nullptr;
     if (other)
         sqlite3_busy_timeout(other, 5000);
+    // Another program's writes come from a process of its own: here a thread with its own
+    // connection, beside the program's own writes on the window's thread.
+    std::atomic<bool> othersGoOn = other != nullptr;
+    std::atomic<bool> othersWritten = true;
+    std::thread othersWrites;
+    if (other) {
+        othersWrites = std::thread([&, other] {
+            for (int i = 0; othersGoOn; ++i) {
+                const QByteArray insert = QStringLiteral("INSERT INTO urls (url) VALUES ('http://other%1-%2.example/')")
+                                              .arg(run)
+                                              .arg(i)
+                                              .toUtf8();
+                if (sqlite3_exec(other, insert.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    othersWritten = false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(scenario.writeEveryMs));
+            }
+        });
+    }
     QElapsedTimer clock;
     clock.start();
     bench::openInProgram(folder);
@@ -230,14 +253,7 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
     writes.setInterval(scenario.writeEveryMs);
     QObject::connect(&writes, &QTimer::timeout, [&] {
         const QString url = QStringLiteral("http://steady%1-%2.example/").arg(run).arg(result.writes);
-        const double ms = bench::millisecondsOf([&] {
-            const bool ok = other
-                ? sqlite3_exec(other, qPrintable(QStringLiteral("INSERT INTO urls (url) VALUES ('%1')").arg(url)),
-                               nullptr, nullptr, nullptr)
-                    == SQLITE_OK
-                : DBGlobals::MyDB->AddURL(url) > 0;
-            written = ok && written;
-        });
+        const double ms = bench::millisecondsOf([&] { written = DBGlobals::MyDB->AddURL(url) > 0 && written; });
         result.longestWriteMs = std::max(result.longestWriteMs, ms);
         ++result.writes;
     });
@@ -253,6 +269,10 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
     result.verdictMs = double(clock.nsecsElapsed()) / 1e6;
     writes.stop();
     watch.stop();
+    othersGoOn = false;
+    if (othersWrites.joinable())
+        othersWrites.join();
+    written = written && othersWritten;
     result.longestBlockMs = watch.longestBlock();
     result.reads = fileCheck ? fileCheck->timesRead() : 0;
     result.ok = over() && fileCheck->state() == ProjectFileCheck::State::Passed && written;
@@ -310,11 +330,18 @@ bool reportVerdicts(int keywords, const QString& folder)
         const VerdictRun s = summary(others[i]);
         print(scenario.what, s);
         met = met && s.ok;
-        // The program's own writes are held to the targets; another program's, and a copy on disk
-        // for want of memory, are figures.
-        if (scenario.writeEveryMs == 0 || scenario.anotherProgram || scenario.shortOfMemory)
-            continue;
         char what[112];
+        // Beside another program's writes, the program's own wait for the file off the window's
+        // thread: the window's longest block is held to the target, the writes' time is a figure.
+        if (scenario.anotherProgram) {
+            std::snprintf(what, sizeof what, "longest event-loop block (%s, and the program too)", scenario.what);
+            met = bench::reportTarget(what, s.longestBlockMs, kBlockMs, " ms") && met;
+            continue;
+        }
+        // The program's own writes are held to the targets; a copy on disk for want of memory is
+        // a figure.
+        if (scenario.writeEveryMs == 0 || scenario.shortOfMemory)
+            continue;
         if (&scenario == &kScenarios[0]) {
             met = bench::reportTarget("verdict, a write every 700 ms, against SQLite's own check", s.verdictMs / rawMs,
                                       kWritesRatio, "x")
@@ -341,6 +368,8 @@ bool reportVerdicts(int keywords, const QString& folder)
 int main(int argc, char** argv)
 {
     bench::HeadlessApp app(argc, argv);
+    // As the program does: a write that meets another program's lock waits behind a progress.
+    WorkProgress::installLockWait();
     bool allMet = true;
     for (const int keywords : kSizes) {
         const QString folder = bench::makeProjectIn(

@@ -227,15 +227,36 @@ QString WorkProgress::kFileInUse()
         QStringLiteral("The project file is in use by another program. The work goes on when it is free."));
 }
 
+QString WorkProgress::kGivenUpIn()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("WorkProgress.kGivenUpIn"),
+        QStringLiteral("If it is still in use in %1 seconds, the work is given up. Cancel gives it up now."));
+}
+
+QString WorkProgress::kSaving()
+{
+    return fw::Localization::lookup(QStringLiteral("WorkProgress.kSaving"),
+                                    QStringLiteral("Saving your change to the project file..."));
+}
+
 SQLiteDatabase::CommitWait WorkProgress::commitWait()
 {
     return [this](SQLiteDatabase::CommitProgress& commit) { waitForCommit(commit); };
 }
 
+void WorkProgress::installLockWait()
+{
+    SQLiteDatabase::setLockWait([](SQLiteDatabase::CommitProgress& commit) {
+        WorkProgress progress(QApplication::activeWindow(), kSaving(), 0);
+        progress.waitForCommit(commit);
+    });
+}
+
 void WorkProgress::waitForCommit(SQLiteDatabase::CommitProgress& commit)
 {
     const QString label = m_dialog ? m_dialog->labelText() : QString();
-    bool told = false;
+    QString shown = label;
     advance(m_done);
     // Sleeps until something happens, and looks again at least this often.
     QTimer wake;
@@ -243,15 +264,20 @@ void WorkProgress::waitForCommit(SQLiteDatabase::CommitProgress& commit)
     while (!commit.ended()) {
         if (m_cancelled)
             commit.giveUp();
-        const bool waiting = commit.lockWaitMs() >= kTellLockAfterMs;
-        if (m_dialog && waiting != told) {
-            told = waiting;
-            m_dialog->setLabelText(waiting ? label + QStringLiteral("\n\n") + kFileInUse() : label);
+        QString wanted = label;
+        if (commit.lockWaitMs() >= kTellLockAfterMs) {
+            // Whole seconds, counted down to the last one.
+            const qint64 seconds = std::max<qint64>((commit.lockWaitLeftMs() + 999) / 1000, 1);
+            wanted += QStringLiteral("\n\n") + kFileInUse() + QLatin1Char('\n') + kGivenUpIn().arg(seconds);
+        }
+        if (m_dialog && wanted != shown) {
+            shown = wanted;
+            m_dialog->setLabelText(wanted);
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         yield(m_done);
     }
-    if (m_dialog && told)
+    if (m_dialog && shown != label)
         m_dialog->setLabelText(label);
 }
 

@@ -53,10 +53,14 @@ public:
     // The same until ended answers true, whatever the user does meanwhile: for a step that can't
     // be cancelled once begun.
     void waitOut(const std::function<bool()>& ended);
-    // The wait for the commit that ends the work's unit (cDB::FinishUnit), run off this thread.
-    // Once it has waited about a second for another program's lock on the file, the progress
-    // says so; Cancel gives that wait up, and the work is undone.
+    // The wait for the begin and the commit of the work's unit (cDB::BeginUnit, FinishUnit), run
+    // off this thread. Once it has waited about a second for another program's lock on the file,
+    // the progress says so, and when the wait gives the work up; Cancel gives it up at once, and
+    // the work is undone.
     SQLiteDatabase::CommitWait commitWait();
+    // Installs the wait of the writes that have no progress of their own (a single change, a unit
+    // begun without one): a progress labelled kSaving over the active window, as commitWait's.
+    static void installLockWait();
     // While another unit of work of db waits for the event loop between its steps (a reply stored
     // in slices), waits for it to end, so the work's own unit can begin. False when the user
     // cancelled meanwhile.
@@ -80,6 +84,11 @@ public:
     static constexpr int kTellLockAfterMs = 1000;
     // Added to the progress's label while the commit waits for the file.
     static QString kFileInUse();
+    // The line after it, with the seconds left: when the wait gives the work up, and that Cancel
+    // gives it up now.
+    static QString kGivenUpIn();
+    // The label of the progress of a single change waiting for the project file.
+    static QString kSaving();
     // Tests bring the dialog on screen from the first turn (0) or never (-1); kShowAfterMs
     // otherwise.
     static void setShowAfterMs(int ms);

@@ -415,7 +415,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
 {
     // The unit opens before the first turn of the event loop, so nothing written from elsewhere
     // meanwhile can join it.
-    if (!BeginUnit())
+    if (!BeginUnit(commitWait))
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);
@@ -516,7 +516,7 @@ bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::functio
                              const std::function<bool(qsizetype)>& progress,
                              const SQLiteDatabase::CommitWait& commitWait)
 {
-    if (!BeginUnit())
+    if (!BeginUnit(commitWait))
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);

@@ -30,13 +30,16 @@ struct SQLiteConnection {
     // How long a statement waits for another program's lock, timed from its first meeting.
     int busyTimeoutMs = SQLiteDatabase::kDefaultBusyTimeoutMs;
 
-    // A COMMIT of this connection runs: of a write transaction's statements, only it waits for
-    // another program's lock (see waitForLock).
-    std::atomic<bool> committing = false;
+    // The statement running now may wait for another program's lock: a commit, or the begin that
+    // takes the write lock, run where a wait holds no window (on a thread of their own while the
+    // connection's thread turns its event loop). Any other statement answers at once.
+    std::atomic<bool> lockWaitAllowed = false;
+    // The file is being opened, before any window shows it: every statement may wait.
+    std::atomic<bool> opening = false;
     // The lock wait of the statement waiting now: when it began, timing the busy time-out, and
-    // when it last went on waiting (steady clock, ms; -1 when none); for a commit off the
-    // connection's thread, the thread that turns the event loop meanwhile reads them, and whether
-    // the user has given the wait up.
+    // when it last went on waiting (steady clock, ms; -1 when none); the thread that turns the
+    // event loop meanwhile reads them, and tells whether the user has given the wait up. All
+    // three belong to one wait and end with it.
     std::atomic<qint64> lockWaitBegan = -1;
     std::atomic<qint64> lockWaitSeen = -1;
     std::atomic<bool> giveUpWait = false;

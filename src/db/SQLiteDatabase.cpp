@@ -40,16 +40,17 @@ QByteArray shortestText(double value)
     return QByteArray(buffer, result.ptr - buffer);
 }
 
-// Whether a statement that meets another program's lock waits for it. Inside our own write
-// transaction, a statement other than the commit meets one only to spill the pages it changed
-// into the file while the other program reads: SQLite then keeps them in memory and goes on, so
-// long work never sleeps on the window's thread. The commit waits, unless the user gave it up;
-// so does a statement outside a transaction, which commits itself.
+// Whether a statement that meets another program's lock waits for it: only one running on a
+// thread of its own (a commit, or the begin that takes the write lock) while the connection's
+// thread turns the event loop, and only until the user gives the wait up; and any while the file
+// is being opened, before a window shows it. On the connection's
+// thread, the window's, a statement answers at once: a read is tried again on a later turn, and
+// a write takes its lock off the thread first (see runLocking). Inside our own write transaction
+// a statement other than the commit meets a lock only to spill the pages it changed into the
+// file while the other program reads: SQLite then keeps them in memory and goes on.
 bool waitsForLock(const SQLiteConnection& c)
 {
-    if (c.committing)
-        return !c.giveUpWait;
-    return !c.db || sqlite3_get_autocommit(c.db) || sqlite3_txn_state(c.db, nullptr) != SQLITE_TXN_WRITE;
+    return (c.lockWaitAllowed || c.opening) && !c.giveUpWait;
 }
 
 // SQLite's busy time-out, but the file check, which copies the file through this connection on a
@@ -335,6 +336,7 @@ bool SQLiteDatabase::open(int flags)
     int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, flags, nullptr);
     auto connection = std::make_shared<SQLiteConnection>();
     connection->busyTimeoutMs = m_busyTimeoutMs;
+    connection->opening = m_opening;
     if (rc == SQLITE_OK)
         sqlite3_busy_handler(db, waitForLock, connection.get());
     // Read-only reaches attached files too.
@@ -357,6 +359,13 @@ bool SQLiteDatabase::open(int flags)
     m_connection->db = db;
     clearError();
     return true;
+}
+
+void SQLiteDatabase::setOpening(bool opening)
+{
+    m_opening = opening;
+    if (m_connection)
+        m_connection->opening = opening;
 }
 
 void SQLiteDatabase::setBusyTimeout(int milliseconds)
@@ -461,6 +470,12 @@ sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
         return nullptr;
     }
+    // The connection is the statement's that runs off this thread: waiting for it here would
+    // hold the window as long.
+    if (busyOffThread()) {
+        setError(SQLITE_BUSY, QStringLiteral("the connection is busy with other work"));
+        return nullptr;
+    }
     auto found = m_connection->idle.find(sql);
     if (found != m_connection->idle.end()) {
         sqlite3_stmt* statement = found.value();
@@ -563,12 +578,9 @@ bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& 
     }
     if (sqlite3_stmt_readonly(statement) || inTransaction())
         return true;
-    const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        recordError(rc);
-        return false;
-    }
-    return true;
+    // The write lock first: a write that meets another program's lock waits for it behind the
+    // installed wait, and the statement itself then meets none.
+    return runLocking(beginStatement(), {});
 }
 
 bool SQLiteDatabase::execute(const QString& sql, const SqlParams& params)

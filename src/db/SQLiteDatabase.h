@@ -95,11 +95,18 @@ public:
     bool isConnected() const;
     void close();
 
-    // How long a statement or a commit waits for another program's lock on the file before it
-    // fails with "database is locked". Inside a write transaction only the commit waits: the
-    // pages SQLite would write into the file before it stay in memory while the file is locked.
+    // How long a write waits for another program's lock on the file before it fails with
+    // SQLITE_BUSY. Only the statements that take or need the file's write lock wait (the begin of
+    // a write transaction, its commit), and never on this thread while a wait turns its event
+    // loop: any other statement that meets a lock answers at once, a read then tried again later.
+    // Inside a write transaction the pages SQLite would write into the file before its commit
+    // stay in memory while the file is locked.
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds);
+    // While the file is being opened, before any window shows it, every statement waits for
+    // another program's lock up to the busy time-out: a brief lock at the open is waited out
+    // rather than taken as the file in use.
+    void setOpening(bool opening);
 
     // While it lives, a statement still stepping when the time has passed is stopped: a select
     // then answers none and a record set ends early. For statements that may never end, such as
@@ -144,6 +151,9 @@ public:
         // How long the commit has been waiting for another program's lock on the file; 0 while it
         // is not waiting (it has the lock, or has not met one).
         qint64 lockWaitMs() const;
+        // How long the commit goes on waiting for that lock before it gives up; 0 while it is
+        // not waiting.
+        qint64 lockWaitLeftMs() const;
         // The user gives the wait for the lock up: the commit then fails with SQLITE_INTERRUPT
         // and the transaction stays for the caller to undo. Too late once the commit has the lock.
         void giveUp();
@@ -158,9 +168,19 @@ public:
         const std::atomic<bool>& m_ended;
         SQLiteConnection& m_connection;
     };
-    // Turns this thread's event loop until the commit has ended; the caller's modality keeps the
-    // user's input away meanwhile.
+    // Turns this thread's event loop until the commit (or the wait for the write lock) has
+    // ended; the caller's modality keeps the user's input away meanwhile.
     using CommitWait = std::function<void(CommitProgress& commit)>;
+    // The wait for a write that meets another program's lock and was given no wait of its own (a
+    // single write and its commit, a unit begun without one): the write then waits for the lock
+    // on a thread of its own while this wait turns the event loop. The application installs one
+    // that shows a modal progress with Cancel; with none, the write waits where it runs.
+    static void setLockWait(CommitWait wait);
+    // A statement of the connection runs on a thread of its own now: until it has ended, every
+    // statement of this thread answers SQLITE_BUSY at once, without touching the connection.
+    bool busyOffThread() const { return m_committer.joinable(); }
+    // Called on this thread once a statement that ran off it has ended.
+    void setOnBackOnThread(std::function<void()> onBack) { m_onBackOnThread = std::move(onBack); }
     // The same commit, run on a thread of its own while wait turns this thread's event loop, so a
     // large one, or one that waits for another program's lock, doesn't stop the windows; it
     // returns once the commit has ended (at once without a wait). Meanwhile this thread must not
@@ -172,8 +192,12 @@ public:
     // SQLite's own answer whether a transaction is open: after some failed statements (a full
     // disk, say) it has rolled the whole transaction back.
     bool inTransaction() const;
-    // Begins a transaction; false, with the error recorded, when it can't.
-    bool begin();
+    // Begins a write transaction, taking the file's write lock first: where another program holds
+    // the file, it waits behind wait (or the installed one) until the file is free, the user gives
+    // the wait up (SQLITE_INTERRUPT) or the busy time-out has passed. False, with the error
+    // recorded, when it can't; no transaction is open then. A read-only connection begins a
+    // plain transaction, which takes no lock until a write that it refuses.
+    bool begin(const CommitWait& wait = {});
     // A savepoint of that name inside the transaction, which it begins when none is open, so a
     // failure can undo just the statements after it. keep releases it; not keep rolls back to it,
     // then releases it. These never touch the recorded error.
@@ -241,6 +265,12 @@ private:
     bool open(int flags);
     bool control(const char* sql);
     bool finishTransaction(const char* sql);
+    // Runs sql, a statement that takes or needs the file's write lock (a begin, a commit): at once
+    // on this thread when no other program holds the file (always off it with offThreadAnyway),
+    // else on a thread of its own, which waits for the lock, while wait turns this thread's event
+    // loop. The give-up and the lock wait end with it.
+    bool runLocking(const char* sql, const CommitWait& wait, bool offThreadAnyway = false);
+    const char* beginStatement() const;
     sqlite3_stmt* acquire(const QString& sql, QString* cacheKey);
     void release(sqlite3_stmt* statement, const QString& cacheKey);
     bool bind(sqlite3_stmt* statement, const SqlParams& params);
@@ -269,6 +299,8 @@ private:
     std::thread m_committer;
     // A verdict came while committing.
     bool m_verdictWaits = false;
+    std::function<void()> m_onBackOnThread;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
+    bool m_opening = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <sqlite3.h>
@@ -27,18 +28,29 @@ bool SQLiteDatabase::finishTransaction(const char* sql)
     return true;
 }
 
+namespace {
+
+SQLiteDatabase::CommitWait& installedLockWait()
+{
+    static SQLiteDatabase::CommitWait wait;
+    return wait;
+}
+
+} // namespace
+
+void SQLiteDatabase::setLockWait(CommitWait wait)
+{
+    installedLockWait() = std::move(wait);
+}
+
 bool SQLiteDatabase::commit()
 {
+    if (!inTransaction())
+        return finishTransaction("COMMIT");
     // A check reading the file itself would hold the commit back: it gives way first.
-    if (m_check && inTransaction())
+    if (m_check)
         m_check->beforeWrite();
-    const std::shared_ptr<SQLiteConnection> connection = m_connection;
-    if (connection)
-        connection->committing = true;
-    const bool committed = finishTransaction("COMMIT");
-    if (connection)
-        connection->committing = false;
-    return committed;
+    return runLocking("COMMIT", {});
 }
 
 bool SQLiteDatabase::CommitProgress::ended() const
@@ -57,6 +69,12 @@ qint64 SQLiteDatabase::CommitProgress::lockWaitMs() const
     return SQLiteConnection::nowMs() - began;
 }
 
+qint64 SQLiteDatabase::CommitProgress::lockWaitLeftMs() const
+{
+    const qint64 waited = lockWaitMs();
+    return waited > 0 ? std::max<qint64>(m_connection.busyTimeoutMs - waited, 0) : 0;
+}
+
 void SQLiteDatabase::CommitProgress::giveUp()
 {
     m_connection.giveUpWait = true;
@@ -68,40 +86,75 @@ bool SQLiteDatabase::commit(const CommitWait& wait)
         return commit();
     if (m_check)
         m_check->beforeWrite();
-    // Only the committer writes it until ended is set; nothing but the connection is shared.
+    // A large commit takes a while even with the file free: it runs off this thread whatever.
+    return runLocking("COMMIT", wait, true);
+}
+
+bool SQLiteDatabase::runLocking(const char* sql, const CommitWait& given, bool offThreadAnyway)
+{
+    if (m_committer.joinable()) {
+        setError(SQLITE_BUSY, QStringLiteral("the connection is busy with other work"));
+        return false;
+    }
+    SQLiteConnection& connection = *m_connection;
+    sqlite3* const db = connection.db;
+    if (!offThreadAnyway) {
+        // Tried at once: on this thread a statement that meets another program's lock answers
+        // SQLITE_BUSY without waiting, and a begin or a commit that did so may run again.
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return true;
+        if (rc != SQLITE_BUSY) {
+            recordError(rc);
+            return false;
+        }
+    }
+    const CommitWait& wait = given ? given : installedLockWait();
+    // Only the thread writes it until ended is set; nothing but the connection is shared.
     struct Outcome {
         std::atomic<bool> ended = false;
         int code = SQLITE_OK;
         QString message;
     };
     const auto outcome = std::make_shared<Outcome>();
-    QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
-    SQLiteConnection& connection = *m_connection;
-    connection.giveUpWait = false;
-    connection.lockWaitBegan = -1;
-    connection.lockWaitSeen = -1;
-    connection.committing = true;
-    sqlite3* const db = connection.db;
-    m_committer = std::thread([outcome, db, loop] {
+    const auto run = [outcome, db, sql] {
         char* message = nullptr;
-        outcome->code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &message);
+        outcome->code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
         if (outcome->code != SQLITE_OK)
             outcome->message = QString::fromUtf8(message ? message : sqlite3_errstr(outcome->code));
         sqlite3_free(message);
-        outcome->ended = true;
-        // The wait sleeps until an event comes; the joining thread keeps the loop alive till here.
-        if (loop)
-            loop->wakeUp();
-    });
-    CommitProgress progress(outcome->ended, connection);
-    wait(progress);
-    if (m_committer.joinable())
+    };
+    connection.giveUpWait = false;
+    connection.lockWaitBegan = -1;
+    connection.lockWaitSeen = -1;
+    connection.lockWaitAllowed = true;
+    if (wait) {
+        QAbstractEventDispatcher* const loop = QAbstractEventDispatcher::instance();
+        m_committer = std::thread([outcome, run, loop] {
+            run();
+            outcome->ended = true;
+            // The wait sleeps until an event comes; the joining thread keeps the loop alive till here.
+            if (loop)
+                loop->wakeUp();
+        });
+        CommitProgress progress(outcome->ended, connection);
+        wait(progress);
         m_committer.join();
-    connection.committing = false;
+    } else {
+        // No wait to turn the event loop: the caller waits, up to the busy time-out.
+        run();
+    }
+    // The wait, its give-up included, ends here: a later write waits afresh.
+    connection.lockWaitAllowed = false;
+    const bool gaveUp = connection.giveUpWait.exchange(false);
+    connection.lockWaitBegan = -1;
+    connection.lockWaitSeen = -1;
     if (std::exchange(m_verdictWaits, false) && m_check)
         QMetaObject::invokeMethod(
             m_check.get(), [this] { waitForCheck(); }, Qt::QueuedConnection);
-    if (outcome->code == SQLITE_BUSY && connection.giveUpWait) {
+    if (wait && m_onBackOnThread)
+        m_onBackOnThread();
+    if (outcome->code == SQLITE_BUSY && gaveUp) {
         setError(SQLITE_INTERRUPT, QStringLiteral("the wait for another program's lock was given up"));
         return false;
     }
@@ -117,19 +170,20 @@ bool SQLiteDatabase::rollback()
     return finishTransaction("ROLLBACK");
 }
 
-bool SQLiteDatabase::begin()
+const char* SQLiteDatabase::beginStatement() const
+{
+    // A connection that refuses writes can't take the write lock: its transaction takes none.
+    return m_readOnly ? "BEGIN" : "BEGIN IMMEDIATE";
+}
+
+bool SQLiteDatabase::begin(const CommitWait& wait)
 {
     if (!isConnected()) {
         setError(SQLITE_MISUSE, QStringLiteral("the database is not connected"));
         return false;
     }
     takeVerdict();
-    const int rc = sqlite3_exec(m_connection->db, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        recordError(rc);
-        return false;
-    }
-    return true;
+    return runLocking(beginStatement(), wait);
 }
 
 bool SQLiteDatabase::beginSavepoint(const char* name)
@@ -138,7 +192,7 @@ bool SQLiteDatabase::beginSavepoint(const char* name)
         return false;
     takeVerdict();
     // Opening the transaction first keeps the savepoint's release from committing it.
-    if (!inTransaction() && !control("BEGIN"))
+    if (!inTransaction() && !begin())
         return false;
     return control((QByteArray("SAVEPOINT ") + name).constData());
 }

@@ -14,6 +14,14 @@
 namespace {
 
 const QString kLineEnds = QStringLiteral("\r\r");
+// A unit of work is the transaction itself; an operation of several statements has a savepoint
+// of this name, which no unit shares.
+const char kOperationSavepoint[] = "pomrith_operation";
+// SQLite's codes for a busy file, a locked table and a transaction that was rolled back.
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
+constexpr int kAbort = 4;
+constexpr int kInterrupted = 9;
 
 } // namespace
 
@@ -148,7 +156,10 @@ void cDB::CloseDB()
     if (!LinksDb->commit()) {
         // The last chance for what is pending: say that it is lost rather than close in silence.
         LastErrorCode = LinksDb->errorCode();
-        say(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
+        if (lockCode(LastErrorCode))
+            say(lockRefusal(LastErrorCode));
+        else if (LastErrorCode != kInterrupted)
+            say(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
     }
     LinksDb->close();
 }
@@ -177,10 +188,10 @@ void cDB::WriteDB()
 bool cDB::CommitDB()
 {
     // Inside a unit the unit's end commits; a commit from elsewhere must not end it either.
-    if (InUnit() || !LinksDb || LinksDb->commit())
+    if (InUnit() || !LinksDb || !LinksDb->inTransaction())
         return true;
-    DisplayError();
-    return false;
+    // A commit that fails is undone, so no transaction and no lock outlive it.
+    return commitOrUndo();
 }
 
 void cDB::RollBackDB()
@@ -208,8 +219,29 @@ QString cDB::GetNewDBRef() const
 // ---------------------------------------------------------------------------------------------
 // Statements and errors
 
+bool cDB::lockCode(int code)
+{
+    return (code & 0xff) == kBusy || (code & 0xff) == kLocked;
+}
+
+bool cDB::RefusedByLock() const
+{
+    return lockCode(LastErrorCode) || LastErrorCode == kInterrupted;
+}
+
+QString cDB::lockRefusal(int code) const
+{
+    // The user gave the wait up: nothing to tell.
+    if (code == kInterrupted)
+        return QString();
+    return kNotKeptFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
+}
+
 QString cDB::errorText(int code, const QString& message) const
 {
+    // SQLite's words for another program's lock are not the user's.
+    if (lockCode(code))
+        return lockRefusal(code);
     return kDBError() + kLineEnds + message + kLineEnds + QStringLiteral("Error: ") + QString::number(code)
         + QLatin1Char(' ') + message;
 }
@@ -221,11 +253,18 @@ void cDB::DisplayError(const QString&)
     LastErrorCode = LinksDb->errorCode();
     if (!LinksDb->error() || damageFound(LastErrorCode, LinksDb->errorMessage()) || refusedAsReadOnly())
         return;
+    // The user gave up the wait for another program's lock: nothing was kept, as asked.
+    if (LastErrorCode == kInterrupted)
+        return;
     say(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
 }
 
 void cDB::showReadError(int code, const QString& message)
 {
+    // A read that meets another program's lock is not a failure of the file: its caller reads
+    // again later.
+    if (lockCode(code))
+        return;
     // A damaged file fails read after read: once is enough to say so.
     if (damageFound(code, message) || m_readErrorShown || m_damageReported)
         return;
@@ -235,6 +274,8 @@ void cDB::showReadError(int code, const QString& message)
 
 QString cDB::readFailure(int code, const QString& message)
 {
+    if (lockCode(code))
+        return kReadLaterFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
     if (!m_projectFile || !LinksDb || !ProjectFileCheck::isDamage(code))
         return errorText(code, message);
     LinksDb->setReadOnly(true);
@@ -309,18 +350,6 @@ SQLiteDatabase::ChangeMark cDB::changeMark() const
 // ---------------------------------------------------------------------------------------------
 // Transactions: operations and units of work
 
-namespace {
-
-// A unit of work is the transaction itself; an operation of several statements has a savepoint
-// of this name, which no unit shares.
-const char kOperationSavepoint[] = "pomrith_operation";
-// SQLite's codes for a busy file and for a transaction that was rolled back.
-constexpr int kBusy = 5;
-constexpr int kAbort = 4;
-constexpr int kInterrupted = 9;
-
-} // namespace
-
 cDB::Operation::Operation(cDB& db)
     : m_db(db)
 {
@@ -329,12 +358,22 @@ cDB::Operation::Operation(cDB& db)
         return;
     m_beganTransaction = !db.LinksDb->inTransaction();
     m_open = db.LinksDb->beginSavepoint(kOperationSavepoint);
+    // Another program held the file past the wait, or the user gave the wait up: told once here,
+    // and the operation's statements do not wait again.
+    const int code = db.LinksDb->errorCode();
+    if (!m_open && m_beganTransaction && (lockCode(code) || code == kInterrupted)) {
+        m_refused = true;
+        ++db.m_refusedOperations;
+        db.DisplayError();
+    }
 }
 
 cDB::Operation::~Operation()
 {
     if (m_open)
         finish(false);
+    if (m_refused)
+        --m_db.m_refusedOperations;
 }
 
 bool cDB::Operation::finish(bool ok)
@@ -376,10 +415,15 @@ bool cDB::writeMayRun()
 {
     if (refusedAsReadOnly())
         return false;
+    if (m_refusedOperations > 0) {
+        // The operation it belongs to was refused, and that was told.
+        LastErrorCode = kBusy;
+        return false;
+    }
     if (UnitWaits()) {
         // A write from elsewhere while a unit waits for the event loop: it must not join it.
         LastErrorCode = kBusy;
-        say(errorText(kBusy, QString::fromLatin1("database is locked")));
+        say(kNotKeptOtherWork());
         return false;
     }
     if (UnitLost()) {
@@ -391,14 +435,20 @@ bool cDB::writeMayRun()
     return true;
 }
 
-bool cDB::BeginUnit()
+bool cDB::BeginUnit(const SQLiteDatabase::CommitWait& wait)
 {
+    if (UnitWaits()) {
+        // Other work holds the file meanwhile: the user's change is refused, and told so.
+        LastErrorCode = kBusy;
+        say(kNotKeptOtherWork());
+        return false;
+    }
     if (InUnit() || !LinksDb || !LinksDb->isConnected())
         return false;
     // What single writes left pending is committed first, so the unit's end ends the transaction.
     if (LinksDb->inTransaction() && !CommitDB())
         return false;
-    if (!LinksDb->begin()) {
+    if (!LinksDb->begin(wait)) {
         DisplayError();
         return false;
     }
@@ -448,8 +498,7 @@ bool cDB::commitOrUndo(const SQLiteDatabase::CommitWait& wait)
     // The user gave up the wait for the file: undone, as asked, with nothing to tell.
     if (code == kInterrupted || damageFound(code, message))
         return false;
-    say(code == kBusy && m_projectFile ? kNotKeptFileInUse().arg(QDir::toNativeSeparators(DataBaseFile))
-                                       : errorText(code, message));
+    say(errorText(code, message));
     return false;
 }
 
@@ -506,6 +555,23 @@ void cDB::postWaitingReads()
         else
             read();
     }
+}
+
+void cDB::backOnThread()
+{
+    postWaitingReads();
+    // The writes that came while a write outside any unit waited for the file run as they would
+    // after a unit's end; after a unit's commit, its end runs them.
+    if (m_waiting.empty() || !QCoreApplication::instance())
+        return;
+    // m_refusalTold lives as long as this object: a run queued past its end does nothing.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive = std::weak_ptr<bool>(m_refusalTold), this] {
+            if (alive.lock() && !InUnit())
+                runWaiting();
+        },
+        Qt::QueuedConnection);
 }
 
 void cDB::runWaiting()

@@ -67,6 +67,12 @@ public:
     // Shown, with the file's path, when work could not be committed because another program
     // held the project file past the wait: it has been undone.
     static QString kNotKeptFileInUse();
+    // Shown, with the file's path, when a list could not be read whole because another program
+    // held the project file: the rest is read once it is free.
+    static QString kReadLaterFileInUse();
+    // Shown when a change arrives while other work of the program holds the project file: the
+    // change is not kept.
+    static QString kNotKeptOtherWork();
     // Ends the last message of an open at start-up that failed: the program can't go on without
     // its project file.
     static QString kApplicationQuits();
@@ -121,8 +127,9 @@ public:
     virtual void SaveDB();
     virtual bool DatabaseExists() const;
     // Commits what is pending. When the commit fails (another program holding a lock on the file
-    // past the wait, a full disk) the error is recorded and shown, the changes stay pending for
-    // the next commit, and the answer is false. Inside a unit of work it only answers true: the
+    // past the wait, a full disk) the changes are undone, so no transaction or lock outlives
+    // them; then the error is recorded and shown (nothing when the user gave the wait for the
+    // file up), and the answer is false. Inside a unit of work it only answers true: the
     // unit's end commits, and a write from elsewhere never ends the unit.
     virtual bool CommitDB();
     virtual QString GetNewDBRef() const;
@@ -150,9 +157,15 @@ public:
     // loop (UnitYield), a write from elsewhere never joins, commits or ends it: WhenFree queues it
     // to run as its own transaction once the unit has ended, and any other write is refused.
     //
-    // Commits what is pending first, then begins; false when a unit is open already, there is no
-    // connection, or that commit or the begin failed (shown).
-    bool BeginUnit();
+    // Commits what is pending first, then begins; false when a unit is open already (other work
+    // holding the file meanwhile refuses it, told), there is no connection, or that commit or the
+    // begin failed (shown).
+    //
+    // The unit takes the file's write lock at its begin: where another program holds the file, the
+    // begin waits for it behind wait (the work's progress; else the installed one), the window
+    // answering meanwhile. A wait the user gives up, or one that outlasts the busy time-out (told
+    // that nothing was kept), begins nothing.
+    bool BeginUnit(const SQLiteDatabase::CommitWait& wait = {});
     // keep: commits the unit; when the commit fails (shown), or the file is known to be damaged
     // (told that the work was not kept), the unit is undone. Not keep: undoes it. Either way the
     // transaction is over and no lock is held; then the writes that waited run, each as its own
@@ -163,6 +176,12 @@ public:
     // come from elsewhere, as while the unit yields.
     bool FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait = {});
     bool InUnit() const { return m_unit != Unit::None; }
+    // The last write was refused by another program's lock, and the user told so (or the user
+    // gave its wait up): the work's own message need not say again that nothing was kept.
+    bool RefusedByLock() const;
+    // The read just made met another program's lock (or the connection busy off this thread): its
+    // caller reads again on a later turn rather than take it as no rows.
+    bool LastReadMetLock() const { return LinksDb && lockCode(LinksDb->errorCode()); }
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
     class UnitYield {
@@ -185,16 +204,20 @@ public:
     // unit has ended, as its own transaction. Writes that wait run in the order they came.
     void WhenFree(std::function<void()> write);
     // Whether a write now would come from elsewhere into an open unit (or one being committed).
-    bool UnitWaits() const { return m_unit == Unit::Yielded || m_unit == Unit::Ending; }
+    // A write waiting off this thread for the file's lock counts as such a unit.
+    bool UnitWaits() const
+    {
+        return m_unit == Unit::Yielded || m_unit == Unit::Ending || (LinksDb && LinksDb->busyOffThread());
+    }
 
-    // The gate for reads on this thread. While a unit's commit runs off it (FinishUnit given a
-    // wait), the connection is the commit's: a read would wait inside SQLite until the commit
-    // ends, up to the busy time-out, and the window with it. Every read the windows make that
+    // The gate for reads on this thread. While a statement runs off it (a unit's commit, or a
+    // write waiting for another program's lock), the connection is that statement's: a read would
+    // wait inside SQLite until it ends, and the window with it. Every read the windows make that
     // may come meanwhile (a fill's step, a badge's count, an activation, a reply) passes here:
     // ReadsWait() tells whether it must wait; WhenReadable(read) runs read now, or on a turn of
-    // the event loop once the commit has ended, when the work that committed has gone on with
-    // what it stored. The commit's state is held here only.
-    bool ReadsWait() const { return m_unit == Unit::Ending; }
+    // the event loop once that statement has ended, when the work it belongs to has gone on.
+    // The state is the connection's alone (SQLiteDatabase::busyOffThread).
+    bool ReadsWait() const { return LinksDb && LinksDb->busyOffThread(); }
     void WhenReadable(std::function<void()> read);
 
 protected:
@@ -237,6 +260,9 @@ protected:
         bool m_open = false;
         // Nothing was pending when it began, so its end may end the transaction.
         bool m_beganTransaction = false;
+        // Its begin was refused (the file held by another program, told once): its statements
+        // are refused in silence while it lives.
+        bool m_refused = false;
     };
 
     // Whether the transaction of the open unit still stands; after a failed statement SQLite may
@@ -286,11 +312,36 @@ private:
     bool commitOrUndo(const SQLiteDatabase::CommitWait& wait = {});
     void runWaiting();
     void postWaitingReads();
+    // While NewDB opens the file: its statements wait out another program's brief lock.
+    struct Opening {
+        explicit Opening(cDB& db)
+            : m_db(db)
+        {
+            m_db.LinksDb->setOpening(true);
+        }
+        ~Opening()
+        {
+            if (m_db.LinksDb)
+                m_db.LinksDb->setOpening(false);
+        }
+        Opening(const Opening&) = delete;
+        Opening& operator=(const Opening&) = delete;
+        cDB& m_db;
+    };
+    // A statement that ran off this thread has ended: the reads and writes that came meanwhile go
+    // on from the event loop.
+    void backOnThread();
+    // Whether code is SQLite's for another program holding the file (busy, or locked).
+    static bool lockCode(int code);
+    // What the user reads of a write refused by a lock: empty when the user gave its wait up.
+    QString lockRefusal(int code) const;
 
     // Ending: the unit's commit runs off this thread.
     enum class Unit { None, Working, Yielded, Ending };
     Unit m_unit = Unit::None;
     bool m_unitLost = false;
+    // Operations alive whose begin was refused.
+    int m_refusedOperations = 0;
     // Counts the units begun, so a yield ends only for the unit it began in.
     quint64 m_unitSerial = 0;
     std::vector<std::function<void()>> m_waiting;

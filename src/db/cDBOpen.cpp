@@ -95,6 +95,22 @@ QString cDB::kNotKeptFileInUse()
                        "when that program is done with it."));
 }
 
+QString cDB::kReadLaterFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kReadLaterFileInUse"),
+        QStringLiteral("The project file \"%1\" is in use by another program, so not all of it could be read. The "
+                       "rest is read once that program is done with it."));
+}
+
+QString cDB::kNotKeptOtherWork()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kNotKeptOtherWork"),
+        QStringLiteral("The change was not kept: the project file is busy with other work of this program. Try "
+                       "again when that work is done."));
+}
+
 QString cDB::kFileUnchecked()
 {
     return fw::Localization::lookup(
@@ -128,6 +144,8 @@ QString cDB::kProjectFileNamed()
 void cDB::NewDB(const QString& name, const QString& folder)
 {
     LinksDb = std::make_unique<SQLiteDatabase>();
+    LinksDb->setOnBackOnThread([this] { backOnThread(); });
+    const Opening opening(*this);
     m_projectFile = true;
     const QString file = QDir(folder).filePath(name);
     LinksDb->setDatabaseFile(file);
@@ -368,6 +386,8 @@ void cDB::NewDB(const QString& file)
     if (!FileCommands::FileIsOK(file))
         return;
     LinksDb = std::make_unique<SQLiteDatabase>();
+    LinksDb->setOnBackOnThread([this] { backOnThread(); });
+    const Opening opening(*this);
     LinksDb->setDatabaseFile(file);
     LinksDb->setReadOnly(ReadOnly);
     DataBaseFile = file;

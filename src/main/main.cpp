@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/PomrithApplication.h"
+#include "app/WorkProgress.h"
 #include "framework/DesktopServices.h"
 #include "framework/widgets/WidgetServices.h"
 #include "host/widgets/QtWindowServices.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     application.setApplicationName(QStringLiteral("Pomrith"));
     fw::installWidgetServices();
     host::installQtWindowServices();
+    // A change that meets another program's lock on the project file waits behind a progress.
+    WorkProgress::installLockWait();
     wireWindows();
 
     App::_Startup();

@@ -30,6 +30,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -296,14 +298,30 @@ qint64 WNDMain::SelectedURLId() const
 void WNDMain::LSTURLs_Open()
 {
     LSTURLs->AddHeader(kSitesHeader);
-    QStringList urls;
-    QList<qint64> ids;
-    MyDB().GetUrls(urls, ids);
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        insertSiteRow(urls.value(i), ids.at(i));
+    readSites();
     LSTURLs->UseGradient = true;
     // A row button without a caption of its own: each row's badge comes from GetButtonCaption.
     LSTURLs->AddButton(std::make_shared<cListButton>());
+}
+
+void WNDMain::readSites()
+{
+    QStringList urls;
+    QList<qint64> ids;
+    MyDB().GetUrls(urls, ids);
+    // Another program held the file: the sites are read again on a later turn, never taken as none.
+    if (MyDB().LastReadMetLock()) {
+        QTimer::singleShot(kSitesAgainMs, this, [this] { readSites(); });
+        return;
+    }
+    // A site added meanwhile is listed already.
+    QSet<qint64> listed;
+    for (int row = 0; row < LSTURLs->RowCount(); ++row)
+        listed.insert(tagId(LSTURLs->CellTag(row, 0)));
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!listed.contains(ids.at(i)))
+            insertSiteRow(urls.value(i), ids.at(i));
+    }
 }
 
 void WNDMain::insertSiteRow(const QString& url, qint64 id)

@@ -103,6 +103,10 @@ void WNDMain::AddNewKeyword()
                                   this);
         return;
     }
+    // One unit, which takes the file's write lock first (waiting, the window answering, while
+    // another program holds the file): the name is then chosen from what the file holds.
+    if (!MyDB().BeginUnit())
+        return;
     // The first free number from the row count on: the site may have the name already, also
     // outside the organizer, and the database refuses a second top-level keyword of that text.
     int number = LSTKeywords->RowCount() + 1;
@@ -110,7 +114,8 @@ void WNDMain::AddNewKeyword()
     while (MyDB().HasKeywordForURLid(name, site))
         name = QStringLiteral("New Keyword %1").arg(++number);
     qint64 newId = 0;
-    if (!MyDB().AddKeyword(name, site, newId, true, DBKeyword::kCustom))
+    const bool added = MyDB().AddKeyword(name, site, newId, true, DBKeyword::kCustom);
+    if (!MyDB().FinishUnit(added) || !added)
         return;
     appendKeywordRow(name, newId);
     LSTKeywords->doEditCell(LSTKeywords->LastIndex(), 0);
@@ -120,8 +125,14 @@ void WNDMain::AddNewKeyword()
 void WNDMain::DuplicateSelectedKeyword()
 {
     const qint64 site = SelectedURLId();
+    // One unit for the copies, as for an added keyword: its free names come from the file.
+    if (!MyDB().BeginUnit())
+        return;
+    QStringList copies;
+    QList<qint64> copyIds;
+    bool ok = true;
     const int last = LSTKeywords->RowCount() - 1;
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; ok && i <= last; ++i) {
         if (!LSTKeywords->Selected(i))
             continue;
         // The database keeps keywords trimmed; naming the copy as it will be stored keeps the
@@ -132,9 +143,17 @@ void WNDMain::DuplicateSelectedKeyword()
         while (MyDB().HasKeywordForURLid(candidate, site))
             candidate = base + QLatin1Char(' ') + QString::number(++n);
         qint64 newId = 0;
-        if (MyDB().AddKeyword(candidate, site, newId, true, DBKeyword::kCustom))
-            appendKeywordRow(candidate, newId);
+        ok = MyDB().AddKeyword(candidate, site, newId, true, DBKeyword::kCustom);
+        if (ok) {
+            copies.append(candidate);
+            copyIds.append(newId);
+        }
     }
+    // A copy refused undoes them all: the rows then show what the file holds.
+    if (!MyDB().FinishUnit(ok))
+        return;
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        appendKeywordRow(copies.at(i), copyIds.at(i));
     redrawBadge();
 }
 
@@ -190,7 +209,8 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         // A cancel, or a read-only file (its own message said so), needs no more.
         const bool cancelled = progress.cancelled();
         progress.finish();
-        if (self && !cancelled && !MyDB().isReadOnlyProject())
+        // Nor does a refusal by another program's lock, which its own message told.
+        if (self && !cancelled && !MyDB().isReadOnlyProject() && !MyDB().RefusedByLock())
             fw::MessageBox::showPlain(tr("No keywords were imported.\r\rThe project file refused the import, so none "
                                          "of its keywords were kept."),
                                       this);

@@ -329,7 +329,8 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
         || !MyDB().EditKeywords(ids, changeAndKeep, advance, progress.commitWait())) {
         const bool cancelled = progress.cancelled();
         progress.finish();
-        if (!cancelled)
+        // A refusal by another program's lock was told already, in its own words.
+        if (!cancelled && !MyDB().RefusedByLock())
             fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
         return;
     }

@@ -5,12 +5,15 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <sqlite3.h>
 #include <sys/xattr.h>
+#include <thread>
 
 using fw::test::TestDoubles;
 using testlib::FixtureDb;
@@ -224,9 +227,10 @@ private slots:
     }
 
     // Another program reading the file holds a shared lock: the commit waits for it, and when the
-    // lock outlives the wait the add answers false, the error is shown, and the keyword stays
-    // pending until a later commit stores it. Closing with it still pending says so.
-    void aLockedFileKeepsWritesPending()
+    // lock outlives the wait the add answers false and is undone, said once in the program's
+    // words. No transaction and no lock outlive it: the other program may take the file to
+    // itself at once, a later commit stores nothing of it, and nothing is left to lose at close.
+    void aLockedFileLeavesNothingPending()
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         db().LinksDb->setBusyTimeout(100);
@@ -243,23 +247,50 @@ private slots:
         QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
         QVERIFY(waited.elapsed() >= 100);
         QCOMPARE(db().LastErrorCode, SQLITE_BUSY);
-        QCOMPARE(TestDoubles::messages().size(), 1);
-        QVERIFY(TestDoubles::messages().first().message.contains(QStringLiteral("database is locked")));
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(m_path))});
+        QVERIFY(!db().LinksDb->inTransaction());
 
-        // Still pending: a second failed commit keeps it, the commit after the lock stores it.
-        QVERIFY(!db().CommitDB());
         QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3* writer = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &writer), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(writer);
         QVERIFY(db().CommitDB());
+        QCOMPARE(storedCount(), QStringLiteral("0"));
+        QVERIFY(db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
         QCOMPARE(storedCount(), QStringLiteral("1"));
 
-        // Closing while the lock holds loses what is pending, and says so.
+        // Closing while another program reads: only the options written at release are lost,
+        // said once; the commit at close finds nothing left pending.
         QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
-        db().CheckKeyword(id, false);
         TestDoubles::reset();
         m_db.reset();
-        QVERIFY(!TestDoubles::messages().isEmpty());
-        QVERIFY(TestDoubles::messages().last().message.startsWith(cDB::kUnsavedChanges()));
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(m_path))});
         sqlite3_close(reader);
+    }
+
+    // Another program holds the file for a moment as the program opens it: the open, before any
+    // window shows the file, waits that out rather than end the program with the file in use.
+    void anOpenWaitsOutABriefLock()
+    {
+        m_db.reset();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // Well inside the busy time-out.
+        std::thread letGo([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        });
+        openProject();
+        letGo.join();
+        sqlite3_close(other);
+        QCOMPARE(db().LastErrorCode, 0);
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QVERIFY(addKeyword(QStringLiteral("after the open"), db().AddURL(QStringLiteral("http://a.example/"))) > 0);
     }
 
     // A project file left empty by a first start cut short is made into a new database.

@@ -392,9 +392,18 @@ private slots:
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         QTRY_COMPARE(checkState(), State::LockedOut);
         const bool unit = when == WriteWhen::UnitOpenWhileTheLockGoes;
-        if (unit)
-            QVERIFY(db().BeginUnit());
-        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (unit) {
+            // The unit's begin waits for the file's lock while the event loop turns; the other
+            // program lets go meanwhile.
+            const SQLiteDatabase::CommitWait letGo = [other](SQLiteDatabase::CommitProgress& begin) {
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                while (!begin.ended())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            };
+            QVERIFY(db().BeginUnit(letGo));
+        } else {
+            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         sqlite3_close(other);
         if (unit)
             QTest::qWait(kShortWaitMs * 4); // a check let run again meanwhile would hold its lock now
@@ -565,8 +574,8 @@ private slots:
     }
 
     // Where neither the memory nor the temporary folder has room for a copy, or the folder loses
-    // it while the copy is made, the check runs on the file itself: damage is named and the file turns read-only; a sound file
-    // passes and takes writes. No copy is left in the folder.
+    // it while the copy is made, the check runs on the file itself: damage is named and the file turns read-only; a
+    // sound file passes and takes writes. No copy is left in the folder.
     void aCopyThatCantFitChecksTheFileItself_data()
     {
         QTest::addColumn<Room>("room");
@@ -613,9 +622,9 @@ private slots:
     }
 
     // Commits between every two steps of the copy (in the temporary folder or in memory): ours keep
-    // the copy current, so the file is read once and the damage named while the writes go on; another program's make the copy begin
-    // again, a few times at most, and then it is taken at once, and a sound file still passes
-    // (also when the copy was well under way: pages of it left without a journal don't count).
+    // the copy current, so the file is read once and the damage named while the writes go on; another program's make
+    // the copy begin again, a few times at most, and then it is taken at once, and a sound file still passes (also when
+    // the copy was well under way: pages of it left without a journal don't count).
     void steadyWritesDontKeepTheVerdictAway_data()
     {
         QTest::addColumn<Writer>("writer");

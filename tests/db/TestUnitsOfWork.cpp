@@ -399,7 +399,7 @@ private slots:
     }
 
     // A write from elsewhere while a unit waits for the event loop never reaches its transaction:
-    // one that can wait does, any other is refused with the database's message.
+    // one that can wait does, any other is refused, and the user told so in the program's words.
     void aWriteThatCannotWaitIsRefused()
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
@@ -410,7 +410,7 @@ private slots:
             cDB::UnitYield waiting(db());
             QVERIFY(!db().AddKeyword(QStringLiteral("outside"), site, id, true, DBKeyword::kCustom));
             QCOMPARE(TestDoubles::messages().size(), 1);
-            QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+            QCOMPARE(TestDoubles::messages().at(0).message, cDB::kNotKeptOtherWork());
             QVERIFY(!db().BeginUnit());
             QVERIFY(db().CommitDB());
             QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM suggested")),

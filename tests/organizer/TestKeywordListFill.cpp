@@ -337,8 +337,9 @@ private slots:
         QTest::newRow("the window is activated") << true;
     }
 
-    // Another program holding the file while the list fills cuts the list short, said once; it is
-    // not the end of the list: the rest is read once the file is free, or by the next activation.
+    // Another program holding the file while the list fills cuts the list short, with nothing said
+    // (a read that meets the lock is tried again later); it is not the end of the list: the rest
+    // is read once the file is free, or by the next activation.
     void aLockedFileCutsTheFillShortUntil()
     {
         QFETCH(bool, activate);
@@ -352,8 +353,7 @@ private slots:
         finishFill(w);
         const int cut = w->LSTKeywords->RowCount();
         QVERIFY(cut < kLong);
-        QCOMPARE(TestDoubles::messages().size(), 1);
-        QVERIFY(TestDoubles::messages().at(0).message.contains(QStringLiteral("database is locked")));
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
         // Still short while the file is held.
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
@@ -371,7 +371,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(w->LSTKeywords->RowCount(), kLong, 60000);
             QCOMPARE(rowIds(w->LSTKeywords), m_longIds);
         }
-        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // A damaged last page of the keyword table: the list shows every keyword before it, as the

@@ -4,6 +4,10 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
 using namespace organizertest;
@@ -41,6 +45,27 @@ private slots:
     }
 
     void cleanup() { f.reset(); }
+
+    // Another program holds the file as the window opens: the site list is read again on a later
+    // turn once the file is free, never taken as a project without sites, and nothing is said.
+    void theSitesAreReadOnceAnotherProgramLetsGo()
+    {
+        f->addSite(QStringLiteral("http://a.example"));
+        f->addSite(QStringLiteral("http://b.example"));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        WNDMain* w = f->open();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(rows(w->LSTURLs), QStringList{QStringLiteral("POMRITH")});
+
+        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QTRY_COMPARE(rows(w->LSTURLs), (QStringList{QStringLiteral("POMRITH"), QStringLiteral("http://b.example"),
+                                                    QStringLiteral("http://a.example")}));
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+    }
 
     void listsSitesNewestFirstWithTheirOrganizerCounts()
     {

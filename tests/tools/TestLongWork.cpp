@@ -7,6 +7,7 @@
 
 #include "organizer/MainWindowFixture.h"
 
+#include "LongWorkWatching.h"
 #include "app/WorkProgress.h"
 #include "db/KeywordSteps.h"
 #include "framework/widgets/WidgetServices.h"
@@ -28,6 +29,7 @@
 
 using fw::test::TestDoubles;
 using namespace organizertest;
+using namespace longwork;
 
 namespace {
 
@@ -35,38 +37,6 @@ enum class Work { Import, BulkChange };
 enum class Fault { RefusedStatement, RefusedCommit };
 enum class Answer { Return, Click };
 enum class Ending { ReaderGoes, Cancel, TimeOut };
-
-// The longest time the event loop went without a turn while it was watched.
-class EventLoopGaps : public QObject {
-public:
-    EventLoopGaps()
-    {
-        connect(&m_tick, &QTimer::timeout, this, [this] { turn(); });
-    }
-
-    bool started() const { return m_since.isValid(); }
-
-    void start()
-    {
-        m_since.start();
-        m_tick.start(10);
-    }
-
-    void stop()
-    {
-        if (m_tick.isActive())
-            turn();
-        m_tick.stop();
-    }
-
-    qint64 longestMs = 0;
-
-private:
-    void turn() { longestMs = std::max(longestMs, m_since.restart()); }
-
-    QTimer m_tick;
-    QElapsedTimer m_since;
-};
 
 // One message box as it came up: its text, whether the work's progress was still there, and
 // whether the pointer still showed the busy cursor.
@@ -80,15 +50,6 @@ bool busyCursor()
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::WaitCursor;
-}
-
-bool progressExists()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QProgressDialog*>(widget))
-            return true;
-    }
-    return false;
 }
 
 // Answers each real message box as the user does, through the window system's own input path,
@@ -271,13 +232,19 @@ private slots:
             QCOMPARE(boxes.seen.at(0).text, cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile())));
         else
             QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
-        // Then the work says that nothing of it was kept.
-        QCOMPARE(boxes.seen.size(), 2);
-        QCOMPARE(boxes.seen.at(1).text,
-                 work == Work::BulkChange ? QStringLiteral("An error occured while editing your keywords")
-                                          : QStringLiteral("No keywords were imported.\n\nThe project file refused "
-                                                           "the import, so none of its keywords were kept."));
-        QCOMPARE(duringProgress, (QList<bool>{true, false}));
+        // Then the work says that nothing of it was kept, where the first message has not.
+        if (fault == Fault::RefusedCommit) {
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(duringProgress, QList<bool>{true});
+        } else {
+            QCOMPARE(boxes.seen.size(), 2);
+            QCOMPARE(boxes.seen.at(1).text,
+                     work == Work::BulkChange ? QStringLiteral("An error occured while editing your keywords")
+                                              : QStringLiteral("No keywords were imported.\n\nThe project file "
+                                                               "refused the import, so none of its keywords were "
+                                                               "kept."));
+            QCOMPARE(duringProgress, (QList<bool>{true, false}));
+        }
         // The sheet stays for another try.
         if (work == Work::Import)
             QVERIFY(sheet && sheet->isVisible());

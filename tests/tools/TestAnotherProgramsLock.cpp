@@ -1,0 +1,258 @@
+// Another program holding the project file (the write lock of BEGIN IMMEDIATE, or an exclusive
+// lock) while the user adds, duplicates, imports or changes keywords: the window keeps answering,
+// the progress says what the work waits for and when it gives up, and the work is stored once
+// the file is free. Cancel, or a wait that outlasts the busy time-out, keeps nothing and leaves
+// no lock behind, and the next change waits again as usual.
+
+#include "LongWorkWatching.h"
+#include "app/WorkProgress.h"
+#include "organizer/MainWindowFixture.h"
+#include "organizer/WNDImportKeywords.h"
+#include "testlib/TestMain.h"
+#include "tools/WNDTools.h"
+#include "ui/floating/FWPushbutton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+using fw::test::TestDoubles;
+using namespace organizertest;
+using namespace longwork;
+
+namespace {
+
+enum class Work { Add, Duplicate, Import, BulkChange };
+enum class Lock { Write, Exclusive };
+enum class Ending { FileFree, Cancel, TimeOut };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Work)
+Q_DECLARE_METATYPE(Lock)
+Q_DECLARE_METATYPE(Ending)
+
+class TestAnotherProgramsLock : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+    QTemporaryDir m_files;
+    qint64 m_site = 0;
+    QPointer<WNDTools> m_tools;
+    sqlite3* m_other = nullptr;
+
+    // The site's keywords as another connection reads them from the file, in id order.
+    QStringList keywordsInFile()
+    {
+        QStringList keywords;
+        for (const QStringList& row : testlib::FixtureDb::query(
+                 f->databaseFile(),
+                 QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=0 ORDER BY id")))
+            keywords.append(row.value(0));
+        return keywords;
+    }
+
+    // Another program takes the file with statement; false when it could not.
+    bool otherProgramTakes(const char* statement)
+    {
+        if (!m_other && sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &m_other) != SQLITE_OK)
+            return false;
+        return sqlite3_exec(m_other, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    void otherProgramLetsGo()
+    {
+        if (m_other)
+            sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // Whether a third program can have the file to itself at once: no lock of ours is left.
+    bool fileIsFree()
+    {
+        sqlite3* third = nullptr;
+        const bool opened = sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &third) == SQLITE_OK;
+        const bool free = opened && sqlite3_exec(third, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (free)
+            sqlite3_exec(third, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(third);
+        return free;
+    }
+
+    // Does the work as the user does: a button, a menu item, the import sheet's button.
+    void doWork(Work work, WNDMain* w)
+    {
+        switch (work) {
+        case Work::Add:
+            clickButton(w->AB2, QStringLiteral("Add"));
+            break;
+        case Work::Duplicate:
+            QVERIFY(choose(QStringLiteral("FilekDuplicate")));
+            break;
+        case Work::Import: {
+            const QString list = m_files.filePath(QStringLiteral("list.txt"));
+            QVERIFY(testlib::FixtureDb::setBytes(list, "zebra\napple\n"));
+            WNDImportKeywords::instance()->LoadFile(list, w);
+            QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->FWPushbutton1, Qt::LeftButton, {}, QPoint(40, 11));
+            break;
+        }
+        case Work::BulkChange:
+            QTest::mouseClick(m_tools->BevelButton2, Qt::LeftButton);
+            break;
+        }
+    }
+
+    static QStringList stored(Work work)
+    {
+        switch (work) {
+        case Work::Add:
+            return {QStringLiteral("kept"), QStringLiteral("New Keyword 2")};
+        case Work::Duplicate:
+            return {QStringLiteral("kept"), QStringLiteral("kept copy")};
+        case Work::Import:
+            return {QStringLiteral("kept"), QStringLiteral("zebra"), QStringLiteral("apple")};
+        case Work::BulkChange:
+            return {QStringLiteral("[kept]")};
+        }
+        return {};
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        WorkProgress::installLockWait();
+        WorkProgress::setShowAfterMs(0);
+        f = std::make_unique<MainWindowFixture>();
+    }
+
+    void cleanup()
+    {
+        if (m_other) {
+            otherProgramLetsGo();
+            sqlite3_close(m_other);
+            m_other = nullptr;
+        }
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
+        SQLiteDatabase::setLockWait({});
+        TestDoubles::install();
+        testlib::closeWindow(m_tools);
+        if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
+            testlib::closeWindow(sheet);
+        f.reset();
+    }
+
+    void aChangeWaitsForTheFileBehindItsProgress_data()
+    {
+        QTest::addColumn<Work>("work");
+        QTest::addColumn<Lock>("lock");
+        QTest::addColumn<Ending>("ending");
+        const QList<std::pair<Work, const char*>> works{{Work::Add, "add"},
+                                                        {Work::Duplicate, "duplicate"},
+                                                        {Work::Import, "import"},
+                                                        {Work::BulkChange, "bulk change"}};
+        for (const auto& [work, name] : works) {
+            QTest::addRow("%s, write lock, the file comes free", name) << work << Lock::Write << Ending::FileFree;
+            if (work != Work::Duplicate)
+                QTest::addRow("%s, write lock, the user cancels", name) << work << Lock::Write << Ending::Cancel;
+            if (work == Work::Add || work == Work::Import)
+                QTest::addRow("%s, write lock, the wait runs out", name) << work << Lock::Write << Ending::TimeOut;
+        }
+        // Under an exclusive lock not even a read gets through: the list's own reads wait too.
+        QTest::newRow("add, exclusive lock, the file comes free") << Work::Add << Lock::Exclusive << Ending::FileFree;
+        QTest::newRow("add, exclusive lock, the user cancels") << Work::Add << Lock::Exclusive << Ending::Cancel;
+        QTest::newRow("import, exclusive lock, the file comes free")
+            << Work::Import << Lock::Exclusive << Ending::FileFree;
+    }
+
+    void aChangeWaitsForTheFileBehindItsProgress()
+    {
+        QFETCH(Work, work);
+        QFETCH(Lock, lock);
+        QFETCH(Ending, ending);
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        QTRY_VERIFY(!w->KeywordsFilling());
+        clickRow(w->LSTKeywords, 0);
+        if (work == Work::BulkChange) {
+            m_tools = WNDTools::instance();
+            m_tools->ShowME(m_site);
+            QTRY_COMPARE(testlib::rows(m_tools->LSTKeywords), QStringList{"kept"});
+        }
+        const QStringList before = keywordsInFile();
+        f->db().LinksDb->setBusyTimeout(ending == Ending::TimeOut ? 300 : 10000);
+        QVERIFY(otherProgramTakes(lock == Lock::Write ? "BEGIN IMMEDIATE" : "BEGIN EXCLUSIVE"));
+
+        // The window answers all along; once the progress says that the file is in use and when
+        // the wait gives up, the other program lets go, or the user cancels.
+        static constexpr qint64 kAnswersWithinMs = 1000;
+        EventLoopGaps gaps;
+        gaps.start();
+        QString told;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            // A window that stopped would wait out the whole time-out: the test ends soon instead.
+            if (gaps.longestMs >= kAnswersWithinMs)
+                otherProgramLetsGo();
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!told.isEmpty() || !progress || !progress->labelText().contains(WorkProgress::kFileInUse()))
+                return;
+            told = progress->labelText();
+            if (ending == Ending::FileFree) {
+                otherProgramLetsGo();
+            } else if (ending == Ending::Cancel) {
+                auto* button = progress->findChild<QPushButton*>();
+                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(progress, button->rect().center()));
+            }
+        });
+        look.start(5);
+        doWork(work, w);
+        look.stop();
+        gaps.stop();
+
+        QVERIFY2(gaps.longestMs < kAnswersWithinMs, qPrintable(QString::number(gaps.longestMs)));
+        QCOMPARE(told.isEmpty(), ending == Ending::TimeOut);
+        if (!told.isEmpty())
+            QVERIFY2(told.contains(WorkProgress::kGivenUpIn().section(QStringLiteral("%1"), 1)), qPrintable(told));
+        QVERIFY(!progressExists());
+        QVERIFY(!f->db().LinksDb->inTransaction());
+        // Nothing of ours holds the file: once the other program is done, a third has it at once.
+        otherProgramLetsGo();
+        QVERIFY(fileIsFree());
+        const QString notKept = cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()));
+        // Said once, in the program's words; a cancel needs no word.
+        QCOMPARE(TestDoubles::messageTexts(), ending == Ending::TimeOut ? QStringList{notKept} : QStringList{});
+        QCOMPARE(keywordsInFile(), ending == Ending::FileFree ? stored(work) : before);
+        if (work != Work::BulkChange) {
+            // In the list's own order.
+            const auto sorted = [](QStringList rows) {
+                rows.sort();
+                return rows;
+            };
+            QTRY_COMPARE(sorted(testlib::rows(w->LSTKeywords)),
+                         sorted(ending == Ending::FileFree ? stored(work) : before));
+        }
+
+        // The wait given up ends with the work: the next change waits for a reader as usual.
+        if (ending == Ending::FileFree)
+            return;
+        TestDoubles::reset();
+        QVERIFY(otherProgramTakes("BEGIN; SELECT count(*) FROM suggested;"));
+        QTimer::singleShot(300, w, [this] { otherProgramLetsGo(); });
+        testlib::activate(w);
+        clickButton(w->AB2, QStringLiteral("Add"));
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QVERIFY(keywordsInFile().contains(QStringLiteral("New Keyword 2")));
+        QVERIFY(fileIsFree());
+    }
+};
+
+POMRITH_TEST(TestAnotherProgramsLock)
+#include "TestAnotherProgramsLock.moc"
