@@ -287,6 +287,8 @@ Watched watchedFill(const std::function<void()>& work, const std::function<bool(
 void writeFromElsewhere(const QString& folder)
 {
     sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
+    // It waits for the file's lock as another program would: the check may be reading the file.
+    sqlite3_busy_timeout(db, 10000);
     bench::check(sqlite3_exec(db, "UPDATE suggested SET keywordType=keywordType WHERE id=1", nullptr, nullptr, nullptr),
                  db, "update");
     sqlite3_close(db);

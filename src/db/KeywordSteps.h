@@ -19,7 +19,7 @@ class KeywordSteps {
 public:
     enum class Outcome { Rows, End, Failed };
 
-    // The rows a step reads at a time.
+    // The rows a step reads at a time, unless it is told fewer.
     static constexpr int kPieceRows = 4096;
 
     // The site's organizer keywords in the project database open now, under the condition (bound to
@@ -29,11 +29,11 @@ public:
     // type by type, each type's in the order of the ids, so a step reads only the site's rows.
     static KeywordSteps topLevel(qint64 urlId);
 
-    // Appends the next rows. Rows: some were read, or none yet while a unit of work waits for the
-    // event loop (its rows are not read before they are kept). End: there are no more, or the
-    // project has closed. Failed: the read failed, the database having told why; the rows before
-    // the failure are appended.
-    Outcome next(QStringList& texts, QList<qint64>& ids);
+    // Appends the next rows, at most rows of them. Rows: some were read, or none yet while a unit
+    // of work waits for the event loop (its rows are not read before they are kept). End: there
+    // are no more, or the project has closed. Failed: the read failed, the database having told
+    // why; the rows before the failure are appended.
+    Outcome next(QStringList& texts, QList<qint64>& ids, int rows = kPieceRows);
 
 private:
     enum class Kind { Organizer, TopLevel };

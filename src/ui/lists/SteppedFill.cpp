@@ -53,7 +53,7 @@ void SteppedFill::step(bool first)
     while (outcome == KeywordSteps::Outcome::Rows) {
         QStringList texts;
         QList<qint64> ids;
-        outcome = steps->next(texts, ids);
+        outcome = steps->next(texts, ids, first ? KeywordSteps::kPieceRows : kStepPieceRows);
         // Replaced or stopped while a message was up: what this read goes with it.
         if (!self || m_steps != steps)
             return;

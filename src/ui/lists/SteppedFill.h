@@ -49,6 +49,9 @@ public:
     // fill under way skips them from now on. Their rows come through append.
     void listingLater(const QList<qint64>& ids);
 
+    // The rows of a piece after the first step's: a piece read while the file's check copies the
+    // file takes several times as long, and a step ends only after a piece.
+    static constexpr int kStepPieceRows = 1024;
     // How long a failed step waits before reading again, at first; it doubles up to the longest.
     static constexpr int kFirstRetryMs = 500;
     static constexpr int kLongestRetryMs = 8000;
