@@ -142,13 +142,6 @@ private:
             m_blocks.clear();
             m_size = 0;
         }
-        template <typename Visit> void forEach(const Visit& visit) const
-        {
-            for (const std::vector<Row>& block : m_blocks) {
-                for (const Row& row : block)
-                    visit(row);
-            }
-        }
 
     private:
         static constexpr size_t kBlockRows = 4096;
