@@ -11,8 +11,10 @@
 //    the import's, which runs off the window's thread while the event loop turns;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
 //    main window, against one UPDATE of the same rows in one transaction; and on a site of
-//    1,000,000 keywords, from the click until both windows show the changed rows, its COMMIT told
-//    apart as the import's is and printed beside the baseline's.
+//    1,000,000 keywords, its COMMIT told apart as the import's is and printed beside the
+//    baseline's. Each change is timed from the click until the tools window shows the changed
+//    rows, then from the main window's activation (which reads its list again) until it shows
+//    them too; a window that does not show them fails the benchmark.
 //
 // The text export has a benchmark of its own (bench/textexport).
 //
@@ -354,17 +356,36 @@ int main(int argc, char** argv)
     const double ourSmallGrowth = importBest[1] / importBest[0];
     const double baselineSmallGrowth = bench::fastest(raw100k) / bench::fastest(raw10k);
 
-    // Bulk change: "Enclose In" on the site both windows show, from the click until they show the
-    // changed rows.
+    // Bulk change: "Enclose In" on the site both windows show, from the click until the tools
+    // window shows the changed rows, then the main window activated (the user going back to it),
+    // until it shows them too: it is not told of the change and reads its list at its activation.
+    bool changesShown = true;
     const auto changeRun = [&](const QString& projectBase, int keywords) {
         openProject(window, work.copy(projectBase), kBigSite);
         WNDTools* tools = WNDTools::instance();
         tools->ShowME(kBigSite);
         bench::runUntil([&] { return !window->KeywordsFilling() && !tools->KeywordsFilling(); });
-        const Watched change = watched([&] { tools->BevelButton1->click(); });
-        if (window->LSTKeywords->RowCount() != keywords || tools->LSTKeywords->RowCount() != keywords
-            || !window->LSTKeywords->Cell(0, 0).startsWith(u'"') || !tools->LSTKeywords->Cell(0, 0).startsWith(u'"'))
-            std::fprintf(stderr, "the windows do not show the change of %d keywords\n", keywords);
+        const auto showsChange = [keywords](const MegaListbox* list) {
+            return list->RowCount() == keywords && list->Cell(0, 0).startsWith(u'"');
+        };
+        Watched change = watched([&] { tools->BevelButton1->click(); });
+        const bool toolsShows = showsChange(tools->LSTKeywords);
+        const Watched activation = watched([&] {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(window, &activate);
+        });
+        const bool mainShows = showsChange(window->LSTKeywords);
+        if (!toolsShows || !mainShows) {
+            std::fprintf(stderr, "the %s window does not show the change of %d keywords\n",
+                         toolsShows ? "main" : "tools", keywords);
+            changesShown = false;
+        }
+        std::printf("  (bulk change of %d: the tools window shows it after %.1f ms; the main window's activation then "
+                    "shows it after %.1f ms, longest block %.1f ms)\n",
+                    keywords, change.shownMs, activation.shownMs, activation.anyBlock);
+        change.shownMs += activation.shownMs;
+        change.block = std::max(change.block, activation.block);
+        change.anyBlock = std::max(change.anyBlock, activation.anyBlock);
         tools->close();
         QApplication::processEvents();
         return change;
@@ -442,6 +463,8 @@ int main(int argc, char** argv)
     target("longest block during the bulk change", changeBlock, kBlockTarget, " ms");
     target("longest block, its COMMIT included, bulk change of 1,000,000 until both windows show the rows",
            changeBlock1m, kBlockTarget, " ms");
+    std::printf("  %-58s %s\n", "both windows show every bulk change", changesShown ? "yes -> met" : "no -> MISSED");
+    allMet = allMet && changesShown;
 
     window->close();
     delete window;

@@ -16,13 +16,19 @@
 // opened on it, and a bulk change of its "All keywords" scope (cancelled once its unit of work
 // begins: what is timed is reading the scope); then a click on the site of 4,000,000. For each,
 // the time until the list is full and painted, and the longest stretch the event loop was blocked
-// meanwhile.
+// meanwhile. All of it twice: at once after the open, while the check of the whole file that the
+// open starts copies and checks it (as a user meets the lists, each read slower), and again after
+// the check's verdict.
+//
+// The memory is measured in a project opened without that check, whose copy of the file would
+// otherwise count as the list's; the sizes' times after the check's verdict.
 //
 // Targets: 50,000 rows within 5x of their baseline; 100,000 rows at most 2.3x the time of 50,000;
 // the filled list holding at most 200 bytes a row beyond a plain string list of the same texts;
 // the longest block of the click, the activation, the tools window and the "All keywords" scope
 // at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
-// that at 1,000,000 (a step's block does not grow with the list).
+// that at 1,000,000 (a step's block does not grow with the list); both while the check runs and
+// after its verdict.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -30,6 +36,8 @@
 #include "EventLoopWatch.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/ProjectFileCheck.h"
+#include "db/cDB.h"
 #include "organizer/WNDMain.h"
 #include "tools/WNDTools.h"
 #include "ui/controls/TigerButton.h"
@@ -226,6 +234,7 @@ constexpr int kHuge = 1000000;
 constexpr int kHugest = 4000000;
 constexpr int kHugeRuns = 3;
 constexpr int kHugestRuns = 2;
+constexpr double kBlockTarget = 250.0;
 
 bool makeHugeProject(const QString& folder)
 {
@@ -278,6 +287,8 @@ Watched watchedFill(const std::function<void()>& work, const std::function<bool(
 void writeFromElsewhere(const QString& folder)
 {
     sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
+    // It waits for the file's lock as another program would: the check may be reading the file.
+    sqlite3_busy_timeout(db, 10000);
     bench::check(sqlite3_exec(db, "UPDATE suggested SET keywordType=keywordType WHERE id=1", nullptr, nullptr, nullptr),
                  db, "update");
     sqlite3_close(db);
@@ -320,27 +331,45 @@ struct HugeBlocks {
     double hugestClick = 0;
 };
 
-// Clicks on sites of 1,000,000 keywords while the other one is shown, each followed by an
-// activation after another program's write and the tools window opened on the site; then clicks
-// on the site of 4,000,000; last, the tools window's "All keywords" scope read for a bulk change.
-// The longest blocks of the runs.
-// False when a list came out wrong.
-bool measureHuge(const QString& home, HugeBlocks& blocks)
+// The two states a user meets the lists in: while the check of the file that the open starts
+// copies and checks it (a large file's takes a minute or more, and slows every read), and after
+// its verdict.
+enum Phase { kWhileChecking, kAfterVerdict, kPhases };
+
+Phase phaseNow()
 {
-    const QString folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
-    if (folder.isEmpty())
-        return false;
-    DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
-    WNDMain* window = WNDMain::instance();
-    QApplication::processEvents();
+    const ProjectFileCheck* check = DBGlobals::MyDB->LinksDb->fileCheck();
+    if (!check)
+        return kAfterVerdict;
+    switch (check->state()) {
+    case ProjectFileCheck::State::NotBegun:
+    case ProjectFileCheck::State::Running:
+    case ProjectFileCheck::State::LockedOut:
+        return kWhileChecking;
+    default:
+        return kAfterVerdict;
+    }
+}
+
+const char* phaseName(Phase phase)
+{
+    return phase == kWhileChecking ? "while the file's check runs" : "after the check's verdict";
+}
+
+// One round of clicks on sites of 1,000,000 keywords while the other one is shown, each followed
+// by an activation after another program's write and the tools window opened on the site; then
+// clicks on the site of 4,000,000; last, the tools window's "All keywords" scope read for a bulk
+// change. Each figure counts for the phase it began in. False when a list came out wrong.
+bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&blocks)[kPhases])
+{
     const int rows[] = {siteRow(window->LSTURLs, 1), siteRow(window->LSTURLs, 2), siteRow(window->LSTURLs, 4)};
     window->LSTURLs->setListIndex(rows[1]);
-    bench::runUntil([window] { return !window->KeywordsFilling(); });
     const auto filling = [window] { return window->KeywordsFilling(); };
+    bench::runUntil([&] { return !filling(); });
     bool right = true;
     for (int run = 0; run < kHugeRuns; ++run) {
         const int site = run % 2 == 0 ? 1 : 2;
+        const Phase phase = phaseNow();
         const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[site - 1]); }, filling,
                                             window->LSTKeywords);
         writeFromElsewhere(folder);
@@ -355,12 +384,13 @@ bool measureHuge(const QString& home, HugeBlocks& blocks)
         const Watched opened = watchedFill([&] { tools->ShowME(site); }, [tools] { return tools->KeywordsFilling(); },
                                            tools->LSTKeywords);
         right = right && tools->LSTKeywords->RowCount() == kHuge;
-        std::printf("  (1,000,000 keywords: the click %.1f ms, longest block %.1f ms; the activation %.1f ms, longest "
-                    "block %.1f ms; the tools window %.1f ms, longest block %.1f ms)\n",
-                    clicked.ms, clicked.block, activated.ms, activated.block, opened.ms, opened.block);
-        blocks.click = std::max(blocks.click, clicked.block);
-        blocks.activation = std::max(blocks.activation, activated.block);
-        blocks.tools = std::max(blocks.tools, opened.block);
+        std::printf("  (1,000,000 keywords, %s: the click %.1f ms, longest block %.1f ms; the activation %.1f ms, "
+                    "longest block %.1f ms; the tools window %.1f ms, longest block %.1f ms)\n",
+                    phaseName(phase), clicked.ms, clicked.block, activated.ms, activated.block, opened.ms,
+                    opened.block);
+        blocks[phase].click = std::max(blocks[phase].click, clicked.block);
+        blocks[phase].activation = std::max(blocks[phase].activation, activated.block);
+        blocks[phase].tools = std::max(blocks[phase].tools, opened.block);
         tools->close();
         QApplication::processEvents();
     }
@@ -368,25 +398,73 @@ bool measureHuge(const QString& home, HugeBlocks& blocks)
         // From a site of 1,000,000 to the one of 4,000,000: the list let go is as long as before.
         window->LSTURLs->setListIndex(rows[run % 2]);
         bench::runUntil([&] { return !filling(); });
+        const Phase phase = phaseNow();
         const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[2]); }, filling,
                                             window->LSTKeywords);
         right = right && window->LSTKeywords->RowCount() == kHugest;
-        std::printf("  (4,000,000 keywords: the click %.1f ms, longest block %.1f ms)\n", clicked.ms, clicked.block);
-        blocks.hugestClick = std::max(blocks.hugestClick, clicked.block);
+        std::printf("  (4,000,000 keywords, %s: the click %.1f ms, longest block %.1f ms)\n", phaseName(phase),
+                    clicked.ms, clicked.block);
+        blocks[phase].hugestClick = std::max(blocks[phase].hugestClick, clicked.block);
     }
     // Last, since a bulk change of every keyword of a site is the longest work here.
     for (int run = 0; run < kHugeRuns; ++run) {
         WNDTools* tools = WNDTools::instance();
         watchedFill([&] { tools->ShowME(1); }, [tools] { return tools->KeywordsFilling(); }, tools->LSTKeywords);
+        const Phase phase = phaseNow();
         const Watched scope = watchedAllKeywordsScope(tools);
-        std::printf("  (1,000,000 keywords: \"All keywords\" %.1f ms, longest block %.1f ms)\n", scope.ms, scope.block);
-        blocks.allKeywords = std::max(blocks.allKeywords, scope.block);
+        std::printf("  (1,000,000 keywords, %s: \"All keywords\" %.1f ms, longest block %.1f ms)\n", phaseName(phase),
+                    scope.ms, scope.block);
+        blocks[phase].allKeywords = std::max(blocks[phase].allKeywords, scope.block);
         tools->close();
         QApplication::processEvents();
     }
+    return right;
+}
+
+// The rounds on the project of 8,000,000 keywords: one as soon as it is open, while its check
+// runs, and one after the check's verdict. False when a list came out wrong.
+bool measureHuge(const QString& home, HugeBlocks (&blocks)[kPhases])
+{
+    const QString folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
+    if (folder.isEmpty())
+        return false;
+    DBGlobals::MyDB = std::make_unique<DBKeyword>();
+    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
+    WNDMain* window = WNDMain::instance();
+    QApplication::processEvents();
+    bool right = measureHugeRound(window, folder, blocks);
+    if (phaseNow() == kWhileChecking)
+        std::printf("  (the rest of the check: %.1f s)\n",
+                    bench::millisecondsOf([] { DBGlobals::MyDB->LinksDb->waitForCheck(); }) / 1000);
+    bench::waitForFileCheck();
+    right = measureHugeRound(window, folder, blocks) && right;
     if (!right)
         std::fprintf(stderr, "a list of 1,000,000 or 4,000,000 keywords came out short\n");
     return right;
+}
+
+// The blocks' targets in one phase; none when no figure was taken in it.
+bool reportHugeTargets(const HugeBlocks& huge, Phase phase)
+{
+    if (huge.click == 0 || huge.hugestClick == 0) {
+        std::printf("  %s: no figures (the check was over before they were taken)\n", phaseName(phase));
+        return huge.click == 0 && huge.activation == 0 && huge.tools == 0 && huge.allKeywords == 0
+            && huge.hugestClick == 0 && phase == kWhileChecking;
+    }
+    std::printf("  %s:\n", phaseName(phase));
+    bool met = bench::reportTarget("longest block, a click on a site of 1,000,000 keywords", huge.click, kBlockTarget,
+                                   " ms");
+    met = bench::reportTarget("longest block, the window activated (the list read again)", huge.activation,
+                              kBlockTarget, " ms")
+        && met;
+    met = bench::reportTarget("longest block, the tools window opened on it", huge.tools, kBlockTarget, " ms") && met;
+    met = bench::reportTarget("longest block, its \"All keywords\" scope read for a bulk change", huge.allKeywords,
+                              kBlockTarget, " ms")
+        && met;
+    met = bench::reportTarget("longest block, a click on 4,000,000 keywords against 1,000,000",
+                              huge.hugestClick / std::max(huge.click, 1e-9), 1.2, "x")
+        && met;
+    return met;
 }
 
 } // namespace
@@ -398,12 +476,21 @@ int main(int argc, char** argv)
     const QString folder = bench::makeProjectIn(app.home(), makeProject);
     if (folder.isEmpty())
         return 2;
-    DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
-    // Memory first, in a window whose list has never held rows.
+    // Memory first, in a window whose list has never held rows, in a project opened without the
+    // check of the whole file: the check's copy of the file would count as the list's.
+    cDB::CheckAtOpen = false;
+    bench::openInProgram(folder);
+    cDB::CheckAtOpen = true;
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();
     const double memory = bytesPerRow(window, 3);
+    window->close();
+    delete window;
+    // The times of the sizes after the check's verdict, as a user works long after it.
+    bench::openInProgram(folder);
+    window = WNDMain::instance();
+    QApplication::processEvents();
+    bench::waitForFileCheck();
 
     std::printf("Main window keyword list: a click on a site with N organizer keywords (select, read, fill, "
                 "tag, sort, first paint), best of %d runs\n",
@@ -425,10 +512,11 @@ int main(int argc, char** argv)
     window->close();
     delete window;
     DBGlobals::MyDB.reset();
-    HugeBlocks huge;
+    HugeBlocks huge[kPhases];
     std::printf("A site of 1,000,000 keywords (in a project of 8,000,000): a click on it in the main window, the "
                 "window activated, the tools window opened on it, its \"All keywords\" scope read; then a site of "
-                "4,000,000 clicked; each until the list is full and painted\n");
+                "4,000,000 clicked; each until the list is full and painted; first while the check of the file that "
+                "the open starts runs, then after its verdict\n");
     const bool hugeRight = measureHuge(app.home(), huge);
 
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
@@ -436,18 +524,9 @@ int main(int argc, char** argv)
     allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
-    allMet = bench::reportTarget("longest block, a click on a site of 1,000,000 keywords", huge.click, 250.0, " ms")
-        && allMet && hugeRight;
-    allMet = bench::reportTarget("longest block, the window activated (the list read again)", huge.activation, 250.0,
-                                 " ms")
-        && allMet;
-    allMet = bench::reportTarget("longest block, the tools window opened on it", huge.tools, 250.0, " ms") && allMet;
-    allMet = bench::reportTarget("longest block, its \"All keywords\" scope read for a bulk change", huge.allKeywords,
-                                 250.0, " ms")
-        && allMet;
-    allMet = bench::reportTarget("longest block, a click on 4,000,000 keywords against 1,000,000",
-                                 huge.hugestClick / std::max(huge.click, 1e-9), 1.2, "x")
-        && allMet;
+    allMet = hugeRight && allMet;
+    for (int phase = 0; phase < kPhases; ++phase)
+        allMet = reportHugeTargets(huge[phase], Phase(phase)) && allMet;
 
     if (WNDMain* main = WNDMain::existing()) {
         main->close();

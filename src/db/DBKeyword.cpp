@@ -342,6 +342,22 @@ qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId)
     return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=?"), {urlId});
 }
 
+qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upToId)
+{
+    // The site-and-flag index holds the site's organizer keywords in id order: a range of ids
+    // costs the keywords in it.
+    std::unique_ptr<RecordSet> rows = SQLSelect(
+        QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=? AND id>? AND id<=?"),
+        {urlId, afterId, upToId});
+    return rows && !rows->atEnd() && ReadAllRows(*rows) ? rows->int64(1) : -1;
+}
+
+qint64 DBKeyword::GetLastKeywordId()
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT max(id) FROM suggested"));
+    return rows && !rows->atEnd() && ReadAllRows(*rows) ? rows->int64(1) : -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keywords
 
@@ -599,17 +615,44 @@ bool DBKeyword::GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, i
                              RowsCutShort::Keep);
 }
 
-bool DBKeyword::GetKeywordIdsForURLAfter(qint64 urlId, qint64 afterId, int limit, QList<qint64>& ids)
+bool DBKeyword::GetKeywordIdsForURLAfter(qint64 urlId, const QVariant& type, qint64 afterId, int limit,
+                                         QList<qint64>& ids)
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(
-        QStringLiteral("SELECT id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND id>? ORDER BY id "
-                       "LIMIT ?"),
-        {urlId, afterId, limit});
+    // The site-and-type index holds a type's rows in id order, so a step costs only its own rows,
+    // however many keywords other sites have above the site's last id. A file without the type
+    // column has all of a site's keywords as one type.
+    std::unique_ptr<RecordSet> rows = m_typeColumn
+        ? SQLSelect(QStringLiteral("SELECT id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND keywordType IS ? "
+                                   "AND id>? ORDER BY id LIMIT ?"),
+                    {urlId, type, afterId, limit})
+        : SQLSelect(QStringLiteral("SELECT id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND id>? ORDER BY id "
+                                   "LIMIT ?"),
+                    {urlId, afterId, limit});
     if (!rows)
         return false;
     for (; !rows->atEnd(); rows->moveNext())
         ids.append(rows->int64(1));
     // The ids before a failure stay: the caller reads on from them.
+    return ReadAllRows(*rows);
+}
+
+bool DBKeyword::NextKeywordTypeForURL(qint64 urlId, const QVariant& after, QVariant& next)
+{
+    next = QVariant();
+    if (!m_typeColumn)
+        return true;
+    // NULL sorts first: the type after it is the lowest one there is.
+    std::unique_ptr<RecordSet> rows = after.isNull()
+        ? SQLSelect(QStringLiteral("SELECT keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? AND "
+                                   "keywordType IS NOT NULL ORDER BY keywordType LIMIT 1"),
+                    {urlId})
+        : SQLSelect(QStringLiteral("SELECT keywordType FROM suggested WHERE parentKeywordid=0 AND urlid=? AND "
+                                   "keywordType>? ORDER BY keywordType LIMIT 1"),
+                    {urlId, after});
+    if (!rows)
+        return false;
+    if (!rows->atEnd())
+        next = rows->value(1);
     return ReadAllRows(*rows);
 }
 

@@ -44,6 +44,11 @@ public:
     bool RemoveKeywordsForURL(qint64 urlId);
     qint64 GetAllKeywordCountForURL(qint64 urlId);
     qint64 GetKeywordCountForURL(qint64 urlId);
+    // The same for the keywords whose ids lie above afterId and up to upToId: a long site counted
+    // a range of ids at a time. -1 when the read failed.
+    qint64 GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upToId);
+    // The highest keyword id there is, 0 when there are none; -1 when the read failed.
+    qint64 GetLastKeywordId();
 
     // Keywords ---------------------------------------------------------------------------------
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
@@ -109,10 +114,14 @@ public:
     bool GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, int limit, QStringList& keywords,
                                           QList<qint64>& ids, const QString& condition = QString(),
                                           const SqlParams& conditionValues = {});
-    // The ids of the site's top-level keywords, as GetKeywordsForURL lists them, above afterId, in
-    // the order of the ids, at most limit of them. False when the read failed; the ids read before
-    // the failure are appended.
-    bool GetKeywordIdsForURLAfter(qint64 urlId, qint64 afterId, int limit, QList<qint64>& ids);
+    // The ids of the site's top-level keywords of one type (a null type: those without one), above
+    // afterId, in the order of the ids, at most limit of them: GetKeywordsForURL's rows read in
+    // steps, type by type. False when the read failed; the ids read before the failure are
+    // appended. In a file without the type column every keyword is of the null type.
+    bool GetKeywordIdsForURLAfter(qint64 urlId, const QVariant& type, qint64 afterId, int limit, QList<qint64>& ids);
+    // The lowest type above after (above a null type: the lowest there is) that the site's
+    // top-level keywords have; null when there is none. False when the read failed.
+    bool NextKeywordTypeForURL(qint64 urlId, const QVariant& after, QVariant& next);
     // Hands the site's organizer keywords, as GetSelectedKeywordsForUrlID lists them without a
     // condition, to each one by one as they are read, so no list of them is held: the text the
     // lists show (UTF-8), valid during the call. each's false stops the reading. The answer is

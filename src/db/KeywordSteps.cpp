@@ -22,7 +22,7 @@ KeywordSteps KeywordSteps::topLevel(qint64 urlId)
     return KeywordSteps(Kind::TopLevel, urlId, QString(), {});
 }
 
-KeywordSteps::Outcome KeywordSteps::next(QStringList& texts, QList<qint64>& ids)
+KeywordSteps::Outcome KeywordSteps::next(QStringList& texts, QList<qint64>& ids, int rows)
 {
     DBKeyword* db = DBGlobals::MyDB.get();
     if (!db || m_connection == 0)
@@ -35,11 +35,24 @@ KeywordSteps::Outcome KeywordSteps::next(QStringList& texts, QList<qint64>& ids)
         return Outcome::End;
     const qsizetype before = ids.size();
     const bool read = m_kind == Kind::Organizer
-        ? db->GetSelectedKeywordsForUrlIDAfter(m_urlId, m_after, kPieceRows, texts, ids, m_condition, m_values)
-        : db->GetKeywordIdsForURLAfter(m_urlId, m_after, kPieceRows, ids);
+        ? db->GetSelectedKeywordsForUrlIDAfter(m_urlId, m_after, rows, texts, ids, m_condition, m_values)
+        : db->GetKeywordIdsForURLAfter(m_urlId, m_type, m_after, rows, ids);
     if (ids.size() > before)
         m_after = ids.last();
     if (!read)
         return Outcome::Failed;
-    return ids.size() - before < kPieceRows ? Outcome::End : Outcome::Rows;
+    if (ids.size() - before == rows)
+        return Outcome::Rows;
+    if (m_kind == Kind::Organizer)
+        return Outcome::End;
+    // The type's last ids: the next type's begin again from the lowest id.
+    QVariant next;
+    if (!db->NextKeywordTypeForURL(m_urlId, m_type, next))
+        return Outcome::Failed;
+    if (next.isNull())
+        return Outcome::End;
+    m_type = next;
+    m_after = 0;
+    // A step answers rows: none would read as a wait for a unit of work.
+    return ids.size() > before ? Outcome::Rows : this->next(texts, ids, rows);
 }

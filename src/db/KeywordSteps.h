@@ -13,25 +13,27 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class KeywordSteps {
 public:
     enum class Outcome { Rows, End, Failed };
 
-    // The rows a step reads at a time.
+    // The rows a step reads at a time, unless it is told fewer.
     static constexpr int kPieceRows = 4096;
 
     // The site's organizer keywords in the project database open now, under the condition (bound to
     // values) as DBKeyword::GetSelectedKeywordsForUrlID takes it.
     static KeywordSteps organizer(qint64 urlId, const QString& condition = QString(), const SqlParams& values = {});
-    // The ids of every top-level keyword of the site, in the organizer or not; no texts.
+    // The ids of every top-level keyword of the site, in the organizer or not; no texts. They come
+    // type by type, each type's in the order of the ids, so a step reads only the site's rows.
     static KeywordSteps topLevel(qint64 urlId);
 
-    // Appends the next rows. Rows: some were read, or none yet while a unit of work waits for the
-    // event loop (its rows are not read before they are kept). End: there are no more, or the
-    // project has closed. Failed: the read failed, the database having told why; the rows before
-    // the failure are appended.
-    Outcome next(QStringList& texts, QList<qint64>& ids);
+    // Appends the next rows, at most rows of them. Rows: some were read, or none yet while a unit
+    // of work waits for the event loop (its rows are not read before they are kept). End: there
+    // are no more, or the project has closed. Failed: the read failed, the database having told
+    // why; the rows before the failure are appended.
+    Outcome next(QStringList& texts, QList<qint64>& ids, int rows = kPieceRows);
 
 private:
     enum class Kind { Organizer, TopLevel };
@@ -44,4 +46,6 @@ private:
     // The project's connection when the reading began: another one is another file.
     quint64 m_connection = 0;
     qint64 m_after = 0;
+    // The type whose ids a top-level reading is at; none (null) comes first.
+    QVariant m_type;
 };

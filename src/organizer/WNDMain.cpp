@@ -331,76 +331,7 @@ void WNDMain::insertSiteRow(const QString& url, qint64 id)
     // SQLite gives a removed site's id to the next one: its old count is not this site's. The
     // count is read once the row is painted.
     m_siteCounts.remove(id);
-}
-
-QString WNDMain::LSTURLs_GetButtonCaption(int row)
-{
-    if (LSTURLs->IsHeader(row))
-        return QStringLiteral("*nobutton*");
-    // Asked while the list paints: the count shown is the last one read, and it is read again
-    // once the paint is over. A read inside the paint could meet damage, whose message would run
-    // an event loop under the list's painter.
-    const qint64 id = tagId(LSTURLs->CellTag(row, 0));
-    askSiteCount(id);
-    const auto count = m_siteCounts.constFind(id);
-    return count == m_siteCounts.cend() ? QStringLiteral("*nobutton*") : count->shown;
-}
-
-void WNDMain::askSiteCount(qint64 id)
-{
-    m_siteCountsAsked.insert(id);
-    if (m_siteCountsQueued)
-        return;
-    m_siteCountsQueued = true;
-    QMetaObject::invokeMethod(this, &WNDMain::readSiteCounts, Qt::QueuedConnection);
-}
-
-void WNDMain::readSiteCounts()
-{
-    // While a unit's commit runs off this thread, the counts are read once it has ended.
-    if (MyDB().ReadsWait()) {
-        MyDB().WhenReadable([self = QPointer<WNDMain>(this)] {
-            if (self)
-                self->readSiteCounts();
-        });
-        return;
-    }
-    // Cleared first: a message of a read below runs its own event loop, whose paints ask anew.
-    m_siteCountsQueued = false;
-    const QSet<qint64> asked = std::exchange(m_siteCountsAsked, {});
-    // Every paint asks, but a count is read again only once the database has changed since: at a
-    // million keywords one read blocks the window for tens of milliseconds. A count read inside a
-    // unit of work may be undone with it, so it is read again next time.
-    const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
-    const std::optional<SQLiteDatabase::ChangeMark> readAt = MyDB().InUnit() ? std::nullopt : std::optional(mark);
-    // One count a turn: a count costs the site's own keywords, and reading every site's in one
-    // turn would block the window for the whole project's.
-    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
-        const qint64 id = *it;
-        if (const auto known = m_siteCounts.constFind(id); known != m_siteCounts.cend() && known->readAt == mark)
-            continue;
-        const QString count = QString::number(MyDB().GetKeywordCountForURL(id));
-        SiteCount& site = m_siteCounts[id];
-        // Repainted only for a new count, so painting and reading don't go on for ever.
-        if (site.shown != count)
-            LSTURLs->viewport()->update();
-        site.shown = count;
-        site.readAt = readAt;
-        for (++it; it != asked.cend(); ++it)
-            askSiteCount(*it);
-        return;
-    }
-}
-
-void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
-                            const SQLiteDatabase::ChangeMark& after)
-{
-    const auto known = m_siteCounts.find(id);
-    if (known == m_siteCounts.end() || known->readAt != before)
-        return;
-    known->shown = QString::number(known->shown.toLongLong() + added);
-    known->readAt = after;
-    LSTURLs->viewport()->update();
+    m_siteCountReadings.remove(id);
 }
 
 void WNDMain::LSTURLs_Change()
@@ -472,8 +403,9 @@ void WNDMain::DeleteSelectedURL()
     const int row = LSTURLs->ListIndex();
     if (row < 0)
         return;
-    const QString text = QStringLiteral("Are you sure you want to delete the selected URL?\r\r"
-                                        "You will lose all keywords associated with it. This action can not be undone.");
+    const QString text = QStringLiteral(
+        "Are you sure you want to delete the selected URL?\r\r"
+        "You will lose all keywords associated with it. This action can not be undone.");
     if (MGlobals::MsgBox(text, 20, this) != 6)
         return;
     // The site goes with its keywords and lookup marks, all or nothing; a failure has been shown
@@ -614,10 +546,4 @@ void WNDMain::editWholeCell(MegaListbox* list, int row)
     list->EditCell(row, 0);
     if (QLineEdit* editor = list->ActiveCell())
         editor->setSelection(0, kWholeText);
-}
-
-void WNDMain::redrawBadge()
-{
-    if (const qint64 id = SelectedURLId(); id > 0)
-        askSiteCount(id);
 }

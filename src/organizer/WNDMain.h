@@ -27,6 +27,7 @@ class DBKeyword;
 class MegaListbox;
 class QAction;
 class QPainter;
+class QTimer;
 class SteppedFill;
 class TBMain;
 class cLSTLibraryList;
@@ -70,6 +71,10 @@ public:
     // Two picture buttons "Add" and "Delete", as the bars under the keyword lists carry them.
     static void addAddAndDeleteButtons(ActionBar* bar);
 
+    // A site's badge count is read this many ids a turn; tests make the pieces smaller (0: this).
+    static constexpr qint64 kSiteCountPieceIds = 131072;
+    static void setSiteCountPieceIds(qint64 ids);
+
 protected:
     // Window events.
     void Open() override;
@@ -95,7 +100,12 @@ private:
     QString LSTURLs_GetButtonCaption(int row);
     // The site's badge count is read once the event loop turns (never inside a paint).
     void askSiteCount(qint64 id);
+    void queueSiteCounts();
+    void readSiteCountsLater(int milliseconds);
     void readSiteCounts();
+    // Reads the next piece of the site's count, and takes the count once the last is read; false
+    // when the read failed.
+    bool readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark);
     // The site gained added keywords and nothing else changed between the marks: a count read at
     // before grows by them, without reading a million rows again.
     void siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
@@ -166,6 +176,22 @@ private:
     QHash<qint64, SiteCount> m_siteCounts;
     QSet<qint64> m_siteCountsAsked;
     bool m_siteCountsQueued = false;
+    // A count under way: the keywords counted up to the id after, of those up to upTo (the highest
+    // id when it began), with where the database's writes had got to; mayBeUndone when a piece was
+    // read inside a unit of work.
+    struct SiteCountReading {
+        bool begun = false;
+        qint64 counted = 0;
+        qint64 after = 0;
+        qint64 upTo = 0;
+        SQLiteDatabase::ChangeMark mark;
+        bool mayBeUndone = false;
+    };
+    QHash<qint64, SiteCountReading> m_siteCountReadings;
+    bool m_siteCountReading = false;
+    QTimer* m_siteCountRetry = nullptr;
+    // How long the next failed piece waits before it is read again; 0: the first wait.
+    int m_siteCountRetryMs = 0;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };

@@ -1,8 +1,13 @@
 #include "MainWindowFixture.h"
-
 #include "app/TBMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
+#include "ui/lists/SteppedFill.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <QFile>
 
@@ -44,7 +49,11 @@ private slots:
         f = std::make_unique<MainWindowFixture>();
     }
 
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        f.reset();
+        WNDMain::setSiteCountPieceIds(0);
+    }
 
     // Another program holds the file as the window opens: the site list is read again on a later
     // turn once the file is free, never taken as a project without sites, and nothing is said.
@@ -136,6 +145,89 @@ private slots:
         QVERIFY(w->LoadKeywords({QStringLiteral("one"), QStringLiteral("new"), QStringLiteral("newer")}));
         QCOMPARE(badges(w).at(1), QStringLiteral("5"));
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), QStringLiteral("5"));
+    }
+
+    void aCountReadInPiecesStaysRight_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("nothing") << "" << 40;
+        QTest::newRow("another program adds one") << "other adds" << 41;
+        QTest::newRow("another program takes a counted one out") << "other takes out" << 39;
+        QTest::newRow("a keyword added here") << "add" << 41;
+        QTest::newRow("an import here") << "import" << 42;
+        QTest::newRow("the file locked by another program") << "lock" << 40;
+    }
+
+    // A long site's count is read a range of ids a turn. No part of it is ever shown as the
+    // count, whatever is written meanwhile; a lock met midway is not the end of it.
+    void aCountReadInPiecesStaysRight()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, expected);
+        // Eighty keywords, every other one in the organizer, counted eight ids a turn.
+        const qint64 site = f->addSite(QStringLiteral("http://a.example"));
+        for (int i = 0; i < 80; ++i)
+            f->addKeyword(site, QStringLiteral("keyword %1").arg(i), i % 2 == 0);
+        WNDMain::setSiteCountPieceIds(8);
+        WNDMain* w = f->open();
+        if (meanwhile == QLatin1String("import"))
+            clickRow(w->LSTURLs, 1);
+        const auto badge = [w] {
+            w->LSTURLs->viewport()->repaint();
+            return w->LSTURLs->onGetButtonCaption(1);
+        };
+        for (int turn = 0; turn < 3; ++turn) {
+            QCOMPARE(badge(), QStringLiteral("*nobutton*"));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(badge(), QStringLiteral("*nobutton*"));
+
+        sqlite3* other = nullptr;
+        const auto otherWrites = [this](const QString& sql) {
+            QString error;
+            FixtureDb::query(f->databaseFile(), sql, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        };
+        if (meanwhile == QLatin1String("other adds")) {
+            otherWrites(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                       "VALUES ('elsewhere',%1,0,1,30)")
+                            .arg(site));
+        } else if (meanwhile == QLatin1String("other takes out")) {
+            otherWrites(QStringLiteral("UPDATE suggested SET export=0 WHERE id=(SELECT min(id) FROM suggested "
+                                       "WHERE export=1)"));
+        } else if (meanwhile == QLatin1String("add")) {
+            QVERIFY(f->addKeyword(site, QStringLiteral("added"), true) > 0);
+        } else if (meanwhile == QLatin1String("import")) {
+            QVERIFY(w->LoadKeywords({QStringLiteral("keyword 0"), QStringLiteral("new"), QStringLiteral("newer")}));
+        } else if (meanwhile == QLatin1String("lock")) {
+            f->db().LinksDb->setBusyTimeout(20);
+            QCOMPARE(sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            // Past a retry or two: the pieces that meet the lock are neither a count nor the end.
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 3 * SteppedFill::kFirstRetryMs) {
+                QCOMPARE(badge(), QStringLiteral("*nobutton*"));
+                QTest::qWait(10);
+            }
+            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+        }
+        // Until the count is read, the badge shows none: never a count that misses a change.
+        const QString right = QString::number(expected);
+        QElapsedTimer reading;
+        reading.start();
+        for (QString shown = badge(); shown != right; shown = badge()) {
+            QCOMPARE(shown, QStringLiteral("*nobutton*"));
+            QVERIFY(reading.elapsed() < 30000);
+            QTest::qWait(1);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), right);
+        // And it stays: nothing more is read while nothing changes.
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(badge(), right);
     }
 
     void anEmptyProjectShowsTheHeaderOnly()

@@ -386,6 +386,54 @@ private slots:
         QCOMPARE(m_window->LSTKeywords->SelCount(), 0); // reloaded
     }
 
+    // "All keywords" reaches every top-level keyword of the site, whatever its type (none
+    // included) and however many of a type there are, and no keyword of another site or a
+    // related one, whichever side of the site's ids they lie.
+    void allKeywordsReachesEveryTypeOfTheSiteAlone()
+    {
+        addKeyword(m_otherSite, QStringLiteral("other before"), true);
+        QStringList many;
+        for (int i = 0; i < KeywordSteps::kPieceRows + 3; ++i)
+            many.append(QStringLiteral("custom %1").arg(i));
+        QList<qint64> ids;
+        db().AddKeywords(many, m_site, ids, false, DBKeyword::kCustom);
+        QCOMPARE(ids.size(), many.size());
+        qint64 id = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("content"), m_site, id, true, DBKeyword::kContent));
+        QVERIFY(db().AddKeyword(QStringLiteral("meta"), m_site, id, false, DBKeyword::kMetaTag));
+        addKeyword(m_otherSite, QStringLiteral("other between"), true);
+        const QString file = db().DataBaseFile;
+        for (const char* keyword : {"untyped", "untyped too"}) {
+            QString error;
+            testlib::FixtureDb::query(
+                file,
+                QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export) VALUES ('%1',%2,0,1)")
+                    .arg(QLatin1String(keyword))
+                    .arg(m_site),
+                &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        db().AddRelatedKeywords({QStringLiteral("related")}, id, m_site);
+        addKeyword(m_otherSite, QStringLiteral("other after"), true);
+
+        show(m_site);
+        while (m_window->KeywordsFilling())
+            QCoreApplication::processEvents();
+        chooseScope(QStringLiteral("All keywords"));
+        press(m_window->BevelButton2);
+
+        const auto count = [&file](const QString& where) {
+            return testlib::FixtureDb::query(file, QStringLiteral("SELECT count(*) FROM suggested WHERE ") + where)
+                .value(0)
+                .value(0)
+                .toInt();
+        };
+        const QString site = QStringLiteral("urlid=%1 AND parentKeywordid=0").arg(m_site);
+        QCOMPARE(count(site + QStringLiteral(" AND keyword LIKE '[%]'")), many.size() + 4);
+        QCOMPARE(count(QStringLiteral("NOT (") + site + QStringLiteral(") AND keyword LIKE '[%'")), 0);
+        QCOMPARE(count(QStringLiteral("keyword LIKE '[%'")), many.size() + 4);
+    }
+
     void aCancelLeavesEveryKeyword_data()
     {
         QTest::addColumn<int>("count");

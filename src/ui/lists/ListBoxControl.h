@@ -15,6 +15,7 @@
 
 #include "ui/lists/CellGraphics.h"
 #include "ui/lists/DragItem.h"
+#include "ui/lists/ListBoxModel.h"
 
 #include <QHash>
 #include <QImage>
@@ -25,9 +26,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class ListBoxModel;
 class ListHeaderView;
 class ListCellDelegate;
 
@@ -75,12 +76,13 @@ public:
     void setSortedColumn(int column);
     // Sorts by the sorted column. A list of more than kSortHereRows rows sorts in later turns of
     // the event loop: a flat one finds its order on a worker thread, from a copy of the column's
-    // texts taken in a turn of its own, and takes it in a later turn (a million rows would hold
-    // the window for a second); when its rows changed meanwhile, it sorts again. Sorting answers
-    // true until then.
+    // texts taken kSortCopyRows rows a turn, and takes it in a later turn (a million rows would
+    // hold the window for a second); when its rows changed meanwhile, it sorts again. Sorting
+    // answers true until then.
     void Sort();
     bool Sorting() const { return m_sorting; }
     static constexpr int kSortHereRows = 100000;
+    static constexpr qsizetype kSortCopyRows = 32768;
     // Sorts by the column in its current direction and makes it the sorted column, as a click on
     // its heading does (a click on the sorted column's heading reverses the direction first,
     // unless SortColumn answers true: then the click does nothing).
@@ -349,7 +351,9 @@ private:
     void applyFont();
     void relayoutRows();
     void headerPressed(int column);
+    // Copies the column's texts a piece a turn, then finds their order on a worker thread.
     void sortElsewhere(int column, bool descending);
+    void findSortElsewhere(const std::shared_ptr<const ListBoxModel::FlatTexts>& texts, bool descending);
     bool isInside(const QWidget* widget) const;
     static QString keyText(const QKeyEvent* event);
 

@@ -219,35 +219,53 @@ void ListBoxControl::Sort()
         m_model->sortBy(m_sortedColumn, descending);
         return;
     }
-    // Even the look at a long list's rows that a sort elsewhere starts with takes tens of
-    // milliseconds at a million rows: it waits for a turn of the event loop of its own, so it
-    // does not add to the work that asked for the sort (an import's last rows, say). A timer, not
-    // a posted call: posted calls of one turn all run in the next, back to back.
+    // Even the copy of a long list's texts that a sort elsewhere starts with takes a tenth of a
+    // second at a million rows: it is taken a piece a turn, beginning in a turn of its own, so it
+    // does not add to the work that asked for the sort (an import's last rows, say). Timers, not
+    // posted calls: posted calls of one turn all run in the next, back to back.
     m_sorting = true;
-    const quint64 request = m_sortRequest;
-    auto* start = new QTimer(this);
-    start->setSingleShot(true);
-    connect(start, &QTimer::timeout, this, [this, start, request, column = m_sortedColumn, descending] {
-        start->deleteLater();
-        if (request != m_sortRequest)
-            return;
-        if (m_model->nested()) {
-            m_sorting = false;
-            m_model->sortBy(column, descending);
-            return;
-        }
-        sortElsewhere(column, descending);
-    });
-    start->start(0);
+    sortElsewhere(m_sortedColumn, descending);
 }
 
 void ListBoxControl::sortElsewhere(int column, bool descending)
 {
-    m_sorting = true;
     const quint64 request = m_sortRequest;
     const quint64 revision = m_model->revision();
-    auto promise = std::make_shared<QPromise<std::vector<int>>>();
-    auto* found = new QFutureWatcher<std::vector<int>>(this);
+    auto texts = std::make_shared<ListBoxModel::FlatTexts>();
+    auto* copy = new QTimer(this);
+    copy->setSingleShot(true);
+    connect(copy, &QTimer::timeout, this, [this, copy, request, revision, texts, column, descending] {
+        if (request != m_sortRequest) {
+            copy->deleteLater();
+            return;
+        }
+        // Rows that changed meanwhile (added, renamed, removed) are copied anew.
+        if (m_model->revision() != revision) {
+            copy->deleteLater();
+            Sort();
+            return;
+        }
+        if (!m_model->copyTexts(column, kSortCopyRows, *texts)) {
+            copy->start(0);
+            return;
+        }
+        copy->deleteLater();
+        if (texts->nested) {
+            m_sorting = false;
+            m_model->sortBy(column, descending);
+            return;
+        }
+        findSortElsewhere(texts, descending);
+    });
+    copy->start(0);
+}
+
+void ListBoxControl::findSortElsewhere(const std::shared_ptr<const ListBoxModel::FlatTexts>& texts, bool descending)
+{
+    const quint64 request = m_sortRequest;
+    const quint64 revision = m_model->revision();
+    auto promise = std::make_shared<QPromise<ListBoxModel::SortedRows>>();
+    auto* found = new QFutureWatcher<ListBoxModel::SortedRows>(this);
     connect(found, &QFutureWatcherBase::finished, this, [this, found, request, revision] {
         found->deleteLater();
         if (request != m_sortRequest)
@@ -258,14 +276,14 @@ void ListBoxControl::sortElsewhere(int column, bool descending)
             Sort();
             return;
         }
-        m_model->takeOrder(found->result());
+        m_model->takeSorted(found->future().takeResult());
     });
     found->setFuture(promise->future());
-    // The worker holds its own share of the texts: the list may change or go meanwhile.
-    auto snapshot = m_model->textsOf(column);
-    QThreadPool::globalInstance()->start([promise, texts = std::move(snapshot), descending] {
+    // The worker holds its own share of the texts: the list may change or go meanwhile. It finds
+    // the new order whole, and each row's new place, so taking it costs nothing per row.
+    QThreadPool::globalInstance()->start([promise, texts, descending] {
         promise->start();
-        promise->addResult(ListBoxModel::sortedOrder(texts, descending));
+        promise->addResult(ListBoxModel::sortedRows(*texts, descending));
         promise->finish();
     });
 }

@@ -158,8 +158,8 @@ void sortByPrefix(std::vector<Sibling>& siblings, bool descending)
 
 // Appends the rows [begin, end) of a flat list, sorted, to order: the rows' slots in storage are
 // shownOrder's, and textAt answers the text of a slot.
-template <typename TextAt>
-void appendFlatOrder(size_t storedCount, const TextAt& textAt, const std::vector<int>& shownOrder, int begin, int end,
+template <typename TextAt, typename Order>
+void appendFlatOrder(size_t storedCount, const TextAt& textAt, const Order& shownOrder, int begin, int end,
                      bool descending, std::vector<int>& order)
 {
     RunScratch scratch;
@@ -213,6 +213,20 @@ void appendFlatOrder(size_t storedCount, const TextAt& textAt, const std::vector
     forEachRun(siblings, [&](Sibling* first, Sibling* last) { sortKeyedRun(first, last, keyOf, descending, scratch); });
     for (const Sibling& sibling : siblings)
         order.push_back(sibling.head);
+}
+
+// The rows' slots (slotsOfRows gives them by row number) in the order given as row numbers, and
+// each row's place in that order.
+template <typename Slots> ListBoxModel::SortedRows rowsInOrder(const std::vector<int>& order, const Slots& slotsOfRows)
+{
+    ListBoxModel::SortedRows sorted;
+    sorted.newPlace.resize(order.size());
+    for (size_t place = 0; place < order.size(); ++place) {
+        const auto row = static_cast<size_t>(order[place]);
+        sorted.order.push_back(slotsOfRows[row]);
+        sorted.newPlace[row] = static_cast<int>(place);
+    }
+    return sorted;
 }
 
 } // namespace
@@ -362,9 +376,7 @@ int ListBoxModel::subtreeEnd(int row) const
 
 void ListBoxModel::reserve(qsizetype more)
 {
-    const auto extra = static_cast<size_t>(std::max<qsizetype>(more, 0));
-    m_order.reserve(m_order.size() + extra);
-    m_store.reserve(m_store.size() + extra);
+    m_store.reserve(m_store.size() + static_cast<size_t>(std::max<qsizetype>(more, 0)));
 }
 
 void ListBoxModel::insertTexts(int position, const QStringList& texts, int depth, bool folder)
@@ -430,7 +442,6 @@ void ListBoxModel::removeAll()
 {
     ++m_revision;
     beginResetModel();
-    // The order keeps its size: a list is mostly filled again with about as many rows.
     releaseRows();
     m_order.clear();
     m_freeSlots.clear();
@@ -478,13 +489,25 @@ std::vector<int> ListBoxModel::sortedOrder(const FlatTexts& texts, bool descendi
     return order;
 }
 
-ListBoxModel::FlatTexts ListBoxModel::textsOf(int column) const
+bool ListBoxModel::copyTexts(int column, qsizetype rows, FlatTexts& texts) const
 {
-    FlatTexts texts;
     texts.stored.reserve(static_cast<qsizetype>(m_store.size()));
-    m_store.forEach([&texts, column](const Row& row) { texts.stored.append(cellOf(row, column).text); });
-    texts.order = m_order;
-    return texts;
+    texts.order.reserve(m_order.size());
+    const size_t storedEnd = std::min(m_store.size(), static_cast<size_t>(texts.stored.size() + rows));
+    for (auto stored = static_cast<size_t>(texts.stored.size()); stored < storedEnd; ++stored) {
+        const Row& row = m_store[stored];
+        texts.nested = texts.nested || row.depth > 0;
+        texts.stored.append(cellOf(row, column).text);
+    }
+    const size_t orderEnd = std::min(m_order.size(), texts.order.size() + static_cast<size_t>(rows));
+    texts.order.insert(texts.order.end(), m_order.begin() + static_cast<qsizetype>(texts.order.size()),
+                       m_order.begin() + static_cast<qsizetype>(orderEnd));
+    return static_cast<size_t>(texts.stored.size()) == m_store.size() && texts.order.size() == m_order.size();
+}
+
+ListBoxModel::SortedRows ListBoxModel::sortedRows(const FlatTexts& texts, bool descending)
+{
+    return rowsInOrder(sortedOrder(texts, descending), texts.order);
 }
 
 void ListBoxModel::sortBy(int column, bool descending)
@@ -514,24 +537,24 @@ std::vector<int> ListBoxModel::sortedOrder(int column, bool descending) const
 
 void ListBoxModel::takeOrder(const std::vector<int>& order)
 {
+    if (order.size() == static_cast<size_t>(count()))
+        takeSorted(rowsInOrder(order, m_order));
+}
+
+void ListBoxModel::takeSorted(SortedRows&& sorted)
+{
     const int rows = count();
-    if (rows < 2 || order.size() != static_cast<size_t>(rows))
+    if (rows < 2 || sorted.order.size() != static_cast<size_t>(rows) || sorted.newPlace.size() != sorted.order.size())
         return;
     ++m_revision;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newPosition(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        newPosition[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-        after.append(createIndex(newPosition[static_cast<size_t>(index.row())], index.column()));
+        after.append(createIndex(sorted.newPlace[static_cast<size_t>(index.row())], index.column()));
     // Only the order changes: the rows stay where they are stored.
-    std::vector<int> sorted(static_cast<size_t>(rows));
-    for (int i = 0; i < rows; ++i)
-        sorted[static_cast<size_t>(i)] = m_order[static_cast<size_t>(order[static_cast<size_t>(i)])];
-    m_order.swap(sorted);
+    m_order.swap(sorted.order);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

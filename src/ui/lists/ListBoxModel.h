@@ -14,12 +14,17 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
 class ListBoxModel : public QAbstractItemModel {
     Q_OBJECT
 public:
+    // The slot of each row shown in turn. Stored in blocks, so a list that grows never copies
+    // the whole of it.
+    using RowOrder = std::deque<int>;
+
     struct Cell {
         QString text;
         QVariant tag;
@@ -57,7 +62,7 @@ public:
     // The first row after the row's children (and theirs).
     int subtreeEnd(int row) const;
 
-    // Room for more rows: the order of the rows is sized once for a fill whose length is known.
+    // Room for more rows, for a fill whose length is known.
     void reserve(qsizetype more);
     // Inserts rows of one cell each at position, all at the depth given.
     void insertTexts(int position, const QStringList& texts, int depth, bool folder = false);
@@ -67,19 +72,34 @@ public:
     // Sorts by the column's text without regard to letter case, keeping equal rows in their order;
     // in a hierarchical list each folder's children are sorted among themselves under it.
     void sortBy(int column, bool descending);
-    // The same in two halves, for a sort that finds its order elsewhere: the rows in sorted order
-    // (as row numbers), and that order taken.
+    // The same in two halves: the rows in sorted order (as row numbers), and that order taken.
     std::vector<int> sortedOrder(int column, bool descending) const;
     void takeOrder(const std::vector<int>& order);
-    // A column's texts laid out as the rows are stored, and the slot of each row shown in turn:
-    // what sorting a flat list reads. The texts are shared, not copied, and may be sorted on
-    // another thread: sortedOrder(textsOf(column), ...) is sortedOrder(column, ...) of a flat list.
+    // A flat list's sort found on another thread, in three parts, none of which holds the thread
+    // that shows the list for longer than its piece. First a column's texts laid out as the rows
+    // are stored, and the slot of each row shown in turn, copied a piece at a time: the texts are
+    // shared, not copied. Then the new order found from the copy on any thread. Last that order
+    // taken, at once whatever the list's length.
     struct FlatTexts {
         QStringList stored;
         std::vector<int> order;
+        // A row is deeper than the top: the list is not flat.
+        bool nested = false;
     };
-    FlatTexts textsOf(int column) const;
+    // Copies up to rows more of the column's texts and of the order into texts; true once all
+    // are in. The rows must not change between the pieces (revision() tells).
+    bool copyTexts(int column, qsizetype rows, FlatTexts& texts) const;
+    struct SortedRows {
+        RowOrder order;
+        // Each row's place in the new order, by its place before.
+        std::vector<int> newPlace;
+    };
+    // sortedRows(copy).order is the order sortBy(column, ...) gives a flat list; sortedOrder(copy)
+    // the same as sortedOrder(column, ...).
+    static SortedRows sortedRows(const FlatTexts& texts, bool descending);
     static std::vector<int> sortedOrder(const FlatTexts& texts, bool descending);
+    // The order found from a copy of the rows as they are now.
+    void takeSorted(SortedRows&& sorted);
     bool nested() const;
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 revision() const { return m_revision; }
@@ -122,13 +142,6 @@ private:
             m_blocks.clear();
             m_size = 0;
         }
-        template <typename Visit> void forEach(const Visit& visit) const
-        {
-            for (const std::vector<Row>& block : m_blocks) {
-                for (const Row& row : block)
-                    visit(row);
-            }
-        }
 
     private:
         static constexpr size_t kBlockRows = 4096;
@@ -151,7 +164,7 @@ private:
     // The rows where they are stored, the slot of each row shown in turn, and the slots rows
     // removed from the middle left free; sorting and inserting move slot numbers, never rows.
     RowStore m_store;
-    std::vector<int> m_order;
+    RowOrder m_order;
     std::vector<int> m_freeSlots;
     int m_columnCount = 1;
     QStringList m_headings;

@@ -55,22 +55,22 @@ void SteppedFill::step(bool first)
     const std::shared_ptr<KeywordSteps> steps = m_steps;
     m_cutShort = false;
     // The first step shows the first rows at once; a step that has nothing yet (the file is busy
-    // with a unit of work) is tried again a step later.
-    QStringList texts;
-    QList<qint64> ids;
+    // with a unit of work) is tried again a step later. Each piece is added as soon as it is read,
+    // so the clock bounds the reading and the adding together.
     KeywordSteps::Outcome outcome = KeywordSteps::Outcome::Rows;
     bool later = false;
     while (outcome == KeywordSteps::Outcome::Rows) {
-        const qsizetype before = ids.size();
-        outcome = steps->next(texts, ids);
+        QStringList texts;
+        QList<qint64> ids;
+        outcome = steps->next(texts, ids, first ? KeywordSteps::kPieceRows : kStepPieceRows);
         // Replaced or stopped while a message was up: what this read goes with it.
         if (!self || m_steps != steps)
             return;
-        later = outcome == KeywordSteps::Outcome::Rows && ids.size() == before;
-        if (later || (first && ids.size() >= KeywordSteps::kPieceRows) || clock.hasExpired(ListBoxControl::kFillStepMs))
+        later = outcome == KeywordSteps::Outcome::Rows && ids.isEmpty();
+        addRead(texts, ids);
+        if (later || first || clock.hasExpired(ListBoxControl::kFillStepMs))
             break;
     }
-    addRead(texts, ids);
     switch (outcome) {
     case KeywordSteps::Outcome::End:
         ended();

@@ -5,8 +5,8 @@
 // replaces the one under way, whose rows go with it.
 //
 // The first step runs at once, so a list of up to a few thousand rows is full when start returns.
-// Each later step reads for about ListBoxControl::kFillStepMs and adds what it read, so a step
-// costs the same at a hundred thousand rows as at ten million.
+// Each later step reads and adds rows a piece at a time for about ListBoxControl::kFillStepMs, so
+// a step costs the same at a hundred thousand rows as at ten million.
 //
 // A step that fails keeps the rows before it, and the fill reads on from there a while later, so
 // a list cut short by another program's lock fills once the file is free. Rows the window adds
@@ -54,6 +54,9 @@ public:
     // and the row at the top of the view (ListPlace).
     void keepPlace();
 
+    // The rows of a piece after the first step's: a piece read while the file's check copies the
+    // file takes several times as long, and a step ends only after a piece.
+    static constexpr int kStepPieceRows = 1024;
     // How long a failed step waits before reading again, at first; it doubles up to the longest.
     static constexpr int kFirstRetryMs = 500;
     static constexpr int kLongestRetryMs = 8000;

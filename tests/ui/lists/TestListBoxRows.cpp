@@ -119,9 +119,13 @@ private slots:
     void aLongListSortsElsewhere_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::newRow("nothing") << "";
-        QTest::newRow("a row renamed") << "rename";
-        QTest::newRow("the list emptied and filled again") << "refill";
+        // Turns of the event loop before the change: the texts are copied a piece a turn.
+        QTest::addColumn<int>("turns");
+        QTest::newRow("nothing") << "" << 0;
+        QTest::newRow("a row renamed") << "rename" << 0;
+        QTest::newRow("a row renamed while the texts are copied") << "rename" << 2;
+        QTest::newRow("the list emptied and filled again") << "refill" << 0;
+        QTest::newRow("the list emptied and filled again while the texts are copied") << "refill" << 2;
     }
 
     // A list too long to sort in one turn takes its order a few turns later, as sorting it at
@@ -130,6 +134,7 @@ private slots:
     void aLongListSortsElsewhere()
     {
         QFETCH(QString, meanwhile);
+        QFETCH(int, turns);
         const int count = ListBoxControl::kSortHereRows + 50;
         QStringList texts;
         for (int i = 0; i < count; ++i) {
@@ -143,6 +148,10 @@ private slots:
         w.list->setListIndex(7);
         w.list->setSortedColumn(0);
         w.list->Sort();
+        QVERIFY(w.list->Sorting());
+        QCOMPARE(w.list->Cell(0, 0), texts.first());
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
         QVERIFY(w.list->Sorting());
         QCOMPARE(w.list->Cell(0, 0), texts.first());
         if (meanwhile == QLatin1String("rename")) {

@@ -1,0 +1,184 @@
+// The site list's badges: each site's count of organizer keywords, read once the list has painted
+// and only when the database has changed since. A count is read a range of ids a turn, so a site of
+// millions of keywords never holds the window for the whole of them.
+
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "organizer/WNDMain.h"
+#include "organizer/WNDMainHelpers.h"
+#include "ui/lists/ListBoxControl.h"
+#include "ui/lists/SteppedFill.h"
+#include "ui/lists/cLSTLibraryList.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace WNDMainHelpers;
+
+namespace {
+
+qint64& pieceIds()
+{
+    static qint64 ids = WNDMain::kSiteCountPieceIds;
+    return ids;
+}
+
+} // namespace
+
+void WNDMain::setSiteCountPieceIds(qint64 ids)
+{
+    pieceIds() = ids > 0 ? ids : kSiteCountPieceIds;
+}
+
+QString WNDMain::LSTURLs_GetButtonCaption(int row)
+{
+    if (LSTURLs->IsHeader(row))
+        return QStringLiteral("*nobutton*");
+    // Asked while the list paints: the count shown is the last one read, and it is read again
+    // once the paint is over. A read inside the paint could meet damage, whose message would run
+    // an event loop under the list's painter.
+    const qint64 id = tagId(LSTURLs->CellTag(row, 0));
+    askSiteCount(id);
+    const auto count = m_siteCounts.constFind(id);
+    return count == m_siteCounts.cend() ? QStringLiteral("*nobutton*") : count->shown;
+}
+
+void WNDMain::askSiteCount(qint64 id)
+{
+    m_siteCountsAsked.insert(id);
+    queueSiteCounts();
+}
+
+void WNDMain::queueSiteCounts()
+{
+    if (m_siteCountsQueued || m_siteCountsAsked.isEmpty())
+        return;
+    m_siteCountsQueued = true;
+    QMetaObject::invokeMethod(this, &WNDMain::readSiteCounts, Qt::QueuedConnection);
+}
+
+void WNDMain::readSiteCountsLater(int milliseconds)
+{
+    if (!m_siteCountRetry) {
+        m_siteCountRetry = new QTimer(this);
+        m_siteCountRetry->setSingleShot(true);
+        connect(m_siteCountRetry, &QTimer::timeout, this, [this] { queueSiteCounts(); });
+    }
+    if (!m_siteCountRetry->isActive())
+        m_siteCountRetry->start(milliseconds);
+}
+
+void WNDMain::readSiteCounts()
+{
+    // While a unit's commit runs off this thread, the counts are read once it has ended.
+    if (MyDB().ReadsWait()) {
+        MyDB().WhenReadable([self = QPointer<WNDMain>(this)] {
+            if (self)
+                self->readSiteCounts();
+        });
+        return;
+    }
+    // Cleared first: a message of a read below runs its own event loop, whose paints ask anew;
+    // a read already under way answers them once it is over.
+    m_siteCountsQueued = false;
+    if (m_siteCountReading)
+        return;
+    // While a unit of work waits for the event loop, its rows are not counted before they are
+    // kept: the counts go on once it has ended, and an import's own rows are added to them then.
+    if (MyDB().UnitWaits()) {
+        readSiteCountsLater(ListBoxControl::kFillStepMs);
+        return;
+    }
+    // Every paint asks, but a count is read again only once the database has changed since: at a
+    // million keywords a count costs tens of milliseconds.
+    const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
+    while (!m_siteCountsAsked.isEmpty()) {
+        const qint64 id = *m_siteCountsAsked.cbegin();
+        if (const auto known = m_siteCounts.constFind(id); known != m_siteCounts.cend() && known->readAt == mark) {
+            m_siteCountsAsked.remove(id);
+            m_siteCountReadings.remove(id);
+            continue;
+        }
+        // One piece of one site's count a turn.
+        m_siteCountReading = true;
+        const bool read = readSiteCountPiece(id, mark);
+        m_siteCountReading = false;
+        if (read) {
+            m_siteCountRetryMs = 0;
+            queueSiteCounts();
+        } else {
+            // Not an end and not a count: the piece is read again a while later.
+            const int wait = std::max(m_siteCountRetryMs, SteppedFill::kFirstRetryMs);
+            readSiteCountsLater(wait);
+            m_siteCountRetryMs = std::min(2 * wait, SteppedFill::kLongestRetryMs);
+        }
+        return;
+    }
+}
+
+bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark)
+{
+    SiteCountReading reading = m_siteCountReadings.value(id);
+    // A change since the count began, other than keywords this window counted in itself, or rows
+    // counted inside a unit of work that has since ended (and may have been undone): the count
+    // begins again.
+    if (!reading.begun || reading.mark != mark || (reading.mayBeUndone && !MyDB().InUnit())) {
+        const qint64 last = MyDB().GetLastKeywordId();
+        if (last < 0)
+            return false;
+        // Keywords stored from now on take higher ids than these.
+        reading = SiteCountReading{};
+        reading.begun = true;
+        reading.upTo = last;
+        reading.mark = mark;
+    }
+    const qint64 upTo = reading.upTo - reading.after <= pieceIds() ? reading.upTo : reading.after + pieceIds();
+    const qint64 counted = MyDB().GetKeywordCountForURL(id, reading.after, upTo);
+    if (counted < 0) {
+        m_siteCountReadings.insert(id, reading);
+        return false;
+    }
+    reading.counted += counted;
+    reading.after = upTo;
+    reading.mayBeUndone = reading.mayBeUndone || MyDB().InUnit();
+    if (reading.after < reading.upTo) {
+        m_siteCountReadings.insert(id, reading);
+        return true;
+    }
+    m_siteCountReadings.remove(id);
+    m_siteCountsAsked.remove(id);
+    const QString count = QString::number(reading.counted);
+    SiteCount& site = m_siteCounts[id];
+    // Repainted only for a new count, so painting and reading don't go on for ever.
+    if (site.shown != count)
+        LSTURLs->viewport()->update();
+    site.shown = count;
+    // A count read inside a unit of work may be undone with it, so it is read again next time.
+    site.readAt = reading.mayBeUndone ? std::nullopt : std::optional(reading.mark);
+    return true;
+}
+
+void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
+                            const SQLiteDatabase::ChangeMark& after)
+{
+    // A count under way takes them too: their ids lie above the last it counts.
+    if (const auto reading = m_siteCountReadings.find(id);
+        reading != m_siteCountReadings.end() && reading->begun && reading->mark == before) {
+        reading->counted += added;
+        reading->mark = after;
+    }
+    const auto known = m_siteCounts.find(id);
+    if (known == m_siteCounts.end() || known->readAt != before)
+        return;
+    known->shown = QString::number(known->shown.toLongLong() + added);
+    known->readAt = after;
+    LSTURLs->viewport()->update();
+}
+
+void WNDMain::redrawBadge()
+{
+    if (const qint64 id = SelectedURLId(); id > 0)
+        askSiteCount(id);
+}
