@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -234,7 +235,32 @@ QString cDB::lockRefusal(int code) const
     // The user gave the wait up: nothing to tell.
     if (code == kInterrupted)
         return QString();
-    return kNotKeptFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
+    // Another product's file is not the project file, and is not called so.
+    return (m_projectFile ? kNotKeptFileInUse() : kNotKeptOtherFileInUse()).arg(QDir::toNativeSeparators(DataBaseFile));
+}
+
+cDB::ReadTry::ReadTry(const cDB& db)
+    : m_db(db)
+    , m_connection(db.LinksDb.get())
+    , m_metBefore(m_connection ? m_connection->readsMetLock() : 0)
+{
+}
+
+bool cDB::ReadTry::MetLock() const
+{
+    const SQLiteDatabase* connection = m_db.LinksDb.get();
+    return connection && (connection != m_connection || connection->readsMetLock() > m_metBefore);
+}
+
+void cDB::ReadAgainLater(QObject* context, std::function<void()> read)
+{
+    QTimer::singleShot(kReadAgainMs, context, std::move(read));
+}
+
+void cDB::TellFileInUse()
+{
+    LastErrorCode = kBusy;
+    say(lockRefusal(kBusy));
 }
 
 QString cDB::errorText(int code, const QString& message) const

@@ -138,7 +138,6 @@ private:
     // Inserts a site row directly below the header, tagged with its id.
     // Lists the project's sites; read again later while another program holds the file.
     void readSites();
-    static constexpr int kSitesAgainMs = 100;
     void insertSiteRow(const QString& url, qint64 id);
     // Empties the keyword list and fills it with the selected site's keywords in steps, replacing
     // a fill under way; sorts it when the fill is over, if asked to. Sets the site's toolbar items.

@@ -350,11 +350,32 @@ void WNDResearch::notice(const QString& title, const QString& explanation)
 void WNDResearch::ShowME(qint64 urlId)
 {
     UrlId = urlId;
-    ++mFill;
-    txtURL->setText(MyDB().GetURLForId(urlId));
+    const bool read = showSite();
+    WindowList::Show(this);
+    if (read)
+        siteShown();
+}
+
+bool WNDResearch::showSite()
+{
+    const quint64 fill = ++mFill;
+    const cDB::ReadTry read(MyDB());
+    txtURL->setText(MyDB().GetURLForId(UrlId));
     LSTSuggested->DeleteAllRows();
     LSTSuggested->DisplayKeywords(UrlId);
-    WindowList::Show(this);
+    if (!read.MetLock())
+        return true;
+    // Another program holds the file: an empty list is not a site without keywords, and starts
+    // no run. The site is read again on a later turn, unless the list was filled anew meanwhile.
+    cDB::ReadAgainLater(this, [this, fill] {
+        if (fill == mFill && showSite())
+            siteShown();
+    });
+    return false;
+}
+
+void WNDResearch::siteShown()
+{
     // The automatic run only stores: a file open read-only can't take its result, and the user
     // asked for no change, so it doesn't start and nothing is said.
     if (LSTSuggested->RowCount() == 0 && !MyDB().isReadOnlyProject())
@@ -371,13 +392,22 @@ void WNDResearch::SuggestKeywords()
 {
     LSTRelated->DeleteAllRows();
     LSTSuggested->DeleteAllRows();
-    ++mFill;
+    const quint64 fill = ++mFill;
+    const cDB::ReadTry read(MyDB());
     LSTSuggested->DisplayKeywords(UrlId);
-    if (MyDB().HasURLBeenChecked(UrlId))
+    const bool analysed = MyDB().HasURLBeenChecked(UrlId);
+    const QString url = analysed ? QString() : MyDB().GetURLForId(UrlId);
+    // A site that merely can't be read now is not one never analysed: nothing is fetched until
+    // the file has answered, on a later turn, unless the list was filled anew meanwhile.
+    if (read.MetLock()) {
+        cDB::ReadAgainLater(this, [this, fill] {
+            if (fill == mFill)
+                SuggestKeywords();
+        });
         return;
+    }
     // A site that no longer exists (or has no address) has nothing to fetch.
-    const QString url = MyDB().GetURLForId(UrlId);
-    if (url.isEmpty())
+    if (analysed || url.isEmpty())
         return;
     // A run stores what it finds: on a file open read-only it is refused once, before any fetch.
     if (MyDB().refusesWrites())
@@ -720,29 +750,45 @@ void WNDResearch::showStoredRun(const std::shared_ptr<const SuggestionStore::Sto
 
 void WNDResearch::LSTSuggested_Change()
 {
+    ++mRelatedFill;
     if (!NoUpdate) {
         LSTRelated->DeleteAllRows();
         const int row = LSTSuggested->ListIndex();
-        if (row >= 0 && !LSTSuggested->IsHeader(row)) {
-            const qint64 id = LSTSuggested->GetSelectedRowId();
-            // Nothing is fetched whose result can't be stored: on a file open read-only the
-            // keyword shows what is stored for it, and when nothing is, that it was not looked up,
-            // not that nothing was found.
-            if (MyDB().HasKeywordBeenChecked(id)) {
-                showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
-            } else if (MyDB().isReadOnlyProject()) {
-                showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
-            } else {
-                SocketMode = 3;
-                mRequestSite = UrlId;
-                mRequestKeyword = id;
-                mRequestKeywordText = LSTSuggested->Cell(row, 0);
-                mHops.restart();
-                startRequest(RelatedSuggestionURL(mRequestKeywordText), false);
-            }
-        }
+        if (row >= 0 && !LSTSuggested->IsHeader(row))
+            showRelated(LSTSuggested->GetSelectedRowId(), LSTSuggested->Cell(row, 0));
     }
     NoUpdate = false;
+}
+
+void WNDResearch::showRelated(qint64 id, const QString& text)
+{
+    const cDB::ReadTry read(MyDB());
+    const bool lookedUp = MyDB().HasKeywordBeenChecked(id);
+    bool shown = !read.MetLock();
+    // Nothing is fetched whose result can't be stored: on a file open read-only the keyword shows
+    // what is stored for it, and when nothing is, that it was not looked up, not that nothing was
+    // found.
+    if (shown && lookedUp) {
+        shown = showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
+    } else if (shown && MyDB().isReadOnlyProject()) {
+        shown = showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
+    } else if (shown) {
+        SocketMode = 3;
+        mRequestSite = UrlId;
+        mRequestKeyword = id;
+        mRequestKeywordText = text;
+        mHops.restart();
+        startRequest(RelatedSuggestionURL(mRequestKeywordText), false);
+    }
+    if (shown)
+        return;
+    // Another program holds the file: whether the keyword was looked up, and what was found, is
+    // not known. Nothing is fetched or shown meanwhile; it is read again on a later turn while
+    // the keyword stays selected.
+    cDB::ReadAgainLater(this, [this, id, text, fill = mRelatedFill] {
+        if (fill == mRelatedFill && LSTSuggested->GetSelectedRowId() == id)
+            showRelated(id, text);
+    });
 }
 
 void WNDResearch::showRelatedPlaceholder(const QString& text)
@@ -752,21 +798,28 @@ void WNDResearch::showRelatedPlaceholder(const QString& text)
     LSTRelated->setCellItalic(0, 0, true);
 }
 
-void WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone)
+bool WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone)
 {
+    const cDB::ReadTry read(MyDB());
     QStringList texts;
     QList<qint64> ids;
     MyDB().GetRelatedKeywordsForKeyword(keywordId, texts, ids);
+    QList<bool> ticks;
+    for (const qint64 id : std::as_const(ids))
+        ticks.append(MyDB().IsChecked(id));
+    if (read.MetLock())
+        return false;
     if (texts.isEmpty()) {
         showRelatedPlaceholder(whenNone);
-        return;
+        return true;
     }
     LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         LSTRelated->AddRow(texts.at(i));
-        LSTRelated->setCellCheck(LSTRelated->LastIndex(), 0, MyDB().IsChecked(ids.value(i)));
+        LSTRelated->setCellCheck(LSTRelated->LastIndex(), 0, ticks.value(i));
     }
     LSTRelated->Sort();
+    return true;
 }
 
 bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResultParses& reply)

@@ -365,7 +365,15 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         return false;
     };
     if (newURL) {
-        const qint64 velmoraId = DBVelmora->AddURL(DBGlobals::MyDB->GetURLForId(siteId));
+        const cDB::ReadTry read(*DBGlobals::MyDB);
+        const QString url = DBGlobals::MyDB->GetURLForId(siteId);
+        // The site's address can't be read while another program holds the project file: no site
+        // without one is added.
+        if (read.MetLock()) {
+            DBGlobals::MyDB->TellFileInUse();
+            return false;
+        }
+        const qint64 velmoraId = DBVelmora->AddURL(url);
         if (velmoraId <= 0)
             return fail(kCouldNotAddURL);
         if (!AddKeywordsToURLid(velmoraId, keywords))
