@@ -360,6 +360,9 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         return false;
     }
     const auto fail = [this](const QString& message) {
+        // A refusal by another program's lock was told already, in its own words.
+        if (DBVelmora->RefusedByLock())
+            return false;
         fw::DesktopServices::beep();
         fw::MessageBox::showPlain(message, this);
         return false;

@@ -252,6 +252,47 @@ private slots:
         QVERIFY(keywordsInFile().contains(QStringLiteral("New Keyword 2")));
         QVERIFY(fileIsFree());
     }
+
+    // An in-place edit that can't read what the file holds while another program has it: the
+    // edit is not taken for a change of an unknown text. It is said once, the cell shows what it
+    // showed, and nothing is written.
+    void anEditThatCantReadTheStoredTextIsNotKept_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::newRow("keyword") << false;
+        QTest::newRow("site") << true;
+    }
+
+    void anEditThatCantReadTheStoredTextIsNotKept()
+    {
+        QFETCH(bool, site);
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        QTRY_VERIFY(!w->KeywordsFilling());
+        MegaListbox* list = site ? static_cast<MegaListbox*>(w->LSTURLs) : w->LSTKeywords;
+        const int row = site ? 1 : 0;
+        const QString before = list->Cell(row, 0);
+        clickRow(list, row);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(list->ActiveCell());
+        QTest::keyClicks(list->ActiveCell(), QStringLiteral("changed"));
+        f->db().LinksDb->setBusyTimeout(300);
+        QVERIFY(otherProgramTakes("BEGIN EXCLUSIVE"));
+
+        QTest::keyClick(list->ActiveCell(), Qt::Key_Return);
+        QTRY_VERIFY(!list->ActiveCell());
+        otherProgramLetsGo();
+
+        QCOMPARE(list->Cell(row, 0), before);
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()))});
+        QCOMPARE(keywordsInFile(), QStringList{"kept"});
+        QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT url FROM urls")),
+                 QList<QStringList>{{"http://a.example"}});
+        QVERIFY(fileIsFree());
+    }
 };
 
 POMRITH_TEST(TestAnotherProgramsLock)
