@@ -576,11 +576,31 @@ void cDB::WhenReadable(std::function<void()> read)
 void cDB::postWaitingReads()
 {
     for (std::function<void()>& read : std::exchange(m_readsWaiting, {})) {
-        if (QCoreApplication* const app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, std::move(read), Qt::QueuedConnection);
-        else
+        QCoreApplication* const app = QCoreApplication::instance();
+        if (!app) {
             read();
+            continue;
+        }
+        ++m_readsPosted;
+        // m_refusalTold lives as long as this object: a read run past its end counts nothing.
+        QMetaObject::invokeMethod(
+            app,
+            [alive = std::weak_ptr<bool>(m_refusalTold), this, read = std::move(read)] {
+                if (alive.lock())
+                    --m_readsPosted;
+                read();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+void cDB::AfterWaitingReads(std::function<void()> then)
+{
+    // Posted after them, to the same receiver: they run first.
+    if (m_readsPosted > 0 && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    else
+        then();
 }
 
 void cDB::backOnThread()

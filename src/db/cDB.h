@@ -241,6 +241,10 @@ public:
     // The state is the connection's alone (SQLiteDatabase::busyOffThread).
     bool ReadsWait() const { return LinksDb && LinksDb->busyOffThread(); }
     void WhenReadable(std::function<void()> read);
+    // Runs then once the reads WhenReadable put off have run, on their later turn of the event
+    // loop; at once when none waits. What a window does on rows it just listed (an editor opened
+    // on a new row) then comes after a read that lists them again, not before it.
+    void AfterWaitingReads(std::function<void()> then);
 
 protected:
     virtual void CreateTables();
@@ -368,6 +372,8 @@ private:
     quint64 m_unitSerial = 0;
     std::vector<std::function<void()>> m_waiting;
     std::vector<std::function<void()>> m_readsWaiting;
+    // The reads put off that were handed to the event loop and have not run yet.
+    int m_readsPosted = 0;
 
     std::optional<QMap<QString, QString>> SiteOptions;
     // True once the options came from the file (or the file is our own new one): only then may

@@ -134,6 +134,8 @@ private:
     void DeleteSelectedKeyword();
     // The Add button of the keyword bar.
     void AddNewKeyword();
+    // Opens the editor on the keyword row of that id, when it is listed.
+    void editKeywordRow(qint64 id);
 
     // Inserts a site row directly below the header, tagged with its id.
     // Lists the project's sites; read again later while another program holds the file.

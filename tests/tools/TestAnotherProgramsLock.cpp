@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -251,6 +252,44 @@ private slots:
         QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
         QVERIFY(keywordsInFile().contains(QStringLiteral("New Keyword 2")));
         QVERIFY(fileIsFree());
+    }
+
+    // An Add that waited for another program's write lock opens the new row's editor, as a plain
+    // Add does, though the window's activation came back with the progress's end and read the
+    // list again: what is typed then names the new keyword.
+    void anAddThatWaitedOpensTheNewRowsEditor()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        QTRY_VERIFY(!w->KeywordsFilling());
+        QVERIFY(otherProgramTakes("BEGIN IMMEDIATE"));
+        bool told = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (told || !progress || !progress->labelText().contains(WorkProgress::kFileInUse()))
+                return;
+            told = true;
+            otherProgramLetsGo();
+        });
+        look.start(5);
+        clickButton(w->AB2, QStringLiteral("Add"));
+        look.stop();
+        QVERIFY(told);
+
+        QTRY_VERIFY(w->LSTKeywords->ActiveCell());
+        // Once the list read again is in.
+        QTRY_VERIFY(!w->KeywordsFilling());
+        QLineEdit* editor = w->LSTKeywords->ActiveCell();
+        QVERIFY(editor);
+        const int row = w->LSTKeywords->EditRow();
+        QCOMPARE(w->LSTKeywords->Cell(row, 0), QStringLiteral("New Keyword 2"));
+        QCOMPARE(editor->selectedText(), QStringLiteral("New Keyword 2"));
+        testlib::typeIntoEditor(w->LSTKeywords, QStringLiteral("typed"));
+        QCOMPARE(keywordsInFile(), (QStringList{"kept", "typed"}));
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // An in-place edit that can't read what the file holds while another program has it: the
