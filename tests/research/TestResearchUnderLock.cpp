@@ -6,6 +6,7 @@
 #include "ResearchFixture.h"
 #include "testlib/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -149,6 +150,46 @@ private slots:
             QCOMPARE(sentTo(f, kRelatedPath), 1);
         }
         QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // A command of the user's that must read before it acts says once that the file is in use,
+    // and changes nothing, rather than act on what it could not read.
+    void aCommandThatCantReadSaysSoOnceAndChangesNothing_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("Update Suggested Keywords") << false;
+        QTest::newRow("a related keyword's tick") << true;
+    }
+
+    void aCommandThatCantReadSaysSoOnceAndChangesNothing()
+    {
+        QFETCH(bool, tick);
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, 0);
+        QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("red roses")}));
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickRow(w->LSTSuggested, 1);
+        QCOMPARE(rows(w->LSTRelated), QStringList{"red roses"});
+        f.db().LinksDb->setBusyTimeout(200);
+        OtherProgram other(f.databaseFile());
+        QVERIFY(other.holds());
+
+        if (tick)
+            clickCheckBox(w->LSTRelated, 0);
+        else
+            QVERIFY(choose(QStringLiteral("ResearchUpdateSuggestedKeywords")));
+        other.letGo();
+
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f.databaseFile()))});
+        QVERIFY(!w->LSTRelated->CellCheck(0, 0));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses"}));
+        QVERIFY(f.db().HasURLBeenChecked(site));
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), (QList<QStringList>{{"0"}}));
+        QVERIFY(f.server.requests().isEmpty());
     }
 };
 
