@@ -561,8 +561,9 @@ bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
 {
     if (keywordId <= 0)
         return false;
-    const bool caseOnly = sameLetters(keyword, GetKeywordForId(keywordId));
+    // The write lock first: the stored text is then read where no other program can hold the file.
     Operation operation(*this);
+    const bool caseOnly = sameLetters(keyword, GetKeywordForId(keywordId));
     // Related keywords answer for the text: they go with any change but one of letter case.
     const bool related = caseOnly || execute(kDeleteRelatedOfKeyword, {keywordId});
     return operation.finish(related && renameKeyword(keywordId, keyword, caseOnly));

@@ -44,6 +44,10 @@ struct SQLiteConnection {
     std::atomic<qint64> lockWaitSeen = -1;
     std::atomic<bool> giveUpWait = false;
 
+    // Counts the reads that met another program's lock, or the connection busy off this thread:
+    // a read that answered "not now", not "none". Only the connection's thread reads and counts.
+    quint64 readsMetLock = 0;
+
     // The steady clock the lock wait is timed on, in milliseconds.
     static qint64 nowMs()
     {

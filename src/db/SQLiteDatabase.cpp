@@ -76,6 +76,12 @@ int waitForLock(void* connection, int count)
     return 1;
 }
 
+// SQLite's codes for a file held by another connection: busy, or a table locked.
+bool isLockCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -110,6 +116,8 @@ void RecordSet::moveNext()
     // Rows stopped by a time limit end early as the limit says; any other failure is recorded.
     if (rc != SQLITE_DONE && !m_connection->stopped) {
         m_errorCode = rc;
+        if (isLockCode(rc))
+            ++m_connection->readsMetLock;
         sqlite3* db = sqlite3_db_handle(m_statement);
         m_errorMessage = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     }
@@ -616,8 +624,11 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
 {
     QString cacheKey;
     sqlite3_stmt* statement = acquire(sql, &cacheKey);
-    if (!statement)
+    if (!statement) {
+        if (m_connection && isLockCode(m_errorCode))
+            ++m_connection->readsMetLock;
         return nullptr;
+    }
     if (!beginWriteIfNeeded(statement, leadingKeyword(sql)) || !bind(statement, params)) {
         release(statement, cacheKey);
         return nullptr;
@@ -626,6 +637,8 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         recordError(rc);
         m_readError = !m_connection->stopped;
+        if (isLockCode(rc))
+            ++m_connection->readsMetLock;
         release(statement, cacheKey);
         return nullptr;
     }
@@ -634,6 +647,11 @@ std::unique_ptr<RecordSet> SQLiteDatabase::select(const QString& sql, const SqlP
     if (rc == SQLITE_DONE)
         rows->finishRows();
     return rows;
+}
+
+quint64 SQLiteDatabase::readsMetLock() const
+{
+    return m_connection ? m_connection->readsMetLock : 0;
 }
 
 qint64 SQLiteDatabase::lastRowId() const

@@ -236,6 +236,9 @@ public:
     bool prepareError() const { return m_prepareError; }
     int errorCode() const { return m_errorCode; }
     QString errorMessage() const { return m_errorMessage; }
+    // How many selects and record sets of this connection met another program's lock (or the
+    // connection busy off this thread) so far: what they answered was "not now", not "none".
+    quint64 readsMetLock() const;
 
     qint64 lastRowId() const;
     // The rows the last statement inserted, changed or deleted.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -234,7 +235,32 @@ QString cDB::lockRefusal(int code) const
     // The user gave the wait up: nothing to tell.
     if (code == kInterrupted)
         return QString();
-    return kNotKeptFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
+    // Another product's file is not the project file, and is not called so.
+    return (m_projectFile ? kNotKeptFileInUse() : kNotKeptOtherFileInUse()).arg(QDir::toNativeSeparators(DataBaseFile));
+}
+
+cDB::ReadTry::ReadTry(const cDB& db)
+    : m_db(db)
+    , m_connection(db.LinksDb.get())
+    , m_metBefore(m_connection ? m_connection->readsMetLock() : 0)
+{
+}
+
+bool cDB::ReadTry::MetLock() const
+{
+    const SQLiteDatabase* connection = m_db.LinksDb.get();
+    return connection && (connection != m_connection || connection->readsMetLock() > m_metBefore);
+}
+
+void cDB::ReadAgainLater(QObject* context, std::function<void()> read)
+{
+    QTimer::singleShot(kReadAgainMs, context, std::move(read));
+}
+
+void cDB::TellFileInUse()
+{
+    LastErrorCode = kBusy;
+    say(lockRefusal(kBusy));
 }
 
 QString cDB::errorText(int code, const QString& message) const
@@ -550,11 +576,31 @@ void cDB::WhenReadable(std::function<void()> read)
 void cDB::postWaitingReads()
 {
     for (std::function<void()>& read : std::exchange(m_readsWaiting, {})) {
-        if (QCoreApplication* const app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, std::move(read), Qt::QueuedConnection);
-        else
+        QCoreApplication* const app = QCoreApplication::instance();
+        if (!app) {
             read();
+            continue;
+        }
+        ++m_readsPosted;
+        // m_refusalTold lives as long as this object: a read run past its end counts nothing.
+        QMetaObject::invokeMethod(
+            app,
+            [alive = std::weak_ptr<bool>(m_refusalTold), this, read = std::move(read)] {
+                if (alive.lock())
+                    --m_readsPosted;
+                read();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+void cDB::AfterWaitingReads(std::function<void()> then)
+{
+    // Posted after them, to the same receiver: they run first.
+    if (m_readsPosted > 0 && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+    else
+        then();
 }
 
 void cDB::backOnThread()

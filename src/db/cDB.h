@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+class QObject;
+
 // Column name and declared type, in the order the columns are made.
 using ColumnDefinitions = QList<QPair<QString, QString>>;
 
@@ -67,6 +69,8 @@ public:
     // Shown, with the file's path, when work could not be committed because another program
     // held the project file past the wait: it has been undone.
     static QString kNotKeptFileInUse();
+    // The same for another product's file, which is not the project file.
+    static QString kNotKeptOtherFileInUse();
     // Shown, with the file's path, when a list could not be read whole because another program
     // held the project file: the rest is read once it is free.
     static QString kReadLaterFileInUse();
@@ -179,9 +183,27 @@ public:
     // The last write was refused by another program's lock, and the user told so (or the user
     // gave its wait up): the work's own message need not say again that nothing was kept.
     bool RefusedByLock() const;
-    // The read just made met another program's lock (or the connection busy off this thread): its
-    // caller reads again on a later turn rather than take it as no rows.
-    bool LastReadMetLock() const { return LinksDb && lockCode(LinksDb->errorCode()); }
+    // One try at the reads a window makes at once. A read that meets another program's lock (or
+    // the connection busy with a statement off this thread) answers at once, with no rows: not
+    // "none" but "not now". MetLock tells whether a read made while the try lived answered so;
+    // then nothing read in it is the file's answer, and its caller reads again on a later turn
+    // (ReadAgainLater) or, for the user's command, says that the file is in use (TellFileInUse)
+    // rather than act on what it read.
+    class ReadTry {
+    public:
+        explicit ReadTry(const cDB& db);
+        bool MetLock() const;
+
+    private:
+        const cDB& m_db;
+        const SQLiteDatabase* m_connection;
+        quint64 m_metBefore;
+    };
+    // Runs read on a later turn of the event loop, while context lives.
+    static void ReadAgainLater(QObject* context, std::function<void()> read);
+    static constexpr int kReadAgainMs = 100;
+    // Tells the user that the command was not carried out since another program holds the file.
+    void TellFileInUse();
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
     class UnitYield {
@@ -219,6 +241,10 @@ public:
     // The state is the connection's alone (SQLiteDatabase::busyOffThread).
     bool ReadsWait() const { return LinksDb && LinksDb->busyOffThread(); }
     void WhenReadable(std::function<void()> read);
+    // Runs then once the reads WhenReadable put off have run, on their later turn of the event
+    // loop; at once when none waits. What a window does on rows it just listed (an editor opened
+    // on a new row) then comes after a read that lists them again, not before it.
+    void AfterWaitingReads(std::function<void()> then);
 
 protected:
     virtual void CreateTables();
@@ -346,6 +372,8 @@ private:
     quint64 m_unitSerial = 0;
     std::vector<std::function<void()>> m_waiting;
     std::vector<std::function<void()>> m_readsWaiting;
+    // The reads put off that were handed to the event loop and have not run yet.
+    int m_readsPosted = 0;
 
     std::optional<QMap<QString, QString>> SiteOptions;
     // True once the options came from the file (or the file is our own new one): only then may

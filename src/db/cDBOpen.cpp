@@ -95,6 +95,14 @@ QString cDB::kNotKeptFileInUse()
                        "when that program is done with it."));
 }
 
+QString cDB::kNotKeptOtherFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kNotKeptOtherFileInUse"),
+        QStringLiteral("The work was not kept: the file \"%1\" stayed in use by another program. Try again when "
+                       "that program is done with it."));
+}
+
 QString cDB::kReadLaterFileInUse()
 {
     return fw::Localization::lookup(

@@ -31,7 +31,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSet>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -308,10 +307,11 @@ void WNDMain::readSites()
 {
     QStringList urls;
     QList<qint64> ids;
+    const cDB::ReadTry read(MyDB());
     MyDB().GetUrls(urls, ids);
     // Another program held the file: the sites are read again on a later turn, never taken as none.
-    if (MyDB().LastReadMetLock()) {
-        QTimer::singleShot(kSitesAgainMs, this, [this] { readSites(); });
+    if (read.MetLock()) {
+        cDB::ReadAgainLater(this, [this] { readSites(); });
         return;
     }
     // A site added meanwhile is listed already.

@@ -144,11 +144,12 @@ private:
     void DeleteSelectedKeyword();
     // The Add button of the keyword bar.
     void AddNewKeyword();
+    // Opens the editor on the keyword row of that id, when it is listed.
+    void editKeywordRow(qint64 id);
 
     // Inserts a site row directly below the header, tagged with its id.
     // Lists the project's sites; read again later while another program holds the file.
     void readSites();
-    static constexpr int kSitesAgainMs = 100;
     void insertSiteRow(const QString& url, qint64 id);
     // Empties the keyword list and fills it with the selected site's keywords in steps, replacing
     // a fill under way; sorts it when the fill is over, if asked to. Sets the site's toolbar items.

@@ -118,8 +118,24 @@ void WNDMain::AddNewKeyword()
     if (!MyDB().FinishUnit(added) || !added)
         return;
     appendKeywordRow(name, newId);
-    LSTKeywords->doEditCell(LSTKeywords->LastIndex(), 0);
+    // While the unit's begin waited for the file, the window's activation (as the progress went)
+    // asked for the list to be read again, on a later turn: the editor opens after that reading,
+    // which would end it.
+    MyDB().AfterWaitingReads([self = QPointer<WNDMain>(this), newId] {
+        if (self)
+            self->editKeywordRow(newId);
+    });
     redrawBadge();
+}
+
+void WNDMain::editKeywordRow(qint64 id)
+{
+    for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {
+        if (tagId(LSTKeywords->CellTag(row, 0)) == id) {
+            LSTKeywords->doEditCell(row, 0);
+            return;
+        }
+    }
 }
 
 void WNDMain::DuplicateSelectedKeyword()

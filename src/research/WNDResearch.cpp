@@ -49,8 +49,6 @@ const QString kRelatedSuggestionPath = QStringLiteral("/WebSearchService/V1/rela
 // kFillTurnMs; the rest waits for the next turn.
 constexpr qsizetype kFillSlice = 1024;
 constexpr qint64 kFillTurnMs = 10;
-// The related list of a keyword never looked up, on a file that can't take what a lookup finds.
-const QString kNotLookedUpReadOnly = QStringLiteral("Not looked up: the file is read-only");
 
 DBKeyword& MyDB()
 {
@@ -350,11 +348,32 @@ void WNDResearch::notice(const QString& title, const QString& explanation)
 void WNDResearch::ShowME(qint64 urlId)
 {
     UrlId = urlId;
-    ++mFill;
-    txtURL->setText(MyDB().GetURLForId(urlId));
+    const bool read = showSite();
+    WindowList::Show(this);
+    if (read)
+        siteShown();
+}
+
+bool WNDResearch::showSite()
+{
+    const quint64 fill = ++mFill;
+    const cDB::ReadTry read(MyDB());
+    txtURL->setText(MyDB().GetURLForId(UrlId));
     LSTSuggested->DeleteAllRows();
     LSTSuggested->DisplayKeywords(UrlId);
-    WindowList::Show(this);
+    if (!read.MetLock())
+        return true;
+    // Another program holds the file: an empty list is not a site without keywords, and starts
+    // no run. The site is read again on a later turn, unless the list was filled anew meanwhile.
+    cDB::ReadAgainLater(this, [this, fill] {
+        if (fill == mFill && showSite())
+            siteShown();
+    });
+    return false;
+}
+
+void WNDResearch::siteShown()
+{
     // The automatic run only stores: a file open read-only can't take its result, and the user
     // asked for no change, so it doesn't start and nothing is said.
     if (LSTSuggested->RowCount() == 0 && !MyDB().isReadOnlyProject())
@@ -371,13 +390,22 @@ void WNDResearch::SuggestKeywords()
 {
     LSTRelated->DeleteAllRows();
     LSTSuggested->DeleteAllRows();
-    ++mFill;
+    const quint64 fill = ++mFill;
+    const cDB::ReadTry read(MyDB());
     LSTSuggested->DisplayKeywords(UrlId);
-    if (MyDB().HasURLBeenChecked(UrlId))
+    const bool analysed = MyDB().HasURLBeenChecked(UrlId);
+    const QString url = analysed ? QString() : MyDB().GetURLForId(UrlId);
+    // A site that merely can't be read now is not one never analysed: nothing is fetched until
+    // the file has answered, on a later turn, unless the list was filled anew meanwhile.
+    if (read.MetLock()) {
+        cDB::ReadAgainLater(this, [this, fill] {
+            if (fill == mFill)
+                SuggestKeywords();
+        });
         return;
+    }
     // A site that no longer exists (or has no address) has nothing to fetch.
-    const QString url = MyDB().GetURLForId(UrlId);
-    if (url.isEmpty())
+    if (analysed || url.isEmpty())
         return;
     // A run stores what it finds: on a file open read-only it is refused once, before any fetch.
     if (MyDB().refusesWrites())
@@ -713,82 +741,4 @@ void WNDResearch::showStoredRun(const std::shared_ptr<const SuggestionStore::Sto
     LSTSuggested->AddStoredKeywords(stored->metaKeywords, stored->metaIds);
     if (complete)
         LSTSuggested->AddRightHeader(DBKeyword::kCustom);
-}
-
-// -------------------------------------------------------------------------------------------------
-// Selecting a primary keyword: its related keywords
-
-void WNDResearch::LSTSuggested_Change()
-{
-    if (!NoUpdate) {
-        LSTRelated->DeleteAllRows();
-        const int row = LSTSuggested->ListIndex();
-        if (row >= 0 && !LSTSuggested->IsHeader(row)) {
-            const qint64 id = LSTSuggested->GetSelectedRowId();
-            // Nothing is fetched whose result can't be stored: on a file open read-only the
-            // keyword shows what is stored for it, and when nothing is, that it was not looked up,
-            // not that nothing was found.
-            if (MyDB().HasKeywordBeenChecked(id)) {
-                showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
-            } else if (MyDB().isReadOnlyProject()) {
-                showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
-            } else {
-                SocketMode = 3;
-                mRequestSite = UrlId;
-                mRequestKeyword = id;
-                mRequestKeywordText = LSTSuggested->Cell(row, 0);
-                mHops.restart();
-                startRequest(RelatedSuggestionURL(mRequestKeywordText), false);
-            }
-        }
-    }
-    NoUpdate = false;
-}
-
-void WNDResearch::showRelatedPlaceholder(const QString& text)
-{
-    LSTRelated->setColumnType(0, MegaListbox::TypeNormal);
-    LSTRelated->AddRow(text);
-    LSTRelated->setCellItalic(0, 0, true);
-}
-
-void WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone)
-{
-    QStringList texts;
-    QList<qint64> ids;
-    MyDB().GetRelatedKeywordsForKeyword(keywordId, texts, ids);
-    if (texts.isEmpty()) {
-        showRelatedPlaceholder(whenNone);
-        return;
-    }
-    LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        LSTRelated->AddRow(texts.at(i));
-        LSTRelated->setCellCheck(LSTRelated->LastIndex(), 0, MyDB().IsChecked(ids.value(i)));
-    }
-    LSTRelated->Sort();
-}
-
-bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResultParses& reply)
-{
-    // A reply with no bytes at all is the service's answer that it has no suggestions, as an empty
-    // result set is: the keyword is marked and shows that it has none. Any other reply that is no
-    // result set marks nothing, so the keyword is asked for again.
-    if (!content.isEmpty() && !reply.Readable) {
-        replyUnreadable();
-        return false;
-    }
-    const QStringList& suggestions = reply.OutPut;
-    // Filed under the keyword the request was made for; shown only while that keyword is the one
-    // selected. A keyword deleted meanwhile gets nothing.
-    const bool shown = mRequestSite == UrlId && mRequestKeyword == LSTSuggested->GetSelectedRowId();
-    if (!MyDB().StoreRelatedKeywords(mRequestSite, mRequestKeyword, suggestions) || !shown)
-        return true;
-    LSTRelated->DeleteAllRows();
-    LSTRelated->AddArray(suggestions);
-    if (LSTRelated->RowCount() > 0)
-        LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
-    else
-        showRelatedPlaceholder(Localization::kNoRelatedFound());
-    return true;
 }

@@ -103,6 +103,11 @@ private:
     void AddMenuHandlers();
     void layoutControls(const QSize& contentSize);
 
+    // Shows the site UrlId names: its address and its keywords. False while another program
+    // holds the file: it is read again on a later turn, and siteShown follows then.
+    bool showSite();
+    // The site is shown: a site without keywords is analysed, and the list sorted.
+    void siteShown();
     // The suggestion run.
     void SuggestKeywords();
     void txtURL_KeyDown();
@@ -141,8 +146,12 @@ private:
 
     // Selection and related lookup.
     void LSTSuggested_Change();
-    // The stored related keywords, or the italic placeholder whenNone when there are none.
-    void showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone);
+    // The related keywords of the primary keyword id (its text): the stored ones, or fetched when
+    // it was never looked up; read again on a later turn while another program holds the file.
+    void showRelated(qint64 id, const QString& text);
+    // The stored related keywords, or the italic placeholder whenNone when there are none. False,
+    // with nothing shown, while another program holds the file.
+    bool showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone);
     void showRelatedPlaceholder(const QString& text);
 
     // Commands.
@@ -211,4 +220,7 @@ private:
     // Counts the fills of the primary list, so that the slices of a run's rows stop once the list
     // is filled anew.
     quint64 mFill = 0;
+    // Counts the selection changes of the primary list, so that a related lookup read again later
+    // stops once another change has come.
+    quint64 mRelatedFill = 0;
 };

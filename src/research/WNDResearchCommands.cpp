@@ -243,7 +243,15 @@ void WNDResearch::UpdateSuggestedKeywords()
     // Every answer would write: a file open read-only refuses the command before the question.
     if (MyDB().refusesWrites())
         return;
-    if (MyDB().GetAllKeywordCountForURL(UrlId) < 1) {
+    const cDB::ReadTry read(MyDB());
+    const qint64 count = MyDB().GetAllKeywordCountForURL(UrlId);
+    // Whether the site has keywords to keep or delete is not known while another program holds
+    // the file.
+    if (read.MetLock()) {
+        MyDB().TellFileInUse();
+        return;
+    }
+    if (count < 1) {
         MyDB().RemoveCheckedForURLid(UrlId);
         SuggestKeywords();
         return;
@@ -304,7 +312,15 @@ void WNDResearch::storeRelatedTick(int row)
 {
     // Rows carry no id: the keyword is found by its parent and its text. The placeholder row
     // names no keyword, and nothing is written for it.
+    const cDB::ReadTry read(MyDB());
     const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(LSTSuggested->GetSelectedRowId(), LSTRelated->Cell(row, 0));
+    // The keyword can't be found while another program holds the file: the tick goes back to
+    // what is stored.
+    if (read.MetLock()) {
+        LSTRelated->setCellCheck(row, 0, !LSTRelated->CellCheck(row, 0));
+        MyDB().TellFileInUse();
+        return;
+    }
     if (id > 0)
         MyDB().CheckKeyword(id, LSTRelated->CellCheck(row, 0));
 }

@@ -117,9 +117,19 @@ void cSuggestedList::CellAction(int row, int)
     if (id <= 0)
         return;
     MyDB().CheckKeyword(id, CellCheck(row, 0));
+    const cDB::ReadTry read(MyDB());
     const QString stored = MyDB().GetKeywordForId(id);
     // A keyword is one line, however it was typed or pasted.
     const QString typed = Cell(row, 0);
+    // The stored text can't be read while another program holds the file: the edit is not
+    // taken for a rename of an unknown text, and the cell shows the text it had.
+    if (read.MetLock()) {
+        if (typed != textBeforeEdit()) {
+            setCell(row, 0, textBeforeEdit());
+            MyDB().TellFileInUse();
+        }
+        return;
+    }
     const QString edited = StringFunctions::oneLine(typed);
     if (edited != typed)
         setCell(row, 0, edited);

@@ -360,12 +360,23 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         return false;
     }
     const auto fail = [this](const QString& message) {
+        // A refusal by another program's lock was told already, in its own words.
+        if (DBVelmora->RefusedByLock())
+            return false;
         fw::DesktopServices::beep();
         fw::MessageBox::showPlain(message, this);
         return false;
     };
     if (newURL) {
-        const qint64 velmoraId = DBVelmora->AddURL(DBGlobals::MyDB->GetURLForId(siteId));
+        const cDB::ReadTry read(*DBGlobals::MyDB);
+        const QString url = DBGlobals::MyDB->GetURLForId(siteId);
+        // The site's address can't be read while another program holds the project file: no site
+        // without one is added.
+        if (read.MetLock()) {
+            DBGlobals::MyDB->TellFileInUse();
+            return false;
+        }
+        const qint64 velmoraId = DBVelmora->AddURL(url);
         if (velmoraId <= 0)
             return fail(kCouldNotAddURL);
         if (!AddKeywordsToURLid(velmoraId, keywords))

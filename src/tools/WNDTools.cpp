@@ -283,12 +283,18 @@ bool WNDTools::readAllKeywordIds(QList<qint64>& ids)
     QStringList texts;
     for (;;) {
         const qsizetype before = ids.size();
+        const cDB::ReadTry read(MyDB());
         switch (steps.next(texts, ids)) {
         case KeywordSteps::Outcome::End:
             return true;
         case KeywordSteps::Outcome::Failed:
-            // The database has told why; a part of the site is not all of it.
+            // The database has told why, or another program holds the file, which is told here;
+            // a part of the site is not all of it.
             ids.resize(before);
+            if (read.MetLock()) {
+                reading.finish();
+                MyDB().TellFileInUse();
+            }
             return false;
         case KeywordSteps::Outcome::Rows:
             // None yet: another unit of work is storing its rows.

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -250,6 +251,85 @@ private slots:
         clickButton(w->AB2, QStringLiteral("Add"));
         QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
         QVERIFY(keywordsInFile().contains(QStringLiteral("New Keyword 2")));
+        QVERIFY(fileIsFree());
+    }
+
+    // An Add that waited for another program's write lock opens the new row's editor, as a plain
+    // Add does, though the window's activation came back with the progress's end and read the
+    // list again: what is typed then names the new keyword.
+    void anAddThatWaitedOpensTheNewRowsEditor()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        QTRY_VERIFY(!w->KeywordsFilling());
+        QVERIFY(otherProgramTakes("BEGIN IMMEDIATE"));
+        bool told = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (told || !progress || !progress->labelText().contains(WorkProgress::kFileInUse()))
+                return;
+            told = true;
+            otherProgramLetsGo();
+        });
+        look.start(5);
+        clickButton(w->AB2, QStringLiteral("Add"));
+        look.stop();
+        QVERIFY(told);
+
+        QTRY_VERIFY(w->LSTKeywords->ActiveCell());
+        // Once the list read again is in.
+        QTRY_VERIFY(!w->KeywordsFilling());
+        QLineEdit* editor = w->LSTKeywords->ActiveCell();
+        QVERIFY(editor);
+        const int row = w->LSTKeywords->EditRow();
+        QCOMPARE(w->LSTKeywords->Cell(row, 0), QStringLiteral("New Keyword 2"));
+        QCOMPARE(editor->selectedText(), QStringLiteral("New Keyword 2"));
+        testlib::typeIntoEditor(w->LSTKeywords, QStringLiteral("typed"));
+        QCOMPARE(keywordsInFile(), (QStringList{"kept", "typed"}));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // An in-place edit that can't read what the file holds while another program has it: the
+    // edit is not taken for a change of an unknown text. It is said once, the cell shows what it
+    // showed, and nothing is written.
+    void anEditThatCantReadTheStoredTextIsNotKept_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::newRow("keyword") << false;
+        QTest::newRow("site") << true;
+    }
+
+    void anEditThatCantReadTheStoredTextIsNotKept()
+    {
+        QFETCH(bool, site);
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        QTRY_VERIFY(!w->KeywordsFilling());
+        MegaListbox* list = site ? static_cast<MegaListbox*>(w->LSTURLs) : w->LSTKeywords;
+        const int row = site ? 1 : 0;
+        const QString before = list->Cell(row, 0);
+        clickRow(list, row);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(list->ActiveCell());
+        QTest::keyClicks(list->ActiveCell(), QStringLiteral("changed"));
+        f->db().LinksDb->setBusyTimeout(300);
+        QVERIFY(otherProgramTakes("BEGIN EXCLUSIVE"));
+
+        QTest::keyClick(list->ActiveCell(), Qt::Key_Return);
+        QTRY_VERIFY(!list->ActiveCell());
+        otherProgramLetsGo();
+
+        QCOMPARE(list->Cell(row, 0), before);
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()))});
+        QCOMPARE(keywordsInFile(), QStringList{"kept"});
+        QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT url FROM urls")),
+                 QList<QStringList>{{"http://a.example"}});
         QVERIFY(fileIsFree());
     }
 };

@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 
@@ -659,6 +660,33 @@ private slots:
         QCOMPARE(VelmoraFixture::keywordsOf(first), QStringList({"k1", "k2"}));
         QVERIFY(VelmoraFixture::keywordsOf(second).isEmpty());
         QVERIFY(VelmoraFixture::keywordsOf(third).isEmpty());
+        window->close();
+    }
+
+    // Another program holding the rank checker's file past the wait: the user reads once that the
+    // work was not kept, with that file named as itself, not as the project file.
+    void aVelmoraFileInUseIsNamedAsItsOwnFile()
+    {
+        VelmoraFixture velmora;
+        const qint64 target = velmora.addSite(QStringLiteral("one.example"));
+        Project project;
+        project.selectSite(project.site);
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        tick(window->LSTVelmora, 0);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(VelmoraFixture::path()).constData(), &other), SQLITE_OK);
+        const auto letGo = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+
+        QCOMPARE(messages(),
+                 QStringList{cDB::kNotKeptOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});
+        QVERIFY(!messages().first().contains(QStringLiteral("project file")));
+        QVERIFY(!window->IsClosed());
+        QVERIFY(VelmoraFixture::keywordsOf(target).isEmpty());
         window->close();
     }
 

@@ -1,0 +1,120 @@
+// The research window's related keyword lookup: selecting a primary keyword shows its related
+// keywords, stored or fetched, and a reply of the related-suggestion service is filed and shown.
+
+#include "common/LocalizedStrings.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
+#include "research/WNDResearch.h"
+#include "research/cSuggestedList.h"
+#include "research/net/YahooResultParses.h"
+#include "ui/lists/MegaListbox.h"
+
+namespace {
+
+// The related list of a keyword never looked up, on a file that can't take what a lookup finds.
+const QString kNotLookedUpReadOnly = QStringLiteral("Not looked up: the file is read-only");
+
+DBKeyword& MyDB()
+{
+    return DBGlobals::Database();
+}
+
+} // namespace
+
+void WNDResearch::LSTSuggested_Change()
+{
+    ++mRelatedFill;
+    if (!NoUpdate) {
+        LSTRelated->DeleteAllRows();
+        const int row = LSTSuggested->ListIndex();
+        if (row >= 0 && !LSTSuggested->IsHeader(row))
+            showRelated(LSTSuggested->GetSelectedRowId(), LSTSuggested->Cell(row, 0));
+    }
+    NoUpdate = false;
+}
+
+void WNDResearch::showRelated(qint64 id, const QString& text)
+{
+    const cDB::ReadTry read(MyDB());
+    const bool lookedUp = MyDB().HasKeywordBeenChecked(id);
+    bool shown = !read.MetLock();
+    // Nothing is fetched whose result can't be stored: on a file open read-only the keyword shows
+    // what is stored for it, and when nothing is, that it was not looked up, not that nothing was
+    // found.
+    if (shown && lookedUp) {
+        shown = showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
+    } else if (shown && MyDB().isReadOnlyProject()) {
+        shown = showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
+    } else if (shown) {
+        SocketMode = 3;
+        mRequestSite = UrlId;
+        mRequestKeyword = id;
+        mRequestKeywordText = text;
+        mHops.restart();
+        startRequest(RelatedSuggestionURL(mRequestKeywordText), false);
+    }
+    if (shown)
+        return;
+    // Another program holds the file: whether the keyword was looked up, and what was found, is
+    // not known. Nothing is fetched or shown meanwhile; it is read again on a later turn while
+    // the keyword stays selected.
+    cDB::ReadAgainLater(this, [this, id, text, fill = mRelatedFill] {
+        if (fill == mRelatedFill && LSTSuggested->GetSelectedRowId() == id)
+            showRelated(id, text);
+    });
+}
+
+void WNDResearch::showRelatedPlaceholder(const QString& text)
+{
+    LSTRelated->setColumnType(0, MegaListbox::TypeNormal);
+    LSTRelated->AddRow(text);
+    LSTRelated->setCellItalic(0, 0, true);
+}
+
+bool WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone)
+{
+    const cDB::ReadTry read(MyDB());
+    QStringList texts;
+    QList<qint64> ids;
+    MyDB().GetRelatedKeywordsForKeyword(keywordId, texts, ids);
+    QList<bool> ticks;
+    for (const qint64 id : std::as_const(ids))
+        ticks.append(MyDB().IsChecked(id));
+    if (read.MetLock())
+        return false;
+    if (texts.isEmpty()) {
+        showRelatedPlaceholder(whenNone);
+        return true;
+    }
+    LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        LSTRelated->AddRow(texts.at(i));
+        LSTRelated->setCellCheck(LSTRelated->LastIndex(), 0, ticks.value(i));
+    }
+    LSTRelated->Sort();
+    return true;
+}
+
+bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResultParses& reply)
+{
+    // A reply with no bytes at all is the service's answer that it has no suggestions, as an empty
+    // result set is: the keyword is marked and shows that it has none. Any other reply that is no
+    // result set marks nothing, so the keyword is asked for again.
+    if (!content.isEmpty() && !reply.Readable) {
+        replyUnreadable();
+        return false;
+    }
+    const QStringList& suggestions = reply.OutPut;
+    // Filed under the keyword the request was made for; shown only while that keyword is the one
+    // selected. A keyword deleted meanwhile gets nothing.
+    const bool shown = mRequestSite == UrlId && mRequestKeyword == LSTSuggested->GetSelectedRowId();
+    if (!MyDB().StoreRelatedKeywords(mRequestSite, mRequestKeyword, suggestions) || !shown)
+        return true;
+    LSTRelated->DeleteAllRows();
+    LSTRelated->AddArray(suggestions);
+    if (LSTRelated->RowCount() > 0)
+        LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
+    else
+        showRelatedPlaceholder(Localization::kNoRelatedFound());
+    return true;
+}
