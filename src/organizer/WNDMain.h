@@ -147,9 +147,9 @@ private:
     // Opens the editor on the keyword row of that id, when it is listed.
     void editKeywordRow(qint64 id);
 
-    // Inserts a site row directly below the header, tagged with its id.
     // Lists the project's sites; read again later while another program holds the file.
     void readSites();
+    // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
     // Empties the keyword list and fills it with the selected site's keywords in steps, replacing
     // a fill under way; sorts it when the fill is over, if asked to. Sets the site's toolbar items.
