@@ -430,9 +430,13 @@ private slots:
         imported.append(QStringLiteral("kept"));
         imported.sort();
         QCOMPARE(organizer(), imported);
-        QStringList shown = testlib::rows(w->LSTKeywords);
-        shown.sort();
-        QCOMPARE(shown, imported);
+        // Past a step the list fills over several turns, fewer of them on a fast machine.
+        const auto shownSorted = [w] {
+            QStringList shown = testlib::rows(w->LSTKeywords);
+            shown.sort();
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownSorted(), imported, 60000);
         QVERIFY(!f->db().IsChecked(hidden));
     }
 

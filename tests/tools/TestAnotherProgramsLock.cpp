@@ -245,6 +245,8 @@ private slots:
         if (ending == Ending::FileFree)
             return;
         TestDoubles::reset();
+        // The usual wait, well past the reader's 300 ms however slow the machine.
+        f->db().LinksDb->setBusyTimeout(10000);
         QVERIFY(otherProgramTakes("BEGIN; SELECT count(*) FROM suggested;"));
         QTimer::singleShot(300, w, [this] { otherProgramLetsGo(); });
         testlib::activate(w);
