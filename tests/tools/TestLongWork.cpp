@@ -569,7 +569,9 @@ private slots:
             list += "waiting keyword " + QByteArray::number(i) + "\n";
             imported.append({QStringLiteral("waiting keyword %1").arg(i)});
         }
-        static constexpr qint64 kAnswersWithinMs = 1000;
+        // Well short of the 10 s a waiting statement would take, well past a slow turn on a loaded
+        // machine.
+        static constexpr qint64 kAnswersWithinMs = 2500;
         EventLoopGaps gaps;
         int unitTurns = 0;
         bool told = false;
@@ -713,8 +715,17 @@ private slots:
         bool gone = false;
         QTimer look;
         connect(&look, &QTimer::timeout, w, [&] {
+            // The import's own progress, over the sheet; not the reading of the list before it.
             auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (gone || !userGoes || !progress || !progress->isActiveWindow())
+            const WNDImportKeywords* sheet = WNDImportKeywords::existing();
+            if (gone || !userGoes || !progress || progress->testAttribute(Qt::WA_DontShowOnScreen) || !sheet
+                || !sheet->isVisible())
+                return;
+            // The user's click on another program comes after what the window system was asked
+            // before it, the progress's activation as it came on screen: that is delivered first.
+            const QPointer<QProgressDialog> shown(progress);
+            QCoreApplication::processEvents();
+            if (!shown || !shown->isActiveWindow())
                 return;
             gone = true;
             // What the window system does when another program takes the keyboard.
