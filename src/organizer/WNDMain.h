@@ -145,7 +145,8 @@ private:
     // The Add button of the keyword bar.
     void AddNewKeyword();
     // Opens the editor on the keyword row of that id, when it is listed.
-    void editKeywordRow(qint64 id);
+    // False when the keyword's row is not listed.
+    bool editKeywordRow(qint64 id);
 
     // Lists the project's sites; read again later while another program holds the file.
     void readSites();

@@ -120,22 +120,26 @@ void WNDMain::AddNewKeyword()
     appendKeywordRow(name, newId);
     // While the unit's begin waited for the file, the window's activation (as the progress went)
     // asked for the list to be read again, on a later turn: the editor opens after that reading,
-    // which would end it.
+    // which would end it. The new keyword comes last in a long list's reading.
     MyDB().AfterWaitingReads([self = QPointer<WNDMain>(this), newId] {
-        if (self)
-            self->editKeywordRow(newId);
+        if (self && !self->editKeywordRow(newId))
+            self->mKeywordFill->whenShown([self, newId] {
+                if (self)
+                    self->editKeywordRow(newId);
+            });
     });
     redrawBadge();
 }
 
-void WNDMain::editKeywordRow(qint64 id)
+bool WNDMain::editKeywordRow(qint64 id)
 {
     for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {
         if (tagId(LSTKeywords->CellTag(row, 0)) == id) {
             LSTKeywords->doEditCell(row, 0);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void WNDMain::DuplicateSelectedKeyword()

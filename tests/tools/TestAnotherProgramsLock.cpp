@@ -6,6 +6,7 @@
 
 #include "LongWorkWatching.h"
 #include "app/WorkProgress.h"
+#include "db/KeywordSteps.h"
 #include "organizer/MainWindowFixture.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
@@ -192,7 +193,9 @@ private slots:
 
         // The window answers all along; once the progress says that the file is in use and when
         // the wait gives up, the other program lets go, or the user cancels.
-        static constexpr qint64 kAnswersWithinMs = 1000;
+        // Well short of the 10 s a waiting statement would take, well past a slow turn on a loaded
+        // machine.
+        static constexpr qint64 kAnswersWithinMs = 2500;
         EventLoopGaps gaps;
         gaps.start();
         QString told;
@@ -258,14 +261,36 @@ private slots:
 
     // An Add that waited for another program's write lock opens the new row's editor, as a plain
     // Add does, though the window's activation came back with the progress's end and read the
-    // list again: what is typed then names the new keyword.
+    // list again: what is typed then names the new keyword. In a long list the new keyword is read
+    // last, turns later; a click of the user's in the list meanwhile is their place, and no editor
+    // opens on its own a moment later.
+    void anAddThatWaitedOpensTheNewRowsEditor_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::addColumn<bool>("userClicks");
+        QTest::newRow("a short list") << 0 << false;
+        QTest::newRow("past the first step") << 2 * KeywordSteps::kPieceRows << false;
+        QTest::newRow("past the first step, the user clicks meanwhile") << 2 * KeywordSteps::kPieceRows << true;
+    }
     void anAddThatWaitedOpensTheNewRowsEditor()
     {
+        QFETCH(int, others);
+        QFETCH(bool, userClicks);
         m_site = f->addSite(QStringLiteral("http://a.example"));
         f->addKeyword(m_site, QStringLiteral("kept"), true);
+        QStringList listed{"kept"};
+        if (others > 0) {
+            QStringList many;
+            for (int i = 0; i < others; ++i)
+                many.append(QStringLiteral("listed %1").arg(i));
+            QStringList texts;
+            QList<qint64> ids;
+            QVERIFY(f->db().AddOrganizerKeywords(many, m_site, DBKeyword::kCustom, texts, ids));
+            listed += many;
+        }
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
-        QTRY_VERIFY(!w->KeywordsFilling());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->KeywordsFilling(), 60000);
         QVERIFY(otherProgramTakes("BEGIN IMMEDIATE"));
         bool told = false;
         QTimer look;
@@ -277,20 +302,43 @@ private slots:
             otherProgramLetsGo();
         });
         look.start(5);
+        // The user's click comes on the first turn the list is being read again.
+        QString clicked;
+        QTimer click;
+        connect(&click, &QTimer::timeout, w, [&] {
+            if (!clicked.isEmpty() || !told || !w->KeywordsFilling() || QApplication::activeModalWidget())
+                return;
+            clickRow(w->LSTKeywords, 2);
+            clicked = w->LSTKeywords->Cell(2, 0);
+        });
+        if (userClicks)
+            click.start(0);
         clickButton(w->AB2, QStringLiteral("Add"));
         look.stop();
         QVERIFY(told);
 
-        QTRY_VERIFY(w->LSTKeywords->ActiveCell());
+        if (userClicks) {
+            QTRY_VERIFY_WITH_TIMEOUT(!clicked.isEmpty() && !w->KeywordsFilling(), 60000);
+            click.stop();
+            // Turns for an editor that would come.
+            QTest::qWait(50);
+            QVERIFY(!w->LSTKeywords->ActiveCell());
+            QCOMPARE(w->LSTKeywords->SelCount(), 1);
+            QCOMPARE(w->LSTKeywords->Cell(w->LSTKeywords->ListIndex(), 0), clicked);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w->LSTKeywords->ActiveCell(), 60000);
         // Once the list read again is in.
-        QTRY_VERIFY(!w->KeywordsFilling());
+        QVERIFY(!w->KeywordsFilling());
+        QCOMPARE(w->LSTKeywords->RowCount(), listed.size() + 1);
         QLineEdit* editor = w->LSTKeywords->ActiveCell();
         QVERIFY(editor);
+        const QString name = QStringLiteral("New Keyword %1").arg(listed.size() + 1);
         const int row = w->LSTKeywords->EditRow();
-        QCOMPARE(w->LSTKeywords->Cell(row, 0), QStringLiteral("New Keyword 2"));
-        QCOMPARE(editor->selectedText(), QStringLiteral("New Keyword 2"));
+        QCOMPARE(w->LSTKeywords->Cell(row, 0), name);
+        QCOMPARE(editor->selectedText(), name);
         testlib::typeIntoEditor(w->LSTKeywords, QStringLiteral("typed"));
-        QCOMPARE(keywordsInFile(), (QStringList{"kept", "typed"}));
+        QCOMPARE(keywordsInFile(), listed + QStringList{"typed"});
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 

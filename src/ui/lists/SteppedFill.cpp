@@ -3,7 +3,9 @@
 #include "ui/lists/ListBoxControl.h"
 #include "ui/lists/ListPlace.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -14,6 +16,11 @@ SteppedFill::SteppedFill(ListBoxControl* list)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, [this] { step(false); });
+    // A long list's sort is applied in later turns and ends with the model's layout change.
+    connect(list->model(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (m_whenShown)
+            QTimer::singleShot(0, this, [this] { checkShown(); });
+    });
 }
 
 void SteppedFill::keepPlace()
@@ -35,6 +42,7 @@ void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 
 void SteppedFill::stop()
 {
+    dropWhenShown();
     m_next.stop();
     m_steps.reset();
     m_cutShort = false;
@@ -91,11 +99,61 @@ void SteppedFill::step(bool first)
 void SteppedFill::ended()
 {
     const bool sort = m_sortWhenFilled;
+    std::function<void()> whenShown = std::move(m_whenShown);
     stop();
+    m_whenShown = std::move(whenShown);
     if (m_place)
         m_place->filled(sort);
     if (sort)
         m_list->Sort();
+    // After the place is put back, which a sort in later turns finishes on its own turn.
+    if (m_whenShown)
+        QTimer::singleShot(0, this, [this] { checkShown(); });
+}
+
+void SteppedFill::whenShown(std::function<void()> then)
+{
+    // A fill cut short by a lock lists the rest once it reads again.
+    if (!m_steps && !m_list->Sorting()) {
+        then();
+        return;
+    }
+    if (!m_whenShown) {
+        m_list->installEventFilter(this);
+        m_list->viewport()->installEventFilter(this);
+    }
+    m_whenShown = std::move(then);
+}
+
+void SteppedFill::checkShown()
+{
+    if (!m_whenShown || m_steps || m_list->Sorting())
+        return;
+    std::function<void()> then = std::move(m_whenShown);
+    dropWhenShown();
+    then();
+}
+
+void SteppedFill::dropWhenShown()
+{
+    if (!m_whenShown)
+        return;
+    m_whenShown = nullptr;
+    m_list->removeEventFilter(this);
+    m_list->viewport()->removeEventFilter(this);
+}
+
+bool SteppedFill::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        dropWhenShown();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SteppedFill::addRead(QStringList& texts, QList<qint64>& ids)

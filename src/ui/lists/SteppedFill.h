@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class ListBoxControl;
@@ -50,6 +51,11 @@ public:
     // fill under way skips them from now on. Their rows come through append.
     void listingLater(const QList<qint64>& ids);
 
+    // Runs then once the list is what the user will see: at once when no fill is under way, else
+    // once the fill and the sort after it are over. A fill started anew, or the user's own click or
+    // key in the list meanwhile, drops it: what the user does wins.
+    void whenShown(std::function<void()> then);
+
     // From now on each fill keeps the user's place in the list: the selected rows, the current row
     // and the row at the top of the view (ListPlace).
     void keepPlace();
@@ -61,12 +67,18 @@ public:
     static constexpr int kFirstRetryMs = 500;
     static constexpr int kLongestRetryMs = 8000;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void step(bool first);
     // Adds the rows read, but those the window listed already.
     void addRead(QStringList& texts, QList<qint64>& ids);
     void addTagged(const QStringList& texts, const QList<qint64>& ids);
     void ended();
+    // Runs what waits for the list to be shown, if it is shown by now.
+    void checkShown();
+    void dropWhenShown();
 
     ListBoxControl* m_list;
     ListPlace* m_place = nullptr;
@@ -79,4 +91,5 @@ private:
     int m_retryMs = kFirstRetryMs;
     // Ids the window listed itself during the fill.
     QSet<qint64> m_listedAlready;
+    std::function<void()> m_whenShown;
 };
