@@ -7,6 +7,7 @@
 #include "testlib/TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QStringEncoder>
 
@@ -100,6 +101,20 @@ QByteArray largePage(qsizetype size)
 }
 
 constexpr int kManyTerms = 5 * SuggestionStore::kSlice;
+
+// The most a connection on this machine holds on its way: the system's largest send and receive
+// buffers of a TCP socket (the third figure of each setting), which it grows to on a fast link.
+qint64 tcpBuffersOnTheWay()
+{
+    const auto largest = [](const char* setting) {
+        QFile file(QString::fromLatin1(setting));
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(8 * 1024 * 1024);
+        const QList<QByteArray> figures = file.readAll().simplified().split(' ');
+        return figures.size() == 3 ? figures.at(2).toLongLong() : qint64(8 * 1024 * 1024);
+    };
+    return largest("/proc/sys/net/ipv4/tcp_wmem") + largest("/proc/sys/net/ipv4/tcp_rmem");
+}
 
 QStringList manyTerms()
 {
@@ -329,11 +344,14 @@ private slots:
         QCOMPARE(TestDoubles::messageTexts(), QStringList{kPageTooLarge});
         QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
         QVERIFY(!f.db().HasURLBeenChecked(site));
-        // What was on its way when the request ended arrives meanwhile, and no more.
+        // What was on its way when the request ended arrives meanwhile, and no more: what the
+        // program reads ahead (4 MB) and what the system's buffers hold, which on a loaded machine
+        // fill to their largest.
         QTest::qWait(200);
         const qint64 sent = f.server.bytesSent();
         QVERIFY2(sent > WNDResearch::kMaxPageSize, qPrintable(QString::number(sent)));
-        QVERIFY2(sent < WNDResearch::kMaxPageSize + 24 * 1024 * 1024, qPrintable(QString::number(sent)));
+        const qint64 bound = WNDResearch::kMaxPageSize + 8 * 1024 * 1024 + tcpBuffersOnTheWay();
+        QVERIFY2(sent < bound, qPrintable(QStringLiteral("%1 of at most %2").arg(sent).arg(bound)));
     }
 
     // A failed term request keeps the meta keywords and leaves the site unmarked; the next run
