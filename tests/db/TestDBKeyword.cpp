@@ -3,6 +3,7 @@
 #include "db/DBKeyword.h"
 #include "db/StringUtils.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -234,9 +235,8 @@ private slots:
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         db().LinksDb->setBusyTimeout(100);
-        sqlite3* reader = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        testlib::OtherProgram reader(m_path, "BEGIN; SELECT count(*) FROM suggested;");
+        QVERIFY(reader.holds());
         const auto storedCount = [this] {
             return scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested WHERE keyword='shoes'"));
         };
@@ -251,12 +251,8 @@ private slots:
                  QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(m_path))});
         QVERIFY(!db().LinksDb->inTransaction());
 
-        QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3* writer = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &writer), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(writer);
+        reader.letGo();
+        QVERIFY(testlib::fileIsFree(m_path));
         QVERIFY(db().CommitDB());
         QCOMPARE(storedCount(), QStringLiteral("0"));
         QVERIFY(db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
@@ -264,12 +260,11 @@ private slots:
 
         // Closing while another program reads: only the options written at release are lost,
         // said once; the commit at close finds nothing left pending.
-        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM suggested;", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(reader.take("BEGIN; SELECT count(*) FROM suggested;"));
         TestDoubles::reset();
         m_db.reset();
         QCOMPARE(TestDoubles::messageTexts(),
                  QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(m_path))});
-        sqlite3_close(reader);
     }
 
     // Another program holds the file for a moment as the program opens it: the open, before any
@@ -277,17 +272,15 @@ private slots:
     void anOpenWaitsOutABriefLock()
     {
         m_db.reset();
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        testlib::OtherProgram other(m_path, "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
         // Well inside the busy time-out.
-        std::thread letGo([other] {
+        std::thread letGo([&other] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            other.letGo();
         });
         openProject();
         letGo.join();
-        sqlite3_close(other);
         QCOMPARE(db().LastErrorCode, 0);
         QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
         QVERIFY(addKeyword(QStringLiteral("after the open"), db().AddURL(QStringLiteral("http://a.example/"))) > 0);

@@ -5,14 +5,13 @@
 #include "MainWindowFixture.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cListHeaders.h"
 
 #include <QCoreApplication>
 #include <QFile>
-
-#include <sqlite3.h>
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
@@ -347,9 +346,8 @@ private slots:
         f->db().LinksDb->setBusyTimeout(20);
         clickRow(w->LSTURLs, siteRow(w, m_long));
         QVERIFY(w->KeywordsFilling());
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        testlib::OtherProgram other(f->databaseFile(), "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
         finishFill(w);
         const int cut = w->LSTKeywords->RowCount();
         QVERIFY(cut < kLong);
@@ -359,8 +357,7 @@ private slots:
             QCoreApplication::processEvents();
         QCOMPARE(w->LSTKeywords->RowCount(), cut);
 
-        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(other);
+        other.letGo();
         if (activate) {
             activateAgain(w);
             finishFill(w);

@@ -1,17 +1,12 @@
 #include "MainWindowFixture.h"
 #include "app/TBMain.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/SteppedFill.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-
-#include <sqlite3.h>
-
-#include <QFile>
-
-#include <sqlite3.h>
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
@@ -61,16 +56,14 @@ private slots:
     {
         f->addSite(QStringLiteral("http://a.example"));
         f->addSite(QStringLiteral("http://b.example"));
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        testlib::OtherProgram other(f->databaseFile(), "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
         WNDMain* w = f->open();
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();
         QCOMPARE(rows(w->LSTURLs), QStringList{QStringLiteral("POMRITH")});
 
-        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(other);
+        other.letGo();
         QTRY_COMPARE(rows(w->LSTURLs), (QStringList{QStringLiteral("POMRITH"), QStringLiteral("http://b.example"),
                                                     QStringLiteral("http://a.example")}));
         QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
@@ -183,7 +176,6 @@ private slots:
         }
         QCOMPARE(badge(), QStringLiteral("*nobutton*"));
 
-        sqlite3* other = nullptr;
         const auto otherWrites = [this](const QString& sql) {
             QString error;
             FixtureDb::query(f->databaseFile(), sql, &error);
@@ -202,8 +194,8 @@ private slots:
             QVERIFY(w->LoadKeywords({QStringLiteral("keyword 0"), QStringLiteral("new"), QStringLiteral("newer")}));
         } else if (meanwhile == QLatin1String("lock")) {
             f->db().LinksDb->setBusyTimeout(20);
-            QCOMPARE(sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &other), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            testlib::OtherProgram other(f->databaseFile(), "BEGIN EXCLUSIVE");
+            QVERIFY(other.holds());
             // Past a retry or two: the pieces that meet the lock are neither a count nor the end.
             QElapsedTimer held;
             held.start();
@@ -211,8 +203,7 @@ private slots:
                 QCOMPARE(badge(), QStringLiteral("*nobutton*"));
                 QTest::qWait(10);
             }
-            QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(other);
+            other.letGo();
         }
         // Until the count is read, the badge shows none: never a count that misses a change.
         const QString right = QString::number(expected);

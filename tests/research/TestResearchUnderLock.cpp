@@ -4,45 +4,15 @@
 // is free, and then does what the file says.
 
 #include "ResearchFixture.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <sqlite3.h>
 
 using namespace researchtest;
+using testlib::OtherProgram;
 
 namespace {
-
-// Another program's connection to the file, holding it with an exclusive lock until it lets go.
-class OtherProgram {
-public:
-    explicit OtherProgram(const QString& file)
-    {
-        if (sqlite3_open(QFile::encodeName(file).constData(), &m_db) == SQLITE_OK)
-            m_holds = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~OtherProgram()
-    {
-        letGo();
-        sqlite3_close(m_db);
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    bool holds() const { return m_holds; }
-    void letGo()
-    {
-        if (m_holds)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_holds = false;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_holds = false;
-};
 
 int sentTo(const ResearchFixture& f, const QByteArray& path)
 {
@@ -84,7 +54,7 @@ private slots:
         const qint64 site = f.addSite("/home");
         if (hasKeywords)
             f.addKeyword(site, QStringLiteral("kept"));
-        OtherProgram other(f.databaseFile());
+        OtherProgram other(f.databaseFile(), "BEGIN EXCLUSIVE");
         QVERIFY(other.holds());
         const quint64 before = f.db().LinksDb->readsMetLock();
 
@@ -130,7 +100,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses"}));
 
-        OtherProgram other(f.databaseFile());
+        OtherProgram other(f.databaseFile(), "BEGIN EXCLUSIVE");
         QVERIFY(other.holds());
         const quint64 before = f.db().LinksDb->readsMetLock();
         clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, QStringLiteral("roses")));
@@ -174,7 +144,7 @@ private slots:
         clickRow(w->LSTSuggested, 1);
         QCOMPARE(rows(w->LSTRelated), QStringList{"red roses"});
         f.db().LinksDb->setBusyTimeout(200);
-        OtherProgram other(f.databaseFile());
+        OtherProgram other(f.databaseFile(), "BEGIN EXCLUSIVE");
         QVERIFY(other.holds());
 
         if (tick)

@@ -9,17 +9,15 @@
 #include "db/KeywordSteps.h"
 #include "organizer/MainWindowFixture.h"
 #include "organizer/WNDImportKeywords.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
 #include "ui/floating/FWPushbutton.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-#include <sqlite3.h>
 
 using fw::test::TestDoubles;
 using namespace organizertest;
@@ -44,7 +42,7 @@ class TestAnotherProgramsLock : public QObject {
     QTemporaryDir m_files;
     qint64 m_site = 0;
     QPointer<WNDTools> m_tools;
-    sqlite3* m_other = nullptr;
+    std::unique_ptr<testlib::OtherProgram> m_other;
 
     // The site's keywords as another connection reads them from the file, in id order.
     QStringList keywordsInFile()
@@ -60,28 +58,19 @@ class TestAnotherProgramsLock : public QObject {
     // Another program takes the file with statement; false when it could not.
     bool otherProgramTakes(const char* statement)
     {
-        if (!m_other && sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &m_other) != SQLITE_OK)
-            return false;
-        return sqlite3_exec(m_other, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!m_other)
+            m_other = std::make_unique<testlib::OtherProgram>(f->databaseFile());
+        return m_other->take(statement);
     }
 
     void otherProgramLetsGo()
     {
         if (m_other)
-            sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_other->letGo();
     }
 
     // Whether a third program can have the file to itself at once: no lock of ours is left.
-    bool fileIsFree()
-    {
-        sqlite3* third = nullptr;
-        const bool opened = sqlite3_open(QFile::encodeName(f->databaseFile()).constData(), &third) == SQLITE_OK;
-        const bool free = opened && sqlite3_exec(third, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (free)
-            sqlite3_exec(third, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(third);
-        return free;
-    }
+    bool fileIsFree() { return testlib::fileIsFree(f->databaseFile()); }
 
     // Does the work as the user does: a button, a menu item, the import sheet's button.
     void doWork(Work work, WNDMain* w)
@@ -134,11 +123,7 @@ private slots:
 
     void cleanup()
     {
-        if (m_other) {
-            otherProgramLetsGo();
-            sqlite3_close(m_other);
-            m_other = nullptr;
-        }
+        m_other.reset();
         WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
         SQLiteDatabase::setLockWait({});
         TestDoubles::install();

@@ -1,5 +1,6 @@
 #include "VelmoraFixture.h"
 #include "organizer/MainWindowFixture.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/Permissions.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDExport.h"
@@ -22,7 +23,6 @@
 
 #include <csignal>
 #include <optional>
-#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 
@@ -674,13 +674,11 @@ private slots:
         WNDExport* window = openExport();
         chooseItem(window, WNDExport::kVelmora);
         tick(window->LSTVelmora, 0);
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(VelmoraFixture::path()).constData(), &other), SQLITE_OK);
-        const auto letGo = qScopeGuard([other] { sqlite3_close(other); });
-        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        testlib::OtherProgram other(VelmoraFixture::path(), "BEGIN IMMEDIATE");
+        QVERIFY(other.holds());
 
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        other.letGo();
 
         QCOMPARE(messages(),
                  QStringList{cDB::kNotKeptOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});

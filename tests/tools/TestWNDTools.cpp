@@ -9,6 +9,7 @@
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 #include "testlib/WindowDriving.h"
@@ -26,12 +27,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
-#include <sqlite3.h>
 
 using fw::test::TestDoubles;
 using testlib::rows;
@@ -498,17 +497,15 @@ private slots:
             QCoreApplication::processEvents();
         chooseScope(QStringLiteral("All keywords"));
         db().LinksDb->setBusyTimeout(20);
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(db().DataBaseFile).constData(), &other), SQLITE_OK);
-        const auto release = qScopeGuard([other] { sqlite3_close(other); });
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        testlib::OtherProgram other(db().DataBaseFile, "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
 
         for (int pressed = 1; pressed <= 3; ++pressed) {
             press(m_window->BevelButton2);
             QCOMPARE(TestDoubles::messages().size(), pressed);
             QCOMPARE(TestDoubles::messages().last().message, TestDoubles::messages().first().message);
         }
-        QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        other.letGo();
         QCOMPARE(db().GetKeywordForId(alpha), QStringLiteral("alpha"));
     }
 
