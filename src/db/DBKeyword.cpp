@@ -102,6 +102,12 @@ qint64 DBKeyword::firstInt64(const QString& sql, const SqlParams& params)
     return rows ? rows->int64(1) : 0;
 }
 
+qint64 DBKeyword::firstInt64OrFailed(const QString& sql, const SqlParams& params)
+{
+    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
+    return rows && !rows->atEnd() && ReadAllRows(*rows) ? rows->int64(1) : -1;
+}
+
 QString DBKeyword::firstText(const QString& sql, const SqlParams& params)
 {
     std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
@@ -346,16 +352,14 @@ qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upT
 {
     // The site-and-flag index holds the site's organizer keywords in id order: a range of ids
     // costs the keywords in it.
-    std::unique_ptr<RecordSet> rows = SQLSelect(
+    return firstInt64OrFailed(
         QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=? AND id>? AND id<=?"),
         {urlId, afterId, upToId});
-    return rows && !rows->atEnd() && ReadAllRows(*rows) ? rows->int64(1) : -1;
 }
 
 qint64 DBKeyword::GetLastKeywordId()
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT max(id) FROM suggested"));
-    return rows && !rows->atEnd() && ReadAllRows(*rows) ? rows->int64(1) : -1;
+    return firstInt64OrFailed(QStringLiteral("SELECT max(id) FROM suggested"), {});
 }
 
 // ---------------------------------------------------------------------------------------------

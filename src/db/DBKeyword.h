@@ -187,6 +187,8 @@ private:
     bool reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done);
     bool executeAndCommit(const QString& sql, const SqlParams& params);
     qint64 firstInt64(const QString& sql, const SqlParams& params);
+    // The first column of the first row, read to its end; -1 when the read failed.
+    qint64 firstInt64OrFailed(const QString& sql, const SqlParams& params);
     QString firstText(const QString& sql, const SqlParams& params);
     bool hasRows(const QString& sql, const SqlParams& params);
     // True when the file has every table, column and index the operations expect.

@@ -76,13 +76,20 @@ int waitForLock(void* connection, int count)
     return 1;
 }
 
-// SQLite's codes for a file held by another connection: busy, or a table locked.
-bool isLockCode(int code)
+} // namespace
+
+bool SQLiteDatabase::refusedWhileBusyOffThread()
+{
+    if (!busyOffThread())
+        return false;
+    setError(SQLITE_BUSY, QStringLiteral("the connection is busy with other work"));
+    return true;
+}
+
+bool SQLiteDatabase::isLockCode(int code)
 {
     return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // RecordSet
@@ -116,7 +123,7 @@ void RecordSet::moveNext()
     // Rows stopped by a time limit end early as the limit says; any other failure is recorded.
     if (rc != SQLITE_DONE && !m_connection->stopped) {
         m_errorCode = rc;
-        if (isLockCode(rc))
+        if (SQLiteDatabase::isLockCode(rc))
             ++m_connection->readsMetLock;
         sqlite3* db = sqlite3_db_handle(m_statement);
         m_errorMessage = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -480,10 +487,8 @@ sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
     }
     // The connection is the statement's that runs off this thread: waiting for it here would
     // hold the window as long.
-    if (busyOffThread()) {
-        setError(SQLITE_BUSY, QStringLiteral("the connection is busy with other work"));
+    if (refusedWhileBusyOffThread())
         return nullptr;
-    }
     auto found = m_connection->idle.find(sql);
     if (found != m_connection->idle.end()) {
         sqlite3_stmt* statement = found.value();

@@ -263,6 +263,8 @@ public:
     std::unique_ptr<RecordSet> fieldSchema(const QString& table);
 
     static QString quoteIdentifier(const QString& name);
+    // Whether code is SQLite's for a file held by another connection: busy, or a table locked.
+    static bool isLockCode(int code);
 
 private:
     bool open(int flags);
@@ -273,6 +275,9 @@ private:
     // else on a thread of its own, which waits for the lock, while wait turns this thread's event
     // loop. The give-up and the lock wait end with it.
     bool runLocking(const char* sql, const CommitWait& wait, bool offThreadAnyway = false);
+    // Records that the connection is the statement's that runs off this thread, when it is: a
+    // statement here would wait for it as long.
+    bool refusedWhileBusyOffThread();
     const char* beginStatement() const;
     sqlite3_stmt* acquire(const QString& sql, QString* cacheKey);
     void release(sqlite3_stmt* statement, const QString& cacheKey);

@@ -45,12 +45,7 @@ void SQLiteDatabase::setLockWait(CommitWait wait)
 
 bool SQLiteDatabase::commit()
 {
-    if (!inTransaction())
-        return finishTransaction("COMMIT");
-    // A check reading the file itself would hold the commit back: it gives way first.
-    if (m_check)
-        m_check->beforeWrite();
-    return runLocking("COMMIT", {});
+    return commit(CommitWait());
 }
 
 bool SQLiteDatabase::CommitProgress::ended() const
@@ -82,20 +77,20 @@ void SQLiteDatabase::CommitProgress::giveUp()
 
 bool SQLiteDatabase::commit(const CommitWait& wait)
 {
-    if (!wait || !inTransaction())
-        return commit();
+    if (!inTransaction())
+        return finishTransaction("COMMIT");
+    // A check reading the file itself would hold the commit back: it gives way first.
     if (m_check)
         m_check->beforeWrite();
-    // A large commit takes a while even with the file free: it runs off this thread whatever.
-    return runLocking("COMMIT", wait, true);
+    // Given a wait, a large commit runs off this thread whatever: it takes a while even with the
+    // file free.
+    return runLocking("COMMIT", wait, static_cast<bool>(wait));
 }
 
 bool SQLiteDatabase::runLocking(const char* sql, const CommitWait& given, bool offThreadAnyway)
 {
-    if (m_committer.joinable()) {
-        setError(SQLITE_BUSY, QStringLiteral("the connection is busy with other work"));
+    if (refusedWhileBusyOffThread())
         return false;
-    }
     SQLiteConnection& connection = *m_connection;
     sqlite3* const db = connection.db;
     if (!offThreadAnyway) {

@@ -18,9 +18,8 @@ const QString kLineEnds = QStringLiteral("\r\r");
 // A unit of work is the transaction itself; an operation of several statements has a savepoint
 // of this name, which no unit shares.
 const char kOperationSavepoint[] = "pomrith_operation";
-// SQLite's codes for a busy file, a locked table and a transaction that was rolled back.
+// SQLite's codes for a busy file and a transaction that was rolled back.
 constexpr int kBusy = 5;
-constexpr int kLocked = 6;
 constexpr int kAbort = 4;
 constexpr int kInterrupted = 9;
 
@@ -157,8 +156,8 @@ void cDB::CloseDB()
     if (!LinksDb->commit()) {
         // The last chance for what is pending: say that it is lost rather than close in silence.
         LastErrorCode = LinksDb->errorCode();
-        if (lockCode(LastErrorCode))
-            say(lockRefusal(LastErrorCode));
+        if (SQLiteDatabase::isLockCode(LastErrorCode))
+            say(lockRefusal());
         else if (LastErrorCode != kInterrupted)
             say(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
     }
@@ -220,21 +219,13 @@ QString cDB::GetNewDBRef() const
 // ---------------------------------------------------------------------------------------------
 // Statements and errors
 
-bool cDB::lockCode(int code)
-{
-    return (code & 0xff) == kBusy || (code & 0xff) == kLocked;
-}
-
 bool cDB::RefusedByLock() const
 {
-    return lockCode(LastErrorCode) || LastErrorCode == kInterrupted;
+    return SQLiteDatabase::isLockCode(LastErrorCode) || LastErrorCode == kInterrupted;
 }
 
-QString cDB::lockRefusal(int code) const
+QString cDB::lockRefusal() const
 {
-    // The user gave the wait up: nothing to tell.
-    if (code == kInterrupted)
-        return QString();
     // Another product's file is not the project file, and is not called so.
     return (m_projectFile ? kNotKeptFileInUse() : kNotKeptOtherFileInUse()).arg(QDir::toNativeSeparators(DataBaseFile));
 }
@@ -260,14 +251,14 @@ void cDB::ReadAgainLater(QObject* context, std::function<void()> read)
 void cDB::TellFileInUse()
 {
     LastErrorCode = kBusy;
-    say(lockRefusal(kBusy));
+    say(lockRefusal());
 }
 
 QString cDB::errorText(int code, const QString& message) const
 {
     // SQLite's words for another program's lock are not the user's.
-    if (lockCode(code))
-        return lockRefusal(code);
+    if (SQLiteDatabase::isLockCode(code))
+        return lockRefusal();
     return kDBError() + kLineEnds + message + kLineEnds + QStringLiteral("Error: ") + QString::number(code)
         + QLatin1Char(' ') + message;
 }
@@ -289,7 +280,7 @@ void cDB::showReadError(int code, const QString& message)
 {
     // A read that meets another program's lock is not a failure of the file: its caller reads
     // again later.
-    if (lockCode(code))
+    if (SQLiteDatabase::isLockCode(code))
         return;
     // A damaged file fails read after read: once is enough to say so.
     if (damageFound(code, message) || m_readErrorShown || m_damageReported)
@@ -300,7 +291,7 @@ void cDB::showReadError(int code, const QString& message)
 
 QString cDB::readFailure(int code, const QString& message)
 {
-    if (lockCode(code))
+    if (SQLiteDatabase::isLockCode(code))
         return kReadLaterFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
     if (!m_projectFile || !LinksDb || !ProjectFileCheck::isDamage(code))
         return errorText(code, message);
@@ -387,7 +378,7 @@ cDB::Operation::Operation(cDB& db)
     // Another program held the file past the wait, or the user gave the wait up: told once here,
     // and the operation's statements do not wait again.
     const int code = db.LinksDb->errorCode();
-    if (!m_open && m_beganTransaction && (lockCode(code) || code == kInterrupted)) {
+    if (!m_open && m_beganTransaction && (SQLiteDatabase::isLockCode(code) || code == kInterrupted)) {
         m_refused = true;
         ++db.m_refusedOperations;
         db.DisplayError();
@@ -505,7 +496,6 @@ bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
     if (damaged)
         tellUnitNotKept();
     runWaiting();
-    postWaitingReads();
     return committed;
 }
 
@@ -608,7 +598,7 @@ void cDB::backOnThread()
     postWaitingReads();
     // The writes that came while a write outside any unit waited for the file run as they would
     // after a unit's end; after a unit's commit, its end runs them.
-    if (m_waiting.empty() || !QCoreApplication::instance())
+    if (m_unit == Unit::Ending || m_waiting.empty() || !QCoreApplication::instance())
         return;
     // m_refusalTold lives as long as this object: a run queued past its end does nothing.
     QMetaObject::invokeMethod(

@@ -357,10 +357,8 @@ private:
     // A statement that ran off this thread has ended: the reads and writes that came meanwhile go
     // on from the event loop.
     void backOnThread();
-    // Whether code is SQLite's for another program holding the file (busy, or locked).
-    static bool lockCode(int code);
-    // What the user reads of a write refused by a lock: empty when the user gave its wait up.
-    QString lockRefusal(int code) const;
+    // What the user reads of a write refused by another program's lock.
+    QString lockRefusal() const;
 
     // Ending: the unit's commit runs off this thread.
     enum class Unit { None, Working, Yielded, Ending };
