@@ -10,6 +10,7 @@
 #include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
 #include "db/SQLiteDatabase.h"
+#include "ui/lists/RetryDelay.h"
 
 #include <QHash>
 #include <QImage>
@@ -182,7 +183,6 @@ private:
     // id when it began), with where the database's writes had got to; mayBeUndone when a piece was
     // read inside a unit of work.
     struct SiteCountReading {
-        bool begun = false;
         qint64 counted = 0;
         qint64 after = 0;
         qint64 upTo = 0;
@@ -192,8 +192,8 @@ private:
     QHash<qint64, SiteCountReading> m_siteCountReadings;
     bool m_siteCountReading = false;
     QTimer* m_siteCountRetry = nullptr;
-    // How long the next failed piece waits before it is read again; 0: the first wait.
-    int m_siteCountRetryMs = 0;
+    // How long the next failed piece waits before it is read again.
+    RetryDelay m_siteCountRetryDelay;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };

@@ -123,9 +123,9 @@ void WNDMain::AddNewKeyword()
     // which would end it. The new keyword comes last in a long list's reading.
     MyDB().AfterWaitingReads([self = QPointer<WNDMain>(this), newId] {
         if (self && !self->editKeywordRow(newId))
-            self->mKeywordFill->whenShown([self, newId] {
-                if (self)
-                    self->editKeywordRow(newId);
+            self->mKeywordFill->whenShown(newId, [self](int row) {
+                if (self && row >= 0)
+                    self->LSTKeywords->doEditCell(row, 0);
             });
     });
     redrawBadge();

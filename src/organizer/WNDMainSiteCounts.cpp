@@ -7,13 +7,10 @@
 #include "organizer/WNDMain.h"
 #include "organizer/WNDMainHelpers.h"
 #include "ui/lists/ListBoxControl.h"
-#include "ui/lists/SteppedFill.h"
 #include "ui/lists/cLSTLibraryList.h"
 
 #include <QPointer>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace WNDMainHelpers;
 
@@ -106,13 +103,11 @@ void WNDMain::readSiteCounts()
         const bool read = readSiteCountPiece(id, mark);
         m_siteCountReading = false;
         if (read) {
-            m_siteCountRetryMs = 0;
+            m_siteCountRetryDelay.reset();
             queueSiteCounts();
         } else {
             // Not an end and not a count: the piece is read again a while later.
-            const int wait = std::max(m_siteCountRetryMs, SteppedFill::kFirstRetryMs);
-            readSiteCountsLater(wait);
-            m_siteCountRetryMs = std::min(2 * wait, SteppedFill::kLongestRetryMs);
+            readSiteCountsLater(m_siteCountRetryDelay.next());
         }
         return;
     }
@@ -120,17 +115,17 @@ void WNDMain::readSiteCounts()
 
 bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark)
 {
-    SiteCountReading reading = m_siteCountReadings.value(id);
-    // A change since the count began, other than keywords this window counted in itself, or rows
-    // counted inside a unit of work that has since ended (and may have been undone): the count
-    // begins again.
-    if (!reading.begun || reading.mark != mark || (reading.mayBeUndone && !MyDB().InUnit())) {
+    const auto found = m_siteCountReadings.constFind(id);
+    SiteCountReading reading = found != m_siteCountReadings.cend() ? *found : SiteCountReading{};
+    // None under way, a change since the count began other than keywords this window counted in
+    // itself, or rows counted inside a unit of work that has since ended (and may have been
+    // undone): the count begins again.
+    if (found == m_siteCountReadings.cend() || reading.mark != mark || (reading.mayBeUndone && !MyDB().InUnit())) {
         const qint64 last = MyDB().GetLastKeywordId();
         if (last < 0)
             return false;
         // Keywords stored from now on take higher ids than these.
         reading = SiteCountReading{};
-        reading.begun = true;
         reading.upTo = last;
         reading.mark = mark;
     }
@@ -165,7 +160,7 @@ void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::Ch
 {
     // A count under way takes them too: their ids lie above the last it counts.
     if (const auto reading = m_siteCountReadings.find(id);
-        reading != m_siteCountReadings.end() && reading->begun && reading->mark == before) {
+        reading != m_siteCountReadings.end() && reading->mark == before) {
         reading->counted += added;
         reading->mark = after;
     }

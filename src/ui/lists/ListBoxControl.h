@@ -226,6 +226,11 @@ public:
     std::function<bool(QStringList& base, int x, int y)> onConstructContextualMenu;
     std::function<bool(const QString& hitItem)> onContextualMenuAction;
 
+signals:
+    // A Sort asked for is over: its order is in the rows, or there was none to find (no sorted
+    // column). A sort replaced by another, or by the rows going, ends with its successor's.
+    void sortEnded();
+
 protected:
     // The control's events for its subclass; the defaults do nothing and answer false. A true
     // answer means the subclass dealt with it and the control does nothing of its own.

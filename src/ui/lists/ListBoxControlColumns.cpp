@@ -208,8 +208,10 @@ void ListBoxControl::setSortedColumn(int column)
 
 void ListBoxControl::Sort()
 {
-    if (m_sortedColumn < 0)
+    if (m_sortedColumn < 0) {
+        emit sortEnded();
         return;
+    }
     const bool descending = ColumnSortDirection(m_sortedColumn) == SortDescending;
     m_header->setSortIndicator(m_sortedColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // A sort asked for now replaces one still under way elsewhere.
@@ -217,6 +219,7 @@ void ListBoxControl::Sort()
     m_sorting = false;
     if (RowCount() <= kSortHereRows) {
         m_model->sortBy(m_sortedColumn, descending);
+        emit sortEnded();
         return;
     }
     // Even the copy of a long list's texts that a sort elsewhere starts with takes a tenth of a
@@ -253,6 +256,7 @@ void ListBoxControl::sortElsewhere(int column, bool descending)
         if (texts->nested) {
             m_sorting = false;
             m_model->sortBy(column, descending);
+            emit sortEnded();
             return;
         }
         findSortElsewhere(texts, descending);
@@ -277,6 +281,7 @@ void ListBoxControl::findSortElsewhere(const std::shared_ptr<const ListBoxModel:
             return;
         }
         m_model->takeSorted(found->future().takeResult());
+        emit sortEnded();
     });
     found->setFuture(promise->future());
     // The worker holds its own share of the texts: the list may change or go meanwhile. It finds

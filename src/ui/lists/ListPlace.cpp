@@ -5,7 +5,6 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -124,9 +123,8 @@ void ListPlace::filled(bool sortFollows)
         forget();
         return;
     }
-    // A short list is sorted in this turn, a long one in later turns.
+    // A short list is sorted in this turn, a long one in later turns: sortEnded tells.
     m_state = State::Sorting;
-    QTimer::singleShot(0, this, [this] { endAfterSort(); });
 }
 
 void ListPlace::sortMoved()
@@ -136,15 +134,11 @@ void ListPlace::sortMoved()
     if (m_state != State::Filling && m_state != State::Sorting)
         return;
     holdTop();
-    if (m_state == State::Sorting && m_list->Sorting())
-        QTimer::singleShot(0, this, [this] { endAfterSort(); });
-    else
-        endAfterSort();
 }
 
-void ListPlace::endAfterSort()
+void ListPlace::sortEnded()
 {
-    if (m_state == State::Sorting && !m_list->Sorting())
+    if (m_state == State::Sorting)
         forget();
 }
 

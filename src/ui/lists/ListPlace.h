@@ -37,6 +37,8 @@ public:
     void arrived(int first, const QList<qint64>& ids);
     // Every row is in; the rows are sorted next when sortFollows is set.
     void filled(bool sortFollows);
+    // The sort that followed is over (ListBoxControl::sortEnded).
+    void sortEnded();
 
 private:
     enum class State {
@@ -55,7 +57,6 @@ private:
     // The selection found among the rows arrived no longer matches their places.
     void dropFoundRows();
     void sortMoved();
-    void endAfterSort();
 
     ListBoxControl* m_list;
     State m_state = State::Idle;

@@ -8,18 +8,17 @@
 #include <QEvent>
 #include <QPointer>
 
-#include <algorithm>
-
 SteppedFill::SteppedFill(ListBoxControl* list)
     : QObject(list)
     , m_list(list)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, [this] { step(false); });
-    // A long list's sort is applied in later turns and ends with the model's layout change.
-    connect(list->model(), &QAbstractItemModel::layoutChanged, this, [this] {
-        if (m_whenShown)
-            QTimer::singleShot(0, this, [this] { checkShown(); });
+    // The place is put back before what waits for the list to be shown sees it.
+    connect(list, &ListBoxControl::sortEnded, this, [this] {
+        if (m_place)
+            m_place->sortEnded();
+        checkShown();
     });
 }
 
@@ -43,10 +42,15 @@ void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 void SteppedFill::stop()
 {
     dropWhenShown();
+    endSteps();
+}
+
+void SteppedFill::endSteps()
+{
     m_next.stop();
     m_steps.reset();
     m_cutShort = false;
-    m_retryMs = kFirstRetryMs;
+    m_retry.reset();
     m_listedAlready = QSet<qint64>();
 }
 
@@ -86,11 +90,10 @@ void SteppedFill::step(bool first)
     case KeywordSteps::Outcome::Failed:
         // Not the end: the rows after these are read once the file lets us.
         m_cutShort = true;
-        m_next.start(m_retryMs);
-        m_retryMs = std::min(2 * m_retryMs, kLongestRetryMs);
+        m_next.start(m_retry.next());
         return;
     case KeywordSteps::Outcome::Rows:
-        m_retryMs = kFirstRetryMs;
+        m_retry.reset();
         m_next.start(later ? ListBoxControl::kFillStepMs : 0);
         return;
     }
@@ -99,29 +102,26 @@ void SteppedFill::step(bool first)
 void SteppedFill::ended()
 {
     const bool sort = m_sortWhenFilled;
-    std::function<void()> whenShown = std::move(m_whenShown);
-    stop();
-    m_whenShown = std::move(whenShown);
+    endSteps();
     if (m_place)
         m_place->filled(sort);
     if (sort)
         m_list->Sort();
-    // After the place is put back, which a sort in later turns finishes on its own turn.
-    if (m_whenShown)
-        QTimer::singleShot(0, this, [this] { checkShown(); });
+    else
+        checkShown();
 }
 
-void SteppedFill::whenShown(std::function<void()> then)
+void SteppedFill::whenShown(qint64 id, std::function<void(int row)> then)
 {
+    dropWhenShown();
     // A fill cut short by a lock lists the rest once it reads again.
     if (!m_steps && !m_list->Sorting()) {
-        then();
+        then(-1);
         return;
     }
-    if (!m_whenShown) {
-        m_list->installEventFilter(this);
-        m_list->viewport()->installEventFilter(this);
-    }
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    m_awaitedId = id;
     m_whenShown = std::move(then);
 }
 
@@ -129,9 +129,10 @@ void SteppedFill::checkShown()
 {
     if (!m_whenShown || m_steps || m_list->Sorting())
         return;
-    std::function<void()> then = std::move(m_whenShown);
+    std::function<void(int)> then = std::move(m_whenShown);
+    const int row = m_awaitedRow.isValid() ? m_awaitedRow.row() : -1;
     dropWhenShown();
-    then();
+    then(row);
 }
 
 void SteppedFill::dropWhenShown()
@@ -139,6 +140,8 @@ void SteppedFill::dropWhenShown()
     if (!m_whenShown)
         return;
     m_whenShown = nullptr;
+    m_awaitedId = 0;
+    m_awaitedRow = QPersistentModelIndex();
     m_list->removeEventFilter(this);
     m_list->viewport()->removeEventFilter(this);
 }
@@ -195,6 +198,11 @@ void SteppedFill::addTagged(const QStringList& texts, const QList<qint64>& ids)
     m_list->AddRows(texts);
     for (qsizetype i = 0; i < ids.size(); ++i)
         m_list->setCellTag(first + static_cast<int>(i), 0, ids.at(i));
+    // Found as it arrives, and followed through the sort: never looked for among all the rows.
+    if (m_awaitedId != 0 && !m_awaitedRow.isValid()) {
+        if (const qsizetype at = ids.indexOf(m_awaitedId); at >= 0)
+            m_awaitedRow = m_list->model()->index(first + static_cast<int>(at), 0);
+    }
     if (m_place)
         m_place->arrived(first, ids);
 }

@@ -14,9 +14,11 @@
 // when the fill reaches them.
 
 #include "db/KeywordSteps.h"
+#include "ui/lists/RetryDelay.h"
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -51,10 +53,11 @@ public:
     // fill under way skips them from now on. Their rows come through append.
     void listingLater(const QList<qint64>& ids);
 
-    // Runs then once the list is what the user will see: at once when no fill is under way, else
-    // once the fill and the sort after it are over. A fill started anew, or the user's own click or
-    // key in the list meanwhile, drops it: what the user does wins.
-    void whenShown(std::function<void()> then);
+    // Runs then once the list is what the user will see, with the row of the keyword id that a
+    // fill under way lists from now on (-1 when none did): at once when no fill is under way, else
+    // once the fill and the sort after it are over. A fill started anew, another wait, or the
+    // user's own click or key in the list meanwhile, drops it: what the user does wins.
+    void whenShown(qint64 id, std::function<void(int row)> then);
 
     // From now on each fill keeps the user's place in the list: the selected rows, the current row
     // and the row at the top of the view (ListPlace).
@@ -63,9 +66,8 @@ public:
     // The rows of a piece after the first step's: a piece read while the file's check copies the
     // file takes several times as long, and a step ends only after a piece.
     static constexpr int kStepPieceRows = 1024;
-    // How long a failed step waits before reading again, at first; it doubles up to the longest.
-    static constexpr int kFirstRetryMs = 500;
-    static constexpr int kLongestRetryMs = 8000;
+    // How long a failed step waits before reading again, at first (RetryDelay).
+    static constexpr int kFirstRetryMs = RetryDelay::kFirstMs;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +78,8 @@ private:
     void addRead(QStringList& texts, QList<qint64>& ids);
     void addTagged(const QStringList& texts, const QList<qint64>& ids);
     void ended();
+    // Ends the reading, keeping what waits for the list to be shown.
+    void endSteps();
     // Runs what waits for the list to be shown, if it is shown by now.
     void checkShown();
     void dropWhenShown();
@@ -88,8 +92,10 @@ private:
     std::shared_ptr<KeywordSteps> m_steps;
     bool m_sortWhenFilled = false;
     bool m_cutShort = false;
-    int m_retryMs = kFirstRetryMs;
+    RetryDelay m_retry;
     // Ids the window listed itself during the fill.
     QSet<qint64> m_listedAlready;
-    std::function<void()> m_whenShown;
+    std::function<void(int row)> m_whenShown;
+    qint64 m_awaitedId = 0;
+    QPersistentModelIndex m_awaitedRow;
 };
