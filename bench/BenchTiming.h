@@ -79,6 +79,13 @@ inline bool reportTarget(const char* what, double value, double limit, const cha
     return met;
 }
 
+// Prints whether something that must hold did, in reportTarget's layout; answers that.
+inline bool reportCheck(const char* what, bool held)
+{
+    std::printf("  %-58s %s -> %s\n", what, held ? "yes" : "no", held ? "met" : "MISSED");
+    return held;
+}
+
 // Prints the times of one piece of work at two sizes, step times apart, and whether the larger took
 // at most maxGrowth times as long; answers that.
 inline bool reportGrowth(const char* what, long long smallKB, int step, double small, double large, double maxGrowth)

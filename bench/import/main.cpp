@@ -463,8 +463,7 @@ int main(int argc, char** argv)
     target("longest block during the bulk change", changeBlock, kBlockTarget, " ms");
     target("longest block, its COMMIT included, bulk change of 1,000,000 until both windows show the rows",
            changeBlock1m, kBlockTarget, " ms");
-    std::printf("  %-58s %s\n", "both windows show every bulk change", changesShown ? "yes -> met" : "no -> MISSED");
-    allMet = allMet && changesShown;
+    allMet = bench::reportCheck("both windows show every bulk change", changesShown) && allMet;
 
     window->close();
     delete window;

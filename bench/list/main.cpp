@@ -428,15 +428,14 @@ bool measureHuge(const QString& home, HugeBlocks (&blocks)[kPhases])
     const QString folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
     if (folder.isEmpty())
         return false;
-    DBGlobals::MyDB = std::make_unique<DBKeyword>();
-    DBGlobals::MyDB->NewDB(bench::kProjectFile, folder);
+    bench::openInProgram(folder);
     WNDMain* window = WNDMain::instance();
     QApplication::processEvents();
     bool right = measureHugeRound(window, folder, blocks);
-    if (phaseNow() == kWhileChecking)
-        std::printf("  (the rest of the check: %.1f s)\n",
-                    bench::millisecondsOf([] { DBGlobals::MyDB->LinksDb->waitForCheck(); }) / 1000);
-    bench::waitForFileCheck();
+    const bool checking = phaseNow() == kWhileChecking;
+    const double restOfCheck = bench::millisecondsOf(bench::waitForFileCheck);
+    if (checking)
+        std::printf("  (the rest of the check: %.1f s)\n", restOfCheck / 1000);
     right = measureHugeRound(window, folder, blocks) && right;
     if (!right)
         std::fprintf(stderr, "a list of 1,000,000 or 4,000,000 keywords came out short\n");

@@ -186,8 +186,10 @@ struct VerdictRun {
     int writes = 0;
     // Every write, the program's and another program's, went in.
     bool written = false;
+    // The check's verdict was a pass.
+    bool passed = false;
     // A passing verdict, and every write in.
-    bool ok = false;
+    bool ok() const { return passed && written; }
 };
 
 // What goes on while the check runs.
@@ -282,7 +284,7 @@ VerdictRun verdictUnder(const QString& folder, const Scenario& scenario, int run
     result.longestBlockMs = watch.longestBlock();
     result.reads = fileCheck ? fileCheck->timesRead() : 0;
     result.written = written;
-    result.ok = over() && fileCheck->state() == ProjectFileCheck::State::Passed && written;
+    result.passed = over() && fileCheck->state() == ProjectFileCheck::State::Passed;
     DBGlobals::MyDB.reset();
     sqlite3_close(other);
     ProjectFileCheck::setRoomForTests({});
@@ -306,7 +308,7 @@ bool reportVerdicts(int keywords, const QString& folder)
     const auto summary = [](const std::vector<VerdictRun>& runs) {
         VerdictRun s;
         s.verdictMs = runs.front().verdictMs;
-        s.ok = true;
+        s.passed = true;
         s.written = true;
         for (const VerdictRun& r : runs) {
             s.verdictMs = std::min(s.verdictMs, r.verdictMs);
@@ -314,7 +316,7 @@ bool reportVerdicts(int keywords, const QString& folder)
             s.longestBlockMs = std::max(s.longestBlockMs, r.longestBlockMs);
             s.reads = std::max(s.reads, r.reads);
             s.writes = std::max(s.writes, r.writes);
-            s.ok = s.ok && r.ok;
+            s.passed = s.passed && r.passed;
             s.written = s.written && r.written;
         }
         return s;
@@ -324,7 +326,7 @@ bool reportVerdicts(int keywords, const QString& folder)
                     r.reads, r.longestBlockMs);
         if (r.writes > 0)
             std::printf("  %d writes, longest %6.1f ms", r.writes, r.longestWriteMs);
-        std::printf("%s\n", r.ok ? "" : r.written ? "  (no passing verdict)" : "  (a write failed)");
+        std::printf("%s\n", r.ok() ? "" : r.written ? "  (no passing verdict)" : "  (a write failed)");
     };
     const bool rawPassed = *std::min_element(raw.begin(), raw.end()) >= 0;
     const double rawMs = bench::fastest(raw);
@@ -332,7 +334,7 @@ bool reportVerdicts(int keywords, const QString& folder)
                 rawPassed ? "" : "  (did not pass)");
     const VerdictRun q = summary(quiet);
     print(kQuiet.what, q);
-    bool met = q.ok && rawPassed;
+    bool met = q.ok() && rawPassed;
     met = bench::reportTarget("quiet verdict against SQLite's own check", q.verdictMs / rawMs, kQuietRatio, "x") && met;
     for (size_t i = 0; i < std::size(kScenarios); ++i) {
         const Scenario& scenario = kScenarios[i];
@@ -344,7 +346,7 @@ bool reportVerdicts(int keywords, const QString& folder)
         // writes' time and the verdict are figures. Another program that writes five times a
         // second leaves the check no read of the file that its next write doesn't restart, once
         // the program's own writes end the one read that would hold it back.
-        met = met && (scenario.anotherProgram ? s.written : s.ok);
+        met = met && (scenario.anotherProgram ? s.written : s.ok());
         if (scenario.anotherProgram) {
             std::snprintf(what, sizeof what, "longest event-loop block (%s)", scenario.what);
             met = bench::reportTarget(what, s.longestBlockMs, kBlockMs, " ms") && met;

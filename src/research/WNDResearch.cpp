@@ -5,7 +5,6 @@
 #include "app/MenuBar1.h"
 #include "app/Resources.h"
 #include "app/WindowList.h"
-#include "common/LocalizedStrings.h"
 #include "common/MakerAddresses.h"
 #include "common/StringFunctions.h"
 #include "common/TextDecoding.h"

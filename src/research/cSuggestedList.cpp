@@ -3,6 +3,7 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "ui/lists/StoreEditedCell.h"
 
 #include <QLineEdit>
 
@@ -117,30 +118,16 @@ void cSuggestedList::CellAction(int row, int)
     if (id <= 0)
         return;
     MyDB().CheckKeyword(id, CellCheck(row, 0));
-    const cDB::ReadTry read(MyDB());
-    const QString stored = MyDB().GetKeywordForId(id);
     // A keyword is one line, however it was typed or pasted.
     const QString typed = Cell(row, 0);
-    // The stored text can't be read while another program holds the file: the edit is not
-    // taken for a rename of an unknown text, and the cell shows the text it had.
-    if (read.MetLock()) {
-        if (typed != textBeforeEdit()) {
-            setCell(row, 0, textBeforeEdit());
-            MyDB().TellFileInUse();
-        }
-        return;
-    }
-    const QString edited = StringFunctions::oneLine(typed);
-    if (edited != typed)
-        setCell(row, 0, edited);
-    // Compared as written, so a change of letter case alone is a rename too.
-    if (edited == stored)
-        return;
-    // The rename drops the keyword's related keywords and lookup marks with it, all or nothing,
-    // unless only the letter case changed; when it fails the cell shows what the database still
-    // holds.
-    if (!MyDB().RenameKeyword(id, edited))
-        setCell(row, 0, stored);
+    if (const QString line = StringFunctions::oneLine(typed); line != typed)
+        setCell(row, 0, line);
+    // Compared as written, so a change of letter case alone is a rename too. The rename drops the
+    // keyword's related keywords and lookup marks with it, all or nothing, unless only the letter
+    // case changed.
+    storeEditedCell(
+        this, row, [](qint64 keywordId) { return MyDB().GetKeywordForId(keywordId); },
+        [](qint64 keywordId, const QString& keyword) { return MyDB().RenameKeyword(keywordId, keyword); }, true);
 }
 
 bool cSuggestedList::KeyDown(const QString& key)
