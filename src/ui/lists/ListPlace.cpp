@@ -51,7 +51,13 @@ void ListPlace::take()
     if (rows == 0)
         return;
     const auto idOf = [this](int row) { return m_list->CellTag(row, 0).toLongLong(); };
-    for (const QItemSelectionRange& range : m_list->selectionModel()->selection()) {
+    const QItemSelection selection = m_list->selectionModel()->selection();
+    qsizetype selected = 0;
+    for (const QItemSelectionRange& range : selection)
+        selected += range.isValid() && range.left() == 0 ? range.height() : 0;
+    // Sized once: a long selection would otherwise grow the table again and again.
+    m_selected.reserve(selected);
+    for (const QItemSelectionRange& range : selection) {
         if (!range.isValid() || range.left() != 0)
             continue;
         for (int row = range.top(); row <= range.bottom(); ++row)
