@@ -276,7 +276,14 @@ void WNDExport::PBNext_Action()
     }
     QStringList keywords;
     QList<qint64> ids;
+    const cDB::ReadTry read(*DBGlobals::MyDB);
     DBGlobals::MyDB->GetSelectedKeywordsForUrlID(siteId, keywords, ids, QString());
+    // The keywords can't be read while another program holds the project file: what was read is
+    // not the site's list, so nothing is exported.
+    if (read.MetLock()) {
+        DBGlobals::MyDB->TellFileInUse();
+        return;
+    }
 
     bool done = false;
     switch (PagePanel1->currentIndex()) {

@@ -663,6 +663,48 @@ private slots:
         window->close();
     }
 
+    // Another program holding the project file as the keywords are read: nothing is exported, on
+    // the clipboard or into the rank checker, and the user reads once why; the window stays.
+    void aProjectFileInUseExportsNothing_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("newURL");
+        QTest::newRow("clipboard") << int(WNDExport::kClipboard) << false;
+        QTest::newRow("Velmora, a ticked URL") << int(WNDExport::kVelmora) << false;
+        QTest::newRow("Velmora, a new URL") << int(WNDExport::kVelmora) << true;
+    }
+    void aProjectFileInUseExportsNothing()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, newURL);
+        VelmoraFixture velmora;
+        const qint64 ticked = velmora.addSite(QStringLiteral("second.example"));
+        Project project;
+        project.selectSite(project.site);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        WNDExport* window = openExport();
+        chooseItem(window, page);
+        if (page == WNDExport::kVelmora) {
+            tick(window->LSTVelmora, 0);
+            if (newURL)
+                QTest::mouseClick(window->chkAddURL, Qt::LeftButton);
+        }
+        project.main.db().LinksDb->setBusyTimeout(20);
+        testlib::OtherProgram other(project.main.databaseFile(), "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
+
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        other.letGo();
+
+        QCOMPARE(messages(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(project.main.databaseFile()))});
+        QVERIFY(!window->IsClosed());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(VelmoraFixture::query(QStringLiteral("SELECT count(*) FROM urls")), QList<QStringList>{{"1"}});
+        QVERIFY(VelmoraFixture::keywordsOf(ticked).isEmpty());
+        window->close();
+    }
+
     // Another program holding the rank checker's file past the wait: the user reads once that the
     // work was not kept, with that file named as itself, not as the project file.
     void aVelmoraFileInUseIsNamedAsItsOwnFile()
