@@ -43,12 +43,17 @@ function(pomrith_add_library name)
     target_link_libraries(pomrith_${name} PUBLIC pomrith_options ${ARG_LINKS} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# pomrith_add_test(<name> LINKS ...)
+# pomrith_add_test(<name> [PROGRAM] LINKS ...)
 # One Qt Test executable per test folder, made of every Test*.cpp there (each registers its class
-# with POMRITH_TEST), registered with CTest; it runs with its own temporary home.
+# with POMRITH_TEST), registered with CTest; it runs with its own temporary home. PROGRAM, for a
+# folder whose code runs on the program's shell: its tests start the services main() starts.
 function(pomrith_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "PROGRAM" "" "SOURCES;LINKS" ${ARGN})
     file(GLOB folder_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
+    if(ARG_PROGRAM)
+        list(APPEND ARG_SOURCES "${CMAKE_SOURCE_DIR}/tests/testlib/ProgramServices.cpp")
+        list(APPEND ARG_LINKS pomrith_app pomrith_framework_widgets)
+    endif()
     add_executable(test_${name} ${folder_tests} ${ARG_SOURCES})
     pomrith_rerun_moc_when_sources_change(test_${name} "${folder_tests}")
     target_link_libraries(test_${name} PRIVATE pomrith_testlib Qt6::Test ${ARG_LINKS})

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QList>
 #include <QProgressDialog>
 #include <QScreen>
@@ -227,6 +228,13 @@ QString WorkProgress::kFileInUse()
         QStringLiteral("The project file is in use by another program. The work goes on when it is free."));
 }
 
+QString WorkProgress::kOtherFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("WorkProgress.kOtherFileInUse"),
+        QStringLiteral("The file \"%1\" is in use by another program. The work goes on when it is free."));
+}
+
 QString WorkProgress::kGivenUpIn()
 {
     return fw::Localization::lookup(
@@ -234,11 +242,34 @@ QString WorkProgress::kGivenUpIn()
         QStringLiteral("If it is still in use in %1 seconds, the work is given up. Cancel gives it up now."));
 }
 
+QString WorkProgress::kGivenUpInOneSecond()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("WorkProgress.kGivenUpInOneSecond"),
+        QStringLiteral("If it is still in use in 1 second, the work is given up. Cancel gives it up now."));
+}
+
 QString WorkProgress::kSaving()
 {
     return fw::Localization::lookup(QStringLiteral("WorkProgress.kSaving"),
                                     QStringLiteral("Saving your change to the project file..."));
 }
+
+QString WorkProgress::kSavingOtherFile()
+{
+    return fw::Localization::lookup(QStringLiteral("WorkProgress.kSavingOtherFile"),
+                                    QStringLiteral("Saving your change to the file \"%1\"..."));
+}
+
+namespace {
+
+// The name a progress gives the file a wait is for: another product's by its name.
+QString fileName(const SQLiteDatabase::CommitProgress& commit)
+{
+    return QFileInfo(commit.file()).fileName();
+}
+
+} // namespace
 
 SQLiteDatabase::CommitWait WorkProgress::commitWait()
 {
@@ -248,7 +279,8 @@ SQLiteDatabase::CommitWait WorkProgress::commitWait()
 void WorkProgress::installLockWait()
 {
     SQLiteDatabase::setLockWait([](SQLiteDatabase::CommitProgress& commit) {
-        WorkProgress progress(QApplication::activeWindow(), kSaving(), 0);
+        WorkProgress progress(QApplication::activeWindow(),
+                              commit.projectFile() ? kSaving() : kSavingOtherFile().arg(fileName(commit)), 0);
         progress.waitForCommit(commit);
     });
 }
@@ -268,7 +300,8 @@ void WorkProgress::waitForCommit(SQLiteDatabase::CommitProgress& commit)
         if (commit.lockWaitMs() >= kTellLockAfterMs) {
             // Whole seconds, counted down to the last one.
             const qint64 seconds = std::max<qint64>((commit.lockWaitLeftMs() + 999) / 1000, 1);
-            wanted += QStringLiteral("\n\n") + kFileInUse() + QLatin1Char('\n') + kGivenUpIn().arg(seconds);
+            wanted += QStringLiteral("\n\n") + (commit.projectFile() ? kFileInUse() : kOtherFileInUse().arg(fileName(commit)))
+                + QLatin1Char('\n') + (seconds == 1 ? kGivenUpInOneSecond() : kGivenUpIn().arg(seconds));
         }
         if (m_dialog && wanted != shown) {
             shown = wanted;

@@ -82,13 +82,18 @@ public:
     static constexpr int kShowAfterMs = 1000;
     // How long the commit waits for another program's lock before the progress says so.
     static constexpr int kTellLockAfterMs = 1000;
-    // Added to the progress's label while the commit waits for the file.
+    // Added to the progress's label while the commit waits for the project file; the second, with
+    // its name, for another product's file.
     static QString kFileInUse();
+    static QString kOtherFileInUse();
     // The line after it, with the seconds left: when the wait gives the work up, and that Cancel
-    // gives it up now.
+    // gives it up now; the second for the last second.
     static QString kGivenUpIn();
-    // The label of the progress of a single change waiting for the project file.
+    static QString kGivenUpInOneSecond();
+    // The label of the progress of a single change waiting for the project file; the second, with
+    // its name, for another product's file.
     static QString kSaving();
+    static QString kSavingOtherFile();
     // Tests bring the dialog on screen from the first turn (0) or never (-1); kShowAfterMs
     // otherwise.
     static void setShowAfterMs(int ms);

@@ -1,11 +1,15 @@
 #include "db/DBKeyword.h"
 
+#include "db/DBKeywordSql.h"
+
 #include "common/FileCommands.h"
 #include "common/MGlobals.h"
 
 #include <QSet>
 
 #include <climits>
+
+using namespace DBKeywordSql;
 
 namespace {
 
@@ -28,22 +32,6 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS checked_keyword ON checked (keywordid)",
 };
 
-const QString kDeleteChecksOfSite = QStringLiteral("DELETE FROM checked WHERE urlid=?");
-const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE keywordid=?");
-const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
-const QString kInsertCheck = QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)");
-const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WHERE parentKeywordid =?");
-const QString kInsertRelated = QStringLiteral("INSERT into suggested (keyword,urlid,parentkeywordid) VALUES(?,?,?)");
-const QString kInsertOrganizerKeyword = QStringLiteral(
-    "INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES(?,?,0,1,?)");
-// An organizer keyword stored only when the site has no top-level keyword of that text.
-const QString kInsertNewOrganizerKeyword = QStringLiteral(
-    "INSERT into suggested (keyword,urlid,parentKeywordid,export,keywordType) SELECT ?1,?2,0,1,?3 "
-    "WHERE NOT EXISTS (SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)");
-const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE id=?");
-const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
-const QString kSelectOrganizerKeywords = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");
-
 // The organizer keywords of a site, narrowed by condition (SQL with bound values) when it is given.
 QString organizerKeywordsSql(const QString& condition)
 {
@@ -54,11 +42,6 @@ QString organizerKeywordsSql(const QString& condition)
 // How many keywords a long operation handles between two reports of its progress: few enough
 // that a report comes every few milliseconds, many enough that reporting costs nothing.
 constexpr qsizetype kReportEvery = 256;
-
-bool sameLetters(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -98,8 +81,7 @@ bool DBKeyword::executeAndCommit(const QString& sql, const SqlParams& params)
 
 qint64 DBKeyword::firstInt64(const QString& sql, const SqlParams& params)
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
-    return rows ? rows->int64(1) : 0;
+    return LookUp(sql, params).value.toLongLong();
 }
 
 qint64 DBKeyword::firstInt64OrFailed(const QString& sql, const SqlParams& params)
@@ -110,14 +92,12 @@ qint64 DBKeyword::firstInt64OrFailed(const QString& sql, const SqlParams& params
 
 QString DBKeyword::firstText(const QString& sql, const SqlParams& params)
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
-    return rows ? rows->text(1) : QString();
+    return LookUp(sql, params).value.toString();
 }
 
 bool DBKeyword::hasRows(const QString& sql, const SqlParams& params)
 {
-    std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
-    return rows && !rows->atEnd();
+    return LookUp(sql, params).found();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -368,10 +348,15 @@ qint64 DBKeyword::GetLastKeywordId()
 DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId,
                                               bool exportFlag, int keywordType)
 {
-    const qint64 existing = firstInt64(
+    // A look-up that can't answer stores nothing: the site may have the keyword.
+    const Lookup existing = LookUp(
         QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=? AND parentKeywordid=0"), {trimmed, urlId});
-    if (existing >= 1) {
-        keywordId = existing;
+    if (!existing.answered()) {
+        tellUnanswered(existing);
+        return AddResult::Failed;
+    }
+    if (existing.found() && existing.value.toLongLong() >= 1) {
+        keywordId = existing.value.toLongLong();
         return AddResult::Exists;
     }
     if (exportFlag) {
@@ -386,9 +371,11 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
 
 bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType)
 {
-    if (addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType) != AddResult::Added)
-        return false;
-    return CommitDB();
+    // The look-up and the insert are one operation, which takes the file's write lock first:
+    // what the look-up found can't change before the insert.
+    Operation operation(*this);
+    return operation.finish(addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType)
+                            == AddResult::Added);
 }
 
 void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
@@ -506,7 +493,7 @@ void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
 
 bool DBKeyword::HasKeywordForURLid(const QString& keyword, qint64 urlId)
 {
-    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=?"), {keyword, urlId}) >= 1;
+    return firstInt64(kSelectKeywordOfSite, {keyword, urlId}) >= 1;
 }
 
 qint64 DBKeyword::GetKeywordId(const QString& keyword)
@@ -701,10 +688,15 @@ bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStrin
     if (parentId <= 0)
         return false;
     const auto store = [this, urlId, parentId, keywords] {
-        // The keyword may have gone while the store waited.
-        if (!hasRows(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId}))
-            return false;
+        // The keyword may have gone while the store waited. Looked for inside the operation, whose
+        // write lock is taken first: a look-up that can't answer now is not "gone", and what it
+        // found can't go before the store.
         Operation operation(*this);
+        const Lookup parent = LookUp(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId});
+        if (!parent.found()) {
+            tellUnanswered(parent);
+            return operation.finish(false);
+        }
         bool ok = execute(kInsertCheck, {urlId, parentId});
         for (qsizetype i = 0; ok && i < keywords.size(); ++i)
             ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});

@@ -54,6 +54,28 @@ public:
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
     // has it (keywordId is then the stored row's id) or when the insert failed.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
+    // Adds a top-level organizer keyword of the given type under the first of nameFor(0),
+    // nameFor(1), ... (each trimmed) that names no keyword of the site, top-level or related.
+    // The search and the insert are one operation, which takes the file's write lock first, so
+    // the name found is still free when it is stored. False, with nothing stored, when a read or
+    // the insert failed (told).
+    bool AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId, int keywordType,
+                                 QString& name, qint64& keywordId);
+    // A copy of each keyword as a new organizer keyword named as above from its text + " copy",
+    // then + " copy 1", " copy 2" and so on, in one unit of work in which each copy is a step of
+    // its own: a copy the database refuses is skipped, the others are kept, and the refusal is
+    // told once. names and ids gain the copies stored, in order. False when the unit could not
+    // begin or was not kept, with nothing stored.
+    bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids);
+    // Writes from a list row, which knows its keyword by id and by the text it showed: SQLite
+    // gives a deleted keyword's id to the next keyword stored, so the id alone may name another.
+    // Each writes only where the keyword of that id still has that text (or that text trimmed,
+    // as an import shows it), inside one operation, and answers Gone, with nothing written,
+    // where it hasn't.
+    enum class RowWrite { Written, Gone, Failed };
+    // Renames as EditKeyword does.
+    RowWrite RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword);
+    RowWrite RemoveListedKeywordFromOrganizer(qint64 keywordId, const QString& shown);
     // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
     // A failed insert ends the list: the keywords stored before it stay (see below).
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,

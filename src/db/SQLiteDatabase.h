@@ -86,6 +86,10 @@ public:
     QString databaseFile() const { return m_file; }
     void setDatabaseName(const QString& name) { m_name = name; }
     QString databaseName() const { return m_name; }
+    // Whether the file is the program's own project file, not another product's: a wait for its
+    // lock names the file it waits for.
+    void setProjectFile(bool projectFile) { m_projectFile = projectFile; }
+    bool projectFile() const { return m_projectFile; }
 
     // Makes an empty database file and connects to it.
     bool createDatabaseFile();
@@ -157,16 +161,21 @@ public:
         // The user gives the wait for the lock up: the commit then fails with SQLITE_INTERRUPT
         // and the transaction stays for the caller to undo. Too late once the commit has the lock.
         void giveUp();
+        // The file whose lock it waits for, and whether it is the project file.
+        QString file() const { return m_database.databaseFile(); }
+        bool projectFile() const { return m_database.projectFile(); }
 
     private:
         friend class SQLiteDatabase;
-        CommitProgress(const std::atomic<bool>& ended, SQLiteConnection& connection)
+        CommitProgress(const std::atomic<bool>& ended, SQLiteConnection& connection, const SQLiteDatabase& database)
             : m_ended(ended)
             , m_connection(connection)
+            , m_database(database)
         {
         }
         const std::atomic<bool>& m_ended;
         SQLiteConnection& m_connection;
+        const SQLiteDatabase& m_database;
     };
     // Turns this thread's event loop until the commit (or the wait for the write lock) has
     // ended; the caller's modality keeps the user's input away meanwhile.
@@ -311,4 +320,5 @@ private:
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     bool m_readOnly = false;
     bool m_opening = false;
+    bool m_projectFile = false;
 };

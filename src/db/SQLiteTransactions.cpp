@@ -132,7 +132,7 @@ bool SQLiteDatabase::runLocking(const char* sql, const CommitWait& given, bool o
             if (loop)
                 loop->wakeUp();
         });
-        CommitProgress progress(outcome->ended, connection);
+        CommitProgress progress(outcome->ended, connection, *this);
         wait(progress);
         m_committer.join();
     } else {

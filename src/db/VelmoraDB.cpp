@@ -72,13 +72,19 @@ bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)
 
 bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
 {
-    QStringList stored;
-    QList<qint64> ids;
-    GetkeywordsForURL(urlId, stored, ids, QString());
-    QSet<QString> has(stored.cbegin(), stored.cend());
     // One unit of work: a commit that fails undoes the inserts, so no later commit stores them.
+    // The site's keywords are read inside it, after its write lock is taken: a read that can't
+    // answer is not "none", and what it found can't change before the inserts.
     if (!BeginUnit())
         return false;
+    QStringList stored;
+    QList<qint64> ids;
+    if (!appendTextsAndIds(QStringLiteral("SELECT id,keyword FROM keywords WHERE urlid=?"), {urlId}, 2, 1, stored,
+                           ids)) {
+        FinishUnit(false);
+        return false;
+    }
+    QSet<QString> has(stored.cbegin(), stored.cend());
     bool ok = true;
     for (const QString& keyword : keywords) {
         if (has.contains(keyword))

@@ -251,7 +251,52 @@ void cDB::ReadAgainLater(QObject* context, std::function<void()> read)
 void cDB::TellFileInUse()
 {
     LastErrorCode = kBusy;
-    say(lockRefusal());
+    say((m_projectFile ? kNothingChangedFileInUse() : kNothingChangedOtherFileInUse())
+            .arg(QDir::toNativeSeparators(DataBaseFile)));
+}
+
+cDB::Lookup cDB::LookUp(const QString& sql, const SqlParams& params)
+{
+    if (!LinksDb)
+        return {};
+    const std::unique_ptr<RecordSet> rows = SQLSelect(sql, params);
+    const auto unanswered = [](int code) { return SQLiteDatabase::isLockCode(code) ? ReadAnswer::NotNow : ReadAnswer::Failed; };
+    if (!rows)
+        return {unanswered(LinksDb->errorCode()), {}};
+    if (!rows->atEnd())
+        return {ReadAnswer::Rows, rows->value(1)};
+    if (!ReadAllRows(*rows))
+        return {unanswered(rows->errorCode()), {}};
+    return {ReadAnswer::None, {}};
+}
+
+void cDB::tellUnanswered(const Lookup& lookup)
+{
+    if (lookup.answer != ReadAnswer::NotNow || m_refusedOperations > 0)
+        return;
+    // Not the file's lock but this program's own work holding the connection.
+    if (UnitWaits()) {
+        LastErrorCode = kBusy;
+        say(kNotKeptOtherWork());
+        return;
+    }
+    TellFileInUse();
+}
+
+cDB::ErrorsToldOnce::ErrorsToldOnce(cDB& db)
+    : m_db(db)
+    , m_outer(!db.m_errorsOnce)
+{
+    if (m_outer) {
+        db.m_errorsOnce = true;
+        db.m_errorToldOnce = false;
+    }
+}
+
+cDB::ErrorsToldOnce::~ErrorsToldOnce()
+{
+    if (m_outer)
+        m_db.m_errorsOnce = false;
 }
 
 QString cDB::errorText(int code, const QString& message) const
@@ -273,6 +318,8 @@ void cDB::DisplayError(const QString&)
     // The user gave up the wait for another program's lock: nothing was kept, as asked.
     if (LastErrorCode == kInterrupted)
         return;
+    if (m_errorsOnce && std::exchange(m_errorToldOnce, true))
+        return;
     say(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
 }
 
@@ -292,7 +339,7 @@ void cDB::showReadError(int code, const QString& message)
 QString cDB::readFailure(int code, const QString& message)
 {
     if (SQLiteDatabase::isLockCode(code))
-        return kReadLaterFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
+        return kNotReadFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
     if (!m_projectFile || !LinksDb || !ProjectFileCheck::isDamage(code))
         return errorText(code, message);
     LinksDb->setReadOnly(true);

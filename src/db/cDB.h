@@ -72,8 +72,12 @@ public:
     // The same for another product's file, which is not the project file.
     static QString kNotKeptOtherFileInUse();
     // Shown, with the file's path, when a list could not be read whole because another program
-    // held the project file: the rest is read once it is free.
-    static QString kReadLaterFileInUse();
+    // held the project file.
+    static QString kNotReadFileInUse();
+    // Shown, with the file's path, when a command is refused at once, without a wait, because
+    // another program holds the project file (or, the second, another product's file).
+    static QString kNothingChangedFileInUse();
+    static QString kNothingChangedOtherFileInUse();
     // Shown when a change arrives while other work of the program holds the project file: the
     // change is not kept.
     static QString kNotKeptOtherWork();
@@ -199,10 +203,24 @@ public:
         const SQLiteDatabase* m_connection;
         quint64 m_metBefore;
     };
+    // What a read answered: the file's rows, that it holds none, that it can't say now (another
+    // program's lock, or the connection busy with a statement off this thread), or that it failed
+    // (told). Only the first two are the file's answer: a look-up that can't say is never "none".
+    enum class ReadAnswer { Rows, None, NotNow, Failed };
+    struct Lookup {
+        ReadAnswer answer = ReadAnswer::Failed;
+        // The first column of the first row; null unless there were rows.
+        QVariant value;
+        bool found() const { return answer == ReadAnswer::Rows; }
+        bool answered() const { return answer == ReadAnswer::Rows || answer == ReadAnswer::None; }
+    };
+    // The first field of the first row of a select, with what the read answered.
+    Lookup LookUp(const QString& sql, const SqlParams& params = {});
     // Runs read on a later turn of the event loop, while context lives.
     static void ReadAgainLater(QObject* context, std::function<void()> read);
     static constexpr int kReadAgainMs = 100;
-    // Tells the user that the command was not carried out since another program holds the file.
+    // Tells the user that the command was refused at once, nothing changed, since another program
+    // holds the file.
     void TellFileInUse();
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
@@ -289,6 +307,24 @@ protected:
         // Its begin was refused (the file held by another program, told once): its statements
         // are refused in silence while it lives.
         bool m_refused = false;
+    };
+
+    // A look-up inside a write that could not answer "not now" is told, unless the refusal of
+    // the write's begin was told already: the command changed nothing.
+    void tellUnanswered(const Lookup& lookup);
+
+    // While it lives, only the first database error is shown: a command of many writes (copies of
+    // several keywords) tells a refusal once, whichever of them meet it.
+    class ErrorsToldOnce {
+    public:
+        explicit ErrorsToldOnce(cDB& db);
+        ~ErrorsToldOnce();
+        ErrorsToldOnce(const ErrorsToldOnce&) = delete;
+        ErrorsToldOnce& operator=(const ErrorsToldOnce&) = delete;
+
+    private:
+        cDB& m_db;
+        bool m_outer;
     };
 
     // Whether the transaction of the open unit still stands; after a failed statement SQLite may
@@ -384,6 +420,9 @@ private:
     // Opened as a project file (NewDB given a name and a folder), not another product's file.
     bool m_projectFile = false;
     bool m_readErrorShown = false;
+    // An ErrorsToldOnce lives, and (second) it has shown its one error.
+    bool m_errorsOnce = false;
+    bool m_errorToldOnce = false;
     std::shared_ptr<bool> m_refusalTold = std::make_shared<bool>(false);
     // While start-up opens the project file, what is said waits here: when the open fails the
     // program ends, and the last message says so.

@@ -103,12 +103,28 @@ QString cDB::kNotKeptOtherFileInUse()
                        "that program is done with it."));
 }
 
-QString cDB::kReadLaterFileInUse()
+QString cDB::kNotReadFileInUse()
 {
     return fw::Localization::lookup(
-        QStringLiteral("cDB.kReadLaterFileInUse"),
-        QStringLiteral("The project file \"%1\" is in use by another program, so not all of it could be read. The "
-                       "rest is read once that program is done with it."));
+        QStringLiteral("cDB.kNotReadFileInUse"),
+        QStringLiteral("The project file \"%1\" is in use by another program, so it could not be read whole. Try "
+                       "again when that program is done with it."));
+}
+
+QString cDB::kNothingChangedFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kNothingChangedFileInUse"),
+        QStringLiteral("Nothing was changed: the project file \"%1\" is in use by another program. Try again when "
+                       "that program is done with it."));
+}
+
+QString cDB::kNothingChangedOtherFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kNothingChangedOtherFileInUse"),
+        QStringLiteral("Nothing was changed: the file \"%1\" is in use by another program. Try again when that "
+                       "program is done with it."));
 }
 
 QString cDB::kNotKeptOtherWork()
@@ -155,6 +171,7 @@ void cDB::NewDB(const QString& name, const QString& folder)
     LinksDb->setOnBackOnThread([this] { backOnThread(); });
     const Opening opening(*this);
     m_projectFile = true;
+    LinksDb->setProjectFile(true);
     const QString file = QDir(folder).filePath(name);
     LinksDb->setDatabaseFile(file);
     LinksDb->setDatabaseName(name);

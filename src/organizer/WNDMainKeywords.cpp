@@ -15,6 +15,10 @@
 #include "ui/lists/cLSTLibraryList.h"
 #include "ui/lists/cListHeaders.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 using namespace WNDMainHelpers;
 
 void WNDMain::LSTKeywords_Open()
@@ -46,17 +50,61 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
 {
     // An edit left as the row showed the keyword writes nothing: the row may show it as it was
     // given (an import keeps the spaces around it), while the database holds it trimmed.
+    const QString shown = LSTKeywords->textBeforeEdit();
     const QString typed = LSTKeywords->Cell(row, 0);
-    if (typed == LSTKeywords->textBeforeEdit())
+    if (typed == shown)
         return;
     // A keyword is one line, however it was typed or pasted.
-    if (const QString line = StringFunctions::oneLine(typed); line != typed)
+    const QString line = StringFunctions::oneLine(typed);
+    if (line != typed)
         LSTKeywords->setCell(row, 0, line);
     // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
-    // is stored too, so the cell never shows a text the database does not hold.
-    storeEditedCell(
-        LSTKeywords, row, [](qint64 id) { return MyDB().GetKeywordForId(id); },
-        [](qint64 id, const QString& keyword) { return MyDB().EditKeyword(id, keyword); }, true);
+    // is stored too, so the cell never shows a text the database does not hold. The row names its
+    // keyword by id and by the text it showed: another keyword that got the id is not touched.
+    switch (MyDB().RenameListedKeyword(tagId(LSTKeywords->CellTag(row, 0)), shown, line)) {
+    case DBKeyword::RowWrite::Written:
+        break;
+    case DBKeyword::RowWrite::Failed:
+        LSTKeywords->setCell(row, 0, shown);
+        break;
+    case DBKeyword::RowWrite::Gone:
+        LSTKeywords->RemoveRow(row);
+        redrawBadge();
+        tellKeywordsGone({shown});
+        break;
+    }
+}
+
+void WNDMain::tellKeywordsGone(const QStringList& keywords)
+{
+    if (keywords.isEmpty())
+        return;
+    const QString text = keywords.size() == 1
+        ? tr("The keyword \"%1\" is no longer in the project file.\r\rAnother program deleted or renamed it, so "
+             "nothing was changed. Its row is taken out of the list.")
+              .arg(keywords.first())
+        : tr("%1 keywords are no longer in the project file.\r\rAnother program deleted or renamed them, so nothing "
+             "was changed for them. Their rows are taken out of the list.")
+              .arg(keywords.size());
+    fw::MessageBox::showPlain(text, this);
+}
+
+void WNDMain::dropRowsCarrying(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    // New ids lie above every id the file held: only a row with an id at least the lowest of
+    // them can carry one.
+    const qint64 lowest = *std::min_element(ids.cbegin(), ids.cend());
+    const QSet<qint64> fresh(ids.cbegin(), ids.cend());
+    QList<int> stale;
+    for (int row = 0; row < LSTKeywords->RowCount(); ++row) {
+        const qint64 id = tagId(LSTKeywords->CellTag(row, 0));
+        if (id >= lowest && fresh.contains(id))
+            stale.append(row);
+    }
+    for (qsizetype i = stale.size() - 1; i >= 0; --i)
+        LSTKeywords->RemoveRow(stale.at(i));
 }
 
 bool WNDMain::LSTKeywords_KeyDown(const QString& key)
@@ -92,6 +140,7 @@ bool WNDMain::LSTKeywords_ContextualMenuAction(const QString& hitItem)
 
 void WNDMain::appendKeywordRow(const QString& keyword, qint64 id)
 {
+    dropRowsCarrying({id});
     mKeywordFill->append({keyword}, {id});
 }
 
@@ -103,19 +152,15 @@ void WNDMain::AddNewKeyword()
                                   this);
         return;
     }
-    // One unit, which takes the file's write lock first (waiting, the window answering, while
-    // another program holds the file): the name is then chosen from what the file holds.
-    if (!MyDB().BeginUnit())
-        return;
     // The first free number from the row count on: the site may have the name already, also
     // outside the organizer, and the database refuses a second top-level keyword of that text.
-    int number = LSTKeywords->RowCount() + 1;
-    QString name = QStringLiteral("New Keyword %1").arg(number);
-    while (MyDB().HasKeywordForURLid(name, site))
-        name = QStringLiteral("New Keyword %1").arg(++number);
+    // The database looks for it after taking the file's write lock (waiting, the window
+    // answering, while another program holds the file), so the name is free when stored.
+    const int first = LSTKeywords->RowCount() + 1;
+    QString name;
     qint64 newId = 0;
-    const bool added = MyDB().AddKeyword(name, site, newId, true, DBKeyword::kCustom);
-    if (!MyDB().FinishUnit(added) || !added)
+    if (!MyDB().AddKeywordUnderFreeName([first](int n) { return QStringLiteral("New Keyword %1").arg(first + n); },
+                                        site, DBKeyword::kCustom, name, newId))
         return;
     appendKeywordRow(name, newId);
     // While the unit's begin waited for the file, the window's activation (as the progress went)
@@ -145,35 +190,22 @@ bool WNDMain::editKeywordRow(qint64 id)
 void WNDMain::DuplicateSelectedKeyword()
 {
     const qint64 site = SelectedURLId();
-    // One unit for the copies, as for an added keyword: its free names come from the file.
-    if (!MyDB().BeginUnit())
+    QStringList keywords;
+    const int last = LSTKeywords->RowCount() - 1;
+    for (int i = 0; i <= last; ++i) {
+        if (LSTKeywords->Selected(i))
+            keywords.append(LSTKeywords->Cell(i, 0));
+    }
+    if (keywords.isEmpty())
         return;
+    // Each copy gets a name the site has free; one the database refuses is skipped, and the
+    // others are kept.
     QStringList copies;
     QList<qint64> copyIds;
-    bool ok = true;
-    const int last = LSTKeywords->RowCount() - 1;
-    for (int i = 0; ok && i <= last; ++i) {
-        if (!LSTKeywords->Selected(i))
-            continue;
-        // The database keeps keywords trimmed; naming the copy as it will be stored keeps the
-        // free-name search and the row in step with it.
-        const QString base = (LSTKeywords->Cell(i, 0) + QStringLiteral(" copy")).trimmed();
-        QString candidate = base;
-        int n = 0;
-        while (MyDB().HasKeywordForURLid(candidate, site))
-            candidate = base + QLatin1Char(' ') + QString::number(++n);
-        qint64 newId = 0;
-        ok = MyDB().AddKeyword(candidate, site, newId, true, DBKeyword::kCustom);
-        if (ok) {
-            copies.append(candidate);
-            copyIds.append(newId);
-        }
-    }
-    // A copy refused undoes them all: the rows then show what the file holds.
-    if (!MyDB().FinishUnit(ok))
+    if (!MyDB().AddKeywordCopies(keywords, site, copies, copyIds))
         return;
-    for (qsizetype i = 0; i < copies.size(); ++i)
-        appendKeywordRow(copies.at(i), copyIds.at(i));
+    dropRowsCarrying(copyIds);
+    mKeywordFill->append(copies, copyIds);
     redrawBadge();
 }
 
@@ -183,17 +215,26 @@ void WNDMain::DeleteSelectedKeyword()
         fw::DesktopServices::beep();
         return;
     }
+    // A row names its keyword by id and by the text it shows: a keyword that is no longer so
+    // (another program deleted or renamed it) is not touched, and its row goes as asked.
     QList<int> removed;
+    QStringList gone;
     for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {
         if (!LSTKeywords->Selected(row))
             continue;
-        if (!MyDB().RemoveKeywordFromOrganizer(tagId(LSTKeywords->CellTag(row, 0)))) {
+        const QString shown = LSTKeywords->Cell(row, 0);
+        const DBKeyword::RowWrite result =
+            MyDB().RemoveListedKeywordFromOrganizer(tagId(LSTKeywords->CellTag(row, 0)), shown);
+        if (result == DBKeyword::RowWrite::Failed) {
             // The rows below, already out of the organizer, go so the list matches the database.
             for (int done : std::as_const(removed))
                 LSTKeywords->RemoveRow(done);
             redrawBadge();
+            tellKeywordsGone(gone);
             return;
         }
+        if (result == DBKeyword::RowWrite::Gone)
+            gone.prepend(shown);
         removed.append(row);
     }
     if (LSTKeywords->SelCount() == 1)
@@ -201,8 +242,8 @@ void WNDMain::DeleteSelectedKeyword()
     else
         LSTKeywords->RemoveSelectedRows();
     redrawBadge();
+    tellKeywordsGone(gone);
 }
-
 bool WNDMain::LoadKeywords(const QStringList& keywords)
 {
     const qint64 site = SelectedURLId();
@@ -245,6 +286,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
     // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
     // no longer stops it. A fill under way, which may step on between them, does not list them.
+    dropRowsCarrying(ids);
     mKeywordFill->listingLater(ids);
     const qsizetype rowsPerStep = ListBoxControl::kFillPieceRows;
     LSTKeywords->ReserveRows(texts.size());

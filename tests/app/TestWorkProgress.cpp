@@ -3,7 +3,6 @@
 // appears), and when the work ends its window is made active again only where the program held
 // the activation when the work began and holds it still.
 #include "app/WorkProgress.h"
-#include "framework/widgets/WindowActivation.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
 
@@ -15,13 +14,7 @@ class TestWorkProgress : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { fw::installWindowReactivation(); }
-
-    void cleanup()
-    {
-        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
-        fw::removeWindowReactivation();
-    }
+    void cleanup() { WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs); }
 
     void theProgressTakesNoActivationFromAnotherProgram_data()
     {

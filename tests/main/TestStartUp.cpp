@@ -7,7 +7,6 @@
 #include "db/ProjectFileCheck.h"
 #include "framework/DesktopServices.h"
 #include "framework/widgets/WidgetServices.h"
-#include "framework/widgets/WindowActivation.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/Permissions.h"
@@ -303,10 +302,7 @@ private slots:
         QCOMPARE(report.size(), 100);
 
         fw::installWidgetServices();
-        const auto doubles = qScopeGuard([] {
-            fw::removeWindowReactivation();
-            TestDoubles::install();
-        });
+        const auto doubles = qScopeGuard([] { TestDoubles::install(); });
         struct Seen {
             bool shown = false;
             QRect screen;

@@ -5,7 +5,6 @@
 
 #include "MainWindowFixture.h"
 #include "framework/widgets/WidgetServices.h"
-#include "framework/widgets/WindowActivation.h"
 #include "organizer/ImportCSVWindow.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
@@ -59,7 +58,6 @@ private slots:
         if (m_mainWindow)
             m_mainWindow->setFlag(Qt::WindowDoesNotAcceptFocus, false);
         TestDoubles::install();
-        fw::removeWindowReactivation();
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
             testlib::closeWindow(sheet);
         f.reset();

@@ -530,7 +530,8 @@ private slots:
         QVERIFY(turned);
         QTRY_VERIFY(!sheet);
         QCOMPARE(organizer(), (QStringList{"apple", "kept", "zebra"}));
-        QCOMPARE(testlib::rows(w->LSTKeywords), (QStringList{"kept", "zebra", "apple"}));
+        // The window, active again once the import is over, reads its list again, sorted.
+        QTRY_COMPARE(testlib::rows(w->LSTKeywords), (QStringList{"apple", "kept", "zebra"}));
     }
 
     void aKeywordListFillsTheSheetWithTickedRowsAndImportsThem()
@@ -568,9 +569,10 @@ private slots:
 
         clickImport(sheet);
         QTRY_VERIFY(!sheet);
-        // The row shows the keyword as the file had it; the database keeps it trimmed.
+        // The database keeps the keyword trimmed; the window, active again once the sheet has
+        // gone, reads its list again and shows it so.
         QCOMPARE(organizer(), QStringList{"beta"});
-        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{" beta "});
+        QTRY_COMPARE(testlib::rows(w->LSTKeywords), QStringList{"beta"});
     }
 
     void aSecondListIsAppendedAndBackspaceTakesARowOut()

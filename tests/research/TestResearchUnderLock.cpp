@@ -154,7 +154,7 @@ private slots:
         other.letGo();
 
         QCOMPARE(TestDoubles::messageTexts(),
-                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f.databaseFile()))});
+                 QStringList{cDB::kNothingChangedFileInUse().arg(QDir::toNativeSeparators(f.databaseFile()))});
         QVERIFY(!w->LSTRelated->CellCheck(0, 0));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses"}));
         QVERIFY(f.db().HasURLBeenChecked(site));

@@ -22,6 +22,14 @@ using TestFactory = std::function<std::unique_ptr<QObject>()>;
 // Registers a test class; answers true so it can initialise a static.
 bool registerTest(const char* name, TestFactory factory);
 
+// The services main() starts besides the windows (the wait behind a progress for another
+// program's lock, the window reactivation): an executable that links the program's shell
+// registers them (ProgramServices.cpp), and the shared main starts them before each test class,
+// so tests run the program that ships. A test that means the other configuration says so, sets
+// it itself, and calls installProgramServices when it is done.
+bool registerProgramServices(std::function<void()> install);
+void installProgramServices();
+
 } // namespace testlib
 
 #define POMRITH_TEST(TestClass)                                                                    \

@@ -28,6 +28,26 @@ bool registerTest(const char* name, TestFactory factory)
     return true;
 }
 
+namespace {
+std::function<void()>& programServices()
+{
+    static std::function<void()> install;
+    return install;
+}
+} // namespace
+
+bool registerProgramServices(std::function<void()> install)
+{
+    programServices() = std::move(install);
+    return true;
+}
+
+void installProgramServices()
+{
+    if (programServices())
+        programServices()();
+}
+
 } // namespace testlib
 
 int main(int argc, char** argv)
@@ -55,6 +75,7 @@ int main(int argc, char** argv)
         if (!onlyClass.isEmpty() && onlyClass != QLatin1String(entry.name))
             continue;
         fw::test::TestDoubles::install();
+        testlib::installProgramServices();
         std::unique_ptr<QObject> test = entry.factory();
         failures += QTest::qExec(test.get(), args);
     }

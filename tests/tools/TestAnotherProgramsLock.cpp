@@ -116,7 +116,6 @@ private slots:
     void init()
     {
         TestDoubles::reset();
-        WorkProgress::installLockWait();
         WorkProgress::setShowAfterMs(0);
         f = std::make_unique<MainWindowFixture>();
     }
@@ -125,7 +124,6 @@ private slots:
     {
         m_other.reset();
         WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
-        SQLiteDatabase::setLockWait({});
         TestDoubles::install();
         testlib::closeWindow(m_tools);
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
@@ -360,8 +358,10 @@ private slots:
         otherProgramLetsGo();
 
         QCOMPARE(list->Cell(row, 0), before);
-        QCOMPARE(TestDoubles::messageTexts(),
-                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()))});
+        // A site's edit is refused at once, as it can't read the stored text; a keyword's reads it
+        // inside its write, which waits for the file first, and is given up after that wait.
+        const QString told = site ? cDB::kNothingChangedFileInUse() : cDB::kNotKeptFileInUse();
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{told.arg(QDir::toNativeSeparators(f->databaseFile()))});
         QCOMPARE(keywordsInFile(), QStringList{"kept"});
         QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT url FROM urls")),
                  QList<QStringList>{{"http://a.example"}});

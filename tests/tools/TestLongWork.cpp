@@ -11,7 +11,6 @@
 #include "app/WorkProgress.h"
 #include "db/KeywordSteps.h"
 #include "framework/widgets/WidgetServices.h"
-#include "framework/widgets/WindowActivation.h"
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
@@ -166,7 +165,6 @@ private slots:
     void cleanup()
     {
         WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
-        fw::removeWindowReactivation();
         TestDoubles::install();
         testlib::closeWindow(m_tools);
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
@@ -705,7 +703,6 @@ private slots:
     {
         QFETCH(bool, userGoes);
         QFETCH(bool, userComesBack);
-        fw::installWindowReactivation();
         WorkProgress::setShowAfterMs(0);
         WNDMain* w = openOnSite();
         QVERIFY(QApplication::activeWindow() == w);

@@ -697,7 +697,7 @@ private slots:
         other.letGo();
 
         QCOMPARE(messages(),
-                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(project.main.databaseFile()))});
+                 QStringList{cDB::kNothingChangedFileInUse().arg(QDir::toNativeSeparators(project.main.databaseFile()))});
         QVERIFY(!window->IsClosed());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
         QCOMPARE(VelmoraFixture::query(QStringLiteral("SELECT count(*) FROM urls")), QList<QStringList>{{"1"}});
