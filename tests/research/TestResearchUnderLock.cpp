@@ -8,6 +8,7 @@
 #include "testlib/TestMain.h"
 
 #include <QDir>
+#include <QTimer>
 
 using namespace researchtest;
 using testlib::OtherProgram;
@@ -160,6 +161,70 @@ private slots:
         QVERIFY(f.db().HasURLBeenChecked(site));
         QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), (QList<QStringList>{{"0"}}));
         QVERIFY(f.server.requests().isEmpty());
+    }
+
+    // A related keyword transferred while another program holds the file for a moment, when the
+    // site has it as a keyword already: it is looked for once the program has the write lock, so
+    // it is not stored a second time.
+    void aKeywordAddedWhileTheFileIsHeldIsNotStoredTwice()
+    {
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        f.addKeyword(site, QStringLiteral("tulips"));
+        f.db().AddCheckedKeyword(site, 0);
+        QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("tulips")}));
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, QStringLiteral("roses")));
+        QCOMPARE(rows(w->LSTRelated), QStringList{"tulips"});
+        clickRow(w->LSTRelated, 0);
+        OtherProgram other(f.databaseFile(), "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, this, [&other] { other.letGo(); });
+        release.start(300);
+
+        QVERIFY(choose(QStringLiteral("ResearchResearchSelectedKeyword")));
+
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE keyword='tulips' AND parentKeywordid=0")),
+                 (QList<QStringList>{{"1"}}));
+        // The user reads that the site has it already.
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(testlib::fileIsFree(f.databaseFile()));
+    }
+
+    // The related keywords of a reply that comes while another program holds the file are
+    // stored once it is free, not dropped because the keyword could not be looked up meanwhile.
+    void aRelatedReplyThatComesWhileTheFileIsHeldIsStored()
+    {
+        ResearchFixture f;
+        testlib::CannedReply reply;
+        reply.body = resultSet({"fetched roses"});
+        reply.headers = {{"Content-Type", "text/xml"}};
+        reply.delayMs = 500;
+        f.server.setReply(kRelatedPath, reply);
+        const qint64 site = f.addSite("/home");
+        const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, 0);
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        OtherProgram other(f.databaseFile());
+        clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, QStringLiteral("roses")));
+        QVERIFY(f.server.waitForRequests(1));
+        QVERIFY(other.take("BEGIN EXCLUSIVE"));
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, this, [&other] { other.letGo(); });
+        release.start(1000);
+
+        QVERIFY(f.waitForMode(4, 10000));
+        QTRY_COMPARE(rows(w->LSTRelated), QStringList{"fetched roses"});
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested WHERE parentKeywordid=%1").arg(keyword)),
+                 (QList<QStringList>{{"fetched roses"}}));
+        QVERIFY(f.db().HasKeywordBeenChecked(keyword));
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 };
 

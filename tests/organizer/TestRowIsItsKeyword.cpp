@@ -1,0 +1,183 @@
+// A row of the organizer's list is its keyword, known by its id and the text it showed. Another
+// program deletes the keyword of a row (and SQLite gives its id to the next keyword stored): an
+// edit of the row reaches no other keyword and says that the keyword is gone, and no id is listed
+// twice. A copy the database refuses is skipped alone.
+
+#include "MainWindowFixture.h"
+
+#include "testlib/FixtureDb.h"
+#include "testlib/TestMain.h"
+
+using fw::test::TestDoubles;
+using namespace organizertest;
+using testlib::FixtureDb;
+
+class TestRowIsItsKeyword : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+    qint64 m_site = 0;
+
+    WNDMain* openOnSite(const QStringList& organizer)
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        for (const QString& keyword : organizer)
+            f->addKeyword(m_site, keyword, true);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        finishFill(w);
+        return w;
+    }
+
+    // A statement of another program's, on its own connection to the file.
+    void otherProgramRuns(const QString& sql)
+    {
+        QString error;
+        FixtureDb::query(f->databaseFile(), sql, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Another program adds an organizer keyword to the site, and the window, activated again,
+    // lists it; its id.
+    qint64 otherProgramAdds(WNDMain* w, const QString& keyword)
+    {
+        otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                        "VALUES ('%1', %2, 0, 1, 30)")
+                             .arg(keyword)
+                             .arg(m_site));
+        activateAgain(w);
+        finishFill(w);
+        return FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT max(id) FROM suggested"))
+            .value(0)
+            .value(0)
+            .toLongLong();
+    }
+
+    // The stored keywords: id, text and export flag, in the order of the ids.
+    QList<QStringList> stored()
+    {
+        return FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id"));
+    }
+
+    static int rowOf(const ListBoxControl* list, const QString& text) { return rows(list).indexOf(text); }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        f = std::make_unique<MainWindowFixture>();
+    }
+
+    void cleanup() { f.reset(); }
+
+    void anEditOfARowWhoseKeywordIsGoneReachesNoOtherKeyword_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<bool>("idTaken");
+        QTest::newRow("rename, keyword deleted") << true << false;
+        QTest::newRow("rename, its id given to another program's keyword") << true << true;
+        QTest::newRow("delete, keyword deleted") << false << false;
+        QTest::newRow("delete, its id given to another program's keyword") << false << true;
+    }
+
+    void anEditOfARowWhoseKeywordIsGoneReachesNoOtherKeyword()
+    {
+        QFETCH(bool, rename);
+        QFETCH(bool, idTaken);
+        WNDMain* w = openOnSite({QStringLiteral("kept")});
+        const qint64 theirs = otherProgramAdds(w, QStringLiteral("theirs"));
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{"kept", "theirs"}));
+        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+        if (idTaken)
+            otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                            "VALUES ('intruder', %1, 0, 1, 30)")
+                                 .arg(m_site));
+        const QList<QStringList> before = stored();
+        if (idTaken)
+            QCOMPARE(before.last(), (QStringList{QString::number(theirs), "intruder", "1"}));
+
+        const int row = rowOf(w->LSTKeywords, QStringLiteral("theirs"));
+        clickRow(w->LSTKeywords, row);
+        if (rename) {
+            pressKey(w->LSTKeywords, Qt::Key_Return);
+            typeIntoEditor(w->LSTKeywords, QStringLiteral("renamed"));
+        } else {
+            clickButton(w->AB2, QStringLiteral("Delete"));
+        }
+
+        QCOMPARE(stored(), before);
+        QCOMPARE(rows(w->LSTKeywords), QStringList{"kept"});
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(TestDoubles::messages().at(0).message.startsWith(
+                     QStringLiteral("The keyword \"theirs\" is no longer in the project file.")),
+                 qPrintable(TestDoubles::messages().at(0).message));
+    }
+
+    // Another program's keyword is listed and then deleted; the user's next keyword gets its id.
+    // The stale row goes as the new one comes, and the new row, renamed, renames the new keyword.
+    void aKeywordGivenAStaleRowsIdIsListedOnce_data()
+    {
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("Add") << false;
+        QTest::newRow("Duplicate") << true;
+    }
+
+    void aKeywordGivenAStaleRowsIdIsListedOnce()
+    {
+        QFETCH(bool, duplicate);
+        WNDMain* w = openOnSite({QStringLiteral("keyword 1")});
+        const qint64 theirs = otherProgramAdds(w, QStringLiteral("theirs"));
+        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+
+        if (duplicate) {
+            clickRow(w->LSTKeywords, rowOf(w->LSTKeywords, QStringLiteral("keyword 1")));
+            QVERIFY(choose(QStringLiteral("FilekDuplicate")));
+        } else {
+            clickButton(w->AB2, QStringLiteral("Add"));
+            QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Escape);
+        }
+        const QString added = duplicate ? QStringLiteral("keyword 1 copy") : QStringLiteral("New Keyword 3");
+        QCOMPARE(stored().last(), (QStringList{QString::number(theirs), added, "1"}));
+        QCOMPARE(rowIds(w->LSTKeywords).count(theirs), 1);
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{"keyword 1", added}));
+
+        clickRow(w->LSTKeywords, 1);
+        pressKey(w->LSTKeywords, Qt::Key_Return);
+        typeIntoEditor(w->LSTKeywords, QStringLiteral("renamed"));
+        QCOMPARE(stored().last(), (QStringList{QString::number(theirs), "renamed", "1"}));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // The database refuses some copies (a trigger): those are skipped, the others kept and listed,
+    // and the refusal is told once, however many copies met it.
+    void duplicateKeepsTheCopiesTheDatabaseTakes_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("copies");
+        QTest::newRow("one refused") << "NEW.keyword = 'beta copy'" << QStringList{"alpha copy", "gamma copy"};
+        QTest::newRow("two refused") << "NEW.keyword <> 'beta copy'" << QStringList{"beta copy"};
+        QTest::newRow("all refused") << "1" << QStringList{};
+    }
+
+    void duplicateKeepsTheCopiesTheDatabaseTakes()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QStringList, copies);
+        WNDMain* w = openOnSite({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
+        f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), refused);
+        for (int row = 0; row < 3; ++row)
+            w->LSTKeywords->setSelected(row, true);
+        QVERIFY(choose(QStringLiteral("FilekDuplicate")));
+
+        QCOMPARE(rows(w->LSTKeywords), QStringList({"alpha", "beta", "gamma"}) + copies);
+        QStringList organizer;
+        QList<qint64> ids;
+        f->db().GetSelectedKeywordsForUrlID(m_site, organizer, ids, QString());
+        QCOMPARE(organizer, QStringList({"alpha", "beta", "gamma"}) + copies);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(!f->db().LinksDb->inTransaction());
+    }
+};
+
+POMRITH_TEST(TestRowIsItsKeyword)
+#include "TestRowIsItsKeyword.moc"
