@@ -48,9 +48,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -423,9 +425,9 @@ bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&block
 
 // The rounds on the project of 8,000,000 keywords: one as soon as it is open, while its check
 // runs, and one after the check's verdict. False when a list came out wrong.
-bool measureHuge(const QString& home, HugeBlocks (&blocks)[kPhases])
+bool measureHuge(const QString& home, HugeBlocks (&blocks)[kPhases], QString& folder)
 {
-    const QString folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
+    folder = bench::makeProjectIn(QDir(home).filePath(QStringLiteral("huge")), makeHugeProject);
     if (folder.isEmpty())
         return false;
     bench::openInProgram(folder);
@@ -463,6 +465,120 @@ bool reportHugeTargets(const HugeBlocks& huge, Phase phase)
     met = bench::reportTarget("longest block, a click on 4,000,000 keywords against 1,000,000",
                               huge.hugestClick / std::max(huge.click, 1e-9), 1.2, "x")
         && met;
+    return met;
+}
+
+// A letter typed in the main window's keyword list (type-to-select): the longest block from the key
+// until its row is selected, held to kTypedBlockQuiet on a quiet machine and to kTypedBlockBusy on
+// a busy one (its load average over the last minute at least half its cores).
+constexpr double kTypedBlockQuiet = 100.0;
+constexpr double kTypedBlockBusy = 250.0;
+constexpr int kTypedRuns = 2;
+constexpr double kTypedGiveUpMs = 300000.0;
+
+struct TypedLetter {
+    double block = 0;
+    double ms = 0;
+    // The row selected is the first, in case-blind order, not before the letter.
+    bool right = false;
+};
+
+// Types the letter as the window system delivers it and runs the event loop until a row is selected.
+TypedLetter typedLetter(MegaListbox* list, char letter)
+{
+    list->setListIndex(-1);
+    QApplication::processEvents();
+    const QString text(QChar::fromLatin1(letter));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text);
+    bench::EventLoopWatch watch;
+    watch.start();
+    const auto start = Clock::now();
+    const auto elapsed = [&start] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    QApplication::sendEvent(list, &press);
+    QApplication::sendEvent(list, &release);
+    bench::runUntil([&] { return list->ListIndex() >= 0 || elapsed() > kTypedGiveUpMs; });
+    TypedLetter typed;
+    typed.ms = elapsed();
+    watch.stop();
+    typed.block = watch.longestBlock();
+    // Checked untimed: no row comes before the one selected and after the letter.
+    const int selected = list->ListIndex();
+    if (selected < 0)
+        return typed;
+    const QString found = list->Cell(selected, 0);
+    typed.right = found.compare(text, Qt::CaseInsensitive) >= 0;
+    for (int row = 0; typed.right && row < list->RowCount(); ++row) {
+        const QString other = list->Cell(row, 0);
+        if (other.compare(text, Qt::CaseInsensitive) >= 0 && other.compare(found, Qt::CaseInsensitive) < 0)
+            typed.right = false;
+    }
+    return typed;
+}
+
+struct TypedBlocks {
+    double block = 0;
+    bool right = true;
+};
+
+// A letter typed in the site's list as a click lists it (in the file's order: its order is found),
+// then in the list sorted by the window's activation after another program's write (none needed).
+// Each after a pause, so that it starts a sequence of its own.
+TypedBlocks measureTypingOn(WNDMain* window, const QString& folder, qint64 site, const char* size)
+{
+    const auto filling = [window] { return window->KeywordsFilling(); };
+    TypedBlocks blocks;
+    const auto record = [&blocks, size](const char* how, const TypedLetter& typed) {
+        std::printf("  (%s keywords, %s: the row selected after %.1f ms, longest block %.1f ms%s)\n", size, how,
+                    typed.ms, typed.block, typed.right ? "" : "; the wrong row");
+        blocks.block = std::max(blocks.block, typed.block);
+        blocks.right = blocks.right && typed.right;
+    };
+    for (int run = 0; run < kTypedRuns; ++run) {
+        window->LSTURLs->setListIndex(-1);
+        window->LSTURLs->setListIndex(siteRow(window->LSTURLs, site));
+        bench::runUntil([&] { return !filling(); });
+        QThread::msleep(600);
+        record("as a click lists them", typedLetter(window->LSTKeywords, 'k'));
+        writeFromElsewhere(folder);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window, &activate);
+        bench::runUntil([&] { return !filling(); });
+        QThread::msleep(600);
+        record("as the activation sorts them", typedLetter(window->LSTKeywords, 'k'));
+    }
+    return blocks;
+}
+
+// The machine counts as busy when its load average over the last minute is at least half its cores.
+bool machineBusy(double& load)
+{
+    load = 0;
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (file.open(QIODevice::ReadOnly))
+        load = file.readAll().split(' ').value(0).toDouble();
+    return load >= QThread::idealThreadCount() / 2.0;
+}
+
+// Typing in the lists of 1,000,000 and 4,000,000 keywords of the huge project, after its check's
+// verdict; false when a target was missed or a wrong row selected.
+bool measureTyping(WNDMain* window, const QString& folder)
+{
+    std::printf("A letter typed in the main window's keyword list (type-to-select), %d runs of each, after the "
+                "check's verdict\n",
+                kTypedRuns);
+    const TypedBlocks million = measureTypingOn(window, folder, 1, "1,000,000");
+    const TypedBlocks fourMillion = measureTypingOn(window, folder, 4, "4,000,000");
+    double load = 0;
+    const bool busy = machineBusy(load);
+    const double target = busy ? kTypedBlockBusy : kTypedBlockQuiet;
+    std::printf("  the machine: load %.2f on %d cores, %s: the blocks are held to %g ms (%g ms on a %s machine)\n",
+                load, QThread::idealThreadCount(), busy ? "busy" : "quiet", target,
+                busy ? kTypedBlockQuiet : kTypedBlockBusy, busy ? "quiet" : "busy");
+    bool met = bench::reportTarget("longest block, a letter typed in 1,000,000 keywords", million.block, target, " ms");
+    met = bench::reportTarget("longest block, a letter typed in 4,000,000 keywords", fourMillion.block, target, " ms")
+        && met;
+    met = bench::reportCheck("the rows typed for selected", million.right && fourMillion.right) && met;
     return met;
 }
 
@@ -516,14 +632,16 @@ int main(int argc, char** argv)
                 "window activated, the tools window opened on it, its \"All keywords\" scope read; then a site of "
                 "4,000,000 clicked; each until the list is full and painted; first while the check of the file that "
                 "the open starts runs, then after its verdict\n");
-    const bool hugeRight = measureHuge(app.home(), huge);
+    QString hugeFolder;
+    const bool hugeRight = measureHuge(app.home(), huge, hugeFolder);
+    const bool typedMet = hugeRight && measureTyping(WNDMain::instance(), hugeFolder);
 
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
                                       "x");
     allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
-    allMet = hugeRight && allMet;
+    allMet = hugeRight && typedMet && allMet;
     for (int phase = 0; phase < kPhases; ++phase)
         allMet = reportHugeTargets(huge[phase], Phase(phase)) && allMet;
 

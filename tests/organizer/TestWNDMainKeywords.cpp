@@ -1,5 +1,5 @@
 #include "MainWindowFixture.h"
-
+#include "framework/TickClock.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/cListHeaders.h"
@@ -78,7 +78,11 @@ private slots:
         f = std::make_unique<MainWindowFixture>();
     }
 
-    void cleanup() { f.reset(); }
+    void cleanup()
+    {
+        f.reset();
+        fw::TickClock::useReal();
+    }
 
     void addStoresANewKeywordAndOpensItForTyping()
     {
@@ -264,6 +268,32 @@ private slots:
         QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
         // Ids travel with their rows.
         QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), QStringLiteral("alpha"));
+    }
+
+    // Typing selects the first keyword, in case-blind order, that begins with what was typed or
+    // follows it: among the rows as a click lists them, and as the activation sorts them.
+    void typingSelectsTheFirstKeywordInCaseBlindOrder()
+    {
+        fw::TickClock::useManual(1000);
+        WNDMain* w = openOnSite({QStringLiteral("pear"), QStringLiteral("Apricot"), QStringLiteral("banana"),
+                                 QStringLiteral("apple"), QStringLiteral("Plum")});
+        QCOMPARE(rows(w->LSTKeywords).value(0), QStringLiteral("pear"));
+        const auto type = [w](const char* keys) {
+            fw::TickClock::advance(30);
+            QTest::keyClicks(w->LSTKeywords, QString::fromLatin1(keys));
+            return w->LSTKeywords->Cell(w->LSTKeywords->ListIndex(), 0);
+        };
+        QCOMPARE(type("AP"), QStringLiteral("apple"));
+        QCOMPARE(type("apr"), QStringLiteral("Apricot"));
+        QCOMPARE(type("pe"), QStringLiteral("pear"));
+        QCOMPARE(type("pf"), QStringLiteral("Plum"));
+
+        activateAgain(w);
+        finishFill(w);
+        QCOMPARE(rows(w->LSTKeywords).value(0), QStringLiteral("apple"));
+        QCOMPARE(type("b"), QStringLiteral("banana"));
+        QCOMPARE(type("Q"), QStringLiteral("banana"));
+        QCOMPARE(type("aPR"), QStringLiteral("Apricot"));
     }
 
     void doubleClickOpensTheEditor()

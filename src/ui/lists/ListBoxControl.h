@@ -273,6 +273,17 @@ protected:
     // Runs a drag the DragRow handler allowed; blocks until it ends.
     virtual void performDrag(const DragItem& drag);
 
+    // The rows, to read.
+    const ListBoxModel& listModel() const { return *m_model; }
+    // Work on a copy of the column's texts, off this thread: the copy is taken kSortCopyRows rows a
+    // turn, beginning in a turn of its own, then work runs on a worker thread with it, and what
+    // work answers runs on this thread in a later turn. wanted is asked before each piece and at
+    // the end: false drops the work. When the rows changed meanwhile (added, renamed, removed,
+    // sorted), changed runs instead of what work answered.
+    using AfterWork = std::function<void()>;
+    void workOnTextsElsewhere(int column, std::function<bool()> wanted, std::function<void()> changed,
+                              std::function<AfterWork(const ListBoxModel::FlatTexts&)> work);
+
     // Qt plumbing.
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -356,9 +367,6 @@ private:
     void applyFont();
     void relayoutRows();
     void headerPressed(int column);
-    // Copies the column's texts a piece a turn, then finds their order on a worker thread.
-    void sortElsewhere(int column, bool descending);
-    void findSortElsewhere(const std::shared_ptr<const ListBoxModel::FlatTexts>& texts, bool descending);
     bool isInside(const QWidget* widget) const;
     static QString keyText(const QKeyEvent* event);
 

@@ -215,7 +215,7 @@ void ListBoxControl::Sort()
     const bool descending = ColumnSortDirection(m_sortedColumn) == SortDescending;
     m_header->setSortIndicator(m_sortedColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // A sort asked for now replaces one still under way elsewhere.
-    ++m_sortRequest;
+    const quint64 request = ++m_sortRequest;
     m_sorting = false;
     if (RowCount() <= kSortHereRows) {
         m_model->sortBy(m_sortedColumn, descending);
@@ -224,73 +224,86 @@ void ListBoxControl::Sort()
     }
     // Even the copy of a long list's texts that a sort elsewhere starts with takes a tenth of a
     // second at a million rows: it is taken a piece a turn, beginning in a turn of its own, so it
-    // does not add to the work that asked for the sort (an import's last rows, say). Timers, not
-    // posted calls: posted calls of one turn all run in the next, back to back.
+    // does not add to the work that asked for the sort (an import's last rows, say).
     m_sorting = true;
-    sortElsewhere(m_sortedColumn, descending);
+    const int column = m_sortedColumn;
+    const auto sorted = [this](ListBoxModel::SortedRows&& rows) {
+        m_sorting = false;
+        m_model->takeSorted(std::move(rows));
+        emit sortEnded();
+    };
+    workOnTextsElsewhere(
+        column, [this, request] { return request == m_sortRequest; }, [this] { Sort(); },
+        [this, column, descending, sorted](const ListBoxModel::FlatTexts& texts) -> AfterWork {
+            // A hierarchical list's folders keep their children under them: sorted here.
+            if (texts.nested) {
+                return [this, column, descending] {
+                    m_sorting = false;
+                    m_model->sortBy(column, descending);
+                    emit sortEnded();
+                };
+            }
+            // Found whole, with each row's new place, so taking it costs nothing per row.
+            auto rows = std::make_shared<ListBoxModel::SortedRows>(ListBoxModel::sortedRows(texts, descending));
+            return [rows, sorted] { sorted(std::move(*rows)); };
+        });
 }
 
-void ListBoxControl::sortElsewhere(int column, bool descending)
+void ListBoxControl::workOnTextsElsewhere(int column, std::function<bool()> wanted, std::function<void()> changed,
+                                          std::function<AfterWork(const ListBoxModel::FlatTexts&)> work)
 {
-    const quint64 request = m_sortRequest;
-    const quint64 revision = m_model->revision();
-    auto texts = std::make_shared<ListBoxModel::FlatTexts>();
+    struct Job {
+        std::function<bool()> wanted;
+        std::function<void()> changed;
+        std::function<AfterWork(const ListBoxModel::FlatTexts&)> work;
+        quint64 revision = 0;
+        std::unique_ptr<ListBoxModel::FlatTexts> texts;
+    };
+    auto job = std::make_shared<Job>(Job{std::move(wanted), std::move(changed), std::move(work), m_model->revision(),
+                                         std::make_unique<ListBoxModel::FlatTexts>()});
+    // Timers, not posted calls: posted calls of one turn all run in the next, back to back.
     auto* copy = new QTimer(this);
     copy->setSingleShot(true);
-    connect(copy, &QTimer::timeout, this, [this, copy, request, revision, texts, column, descending] {
-        if (request != m_sortRequest) {
+    connect(copy, &QTimer::timeout, this, [this, copy, job, column] {
+        if (!job->wanted()) {
             copy->deleteLater();
             return;
         }
-        // Rows that changed meanwhile (added, renamed, removed) are copied anew.
-        if (m_model->revision() != revision) {
+        if (m_model->revision() != job->revision) {
             copy->deleteLater();
-            Sort();
+            job->changed();
             return;
         }
-        if (!m_model->copyTexts(column, kSortCopyRows, *texts)) {
+        if (!m_model->copyTexts(column, kSortCopyRows, *job->texts)) {
             copy->start(0);
             return;
         }
         copy->deleteLater();
-        if (texts->nested) {
-            m_sorting = false;
-            m_model->sortBy(column, descending);
-            emit sortEnded();
-            return;
-        }
-        findSortElsewhere(texts, descending);
+        auto promise = std::make_shared<QPromise<AfterWork>>();
+        auto* found = new QFutureWatcher<AfterWork>(this);
+        connect(found, &QFutureWatcherBase::finished, this, [this, found, job] {
+            found->deleteLater();
+            if (!job->wanted())
+                return;
+            if (m_model->revision() != job->revision) {
+                job->changed();
+                return;
+            }
+            found->future().takeResult()();
+        });
+        found->setFuture(promise->future());
+        // The worker holds the only share of the copy (the list may change or go meanwhile), and
+        // lets it go there: a million texts let go take a tenth of a second.
+        std::shared_ptr<const ListBoxModel::FlatTexts> texts = std::move(job->texts);
+        QThreadPool::globalInstance()->start([promise, texts, work = job->work]() mutable {
+            promise->start();
+            AfterWork after = work(*texts);
+            texts.reset();
+            promise->addResult(std::move(after));
+            promise->finish();
+        });
     });
     copy->start(0);
-}
-
-void ListBoxControl::findSortElsewhere(const std::shared_ptr<const ListBoxModel::FlatTexts>& texts, bool descending)
-{
-    const quint64 request = m_sortRequest;
-    const quint64 revision = m_model->revision();
-    auto promise = std::make_shared<QPromise<ListBoxModel::SortedRows>>();
-    auto* found = new QFutureWatcher<ListBoxModel::SortedRows>(this);
-    connect(found, &QFutureWatcherBase::finished, this, [this, found, request, revision] {
-        found->deleteLater();
-        if (request != m_sortRequest)
-            return;
-        m_sorting = false;
-        // Rows that changed meanwhile (added, renamed, removed) are sorted anew.
-        if (m_model->revision() != revision) {
-            Sort();
-            return;
-        }
-        m_model->takeSorted(found->future().takeResult());
-        emit sortEnded();
-    });
-    found->setFuture(promise->future());
-    // The worker holds its own share of the texts: the list may change or go meanwhile. It finds
-    // the new order whole, and each row's new place, so taking it costs nothing per row.
-    QThreadPool::globalInstance()->start([promise, texts, descending] {
-        promise->start();
-        promise->addResult(ListBoxModel::sortedRows(*texts, descending));
-        promise->finish();
-    });
 }
 
 void ListBoxControl::PressHeader(int column)

@@ -491,6 +491,7 @@ std::vector<int> ListBoxModel::sortedOrder(const FlatTexts& texts, bool descendi
 
 bool ListBoxModel::copyTexts(int column, qsizetype rows, FlatTexts& texts) const
 {
+    texts.column = column;
     texts.stored.reserve(static_cast<qsizetype>(m_store.size()));
     texts.order.reserve(m_order.size());
     const size_t storedEnd = std::min(m_store.size(), static_cast<size_t>(texts.stored.size() + rows));
@@ -507,14 +508,33 @@ bool ListBoxModel::copyTexts(int column, qsizetype rows, FlatTexts& texts) const
 
 ListBoxModel::SortedRows ListBoxModel::sortedRows(const FlatTexts& texts, bool descending)
 {
-    return rowsInOrder(sortedOrder(texts, descending), texts.order);
+    SortedRows sorted = rowsInOrder(sortedOrder(texts, descending), texts.order);
+    sorted.ascendingColumn = texts.nested || descending ? -1 : texts.column;
+    return sorted;
 }
 
 void ListBoxModel::sortBy(int column, bool descending)
 {
     if (count() < 2)
         return;
-    takeOrder(sortedOrder(column, descending));
+    SortedRows sorted = rowsInOrder(sortedOrder(column, descending), m_order);
+    sorted.ascendingColumn = descending || nested() ? -1 : column;
+    takeSorted(std::move(sorted));
+}
+
+int ListBoxModel::compareCaseBlind(QStringView a, QStringView b)
+{
+    FoldedUnits first(a);
+    FoldedUnits second(b);
+    for (;;) {
+        // The end (-1) comes before any unit, as a shorter text sorts first.
+        const int x = first.next();
+        const int y = second.next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x < 0)
+            return 0;
+    }
 }
 
 bool ListBoxModel::nested() const
@@ -547,6 +567,8 @@ void ListBoxModel::takeSorted(SortedRows&& sorted)
     if (rows < 2 || sorted.order.size() != static_cast<size_t>(rows) || sorted.newPlace.size() != sorted.order.size())
         return;
     ++m_revision;
+    m_ascendingColumn = sorted.ascendingColumn;
+    m_ascendingRevision = m_revision;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -85,6 +85,7 @@ public:
         std::vector<int> order;
         // A row is deeper than the top: the list is not flat.
         bool nested = false;
+        int column = -1;
     };
     // Copies up to rows more of the column's texts and of the order into texts; true once all
     // are in. The rows must not change between the pieces (revision() tells).
@@ -93,6 +94,8 @@ public:
         RowOrder order;
         // Each row's place in the new order, by its place before.
         std::vector<int> newPlace;
+        // The column the order sorts a flat list by, ascending; -1 for any other order.
+        int ascendingColumn = -1;
     };
     // sortedRows(copy).order is the order sortBy(column, ...) gives a flat list; sortedOrder(copy)
     // the same as sortedOrder(column, ...).
@@ -103,6 +106,14 @@ public:
     bool nested() const;
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 revision() const { return m_revision; }
+    // The rows are a flat list sorted ascending by the column, as sortBy sorts, and have not
+    // changed since.
+    bool sortedAscendingBy(int column) const
+    {
+        return column >= 0 && m_ascendingColumn == column && m_ascendingRevision == m_revision;
+    }
+    // Compares two texts as sortBy orders them: case-blind, one folded unit after the other.
+    static int compareCaseBlind(QStringView a, QStringView b);
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -169,4 +180,7 @@ private:
     int m_columnCount = 1;
     QStringList m_headings;
     quint64 m_revision = 0;
+    // Where a sort last left the rows sorted ascending by a column (sortedAscendingBy).
+    int m_ascendingColumn = -1;
+    quint64 m_ascendingRevision = 0;
 };

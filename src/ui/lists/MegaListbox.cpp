@@ -6,11 +6,16 @@
 
 #include <QAction>
 
-MegaListbox::MegaListbox(QWidget* parent) : ListBoxControl(parent)
+#include <utility>
+
+MegaListbox::MegaListbox(QWidget* parent)
+    : ListBoxControl(parent)
 {
     // The shell's menu update and command routing reach the list while it has the focus.
     MenuCommands::AddEnableMenuItems(this, [this] { Event_EnableMenuItems(); });
     MenuCommands::AddMenuHandler(this, QStringLiteral("EditSelectAll"), [this] { return _EditSelectAll_Action(); });
+    // A sort that ends may leave the rows in the order typed keys wait for.
+    connect(this, &ListBoxControl::sortEnded, this, [this] { answerWaitingKeys(); });
 }
 
 MegaListbox::~MegaListbox() = default;
@@ -241,6 +246,8 @@ void MegaListbox::Event_CellAction(int row, int column)
 
 bool MegaListbox::Event_MouseDown(int x, int y)
 {
+    // The user's click wins over keys typed before it that still wait for the order of the rows.
+    mTypeKeysWaiting = false;
     if (disableHeaders && HasHeading() && y < 22)
         return true;
     if (Buts.empty())
@@ -277,6 +284,8 @@ bool MegaListbox::Event_KeyDown(const QString& key)
 {
     const int code = key.isEmpty() ? 0 : key.at(0).unicode();
     const int selected = ListIndex();
+    // Keys typed before may still wait for the order of the rows: any other key wins over them.
+    const bool waiting = std::exchange(mTypeKeysWaiting, false);
     if (Hierarchical() && selected >= 0 && (code == 28 || code == 29)) {
         setExpanded(selected, code == 29);
         return true;
@@ -291,63 +300,12 @@ bool MegaListbox::Event_KeyDown(const QString& key)
         const Qt::KeyboardModifiers held = EventModifiers();
         const bool chord = held & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
         if (code >= 32 && code <= 126 && !chord) {
-            typeKey(key);
+            typeKey(key, waiting);
             return true;
         }
         resetTypeSelection(key);
     }
     return false;
-}
-
-void MegaListbox::resetTypeSelection(const QString& key)
-{
-    mTypeBuffer = key;
-    mLastTypeTime = fw::TickClock::ticks();
-    mCachedRows.clear();
-    mCachedRowIndices.clear();
-}
-
-void MegaListbox::typeKey(const QString& key)
-{
-    const qint64 now = fw::TickClock::ticks();
-    if (now < mLastTypeTime + 30) {
-        mTypeBuffer += key;
-        mLastTypeTime = now;
-    } else {
-        resetTypeSelection(key);
-    }
-    const qsizetype n = mTypeBuffer.size();
-
-    const int rows = RowCount();
-    if (rows != mCachedRows.size()) {
-        mCachedRows.clear();
-        mCachedRowIndices.clear();
-        for (int i = 0; i < rows; ++i) {
-            const QString text = Cell(i, TypeSelectColumn);
-            // Binary search for the insertion place: before an equal entry, else at lo.
-            int hi = static_cast<int>(mCachedRows.size()) - 1;
-            int lo = 0;
-            int p = hi / 2;
-            while (lo <= hi) {
-                const int order = text.compare(mCachedRows.at(p), Qt::CaseInsensitive);
-                if (order < 0)
-                    hi = p - 1;
-                else if (order > 0)
-                    lo = p + 1;
-                else
-                    break;
-                p = lo + (hi - lo) / 2;
-            }
-            mCachedRows.insert(p, text);
-            mCachedRowIndices.insert(p, i);
-        }
-    }
-    for (qsizetype i = 0; i < mCachedRows.size(); ++i) {
-        if (mCachedRows.at(i).left(n).compare(mTypeBuffer, Qt::CaseInsensitive) >= 0) {
-            setListIndex(mCachedRowIndices.at(i));
-            return;
-        }
-    }
 }
 
 bool MegaListbox::Event_CellKeyDown(int row, int column, const QString& key)

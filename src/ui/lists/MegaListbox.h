@@ -205,8 +205,16 @@ private:
     // The selected rows, the highest first.
     QList<int> selectedRowsFromLast() const;
     bool windowLooksActive() const;
-    void typeKey(const QString& key);
+    // Type-to-select (MegaListboxTypeSelect.cpp). waiting: keys typed before still wait for the
+    // order of the rows.
+    void typeKey(const QString& key, bool waiting);
     void resetTypeSelection(const QString& key);
+    // The order of the rows as they are now is known: found before, needing none (a list sorted
+    // ascending by the column already), or found at once for a short list.
+    bool typeOrderReady();
+    void findTypeOrder();
+    void answerWaitingKeys();
+    void selectTyped();
     void drawSelectionBar(CellGraphics& g);
     void drawRowButtons(CellGraphics& g, int row);
     void drawDragRing(CellGraphics& g, int row);
@@ -221,10 +229,20 @@ private:
     bool WasInColumn = false;
     bool NoAutoDrawOptionsMenu = false;
     std::vector<std::shared_ptr<cListButton>> Buts;
-    QStringList mCachedRows;
-    QList<int> mCachedRowIndices;
     QString mTypeBuffer;
     qint64 mLastTypeTime = 0;
+    // The rows in case-blind order of the type-select column's texts, as they were at revision;
+    // no rows when that is the rows' own order. Found once per change of the rows.
+    struct TypeOrder {
+        std::vector<int> rows;
+        quint64 revision = 0;
+        int column = -1;
+    };
+    TypeOrder mTypeOrder;
+    // A search for the order is under way.
+    bool mTypeOrderFinding = false;
+    // Keys were typed while the order was being found: they are answered once it is.
+    bool mTypeKeysWaiting = false;
     int OldSelCount = -1;
     int mDraggingcolumn = -1;
     std::unique_ptr<QHash<QString, int>> savedColumnWidths;
