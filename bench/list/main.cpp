@@ -20,6 +20,10 @@
 // open starts copies and checks it (as a user meets the lists, each read slower), and again after
 // the check's verdict.
 //
+// Last, after the verdict, a letter typed in the lists of 1,000,000 and 4,000,000 keywords, as a
+// click lists them (in the file's order: the list finds their order first) and as the activation
+// sorts them: the longest block and the time until the row is selected.
+//
 // The memory is measured in a project opened without that check, whose copy of the file would
 // otherwise count as the list's; the sizes' times after the check's verdict.
 //
@@ -28,7 +32,8 @@
 // the longest block of the click, the activation, the tools window and the "All keywords" scope
 // at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
 // that at 1,000,000 (a step's block does not grow with the list); both while the check runs and
-// after its verdict.
+// after its verdict; the longest block of a letter typed at most 100 ms on a quiet machine, 250 ms
+// on a busy one.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
