@@ -566,9 +566,14 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
     if (keywordId <= 0)
         return false;
     Operation operation(*this);
-    return operation.finish(execute(kDeleteRelatedOfKeyword, {keywordId})
-                            && execute(QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId})
-                            && execute(kDeleteChecksOfKeyword, {keywordId}));
+    return operation.finish(removeKeywordRows(keywordId));
+}
+
+bool DBKeyword::removeKeywordRows(qint64 keywordId)
+{
+    return execute(kDeleteRelatedOfKeyword, {keywordId})
+        && execute(QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId})
+        && execute(kDeleteChecksOfKeyword, {keywordId});
 }
 
 void DBKeyword::CheckKeyword(qint64 keywordId, bool value)

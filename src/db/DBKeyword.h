@@ -73,9 +73,21 @@ public:
     // as an import shows it), inside one operation, and answers Gone, with nothing written,
     // where it hasn't.
     enum class RowWrite { Written, Gone, Failed };
-    // Renames as EditKeyword does.
-    RowWrite RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword);
+    // Renames as EditKeyword does, or (dropRelated) as RenameKeyword does.
+    RowWrite RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword,
+                                 bool dropRelated = false);
+    // Removes as RemoveKeyword does.
+    RowWrite RemoveListedKeyword(qint64 keywordId, const QString& shown);
     RowWrite RemoveListedKeywordFromOrganizer(qint64 keywordId, const QString& shown);
+    // Sets or clears the export flag as CheckKeyword does, where the keyword still shows so; a row
+    // whose keyword is gone changes nothing.
+    void CheckListedKeyword(qint64 keywordId, const QString& shown, bool value);
+    // What a window says, with the row's text, when a row's keyword is gone (Gone above), and
+    // with their number when several rows' keywords are.
+    static QString kKeywordGone();
+    static QString kKeywordsGone();
+    // Of these, the text for the rows' keywords gone (their texts); empty when none is.
+    static QString keywordsGoneText(const QStringList& keywords);
     // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
     // A failed insert ends the list: the keywords stored before it stay (see below).
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
@@ -197,6 +209,12 @@ private:
     enum class AddResult { Added, Exists, Failed };
     AddResult addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId, bool exportFlag,
                             int keywordType);
+    // Whether the keyword of that id still shows as the row does (Written: go on), with its
+    // stored text; inside the caller's operation.
+    RowWrite listedKeyword(qint64 keywordId, const QString& shown, QString& text);
+    // The keyword's rows: its related keywords, itself and its lookup marks; inside the caller's
+    // operation.
+    bool removeKeywordRows(qint64 keywordId);
     bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
     bool execute(const QString& sql, const SqlParams& params);
     // The keyword's new text, inside the caller's operation; its lookup marks go unless keepMarks

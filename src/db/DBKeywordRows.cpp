@@ -4,6 +4,8 @@
 
 #include "db/DBKeyword.h"
 #include "db/DBKeywordSql.h"
+#include "framework/Localization.h"
+#include "common/MGlobals.h"
 
 using namespace DBKeywordSql;
 
@@ -67,36 +69,83 @@ bool rowShows(const QString& shown, const QString& stored)
 
 } // namespace
 
-DBKeyword::RowWrite DBKeyword::RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword)
+QString DBKeyword::kKeywordGone()
 {
-    Operation operation(*this);
+    return fw::Localization::lookup(QStringLiteral("DBKeyword.kKeywordGone"),
+                                    QStringLiteral("The keyword \"%1\" is no longer in the project file.\r\rAnother "
+                                                   "program deleted or renamed it, so nothing was changed. Its row is "
+                                                   "taken out of the list."));
+}
+
+QString DBKeyword::kKeywordsGone()
+{
+    return fw::Localization::lookup(QStringLiteral("DBKeyword.kKeywordsGone"),
+                                    QStringLiteral("%1 keywords are no longer in the project file.\r\rAnother program "
+                                                   "deleted or renamed them, so nothing was changed for them. Their "
+                                                   "rows are taken out of the list."));
+}
+
+QString DBKeyword::keywordsGoneText(const QStringList& keywords)
+{
+    if (keywords.isEmpty())
+        return QString();
+    return keywords.size() == 1 ? kKeywordGone().arg(keywords.first()) : kKeywordsGone().arg(keywords.size());
+}
+
+DBKeyword::RowWrite DBKeyword::listedKeyword(qint64 keywordId, const QString& shown, QString& text)
+{
     const Lookup stored = LookUp(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
     if (!stored.answered()) {
         tellUnanswered(stored);
-        operation.finish(false);
         return RowWrite::Failed;
     }
-    const QString text = stored.value.toString();
-    if (!stored.found() || !rowShows(shown, text)) {
-        operation.finish(false);
-        return RowWrite::Gone;
-    }
-    return operation.finish(renameKeyword(keywordId, keyword, sameLetters(keyword, text))) ? RowWrite::Written
-                                                                                           : RowWrite::Failed;
+    text = stored.value.toString();
+    return stored.found() && rowShows(shown, text) ? RowWrite::Written : RowWrite::Gone;
+}
+
+DBKeyword::RowWrite DBKeyword::RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword,
+                                                   bool dropRelated)
+{
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = listedKeyword(keywordId, shown, text); found != RowWrite::Written)
+        return found;
+    const bool caseOnly = sameLetters(keyword, text);
+    // Related keywords answer for the text: where they go, they go with any change but one of
+    // letter case.
+    const bool related = !dropRelated || caseOnly || execute(kDeleteRelatedOfKeyword, {keywordId});
+    return operation.finish(related && renameKeyword(keywordId, keyword, caseOnly)) ? RowWrite::Written
+                                                                                     : RowWrite::Failed;
+}
+
+DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(qint64 keywordId, const QString& shown)
+{
+    if (keywordId <= 0)
+        return RowWrite::Failed;
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = listedKeyword(keywordId, shown, text); found != RowWrite::Written)
+        return found;
+    return operation.finish(removeKeywordRows(keywordId)) ? RowWrite::Written : RowWrite::Failed;
 }
 
 DBKeyword::RowWrite DBKeyword::RemoveListedKeywordFromOrganizer(qint64 keywordId, const QString& shown)
 {
     Operation operation(*this);
+    // One statement that writes only where the row's keyword still is.
     if (!execute(QStringLiteral("UPDATE suggested SET export=0 WHERE id=? AND (keyword=? OR keyword=?)"),
-                 {keywordId, shown, shown.trimmed()})) {
-        operation.finish(false);
+                 {keywordId, shown, shown.trimmed()}))
         return RowWrite::Failed;
-    }
-    if (LinksDb->changes() == 0) {
-        operation.finish(false);
+    if (LinksDb->changes() == 0)
         return RowWrite::Gone;
-    }
     return operation.finish(true) ? RowWrite::Written : RowWrite::Failed;
 }
 
+
+void DBKeyword::CheckListedKeyword(qint64 keywordId, const QString& shown, bool value)
+{
+    WhenFree([this, keywordId, shown, value] {
+        executeAndCommit(QStringLiteral("UPDATE suggested SET export = ? WHERE id=? AND (keyword=? OR keyword=?)"),
+                         {MGlobals::BoolToInt(value), keywordId, shown, shown.trimmed()});
+    });
+}

@@ -79,14 +79,7 @@ void WNDMain::tellKeywordsGone(const QStringList& keywords)
 {
     if (keywords.isEmpty())
         return;
-    const QString text = keywords.size() == 1
-        ? tr("The keyword \"%1\" is no longer in the project file.\r\rAnother program deleted or renamed it, so "
-             "nothing was changed. Its row is taken out of the list.")
-              .arg(keywords.first())
-        : tr("%1 keywords are no longer in the project file.\r\rAnother program deleted or renamed them, so nothing "
-             "was changed for them. Their rows are taken out of the list.")
-              .arg(keywords.size());
-    fw::MessageBox::showPlain(text, this);
+    fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(keywords), this);
 }
 
 void WNDMain::dropRowsCarrying(const QList<qint64>& ids)

@@ -186,22 +186,34 @@ void WNDResearch::DeleteSelectedKeyword()
     if (LSTSuggested->SelCount() == 0)
         return;
     QList<int> deleted;
+    // A row names its keyword by id and by its text: one another program deleted or renamed is
+    // not touched (another keyword may have its id), and its row goes as asked, said once.
+    QStringList gone;
+    const auto tellGone = [this, &gone] {
+        if (!gone.isEmpty())
+            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(gone), this);
+    };
     for (int row = 0; row < LSTSuggested->RowCount(); ++row) {
         if (!LSTSuggested->Selected(row))
             continue;
-        if (!MyDB().RemoveKeyword(LSTSuggested->GetId(row))) {
+        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0));
+        if (result == DBKeyword::RowWrite::Failed) {
             // The keywords deleted before the failure leave the list too, so it shows what the
             // database holds.
             for (qsizetype i = deleted.size() - 1; i >= 0; --i)
                 LSTSuggested->RemoveRow(deleted.at(i));
+            tellGone();
             return;
         }
+        if (result == DBKeyword::RowWrite::Gone)
+            gone.append(LSTSuggested->Cell(row, 0));
         deleted.append(row);
     }
     if (LSTSuggested->SelCount() == 1)
         LSTSuggested->RemoveSingleRow(LSTSuggested->ListIndex());
     else
         LSTSuggested->RemoveSelectedRows();
+    tellGone();
 }
 
 void WNDResearch::TransferKeywordsForResearch(const QString& text)

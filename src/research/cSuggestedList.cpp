@@ -3,6 +3,7 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "framework/MessageBox.h"
 #include "ui/lists/StoreEditedCell.h"
 
 #include <QLineEdit>
@@ -117,17 +118,30 @@ void cSuggestedList::CellAction(int row, int)
     const qint64 id = GetId(row);
     if (id <= 0)
         return;
-    MyDB().CheckKeyword(id, CellCheck(row, 0));
+    // A row names its keyword by id and by its text: a keyword that got the id of one another
+    // program deleted is not ticked from the stale row. (After an edit the text is the new one,
+    // and the tick, unchanged, writes nothing.)
+    MyDB().CheckListedKeyword(id, Cell(row, 0), CellCheck(row, 0));
     // A keyword is one line, however it was typed or pasted.
     const QString typed = Cell(row, 0);
     if (const QString line = StringFunctions::oneLine(typed); line != typed)
         setCell(row, 0, line);
     // Compared as written, so a change of letter case alone is a rename too. The rename drops the
     // keyword's related keywords and lookup marks with it, all or nothing, unless only the letter
-    // case changed.
+    // case changed; it reaches the keyword only while it still shows as the row did.
+    const QString shown = textBeforeEdit();
     storeEditedCell(
         this, row, [](qint64 keywordId) { return MyDB().GetKeywordForId(keywordId); },
-        [](qint64 keywordId, const QString& keyword) { return MyDB().RenameKeyword(keywordId, keyword); }, true);
+        [this, row, shown](qint64 keywordId, const QString& keyword) {
+            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(keywordId, shown, keyword, true);
+            if (result == DBKeyword::RowWrite::Gone) {
+                RemoveRow(row);
+                fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), window());
+                return true;
+            }
+            return result == DBKeyword::RowWrite::Written;
+        },
+        true);
 }
 
 bool cSuggestedList::KeyDown(const QString& key)

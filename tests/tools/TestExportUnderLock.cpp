@@ -1,6 +1,7 @@
 // Another program holding the rank checker's file while the user exports to it: the export waits
 // behind a progress that names that file (not the project file) and counts its last second as
-// one; once the file is free it reads the site's keywords there, so none is stored twice.
+// one; once the file is free it reads the site's keywords there, so none is stored twice. And a
+// text file asked for while the project file is held says only what happened.
 
 #include "ExportFixture.h"
 #include "VelmoraFixture.h"
@@ -10,10 +11,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using fw::test::TestDoubles;
@@ -98,6 +101,29 @@ private slots:
         QCOMPARE(messages(),
                  QStringList{cDB::kNotKeptOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});
         QCOMPARE(VelmoraFixture::keywordsOf(target), QStringList{"k1"});
+    }
+
+    // A text file asked for while another program holds the project file: nothing is written,
+    // and the message promises nothing the program won't do (no reading "later").
+    void aTextFileWhileTheProjectFileIsHeldWritesNothingAndPromisesNothing()
+    {
+        Project project;
+        project.selectSite(project.site);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        const QPointer<WNDExport> window = openExport();
+        testlib::OtherProgram other(project.main.databaseFile(), "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
+        TestDoubles::setNextFilePath(path);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        other.letGo();
+
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(messages(), QStringList{QStringLiteral("Could not write the keywords to \"out.txt\".\r\r")
+                                         + cDB::kNotReadFileInUse().arg(
+                                             QDir::toNativeSeparators(project.main.databaseFile()))});
+        QVERIFY(window && !window->IsClosed());
+        window->close();
     }
 };
 
