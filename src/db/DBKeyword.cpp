@@ -79,9 +79,20 @@ bool DBKeyword::executeAndCommit(const QString& sql, const SqlParams& params)
     return execute(sql, params) && CommitDB();
 }
 
-qint64 DBKeyword::firstInt64(const QString& sql, const SqlParams& params)
+namespace {
+
+QVariant answered(const cDB::Lookup& lookup, cDB::ReadAnswer* answer)
 {
-    return LookUp(sql, params).value.toLongLong();
+    if (answer)
+        *answer = lookup.answer;
+    return lookup.value;
+}
+
+} // namespace
+
+qint64 DBKeyword::firstInt64(const QString& sql, const SqlParams& params, ReadAnswer* answer)
+{
+    return answered(LookUp(sql, params), answer).toLongLong();
 }
 
 qint64 DBKeyword::firstInt64OrFailed(const QString& sql, const SqlParams& params)
@@ -90,14 +101,16 @@ qint64 DBKeyword::firstInt64OrFailed(const QString& sql, const SqlParams& params
     return rows && !rows->atEnd() && ReadAllRows(*rows) ? rows->int64(1) : -1;
 }
 
-QString DBKeyword::firstText(const QString& sql, const SqlParams& params)
+QString DBKeyword::firstText(const QString& sql, const SqlParams& params, ReadAnswer* answer)
 {
-    return LookUp(sql, params).value.toString();
+    return answered(LookUp(sql, params), answer).toString();
 }
 
-bool DBKeyword::hasRows(const QString& sql, const SqlParams& params)
+bool DBKeyword::hasRows(const QString& sql, const SqlParams& params, ReadAnswer* answer)
 {
-    return LookUp(sql, params).found();
+    const Lookup lookup = LookUp(sql, params);
+    answered(lookup, answer);
+    return lookup.found();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,9 +289,9 @@ qint64 DBKeyword::AddURL(const QString& url)
     return LastRowID();
 }
 
-qint64 DBKeyword::HasUrl(const QString& url)
+qint64 DBKeyword::HasUrl(const QString& url, ReadAnswer* answer)
 {
-    const qint64 id = firstInt64(QStringLiteral("SELECT id FROM urls WHERE url=?"), {url});
+    const qint64 id = firstInt64(QStringLiteral("SELECT id FROM urls WHERE url=?"), {url}, answer);
     return id >= 1 ? id : -1;
 }
 
@@ -287,9 +300,9 @@ bool DBKeyword::EditURL(qint64 urlId, const QString& url)
     return executeAndCommit(QStringLiteral("UPDATE urls SET url=? WHERE id=?"), {url, urlId});
 }
 
-QString DBKeyword::GetURLForId(qint64 urlId)
+QString DBKeyword::GetURLForId(qint64 urlId, ReadAnswer* answer)
 {
-    return firstText(QStringLiteral("SELECT url FROM urls WHERE id=?"), {urlId});
+    return firstText(QStringLiteral("SELECT url FROM urls WHERE id=?"), {urlId}, answer);
 }
 
 bool DBKeyword::removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite)
@@ -318,14 +331,15 @@ bool DBKeyword::RemoveKeywordsForURL(qint64 urlId)
     return operation.finish(execute(kDeleteKeywordsOfSite, {urlId}) && execute(kDeleteChecksOfSite, {urlId}));
 }
 
-qint64 DBKeyword::GetAllKeywordCountForURL(qint64 urlId)
+qint64 DBKeyword::GetAllKeywordCountForURL(qint64 urlId, ReadAnswer* answer)
 {
-    return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE urlid=?"), {urlId});
+    return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE urlid=?"), {urlId}, answer);
 }
 
-qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId)
+qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId, ReadAnswer* answer)
 {
-    return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=?"), {urlId});
+    return firstInt64(QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=?"), {urlId},
+                      answer);
 }
 
 qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upToId)
@@ -493,17 +507,22 @@ void DBKeyword::GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
 
 bool DBKeyword::HasKeywordForURLid(const QString& keyword, qint64 urlId)
 {
-    return firstInt64(kSelectKeywordOfSite, {keyword, urlId}) >= 1;
+    return HasKeywordForURLid(keyword, urlId, nullptr);
 }
 
-qint64 DBKeyword::GetKeywordId(const QString& keyword)
+bool DBKeyword::HasKeywordForURLid(const QString& keyword, qint64 urlId, ReadAnswer* answer)
 {
-    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=?"), {keyword});
+    return firstInt64(kSelectKeywordOfSite, {keyword, urlId}, answer) >= 1;
 }
 
-QString DBKeyword::GetKeywordForId(qint64 keywordId)
+qint64 DBKeyword::GetKeywordId(const QString& keyword, ReadAnswer* answer)
 {
-    return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
+    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=?"), {keyword}, answer);
+}
+
+QString DBKeyword::GetKeywordForId(qint64 keywordId, ReadAnswer* answer)
+{
+    return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId}, answer);
 }
 
 bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks)
@@ -581,9 +600,9 @@ void DBKeyword::CheckKeyword(qint64 keywordId, bool value)
     WhenFree([this, keywordId, value] { executeAndCommit(kSetExport, {MGlobals::BoolToInt(value), keywordId}); });
 }
 
-bool DBKeyword::IsChecked(qint64 keywordId)
+bool DBKeyword::IsChecked(qint64 keywordId, ReadAnswer* answer)
 {
-    const qint64 flag = firstInt64(QStringLiteral("SELECT export FROM suggested WHERE id=?"), {keywordId});
+    const qint64 flag = firstInt64(QStringLiteral("SELECT export FROM suggested WHERE id=?"), {keywordId}, answer);
     return flag >= INT_MIN && flag <= INT_MAX && MGlobals::IntToBool(static_cast<int>(flag));
 }
 
@@ -745,12 +764,16 @@ int DBKeyword::GetRelatedKeywordsForKeyword(const QString& keyword, QStringList&
     return GetRelatedKeywordsForKeyword(rows->int64(1), keywords, ids);
 }
 
-qint64 DBKeyword::GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword)
+qint64 DBKeyword::GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword, ReadAnswer* answer)
 {
-    if (parentId <= 0)
+    if (parentId <= 0) {
+        // None can have it: the file's answer without a read.
+        if (answer)
+            *answer = ReadAnswer::None;
         return 0;
+    }
     return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND parentKeywordid=?"),
-                      {keyword, parentId});
+                      {keyword, parentId}, answer);
 }
 
 bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
@@ -765,14 +788,14 @@ void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
     WhenFree([this, urlId, keywordId] { executeAndCommit(kInsertCheck, {urlId, keywordId}); });
 }
 
-bool DBKeyword::HasURLBeenChecked(qint64 urlId)
+bool DBKeyword::HasURLBeenChecked(qint64 urlId, ReadAnswer* answer)
 {
-    return hasRows(QStringLiteral("SELECT urlid FROM checked Where urlid=?"), {urlId});
+    return hasRows(QStringLiteral("SELECT urlid FROM checked Where urlid=?"), {urlId}, answer);
 }
 
-bool DBKeyword::HasKeywordBeenChecked(qint64 keywordId)
+bool DBKeyword::HasKeywordBeenChecked(qint64 keywordId, ReadAnswer* answer)
 {
-    return hasRows(QStringLiteral("SELECT urlid FROM checked Where keywordid=?"), {keywordId});
+    return hasRows(QStringLiteral("SELECT urlid FROM checked Where keywordid=?"), {keywordId}, answer);
 }
 
 void DBKeyword::RemoveCheckForKeywordId(qint64 keywordId)

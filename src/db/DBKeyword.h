@@ -7,7 +7,9 @@
 // an organizer keyword; 0 and NULL mean not.
 //
 // Every write commits on its own unless said otherwise; an operation of several statements
-// either keeps all of its changes or none. Reads that fail give their empty result silently.
+// either keeps all of its changes or none. Reads that fail give their empty result silently; each
+// look-up takes an answer too, which tells the file's "none" from a read that could not answer
+// now (another program's lock), so that a caller never takes the one for the other.
 
 #include "db/VelmoraDB.h"
 
@@ -34,16 +36,16 @@ public:
     // The new site id, or 0.
     qint64 AddURL(const QString& url) override;
     // The site id, or -1.
-    qint64 HasUrl(const QString& url);
+    qint64 HasUrl(const QString& url, ReadAnswer* answer = nullptr);
     bool EditURL(qint64 urlId, const QString& url);
-    QString GetURLForId(qint64 urlId);
+    QString GetURLForId(qint64 urlId, ReadAnswer* answer = nullptr);
     // Removes the site with its keywords and lookup marks.
     bool RemoveURL(qint64 urlId);
     bool DeleteURL(qint64 urlId);
     // Removes every keyword and lookup mark of the site; the site stays.
     bool RemoveKeywordsForURL(qint64 urlId);
-    qint64 GetAllKeywordCountForURL(qint64 urlId);
-    qint64 GetKeywordCountForURL(qint64 urlId);
+    qint64 GetAllKeywordCountForURL(qint64 urlId, ReadAnswer* answer = nullptr);
+    qint64 GetKeywordCountForURL(qint64 urlId, ReadAnswer* answer = nullptr);
     // The same for the keywords whose ids lie above afterId and up to upToId: a long site counted
     // a range of ids at a time. -1 when the read failed.
     qint64 GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upToId);
@@ -113,8 +115,9 @@ public:
     // for the sites and the organizer keywords: a list stops where the damage is.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);
     bool HasKeywordForURLid(const QString& keyword, qint64 urlId) override;
-    qint64 GetKeywordId(const QString& keyword);
-    QString GetKeywordForId(qint64 keywordId);
+    bool HasKeywordForURLid(const QString& keyword, qint64 urlId, ReadAnswer* answer);
+    qint64 GetKeywordId(const QString& keyword, ReadAnswer* answer = nullptr);
+    QString GetKeywordForId(qint64 keywordId, ReadAnswer* answer = nullptr);
     // Renames the keyword; it counts as not looked up afterwards, unless only its letter case
     // changed.
     bool EditKeyword(qint64 keywordId, const QString& keyword);
@@ -134,7 +137,7 @@ public:
     bool RemoveKeyword(qint64 keywordId);
     // Sets (true) or clears (false) the export flag.
     void CheckKeyword(qint64 keywordId, bool value);
-    bool IsChecked(qint64 keywordId);
+    bool IsChecked(qint64 keywordId, ReadAnswer* answer = nullptr);
     // The site's organizer keywords; condition, when given, is SQL that the caller wrote (values in
     // it quoted with StringUtils::SQLify) and is added as " AND (condition)".
     void GetSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords, QList<qint64>& ids,
@@ -179,13 +182,13 @@ public:
     int GetRelatedKeywordsForKeyword(qint64 parentId, QStringList& keywords, QList<qint64>& ids);
     int GetRelatedKeywordsForKeyword(const QString& keyword, QStringList& keywords);
     // The first related keyword of parentId with that text, or 0.
-    qint64 GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword);
+    qint64 GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword, ReadAnswer* answer = nullptr);
     bool RemoveRelatedKeywordsForId(qint64 parentId);
     // keywordId 0 marks the site's page as analysed. While a unit of work waits for the event
     // loop, it waits until the unit has ended.
     void AddCheckedKeyword(qint64 urlId, qint64 keywordId);
-    bool HasURLBeenChecked(qint64 urlId);
-    bool HasKeywordBeenChecked(qint64 keywordId);
+    bool HasURLBeenChecked(qint64 urlId, ReadAnswer* answer = nullptr);
+    bool HasKeywordBeenChecked(qint64 keywordId, ReadAnswer* answer = nullptr);
     // Left to the next commit.
     void RemoveCheckForKeywordId(qint64 keywordId);
     void RemoveCheckedForURLid(qint64 urlId);
@@ -226,11 +229,13 @@ private:
     // The same, but only every so many keywords after the first.
     bool reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done);
     bool executeAndCommit(const QString& sql, const SqlParams& params);
-    qint64 firstInt64(const QString& sql, const SqlParams& params);
+    // The first field of the first row (0, empty, false when none); answer, when given, hears
+    // whether the file answered (rows, none) or not (not now, failed).
+    qint64 firstInt64(const QString& sql, const SqlParams& params, ReadAnswer* answer = nullptr);
     // The first column of the first row, read to its end; -1 when the read failed.
     qint64 firstInt64OrFailed(const QString& sql, const SqlParams& params);
-    QString firstText(const QString& sql, const SqlParams& params);
-    bool hasRows(const QString& sql, const SqlParams& params);
+    QString firstText(const QString& sql, const SqlParams& params, ReadAnswer* answer = nullptr);
+    bool hasRows(const QString& sql, const SqlParams& params, ReadAnswer* answer = nullptr);
     // True when the file has every table, column and index the operations expect.
     bool schemaComplete();
     // Makes the tables and the column the file lacks, each statement checked; false at the first

@@ -65,9 +65,9 @@ void VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
 
 bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)
 {
-    std::unique_ptr<RecordSet> rows =
-        SQLSelect(QStringLiteral("SELECT Count(id) FROM keywords WHERE keyword=? AND urlid=?"), {keyword, urlId});
-    return rows && !rows->atEnd() && rows->int64(1) > 0;
+    return LookUp(QStringLiteral("SELECT Count(id) FROM keywords WHERE keyword=? AND urlid=?"), {keyword, urlId})
+               .value.toLongLong()
+        > 0;
 }
 
 bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
