@@ -70,6 +70,7 @@ private:
 WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
     : m_window(parent ? parent->window() : nullptr)
     , m_activeAtStart(QApplication::activeWindow())
+    , m_messages(std::make_unique<cDB::MessagesAfterWork>())
     , m_total(std::max<qint64>(total, 0))
 {
     m_sinceStart.start();
@@ -110,6 +111,7 @@ void WorkProgress::finish()
     if (active && heldByWindow(m_activeAtStart))
         fw::activateWhenNoneActive(m_window);
     m_hold.reset();
+    m_messages->release();
 }
 
 bool WorkProgress::heldByWindow(const QWidget* active) const

@@ -20,7 +20,7 @@
 //
 // The work reports how far it got through advance(); the answer tells it whether to go on.
 
-#include "db/SQLiteDatabase.h"
+#include "db/cDB.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -32,7 +32,6 @@
 class QProgressDialog;
 class QWidget;
 class CloseHold;
-class cDB;
 
 class WorkProgress {
 public:
@@ -66,7 +65,8 @@ public:
     // cancelled meanwhile.
     bool waitForOtherWork(const cDB& db);
     // The work is over: the dialog goes, the user's input reaches the windows again, and the
-    // closes held back reach their windows. The work's own messages come after this.
+    // closes held back reach their windows. The work's own messages come after this: what the
+    // database said meanwhile of work not kept (cDB::MessagesAfterWork) is said now.
     void finish();
 
     // Calls visit for each of count items in turn, in one go for up to kStepItems items; a longer
@@ -115,6 +115,7 @@ private:
     QPointer<QWidget> m_activeAtStart;
     QPointer<QProgressDialog> m_dialog;
     std::unique_ptr<CloseHold> m_hold;
+    std::unique_ptr<cDB::MessagesAfterWork> m_messages;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceYield;
     qint64 m_total = 0;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kLineEnds = QStringLiteral("\r\r");
@@ -157,7 +159,7 @@ void cDB::CloseDB()
         // The last chance for what is pending: say that it is lost rather than close in silence.
         LastErrorCode = LinksDb->errorCode();
         if (SQLiteDatabase::isLockCode(LastErrorCode))
-            say(lockRefusal());
+            tellNotKept(lockRefusal());
         else if (LastErrorCode != kInterrupted)
             say(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
     }
@@ -251,8 +253,8 @@ void cDB::ReadAgainLater(QObject* context, std::function<void()> read)
 void cDB::TellFileInUse()
 {
     LastErrorCode = kBusy;
-    say((m_projectFile ? kNothingChangedFileInUse() : kNothingChangedOtherFileInUse())
-            .arg(QDir::toNativeSeparators(DataBaseFile)));
+    tellNotKept((m_projectFile ? kNothingChangedFileInUse() : kNothingChangedOtherFileInUse())
+                    .arg(QDir::toNativeSeparators(DataBaseFile)));
 }
 
 cDB::Lookup cDB::LookUp(const QString& sql, const SqlParams& params)
@@ -320,7 +322,7 @@ void cDB::DisplayError(const QString&)
         return;
     if (m_errorsOnce && std::exchange(m_errorToldOnce, true))
         return;
-    say(errorText(LinksDb->errorCode(), LinksDb->errorMessage()));
+    sayError(LinksDb->errorCode(), LinksDb->errorMessage());
 }
 
 void cDB::showReadError(int code, const QString& message)
@@ -561,7 +563,7 @@ bool cDB::commitOrUndo(const SQLiteDatabase::CommitWait& wait)
     // The user gave up the wait for the file: undone, as asked, with nothing to tell.
     if (code == kInterrupted || damageFound(code, message))
         return false;
-    say(errorText(code, message));
+    sayError(code, message);
     return false;
 }
 
@@ -678,6 +680,40 @@ void cDB::say(const QString& text, const QString& details)
     }
     UnitYield waiting(*this);
     fw::MessageBox::showPlain(text, details);
+}
+
+void cDB::sayError(int code, const QString& message)
+{
+    if (SQLiteDatabase::isLockCode(code))
+        tellNotKept(lockRefusal());
+    else
+        say(errorText(code, message));
+}
+
+void cDB::tellNotKept(const QString& text)
+{
+    if (MessagesAfterWork::s_holds > 0 && !m_heldMessages)
+        MessagesAfterWork::s_waiting.append(text);
+    else
+        say(text);
+}
+
+cDB::MessagesAfterWork::MessagesAfterWork()
+{
+    ++s_holds;
+}
+
+cDB::MessagesAfterWork::~MessagesAfterWork()
+{
+    release();
+}
+
+void cDB::MessagesAfterWork::release()
+{
+    if (!std::exchange(m_holding, false) || --s_holds > 0)
+        return;
+    for (const QString& text : std::exchange(s_waiting, {}))
+        fw::MessageBox::showPlain(text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -222,6 +223,24 @@ public:
     // Tells the user that the command was refused at once, nothing changed, since another program
     // holds the file.
     void TellFileInUse();
+    // While one lives (a work's progress is up), what the layer says of work that another
+    // program's lock, or other work, kept from being stored waits, and is said once the last has
+    // been released: a work's own message comes after its progress is gone.
+    class MessagesAfterWork {
+    public:
+        MessagesAfterWork();
+        ~MessagesAfterWork();
+        MessagesAfterWork(const MessagesAfterWork&) = delete;
+        MessagesAfterWork& operator=(const MessagesAfterWork&) = delete;
+        // The work's progress has gone: what waited is said now, when no other hold lives.
+        void release();
+
+    private:
+        friend class cDB;
+        bool m_holding = true;
+        static inline int s_holds = 0;
+        static inline QStringList s_waiting;
+    };
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
     class UnitYield {
@@ -366,6 +385,11 @@ private:
     // Shows text in the plain message box, with details the user can scroll when there are any;
     // an open unit waits meanwhile, since the box runs the event loop.
     void say(const QString& text, const QString& details = QString());
+    // Says what went wrong with a statement; another program's lock in the user's words, after
+    // the work's progress (tellNotKept).
+    void sayError(int code, const QString& message);
+    // Says that work was not kept; while a work's progress is up, once it has gone.
+    void tellNotKept(const QString& text);
     // False, with the write refused, when a write now would join a unit it does not belong to.
     bool writeMayRun();
     // Commits the open transaction; when that fails it is undone first and then the error shown,

@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -242,8 +243,20 @@ void WNDMain::Open()
 void WNDMain::Activate()
 {
     // The selection handling runs again: what other windows and programs wrote shows here, read
-    // in steps, and the list is sorted once it is read.
-    refreshKeywords(true);
+    // in steps, and the list is sorted once it is read. Never under the user's edit: reading the
+    // rows anew would take the editor's row, and the keyboard with it. An activation the window
+    // system delivers late (after a dialog went, say) comes when the user may already be typing.
+    // An edit the user ended before it (Return, whose end Qt queues) is over first.
+    QCoreApplication::sendPostedEvents(LSTKeywords->itemDelegate(), QEvent::MetaCall);
+    if (QLineEdit* editor = LSTKeywords->ActiveCell()) {
+        if (!std::exchange(mReadAfterEdit, true))
+            connect(editor, &QObject::destroyed, this, [this] {
+                if (std::exchange(mReadAfterEdit, false))
+                    refreshKeywords(ReadFor::Activation);
+            });
+        return;
+    }
+    refreshKeywords(ReadFor::Activation);
 }
 
 void WNDMain::Paint(QPainter& g)
@@ -336,16 +349,18 @@ void WNDMain::insertSiteRow(const QString& url, qint64 id)
 
 void WNDMain::LSTURLs_Change()
 {
-    refreshKeywords(false);
+    refreshKeywords(ReadFor::SiteChosen);
 }
 
-void WNDMain::refreshKeywords(bool sortWhenFilled)
+void WNDMain::refreshKeywords(ReadFor reason)
 {
+    // Whatever asked for it, the list is read now.
+    mReadAfterEdit = false;
     // While a unit's commit runs off this thread, the list is read once it has ended.
     if (MyDB().ReadsWait()) {
-        MyDB().WhenReadable([self = QPointer<WNDMain>(this), sortWhenFilled] {
+        MyDB().WhenReadable([self = QPointer<WNDMain>(this), reason] {
             if (self)
-                self->refreshKeywords(sortWhenFilled);
+                self->refreshKeywords(reason);
         });
         return;
     }
@@ -356,7 +371,12 @@ void WNDMain::refreshKeywords(bool sortWhenFilled)
         LSTKeywords->DeleteAllRows();
         return;
     }
-    mKeywordFill->start(KeywordSteps::organizer(site), sortWhenFilled);
+    // The same site read again keeps an Add's editor waiting for its row; another site's list has
+    // no such row.
+    if (reason == ReadFor::Activation)
+        mKeywordFill->readAgain(KeywordSteps::organizer(site), true);
+    else
+        mKeywordFill->start(KeywordSteps::organizer(site), false);
 }
 
 void WNDMain::enableSiteItems(bool siteSelected)

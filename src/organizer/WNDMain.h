@@ -154,8 +154,10 @@ private:
     // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
     // Empties the keyword list and fills it with the selected site's keywords in steps, replacing
-    // a fill under way; sorts it when the fill is over, if asked to. Sets the site's toolbar items.
-    void refreshKeywords(bool sortWhenFilled);
+    // a fill under way; for an activation, sorts it when the fill is over. Sets the site's toolbar
+    // items.
+    enum class ReadFor { SiteChosen, Activation };
+    void refreshKeywords(ReadFor reason);
     // Sets the toolbar's Research and Tools items for the site selection.
     void enableSiteItems(bool siteSelected);
     // Appends a keyword row tagged with its id.
@@ -176,6 +178,9 @@ private:
 
     QImage ResizerPic;
     SteppedFill* mKeywordFill = nullptr;
+    // An activation came while the user edited a keyword: the list is read again once the editor
+    // has gone.
+    bool mReadAfterEdit = false;
     // The site list's badges: each site's count of organizer keywords as last read, with where
     // the database's writes had got to then (none for a count that may yet be undone), and the
     // sites whose count is to be read once the list's paint is over.

@@ -28,12 +28,15 @@ namespace {
 enum class Work { Add, Duplicate, Import, BulkChange };
 enum class Lock { Write, Exclusive };
 enum class Ending { FileFree, Cancel, TimeOut };
+// When the window system delivers the activation that a progress's end brings.
+enum class Activation { None, EditorOpen, EditorToCome };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Work)
 Q_DECLARE_METATYPE(Lock)
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Activation)
 
 class TestAnotherProgramsLock : public QObject {
     Q_OBJECT
@@ -144,7 +147,7 @@ private slots:
             QTest::addRow("%s, write lock, the file comes free", name) << work << Lock::Write << Ending::FileFree;
             if (work != Work::Duplicate)
                 QTest::addRow("%s, write lock, the user cancels", name) << work << Lock::Write << Ending::Cancel;
-            if (work == Work::Add || work == Work::Import)
+            if (work != Work::Duplicate)
                 QTest::addRow("%s, write lock, the wait runs out", name) << work << Lock::Write << Ending::TimeOut;
         }
         // Under an exclusive lock not even a read gets through: the list's own reads wait too.
@@ -200,9 +203,14 @@ private slots:
             }
         });
         look.start(5);
+        // The work's message comes once its progress has gone.
+        bool toldDuringProgress = false;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) { toldDuringProgress |= progressExists(); });
         doWork(work, w);
+        TestDoubles::setOnMessage({});
         look.stop();
         gaps.stop();
+        QVERIFY(!toldDuringProgress);
 
         QVERIFY2(gaps.longestMs < kAnswersWithinMs, qPrintable(QString::number(gaps.longestMs)));
         QCOMPARE(told.isEmpty(), ending == Ending::TimeOut);
@@ -240,6 +248,87 @@ private slots:
         QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
         QVERIFY(keywordsInFile().contains(QStringLiteral("New Keyword 2")));
         QVERIFY(fileIsFree());
+    }
+
+    // After an Add whose save the user gave up while another program read the file, the next Add
+    // opens its editor, the keyboard in it, however late the window system delivers the window's
+    // activation that the progress's end brings: not at all, once the editor is open, or while the
+    // list is read for an Add that waited too, before its editor opens. The list read again keeps
+    // the editor (or the editor still to come), and lists the typed name once it is stored.
+    void anAddAfterACancelledSaveOpensItsEditor_data()
+    {
+        QTest::addColumn<Activation>("activation");
+        QTest::newRow("no late activation") << Activation::None;
+        QTest::newRow("activated with the editor open") << Activation::EditorOpen;
+        QTest::newRow("the next Add waits too, activated before its editor opens") << Activation::EditorToCome;
+    }
+    void anAddAfterACancelledSaveOpensItsEditor()
+    {
+        QFETCH(Activation, activation);
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        QStringList listed{"kept", "other"};
+        // A list long enough to be read in several steps, so an editor waits for its row.
+        for (int i = 0; activation == Activation::EditorToCome && i < 2 * KeywordSteps::kPieceRows; ++i)
+            listed.append(QStringLiteral("listed %1").arg(i));
+        QStringList texts;
+        QList<qint64> ids;
+        QVERIFY(f->db().AddOrganizerKeywords(listed, m_site, DBKeyword::kCustom, texts, ids));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->KeywordsFilling(), 60000);
+        QVERIFY(otherProgramTakes("BEGIN; SELECT count(*) FROM suggested;"));
+        // The first Add's wait is cancelled; the next one's (when it waits) ends with the reader.
+        int waits = 0;
+        QTimer look;
+        connect(&look, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!progress || !progress->labelText().contains(WorkProgress::kFileInUse())
+                || progress->property("seen").toBool())
+                return;
+            progress->setProperty("seen", true);
+            if (++waits > 1) {
+                otherProgramLetsGo();
+                return;
+            }
+            auto* button = progress->findChild<QPushButton*>();
+            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(progress, button->rect().center()));
+        });
+        look.start(5);
+        clickButton(w->AB2, QStringLiteral("Add"));
+        QCOMPARE(waits, 1);
+        QCOMPARE(keywordsInFile(), listed);
+        // The site list has the keyboard, as the click on the site left it.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->LSTURLs));
+        if (activation != Activation::EditorToCome)
+            otherProgramLetsGo();
+
+        clickButton(w->AB2, QStringLiteral("Add"));
+        look.stop();
+        QCOMPARE(waits, activation == Activation::EditorToCome ? 2 : 1);
+        if (activation == Activation::EditorToCome) {
+            // The list's reading put off while the save waited begins, and the editor waits for
+            // the new keyword's row, which comes last.
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(w->KeywordsFilling());
+            QVERIFY(!w->LSTKeywords->ActiveCell());
+            activateAgain(w);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w->LSTKeywords->ActiveCell(), 60000);
+        if (activation == Activation::EditorOpen) {
+            activateAgain(w);
+            QTest::qWait(50);
+        }
+        QLineEdit* editor = w->LSTKeywords->ActiveCell();
+        QVERIFY(editor);
+        QCOMPARE(editor->selectedText(), QStringLiteral("New Keyword %1").arg(listed.size() + 1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor));
+        testlib::typeIntoEditor(w->LSTKeywords, QStringLiteral("typed"));
+        QCOMPARE(keywordsInFile(), listed + QStringList{"typed"});
+        QTRY_VERIFY_WITH_TIMEOUT(!w->KeywordsFilling(), 60000);
+        QCOMPARE(w->LSTKeywords->RowCount(), listed.size() + 1);
+        QVERIFY(testlib::rows(w->LSTKeywords).contains(QStringLiteral("typed")));
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // An Add that waited for another program's write lock opens the new row's editor, as a plain

@@ -232,8 +232,9 @@ private slots:
             QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
         // Then the work says that nothing of it was kept, where the first message has not.
         if (fault == Fault::RefusedCommit) {
+            // That the work was not kept is the work's own message: its progress has gone.
             QCOMPARE(boxes.seen.size(), 1);
-            QCOMPARE(duringProgress, QList<bool>{true});
+            QCOMPARE(duringProgress, QList<bool>{false});
         } else {
             QCOMPARE(boxes.seen.size(), 2);
             QCOMPARE(boxes.seen.at(1).text,

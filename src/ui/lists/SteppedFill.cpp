@@ -30,7 +30,15 @@ void SteppedFill::keepPlace()
 
 void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 {
-    stop();
+    dropWhenShown();
+    readAgain(std::move(steps), sortWhenFilled);
+}
+
+void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenFilled)
+{
+    endSteps();
+    // The awaited keyword's row goes with the rows: the fill finds it again as it lists it.
+    m_awaitedRow = QPersistentModelIndex();
     if (m_place)
         m_place->take();
     m_list->DeleteAllRows();

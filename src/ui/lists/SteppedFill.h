@@ -37,6 +37,9 @@ public:
     // Empties the list and fills it from steps, ending a fill under way first; once the last row is
     // in, the list is sorted by its sorted column when sortWhenFilled is set.
     void start(KeywordSteps steps, bool sortWhenFilled = false);
+    // The same for the same rows read again (the window activated): what waits for the list to be
+    // shown goes on waiting, for its keyword's row as the new fill lists it.
+    void readAgain(KeywordSteps steps, bool sortWhenFilled);
     // Ends the fill under way, keeping the rows it added.
     void stop();
     // A fill is reading its rows (not one cut short, waiting to read on).
@@ -55,8 +58,8 @@ public:
 
     // Runs then once the list is what the user will see, with the row of the keyword id that a
     // fill under way lists from now on (-1 when none did): at once when no fill is under way, else
-    // once the fill and the sort after it are over. A fill started anew, another wait, or the
-    // user's own click or key in the list meanwhile, drops it: what the user does wins.
+    // once the fill and the sort after it are over. A fill started anew (not read again), another
+    // wait, or the user's own click or key in the list meanwhile, drops it: what the user does wins.
     void whenShown(qint64 id, std::function<void(int row)> then);
 
     // From now on each fill keeps the user's place in the list: the selected rows, the current row
