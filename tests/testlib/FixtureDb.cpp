@@ -40,19 +40,21 @@ bool FixtureDb::create(const QString& path, const QStringList& statements, QStri
     return true;
 }
 
-QList<QStringList> FixtureDb::query(const QString& path, const QString& sql, QString* error)
+QList<QStringList> FixtureDb::query(const QString& path, const QString& sql, QString* error, int busyWaitMs)
 {
     QList<QStringList> rows;
     Connection c;
     if (!openFile(c, path, error))
         return rows;
+    sqlite3_busy_timeout(c.db, busyWaitMs);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(c.db));
         return rows;
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
         QStringList row;
         for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -60,6 +62,8 @@ QList<QStringList> FixtureDb::query(const QString& path, const QString& sql, QSt
         }
         rows.append(row);
     }
+    if (step != SQLITE_DONE && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(c.db));
     sqlite3_finalize(stmt);
     return rows;
 }

@@ -16,8 +16,10 @@ public:
     // with its message in error.
     static bool create(const QString& path, const QStringList& statements, QString* error = nullptr);
 
-    // Runs one query and answers its rows, each field as text (NULL as a null QString).
-    static QList<QStringList> query(const QString& path, const QString& sql, QString* error = nullptr);
+    // Runs one query and answers its rows, each field as text (NULL as a null QString). While
+    // another connection holds the file, waits up to busyWaitMs for it; a read cut short sets error.
+    static QList<QStringList> query(const QString& path, const QString& sql, QString* error = nullptr,
+                                    int busyWaitMs = 0);
 
     // A file's bytes read and written whole, to damage a file as a disk might and to see that
     // nothing wrote into it. Empty when it can't be read; false when it can't be written.

@@ -1,0 +1,761 @@
+// The user's commands in random order through the real main window (Add, rename, Delete, Duplicate,
+// an import of a keyword list, a bulk change in the tools window, the window's activation, another
+// site chosen, Cancel of a wait) while another program, on a thread of its own, takes the project
+// file for short times and adds and deletes keywords of its own, so SQLite gives their ids again.
+//
+// After every command the file must hold what the user's acknowledged commands left (UserKeywords),
+// and at checkpoints, with the other program at rest: the list as the user's commands left it, the
+// list read again against the file, no lock left and an intact file.
+//
+// The run prints its seed; POMRITH_RANDOM_SEED replays it (the same commands and the other
+// program's same jobs; the threads' timing differs from run to run). POMRITH_RANDOM_STEPS sets how
+// many commands run at most; the run also ends after kBudgetMs.
+
+#include "UserKeywords.h"
+#include "app/TBMain.h"
+#include "app/WorkProgress.h"
+#include "organizer/MainWindowFixture.h"
+#include "organizer/WNDImportKeywords.h"
+#include "testlib/OtherProgram.h"
+#include "testlib/OtherProgramAtWork.h"
+#include "testlib/TestMain.h"
+#include "tools/WNDTools.h"
+#include "ui/controls/TigerButton.h"
+#include "ui/floating/FWPushbutton.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/text/SpellCheckEditField.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <random>
+
+using fw::test::TestDoubles;
+using namespace organizertest;
+using namespace randomized;
+using Job = testlib::OtherProgramAtWork::Job;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMaxSteps = 150;
+#else
+constexpr int kMaxSteps = 400;
+#endif
+// However slow the machine, the run stops taking commands after this and holds its last checkpoint.
+constexpr qint64 kBudgetMs = 40000;
+constexpr int kStepsPerCheckpoint = 12;
+// How long the window may take to settle once the file is at rest: a re-read cut short by a lock
+// tries again within a few seconds.
+constexpr int kSettleMs = 20000;
+
+const QRegularExpression kNewKeyword(QStringLiteral("^New Keyword \\d+$"));
+
+QList<ListedRow> listed(const ListBoxControl* list)
+{
+    QList<ListedRow> rows;
+    for (int row = 0; row < list->RowCount(); ++row)
+        rows.append({list->CellTag(row, 0).toLongLong(), list->Cell(row, 0)});
+    return rows;
+}
+
+// Scrolls the row into view as the user does before clicking it.
+void bringIntoView(ListBoxControl* list, int row)
+{
+    const int visible = std::max(1, list->viewport()->height() / std::max(1, list->RowHeight()));
+    if (row < list->ScrollPosition() || row >= list->ScrollPosition() + visible)
+        list->setScrollPosition(row);
+}
+
+// A bulk change of the tools window: its button, the text it needs, and what it makes of a keyword.
+struct BulkChange {
+    const char* name;
+    QPushButton* WNDTools::*button;
+    QString appendage;
+    std::function<QString(const QString&)> change;
+};
+
+} // namespace
+
+class TestRandomizedUse : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> f;
+    std::unique_ptr<testlib::OtherProgramAtWork> m_other;
+    QPointer<WNDMain> m_window;
+    QPointer<WNDTools> m_tools;
+    QTemporaryDir m_files;
+    std::mt19937_64 m_random;
+    UserKeywords m_user;
+    qint64 m_sites[2] = {0, 0};
+    qint64 m_site = 0;
+    int m_step = 0;
+    int m_names = 0;
+    QStringList m_log;
+    QString m_failure;
+    // Cancel of a wait: the next progress that comes up during a command is cancelled this long
+    // after it appeared (-1: none is).
+    int m_cancelAfterMs = -1;
+    bool m_cancelled = false;
+    qsizetype m_messagesBefore = 0;
+
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+    QString newName(const char* stem) { return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(++m_names); }
+
+    QElapsedTimer m_clock;
+    void log(const QString& line)
+    {
+        m_log.append(QStringLiteral("%1 [%3]: %2").arg(m_step).arg(line).arg(m_clock.elapsed()));
+    }
+
+    // The first failed check ends the run; what led to it is in the log.
+    void fail(const QString& check, const QString& what)
+    {
+        if (m_failure.isEmpty())
+            m_failure = QStringLiteral("step %1, %2: %3").arg(m_step).arg(check, what);
+    }
+    bool failed() const { return !m_failure.isEmpty() || QTest::currentTestFailed(); }
+
+    MegaListbox* list() const { return m_window->LSTKeywords; }
+    QString file() const { return f->databaseFile(); }
+
+    QMap<qint64, StoredKeyword> stored()
+    {
+        QString error;
+        const QMap<qint64, StoredKeyword> keywords = readStoredKeywords(file(), &error);
+        if (!error.isEmpty())
+            fail(QStringLiteral("reading the file"), error);
+        return keywords;
+    }
+
+    // What the user was told during the command.
+    QStringList newMessages() const { return TestDoubles::messageTexts().mid(m_messagesBefore); }
+
+    // ---------------------------------------------------------------------------------------------
+    // The other program
+
+    void maybeDisturb()
+    {
+        // The other program works beside the user, not hours behind.
+        const int jobs = chance(0.6) && m_other->pending() < 3 ? between(1, 2) : 0;
+        for (int i = 0; i < jobs; ++i) {
+            Job job;
+            const int kind = between(0, 19);
+            job.kind = kind < 3 ? Job::HoldRead : kind < 6 ? Job::HoldWrite : kind < 9 ? Job::HoldAll
+                       : kind < 15                         ? Job::Add
+                                                           : Job::DeleteNewest;
+            job.afterMs = between(0, 200);
+            job.holdMs = chance(0.1) ? between(1200, 2600) : between(20, 400);
+            m_other->post(job);
+        }
+        if (jobs)
+            log(QStringLiteral("the other program is given %1 job(s)").arg(jobs));
+    }
+
+    // Jobs for the other program, beside the user's next command; a command that writes may meet
+    // a long hold, which the user cancels.
+    void disturb(bool writes)
+    {
+        if (writes && chance(0.12))
+            planCancel();
+        else
+            maybeDisturb();
+    }
+
+    // A long hold of the write lock with the user's Cancel of the wait it causes.
+    void planCancel()
+    {
+        m_other->post({chance(0.5) ? Job::HoldWrite : Job::HoldAll, 0, between(1500, 2500)});
+        m_cancelAfterMs = between(0, 600);
+        log(QStringLiteral("the other program holds the file; the user cancels a wait after %1 ms").arg(m_cancelAfterMs));
+    }
+
+    // Clicks Cancel of the progress that came up, once it has been up for the planned time.
+    void watchForProgress(QTimer& look, QElapsedTimer& upFor)
+    {
+        connect(&look, &QTimer::timeout, this, [this, &upFor] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (m_cancelAfterMs < 0 || m_cancelled || !progress || !progress->isVisible()) {
+                if (!progress)
+                    upFor.invalidate();
+                return;
+            }
+            if (!upFor.isValid())
+                upFor.start();
+            if (upFor.elapsed() < m_cancelAfterMs)
+                return;
+            auto* button = progress->findChild<QPushButton*>();
+            if (!button)
+                return;
+            m_cancelled = true;
+            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, button->mapTo(progress, button->rect().center()));
+        });
+        look.start(5);
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // The user's commands
+
+    void selectRows(int count)
+    {
+        const int rows = list()->RowCount();
+        QList<int> picked;
+        for (int i = 0; i < count && i < rows; ++i) {
+            int row = between(0, rows - 1);
+            if (!picked.contains(row))
+                picked.append(row);
+        }
+        for (int i = 0; i < picked.size(); ++i) {
+            bringIntoView(list(), picked.at(i));
+            clickRow(list(), picked.at(i), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        }
+    }
+
+    QList<ListedRow> selectedRows() const
+    {
+        QList<ListedRow> rows;
+        for (int row = 0; row < list()->RowCount(); ++row) {
+            if (list()->Selected(row))
+                rows.append({list()->CellTag(row, 0).toLongLong(), list()->Cell(row, 0)});
+        }
+        return rows;
+    }
+
+    // Ends an in-place edit, typing text first when it is given; false when no editor is open.
+    bool endEdit(const QString& text)
+    {
+        QLineEdit* editor = list()->ActiveCell();
+        if (!editor)
+            return false;
+        if (!text.isEmpty()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        return QTest::qWaitFor([this] { return !list()->ActiveCell(); }, 10000);
+    }
+
+    // A rename of the row that showed (id, was) to text has ended: the model follows what the
+    // window acknowledged, and a rename that reached another keyword, or was shown as stored while
+    // the file has something else, fails.
+    void renamed(qint64 id, const QString& was, const QString& text)
+    {
+        const QList<ListedRow> rows = listed(list());
+        const bool shown = rows.contains(ListedRow{id, text});
+        const bool acknowledged = shown && newMessages().isEmpty();
+        const QMap<qint64, StoredKeyword> file = stored();
+        const QString inFile = file.contains(id) ? file.value(id).text : QString();
+        log(QStringLiteral("rename %1 to \"%2\": %3, file has \"%4\"")
+                .arg(describe(id, was), text, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("not"), inFile));
+        if (m_user.has(id)) {
+            const UserKeywords::Keyword keyword = m_user.at(id);
+            if (keyword.text == was) {
+                if (acknowledged)
+                    m_user.rename(id, text);
+            } else if (keyword.texts.contains(was)) {
+                // A row that still showed the keyword's earlier text: either answer is the keyword's.
+                if (inFile == text)
+                    m_user.rename(id, text);
+            } else if (inFile == text) {
+                fail(QStringLiteral("a rename reaches only its own keyword"),
+                     QStringLiteral("renaming the row %1 renamed the keyword %2")
+                         .arg(describe(id, was), describe(id, keyword.text)));
+            }
+            return;
+        }
+        // The other program's keyword, or one gone.
+        if (acknowledged && inFile != text)
+            fail(QStringLiteral("an acknowledged rename is stored"),
+                 QStringLiteral("the row %1 shows \"%2\", the file has %3")
+                     .arg(describe(id, was), text, file.contains(id) ? describe(id, inFile) : QStringLiteral("no keyword")));
+        else if (!acknowledged && inFile == text)
+            fail(QStringLiteral("nothing refused is stored"),
+                 QStringLiteral("the rename of %1 to \"%2\" was not acknowledged, yet stored").arg(describe(id, was), text));
+        else if (acknowledged)
+            m_user.takeOver(id, file.value(id).site, was, text, file.value(id).organizer);
+    }
+
+    void add()
+    {
+        const QList<ListedRow> before = listed(list());
+        clickButton(m_window->AB2, QStringLiteral("Add"));
+        ListedRow added;
+        for (const ListedRow& row : listed(list())) {
+            if (!before.contains(row) && kNewKeyword.match(row.text).hasMatch())
+                added = row;
+        }
+        if (added.id == 0) {
+            log(QStringLiteral("add: no row (%1)").arg(newMessages().join(QStringLiteral(" | "))));
+            return;
+        }
+        log(QStringLiteral("add: %1").arg(describe(added.id, added.text)));
+        m_user.add(added.id, m_site, added.text);
+        // The editor opens on the new row, at once or once the list read again is shown.
+        if (!QTest::qWaitFor([this] { return list()->ActiveCell(); }, 10000)) {
+            fail(QStringLiteral("an Add opens its editor"), QStringLiteral("no editor on %1").arg(describe(added.id, added.text)));
+            return;
+        }
+        const int row = list()->EditRow();
+        if (list()->CellTag(row, 0).toLongLong() != added.id) {
+            fail(QStringLiteral("an Add opens its editor"),
+                 QStringLiteral("the editor is on %1, not on the new %2")
+                     .arg(describe(list()->CellTag(row, 0).toLongLong(), list()->Cell(row, 0)),
+                          describe(added.id, added.text)));
+            return;
+        }
+        m_messagesBefore = TestDoubles::messages().size();
+        const QString name = chance(0.6) ? newName("kw") : QString();
+        endEdit(name);
+        if (!name.isEmpty())
+            renamed(added.id, added.text, name);
+    }
+
+    void rename()
+    {
+        if (list()->RowCount() == 0)
+            return;
+        selectRows(1);
+        if (list()->SelCount() != 1)
+            return;
+        pressKey(list(), Qt::Key_Return);
+        if (!list()->ActiveCell())
+            return;
+        const int row = list()->EditRow();
+        const qint64 id = list()->CellTag(row, 0).toLongLong();
+        const QString was = list()->Cell(row, 0);
+        const QString name = newName("kw");
+        endEdit(name);
+        renamed(id, was, name);
+    }
+
+    void takeOut()
+    {
+        if (list()->RowCount() == 0)
+            return;
+        selectRows(chance(0.6) ? 1 : between(2, 3));
+        const QList<ListedRow> selected = selectedRows();
+        if (selected.size() == 1 && chance(0.5))
+            pressKey(list(), Qt::Key_Backspace);
+        else
+            clickButton(m_window->AB2, QStringLiteral("Delete"));
+        const QList<ListedRow> rows = listed(list());
+        QStringList gone;
+        for (const ListedRow& row : selected) {
+            if (rows.contains(row))
+                continue;
+            gone.append(describe(row.id, row.text));
+            // A row that showed the user's keyword took it out; one that showed another keyword
+            // under its id must not have.
+            if (m_user.has(row.id) && m_user.at(row.id).texts.contains(row.text))
+                m_user.takeOut(row.id);
+        }
+        log(QStringLiteral("delete %1 row(s): %2 gone").arg(selected.size()).arg(gone.join(QStringLiteral(", "))));
+    }
+
+    void duplicate()
+    {
+        if (list()->RowCount() == 0)
+            return;
+        selectRows(between(1, 2));
+        const QList<ListedRow> before = listed(list());
+        QVERIFY(choose(QStringLiteral("FilekDuplicate")));
+        QStringList copies;
+        for (const ListedRow& row : listed(list())) {
+            if (before.contains(row) || !row.text.contains(QStringLiteral(" copy")))
+                continue;
+            copies.append(describe(row.id, row.text));
+            m_user.add(row.id, m_site, row.text);
+        }
+        log(QStringLiteral("duplicate: %1").arg(copies.join(QStringLiteral(", "))));
+    }
+
+    void import()
+    {
+        QStringList keywords;
+        const int count = between(1, 4);
+        for (int i = 0; i < count; ++i)
+            keywords.append(newName("imp"));
+        QStringList fresh = keywords;
+        // A keyword the site has already is skipped, in the organizer or not.
+        const QList<qint64> own = m_user.idsOf(m_site);
+        if (!own.isEmpty() && chance(0.4))
+            keywords.insert(between(0, int(keywords.size())), m_user.at(own.at(between(0, int(own.size()) - 1))).text);
+        const QString path = m_files.filePath(QStringLiteral("list%1.txt").arg(m_step));
+        QVERIFY(testlib::FixtureDb::setBytes(path, keywords.join(QLatin1Char('\n')).toUtf8()));
+        TestDoubles::setNextFilePath(path);
+        QVERIFY(choose(QStringLiteral("FileImportKeywords")));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->FWPushbutton1, Qt::LeftButton, {}, QPoint(40, 11));
+        const bool refused = !newMessages().isEmpty();
+        if (sheet)
+            testlib::closeWindow(sheet);
+
+        // One unit: all of them or none.
+        const QMap<qint64, StoredKeyword> file = stored();
+        QMap<QString, QList<qint64>> found;
+        for (const StoredKeyword& keyword : file) {
+            if (keyword.site == m_site && fresh.contains(keyword.text))
+                found[keyword.text].append(keyword.id);
+        }
+        log(QStringLiteral("import %1: %2 stored%3")
+                .arg(keywords.join(QStringLiteral(", ")))
+                .arg(found.size())
+                .arg(refused ? QStringLiteral(", told: ") + newMessages().join(QStringLiteral(" | ")) : QString()));
+        if (!found.isEmpty() && found.size() != fresh.size())
+            fail(QStringLiteral("an import is kept whole or not at all"),
+                 QStringLiteral("%1 of %2 keywords stored").arg(found.size()).arg(fresh.size()));
+        else if (!found.isEmpty() && refused)
+            fail(QStringLiteral("nothing refused is stored"), QStringLiteral("the import was refused, yet stored"));
+        else if (found.isEmpty() && !refused && !m_cancelled)
+            fail(QStringLiteral("an acknowledged import is stored"), QStringLiteral("none of its keywords is in the file"));
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            for (qint64 id : *it)
+                m_user.add(id, m_site, it.key());
+        }
+    }
+
+    void bulkChange()
+    {
+        static const BulkChange changes[] = {
+            {"enclose in quotes", &WNDTools::BevelButton1, {}, [](const QString& k) { return '"' + k + '"'; }},
+            {"enclose in brackets", &WNDTools::BevelButton2, {}, [](const QString& k) { return '[' + k + ']'; }},
+            {"make negative", &WNDTools::BevelButton3, {}, [](const QString& k) { return '-' + k; }},
+            {"prepend", &WNDTools::BevelButton4, QStringLiteral("zz "), [](const QString& k) { return "zz " + k; }},
+            {"append", &WNDTools::BevelButton5, QStringLiteral(" zz"), [](const QString& k) { return k + " zz"; }},
+        };
+        const BulkChange& change = changes[between(0, 4)];
+        // The scope is what the list shows once it is whole: with the other program at rest, the
+        // tools window reads the file; then the other program goes on beside the change.
+        m_other->waitIdle();
+        QToolButton* tools = qobject_cast<QToolButton*>(
+            m_window->TBMain1->widgetForAction(m_window->TBMain1->ToolItem2));
+        QVERIFY(tools);
+        QTest::mouseClick(tools, Qt::LeftButton);
+        m_tools = WNDTools::instance();
+        testlib::activate(m_tools);
+        if (!QTest::qWaitFor(
+                [this] {
+                    return UserKeywords::checkListIsFile(listed(m_tools->LSTKeywords), stored(), m_site).isEmpty()
+                        && !m_tools->KeywordsFilling();
+                },
+                kSettleMs))
+            return fail(QStringLiteral("the tools window lists the site's keywords"),
+                        UserKeywords::checkListIsFile(listed(m_tools->LSTKeywords), stored(), m_site));
+        disturb(true);
+        const int scope = chance(0.45) ? WNDTools::kDisplayed : chance(0.6) ? WNDTools::kSelected : WNDTools::kAll;
+        static const char* const scopes[] = {"Displayed keywords", "Selected keywords", "All keywords"};
+        TestDoubles::setNextMenuChoice(QString::fromLatin1(scopes[scope]));
+        QTest::mouseClick(m_tools->TBKeywordOptions, Qt::LeftButton, {}, QPoint(10, 10));
+        MegaListbox* toolsList = m_tools->LSTKeywords;
+        if (scope == WNDTools::kSelected) {
+            const int rows = toolsList->RowCount();
+            for (int i = 0, count = between(1, 3); i < count && rows > 0; ++i) {
+                const int row = between(0, rows - 1);
+                bringIntoView(toolsList, row);
+                clickRow(toolsList, row, i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            }
+        }
+        QList<ListedRow> inScope;
+        for (int row = 0; row < toolsList->RowCount(); ++row) {
+            if (scope == WNDTools::kDisplayed || (scope == WNDTools::kSelected && toolsList->Selected(row)))
+                inScope.append({toolsList->CellTag(row, 0).toLongLong(), toolsList->Cell(row, 0)});
+        }
+        m_tools->txtAppendage->setPlainText(change.appendage);
+        m_messagesBefore = TestDoubles::messages().size();
+        QTest::mouseClick(m_tools->*change.button, Qt::LeftButton);
+        const QStringList told = newMessages();
+
+        // The user's keywords in scope change together, or none does.
+        QList<qint64> expected;
+        if (scope == WNDTools::kAll) {
+            expected = m_user.idsOf(m_site);
+        } else {
+            for (const ListedRow& row : std::as_const(inScope)) {
+                if (m_user.has(row.id) && m_user.at(row.id).text == row.text)
+                    expected.append(row.id);
+            }
+        }
+        const QMap<qint64, StoredKeyword> file = stored();
+        int changed = 0;
+        for (qint64 id : std::as_const(expected))
+            changed += file.value(id).text == change.change(m_user.at(id).text);
+        const bool done = !expected.isEmpty() && changed == expected.size();
+        log(QStringLiteral("bulk change \"%1\" of %2 (%3 rows): %4 of the user's %5 changed%6%7")
+                .arg(QLatin1String(change.name), QLatin1String(scopes[scope]))
+                .arg(inScope.size())
+                .arg(changed)
+                .arg(expected.size())
+                .arg(m_cancelled ? QStringLiteral(", cancelled") : QString(),
+                     told.isEmpty() ? QString() : QStringLiteral(", told: ") + told.join(QStringLiteral(" | "))));
+        if (changed != 0 && changed != expected.size()) {
+            fail(QStringLiteral("a bulk change is kept whole or not at all"),
+                 QStringLiteral("%1 of %2 keywords changed").arg(changed).arg(expected.size()));
+            return;
+        }
+        if (done && !told.isEmpty())
+            fail(QStringLiteral("nothing refused is stored"), QStringLiteral("the bulk change was refused, yet stored"));
+        else if (!expected.isEmpty() && !done && told.isEmpty() && !m_cancelled)
+            fail(QStringLiteral("an acknowledged bulk change is stored"), QStringLiteral("no keyword changed"));
+        if (done) {
+            for (qint64 id : std::as_const(expected))
+                m_user.rename(id, change.change(m_user.at(id).text));
+        }
+        // The other program's keywords the change reached are the user's now: those its rows
+        // showed, or under "All keywords" any of the site's then.
+        for (const StoredKeyword& keyword : file) {
+            if (m_user.has(keyword.id) || keyword.site != m_site)
+                continue;
+            const auto shown = std::find_if(inScope.cbegin(), inScope.cend(),
+                                            [&](const ListedRow& row) { return row.id == keyword.id; });
+            const QString was = shown != inScope.cend() ? shown->text
+                                : scope == WNDTools::kAll ? otherTextIn(keyword.text, change)
+                                                          : QString();
+            if (testlib::OtherProgramAtWork::isItsText(was) && keyword.text == change.change(was))
+                m_user.takeOver(keyword.id, m_site, was, keyword.text, keyword.organizer);
+        }
+        testlib::activate(m_window);
+    }
+
+    // The text that the change made text of, or "" when it made none.
+    static QString otherTextIn(const QString& text, const BulkChange& change)
+    {
+        const QString marker(QChar(1));
+        const QString pattern = change.change(marker);
+        const QString before = pattern.section(marker, 0, 0);
+        const QString after = pattern.section(marker, 1);
+        if (text.size() <= before.size() + after.size() || !text.startsWith(before) || !text.endsWith(after))
+            return {};
+        return text.mid(before.size(), text.size() - before.size() - after.size());
+    }
+
+    void activation()
+    {
+        const QList<ListedRow> before = listed(list());
+        const bool switched = m_tools && chance(0.3);
+        if (switched) {
+            testlib::activate(m_tools);
+            testlib::activate(m_window);
+        } else {
+            activateAgain(m_window);
+        }
+        const QList<ListedRow> after = listed(list());
+        log(QStringLiteral("activation%1: %2 rows, then %3")
+                .arg(switched ? QStringLiteral(" from the tools window") : QString())
+                .arg(before.size())
+                .arg(after.size()));
+        // Until the rows read again are whole, the user sees (and acts on) the rows that were there:
+        // none of the user's keywords, which no other program touches, goes from the list meanwhile.
+        QStringList lost;
+        for (const ListedRow& row : before) {
+            if (m_user.has(row.id) && m_user.at(row.id).text == row.text && m_user.at(row.id).organizer
+                && !after.contains(row))
+                lost.append(describe(row.id, row.text));
+        }
+        if (!lost.isEmpty())
+            fail(QStringLiteral("a list read again keeps its rows until the new ones are whole"),
+                 QStringLiteral("%1 of %2 rows gone right after the activation: %3")
+                     .arg(lost.size())
+                     .arg(before.size())
+                     .arg(lost.mid(0, 5).join(QStringLiteral(", "))));
+    }
+
+    void chooseSite()
+    {
+        const qint64 other = m_site == m_sites[0] ? m_sites[1] : m_sites[0];
+        for (int row = 0; row < m_window->LSTURLs->RowCount(); ++row) {
+            if (m_window->LSTURLs->CellTag(row, 0).toLongLong() == other)
+                clickRow(m_window->LSTURLs, row);
+        }
+        m_site = m_window->SelectedURLId();
+        log(QStringLiteral("site %1 chosen").arg(m_site));
+    }
+
+    // ---------------------------------------------------------------------------------------------
+    // Checks
+
+    void checkAfterCommand()
+    {
+        for (const QString& message : newMessages()) {
+            if (message.startsWith(cDB::kDBError()))
+                return fail(QStringLiteral("no database error beside another program's locks"), message);
+        }
+        QString fault = UserKeywords::idsListedTwice(listed(list()));
+        if (!fault.isEmpty())
+            return fail(QStringLiteral("no id is listed twice"), fault);
+        fault = m_user.checkFile(stored());
+        if (!fault.isEmpty())
+            fail(QStringLiteral("the file holds what the user's acknowledged commands left"), fault);
+    }
+
+    // With the other program at rest: the list as the user's commands left it once its reading is
+    // over, the file, no lock, an intact file, and the list read again against the file.
+    void checkpoint()
+    {
+        m_other->waitIdle();
+        log(QStringLiteral("checkpoint"));
+        QString fault;
+        if (!QTest::qWaitFor(
+                [&] {
+                    fault = m_user.checkList(listed(list()), m_site);
+                    return fault.isEmpty() && !m_window->KeywordsFilling();
+                },
+                kSettleMs))
+            return fail(QStringLiteral("the list shows what the user's commands left"),
+                        fault.isEmpty() ? QStringLiteral("its reading never ended") : fault);
+        fault = m_user.checkFile(stored());
+        if (!fault.isEmpty())
+            return fail(QStringLiteral("the file holds what the user's acknowledged commands left"), fault);
+        if (f->db().LinksDb->inTransaction() || !testlib::fileIsFree(file()))
+            return fail(QStringLiteral("no lock is left"), QStringLiteral("a third connection cannot have the file"));
+        QString error;
+        const QList<QStringList> integrity =
+            testlib::FixtureDb::query(file(), QStringLiteral("PRAGMA integrity_check"), &error);
+        if (integrity != QList<QStringList>{{QStringLiteral("ok")}})
+            return fail(QStringLiteral("the file is intact"), error + QLatin1Char(' ') + integrity.value(0).join(' '));
+        activateAgain(m_window);
+        if (!QTest::qWaitFor(
+                [&] {
+                    fault = UserKeywords::checkListIsFile(listed(list()), stored(), m_site);
+                    return fault.isEmpty() && !m_window->KeywordsFilling();
+                },
+                kSettleMs))
+            fail(QStringLiteral("the list read again is the file"),
+                 fault.isEmpty() ? QStringLiteral("its reading never ended") : fault);
+    }
+
+    // ---------------------------------------------------------------------------------------------
+
+    void command()
+    {
+        // An editor left open (an Add's that opened late) ends as it is.
+        endEdit(QString());
+        m_messagesBefore = TestDoubles::messages().size();
+        m_cancelAfterMs = -1;
+        m_cancelled = false;
+        const int command = between(0, 99);
+        // The bulk change has the other program go on once its window lists the keywords.
+        if (command < 60)
+            disturb(true);
+        else if (command >= 68)
+            disturb(false);
+        QTimer look;
+        QElapsedTimer upFor;
+        watchForProgress(look, upFor);
+        if (command < 16)
+            add();
+        else if (command < 30)
+            rename();
+        else if (command < 42)
+            takeOut();
+        else if (command < 52)
+            duplicate();
+        else if (command < 60)
+            import();
+        else if (command < 68)
+            bulkChange();
+        else if (command < 87)
+            activation();
+        else if (command < 89)
+            chooseSite();
+        else
+            QTest::qWait(between(0, 300));
+        look.stop();
+        if (m_cancelled)
+            log(QStringLiteral("the user cancelled a wait"));
+        if (!newMessages().isEmpty())
+            log(QStringLiteral("told: ") + newMessages().join(QStringLiteral(" | ")));
+    }
+
+    QString report() const
+    {
+        return QStringLiteral("%1\nseed %2 (POMRITH_RANDOM_SEED=%2 replays it); the last commands:\n%3")
+            .arg(m_failure)
+            .arg(m_seed)
+            .arg(m_log.mid(std::max<qsizetype>(0, m_log.size() - 30)).join(QLatin1Char('\n')));
+    }
+
+    quint64 m_seed = 0;
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        WorkProgress::installLockWait();
+        WorkProgress::setShowAfterMs(0);
+        f = std::make_unique<MainWindowFixture>();
+        OrganizerWorkWindows().toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
+        // A wait for another program's lock gives up sooner than the program's own, so a long
+        // hold also ends in the program's refusal now and then.
+        f->db().LinksDb->setBusyTimeout(2000);
+    }
+
+    void cleanup()
+    {
+        if (QTest::currentTestFailed() && m_failure.isEmpty())
+            qWarning("%s", qPrintable(report()));
+        m_other.reset();
+        testlib::closeWindow(m_tools);
+        if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
+            testlib::closeWindow(sheet);
+        f.reset();
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
+        SQLiteDatabase::setLockWait({});
+        TestDoubles::install();
+    }
+
+    void userCommandsBesideAnotherProgram()
+    {
+        bool given = false;
+        m_seed = qEnvironmentVariable("POMRITH_RANDOM_SEED").toULongLong(&given);
+        if (!given)
+            m_seed = QRandomGenerator::system()->generate64();
+        int steps = qEnvironmentVariableIntValue("POMRITH_RANDOM_STEPS");
+        if (steps <= 0)
+            steps = kMaxSteps;
+        qInfo("random seed %llu: POMRITH_RANDOM_SEED=%llu replays this run", m_seed, m_seed);
+        m_random.seed(m_seed);
+
+        m_sites[0] = f->addSite(QStringLiteral("http://a.example"));
+        m_sites[1] = f->addSite(QStringLiteral("http://b.example"));
+        for (qint64 site : m_sites) {
+            for (int i = 0; i < 4; ++i) {
+                const QString text = newName("kw");
+                m_user.add(f->addKeyword(site, text, true), site, text);
+            }
+        }
+        m_window = f->open();
+        // The other program works on the first site, where the user begins.
+        m_site = m_sites[1];
+        chooseSite();
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->KeywordsFilling(); }, kSettleMs));
+        m_other = std::make_unique<testlib::OtherProgramAtWork>(file(), m_sites[0]);
+
+        QElapsedTimer& clock = m_clock;
+        clock.start();
+        while (m_step < steps && clock.elapsed() < kBudgetMs && !failed()) {
+            ++m_step;
+            command();
+            if (!failed())
+                checkAfterCommand();
+            if (!failed() && m_step % kStepsPerCheckpoint == 0)
+                checkpoint();
+        }
+        if (!failed())
+            checkpoint();
+        qInfo("%d commands in %lld ms", m_step, qint64(clock.elapsed()));
+        if (qEnvironmentVariableIsSet("RANDOMIZED_DEBUG"))
+            qInfo("%s", qPrintable(m_log.join(QLatin1Char('\n'))));
+        QVERIFY2(m_failure.isEmpty(), qPrintable(report()));
+    }
+};
+
+POMRITH_TEST(TestRandomizedUse)
+#include "TestRandomizedUse.moc"

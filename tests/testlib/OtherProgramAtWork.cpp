@@ -1,0 +1,137 @@
+#include "testlib/OtherProgramAtWork.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <chrono>
+
+namespace testlib {
+
+namespace {
+// Long enough for any of the window's units to end on a loaded machine.
+constexpr int kWaitForLocksMs = 20000;
+} // namespace
+
+OtherProgramAtWork::OtherProgramAtWork(const QString& file, qint64 site)
+    : m_file(file)
+    , m_site(site)
+    , m_thread([this] { run(); })
+{
+}
+
+OtherProgramAtWork::~OtherProgramAtWork()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_jobs.clear();
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void OtherProgramAtWork::post(const Job& job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(job);
+    }
+    m_changed.notify_all();
+}
+
+int OtherProgramAtWork::pending()
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_jobs.size()) + (m_working ? 1 : 0);
+}
+
+void OtherProgramAtWork::waitIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && !m_working; });
+}
+
+bool OtherProgramAtWork::isItsText(const QString& keyword)
+{
+    static const QRegularExpression its(QStringLiteral("^other \\d+$"));
+    return its.match(keyword).hasMatch();
+}
+
+void OtherProgramAtWork::run()
+{
+    sqlite3_open(QFile::encodeName(m_file).constData(), &m_db);
+    sqlite3_busy_timeout(m_db, kWaitForLocksMs);
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_quit)
+                break;
+            job = m_jobs.front();
+            m_jobs.pop_front();
+            m_working = true;
+        }
+        perform(job);
+        {
+            std::lock_guard lock(m_mutex);
+            m_working = false;
+        }
+        m_changed.notify_all();
+    }
+    sqlite3_close(m_db);
+}
+
+bool OtherProgramAtWork::exec(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void OtherProgramAtWork::perform(const Job& job)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(job.afterMs));
+    switch (job.kind) {
+    case Job::HoldRead:
+    case Job::HoldWrite:
+    case Job::HoldAll: {
+        const char* take = job.kind == Job::HoldRead    ? "BEGIN; SELECT count(*) FROM suggested;"
+                           : job.kind == Job::HoldWrite ? "BEGIN IMMEDIATE"
+                                                        : "BEGIN EXCLUSIVE";
+        if (exec(take))
+            std::this_thread::sleep_for(std::chrono::milliseconds(job.holdMs));
+        if (!sqlite3_get_autocommit(m_db))
+            exec("ROLLBACK");
+        break;
+    }
+    case Job::Add: {
+        const QByteArray keyword = QStringLiteral("other %1").arg(m_next++).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db,
+                           "INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                           "VALUES (?,?,0,1,30)",
+                           -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, 2, m_site);
+        if (sqlite3_step(stmt) == SQLITE_DONE)
+            m_own.insert(sqlite3_last_insert_rowid(m_db), QString::fromUtf8(keyword));
+        sqlite3_finalize(stmt);
+        break;
+    }
+    case Job::DeleteNewest: {
+        if (m_own.isEmpty())
+            break;
+        const qint64 id = m_own.lastKey();
+        const QByteArray keyword = m_own.take(id).toUtf8();
+        // Only its own keyword as it stored it: one the user renamed is the user's now.
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, "DELETE FROM suggested WHERE id=? AND keyword=?", -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, id);
+        sqlite3_bind_text(stmt, 2, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
+        sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        break;
+    }
+    }
+}
+
+} // namespace testlib

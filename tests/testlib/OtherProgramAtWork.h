@@ -1,0 +1,73 @@
+#pragma once
+// Another program working on a project file on a thread of its own, beside the window: it takes the
+// file (a read lock, the write lock, or all of it) and holds it for a while, and it adds keywords
+// of its own to a site and deletes them again, so SQLite gives their ids to the next keywords
+// stored. Each job waits its delay, then runs; the thread holds its lock while the window works.
+
+#include <QMap>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace testlib {
+
+class OtherProgramAtWork {
+public:
+    struct Job {
+        enum Kind {
+            // BEGIN with a read: others may read, no one may commit.
+            HoldRead,
+            // BEGIN IMMEDIATE: others may read, no one else may write.
+            HoldWrite,
+            // BEGIN EXCLUSIVE: no one else may even read.
+            HoldAll,
+            // Stores the keyword "other <n>" as an organizer keyword of the site.
+            Add,
+            // Deletes the newest of its own keywords, if it still reads as it was stored.
+            DeleteNewest,
+        };
+        Kind kind = HoldRead;
+        // How long the job waits before it runs, and how long a hold keeps the file.
+        int afterMs = 0;
+        int holdMs = 0;
+    };
+
+    // Works on the site's keywords in the file.
+    OtherProgramAtWork(const QString& file, qint64 site);
+    ~OtherProgramAtWork();
+    OtherProgramAtWork(const OtherProgramAtWork&) = delete;
+    OtherProgramAtWork& operator=(const OtherProgramAtWork&) = delete;
+
+    void post(const Job& job);
+    // The jobs posted and not yet done.
+    int pending();
+    // Waits until every job posted is done; nothing of the other program's is held then.
+    void waitIdle();
+    // Whether a keyword's text is one this program gives its keywords.
+    static bool isItsText(const QString& keyword);
+
+private:
+    void run();
+    void perform(const Job& job);
+    bool exec(const char* sql);
+
+    const QString m_file;
+    const qint64 m_site;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;
+    bool m_working = false;
+    bool m_quit = false;
+    // Used on the thread only: its connection, the next keyword's number and its keywords by id.
+    sqlite3* m_db = nullptr;
+    int m_next = 1;
+    QMap<qint64, QString> m_own;
+    std::thread m_thread;
+};
+
+} // namespace testlib
