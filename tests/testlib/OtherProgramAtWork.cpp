@@ -1,9 +1,11 @@
 #include "testlib/OtherProgramAtWork.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <chrono>
+#include <utility>
 
 namespace testlib {
 
@@ -51,6 +53,18 @@ void OtherProgramAtWork::waitIdle()
     m_changed.wait(lock, [this] { return m_jobs.empty() && !m_working; });
 }
 
+QList<QPair<qint64, QString>> OtherProgramAtWork::takeDone()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_done, {});
+}
+
+void OtherProgramAtWork::tell(const QString& what)
+{
+    std::lock_guard lock(m_mutex);
+    m_done.append({QDateTime::currentMSecsSinceEpoch(), what});
+}
+
 bool OtherProgramAtWork::isItsText(const QString& keyword)
 {
     static const QRegularExpression its(QStringLiteral("^other \\d+$"));
@@ -94,11 +108,17 @@ void OtherProgramAtWork::perform(const Job& job)
     case Job::HoldRead:
     case Job::HoldWrite:
     case Job::HoldAll: {
-        const char* take = job.kind == Job::HoldRead    ? "BEGIN; SELECT count(*) FROM suggested;"
-                           : job.kind == Job::HoldWrite ? "BEGIN IMMEDIATE"
-                                                        : "BEGIN EXCLUSIVE";
-        if (exec(take))
+        const char* take = job.kind == Job::HoldRead ? "BEGIN; SELECT count(*) FROM suggested;"
+            : job.kind == Job::HoldWrite             ? "BEGIN IMMEDIATE"
+                                                     : "BEGIN EXCLUSIVE";
+        static const char* const names[] = {"a read lock", "the write lock", "the whole file"};
+        if (exec(take)) {
+            tell(QStringLiteral("the other program takes %1 for %2 ms")
+                     .arg(QLatin1String(names[job.kind]))
+                     .arg(job.holdMs));
             std::this_thread::sleep_for(std::chrono::milliseconds(job.holdMs));
+            tell(QStringLiteral("the other program lets go"));
+        }
         if (!sqlite3_get_autocommit(m_db))
             exec("ROLLBACK");
         break;
@@ -112,8 +132,12 @@ void OtherProgramAtWork::perform(const Job& job)
                            -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(stmt, 2, m_site);
-        if (sqlite3_step(stmt) == SQLITE_DONE)
+        if (sqlite3_step(stmt) == SQLITE_DONE) {
             m_own.insert(sqlite3_last_insert_rowid(m_db), QString::fromUtf8(keyword));
+            tell(QStringLiteral("the other program adds %1 \"%2\"")
+                     .arg(sqlite3_last_insert_rowid(m_db))
+                     .arg(QString::fromUtf8(keyword)));
+        }
         sqlite3_finalize(stmt);
         break;
     }
@@ -127,7 +151,8 @@ void OtherProgramAtWork::perform(const Job& job)
         sqlite3_prepare_v2(m_db, "DELETE FROM suggested WHERE id=? AND keyword=?", -1, &stmt, nullptr);
         sqlite3_bind_int64(stmt, 1, id);
         sqlite3_bind_text(stmt, 2, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
-        sqlite3_step(stmt);
+        if (sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(m_db) == 1)
+            tell(QStringLiteral("the other program deletes %1 \"%2\"").arg(id).arg(QString::fromUtf8(keyword)));
         sqlite3_finalize(stmt);
         break;
     }

@@ -4,14 +4,15 @@
 // of its own to a site and deletes them again, so SQLite gives their ids to the next keywords
 // stored. Each job waits its delay, then runs; the thread holds its lock while the window works.
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
-
-#include <sqlite3.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <sqlite3.h>
 #include <thread>
 
 namespace testlib {
@@ -48,6 +49,9 @@ public:
     int pending();
     // Waits until every job posted is done; nothing of the other program's is held then.
     void waitIdle();
+    // What it did, each line after the time it was done (QDateTime::currentMSecsSinceEpoch), in
+    // order; the lines are taken.
+    QList<QPair<qint64, QString>> takeDone();
     // Whether a keyword's text is one this program gives its keywords.
     static bool isItsText(const QString& keyword);
 
@@ -55,6 +59,7 @@ private:
     void run();
     void perform(const Job& job);
     bool exec(const char* sql);
+    void tell(const QString& what);
 
     const QString m_file;
     const qint64 m_site;
@@ -63,6 +68,7 @@ private:
     std::deque<Job> m_jobs;
     bool m_working = false;
     bool m_quit = false;
+    QList<QPair<qint64, QString>> m_done;
     // Used on the thread only: its connection, the next keyword's number and its keywords by id.
     sqlite3* m_db = nullptr;
     int m_next = 1;

@@ -7,10 +7,12 @@
 // and at checkpoints, with the other program at rest: the list as the user's commands left it, the
 // list read again against the file, no lock left and an intact file.
 //
-// The run prints its seed; POMRITH_RANDOM_SEED replays it (the same commands and the other
-// program's same jobs; the threads' timing differs from run to run). POMRITH_RANDOM_STEPS sets how
-// many commands run at most; the run also ends after kBudgetMs.
+// The run prints its seed; POMRITH_RANDOM_SEED replays it: the same choices, as far as the window
+// answers as it did (the threads' timing differs from run to run). POMRITH_RANDOM_STEPS sets how
+// many commands run at most; the run also ends after kBudgetMs. A failure prints the commands that
+// led to it; POMRITH_RANDOM_LOG prints all of a run that passed.
 
+#include "RandomizedDriving.h"
 #include "UserKeywords.h"
 #include "app/TBMain.h"
 #include "app/WorkProgress.h"
@@ -25,6 +27,7 @@
 #include "ui/lists/MegaListbox.h"
 #include "ui/text/SpellCheckEditField.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -57,30 +60,6 @@ constexpr int kSettleMs = 20000;
 
 const QRegularExpression kNewKeyword(QStringLiteral("^New Keyword \\d+$"));
 
-QList<ListedRow> listed(const ListBoxControl* list)
-{
-    QList<ListedRow> rows;
-    for (int row = 0; row < list->RowCount(); ++row)
-        rows.append({list->CellTag(row, 0).toLongLong(), list->Cell(row, 0)});
-    return rows;
-}
-
-// Scrolls the row into view as the user does before clicking it.
-void bringIntoView(ListBoxControl* list, int row)
-{
-    const int visible = std::max(1, list->viewport()->height() / std::max(1, list->RowHeight()));
-    if (row < list->ScrollPosition() || row >= list->ScrollPosition() + visible)
-        list->setScrollPosition(row);
-}
-
-// A bulk change of the tools window: its button, the text it needs, and what it makes of a keyword.
-struct BulkChange {
-    const char* name;
-    QPushButton* WNDTools::*button;
-    QString appendage;
-    std::function<QString(const QString&)> change;
-};
-
 } // namespace
 
 class TestRandomizedUse : public QObject {
@@ -109,17 +88,25 @@ class TestRandomizedUse : public QObject {
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
     QString newName(const char* stem) { return QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(++m_names); }
 
-    QElapsedTimer m_clock;
+    qint64 m_start = 0;
+    // The user's commands and what the other program did meanwhile, in the order they were done.
     void log(const QString& line)
     {
-        m_log.append(QStringLiteral("%1 [%3]: %2").arg(m_step).arg(line).arg(m_clock.elapsed()));
+        if (m_other) {
+            for (const auto& [at, done] : m_other->takeDone())
+                m_log.append(QStringLiteral("    [%1 ms] %2").arg(at - m_start).arg(done));
+        }
+        m_log.append(
+            QStringLiteral("%1 [%2 ms]: %3").arg(m_step).arg(QDateTime::currentMSecsSinceEpoch() - m_start).arg(line));
     }
 
     // The first failed check ends the run; what led to it is in the log.
     void fail(const QString& check, const QString& what)
     {
-        if (m_failure.isEmpty())
-            m_failure = QStringLiteral("step %1, %2: %3").arg(m_step).arg(check, what);
+        if (!m_failure.isEmpty())
+            return;
+        m_failure = QStringLiteral("step %1, %2: %3").arg(m_step).arg(check, what);
+        log(QStringLiteral("fails: ") + check);
     }
     bool failed() const { return !m_failure.isEmpty() || QTest::currentTestFailed(); }
 
@@ -148,12 +135,18 @@ class TestRandomizedUse : public QObject {
         for (int i = 0; i < jobs; ++i) {
             Job job;
             const int kind = between(0, 19);
-            job.kind = kind < 3 ? Job::HoldRead : kind < 6 ? Job::HoldWrite : kind < 9 ? Job::HoldAll
-                       : kind < 15                         ? Job::Add
-                                                           : Job::DeleteNewest;
+            job.kind = kind < 3 ? Job::HoldRead
+                : kind < 6      ? Job::HoldWrite
+                : kind < 9      ? Job::HoldAll
+                : kind < 15     ? Job::Add
+                                : Job::DeleteNewest;
             job.afterMs = between(0, 200);
             job.holdMs = chance(0.1) ? between(1200, 2600) : between(20, 400);
             m_other->post(job);
+            // A keyword the other program adds it often deletes again soon, while the window may
+            // list it still: the next keyword stored gets its id.
+            if (job.kind == Job::Add && chance(0.5))
+                m_other->post({Job::DeleteNewest, between(100, 800), 0});
         }
         if (jobs)
             log(QStringLiteral("the other program is given %1 job(s)").arg(jobs));
@@ -174,7 +167,8 @@ class TestRandomizedUse : public QObject {
     {
         m_other->post({chance(0.5) ? Job::HoldWrite : Job::HoldAll, 0, between(1500, 2500)});
         m_cancelAfterMs = between(0, 600);
-        log(QStringLiteral("the other program holds the file; the user cancels a wait after %1 ms").arg(m_cancelAfterMs));
+        log(QStringLiteral("the other program holds the file; the user cancels a wait after %1 ms")
+                .arg(m_cancelAfterMs));
     }
 
     // Clicks Cancel of the progress that came up, once it has been up for the planned time.
@@ -195,7 +189,8 @@ class TestRandomizedUse : public QObject {
             if (!button)
                 return;
             m_cancelled = true;
-            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, button->mapTo(progress, button->rect().center()));
+            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(progress, button->rect().center()));
         });
         look.start(5);
     }
@@ -206,9 +201,16 @@ class TestRandomizedUse : public QObject {
     void selectRows(int count)
     {
         const int rows = list()->RowCount();
+        // The other program's rows more often than their share: it deletes them under the user.
+        QList<int> others;
+        for (int row = 0; row < rows; ++row) {
+            if (testlib::OtherProgramAtWork::isItsText(list()->Cell(row, 0)))
+                others.append(row);
+        }
         QList<int> picked;
         for (int i = 0; i < count && i < rows; ++i) {
-            int row = between(0, rows - 1);
+            const int row = !others.isEmpty() && chance(0.35) ? others.at(between(0, int(others.size()) - 1))
+                                                              : between(0, rows - 1);
             if (!picked.contains(row))
                 picked.append(row);
         }
@@ -253,7 +255,8 @@ class TestRandomizedUse : public QObject {
         const QMap<qint64, StoredKeyword> file = stored();
         const QString inFile = file.contains(id) ? file.value(id).text : QString();
         log(QStringLiteral("rename %1 to \"%2\": %3, file has \"%4\"")
-                .arg(describe(id, was), text, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("not"), inFile));
+                .arg(describe(id, was), text, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("not"),
+                     inFile));
         if (m_user.has(id)) {
             const UserKeywords::Keyword keyword = m_user.at(id);
             if (keyword.text == was) {
@@ -274,10 +277,12 @@ class TestRandomizedUse : public QObject {
         if (acknowledged && inFile != text)
             fail(QStringLiteral("an acknowledged rename is stored"),
                  QStringLiteral("the row %1 shows \"%2\", the file has %3")
-                     .arg(describe(id, was), text, file.contains(id) ? describe(id, inFile) : QStringLiteral("no keyword")));
+                     .arg(describe(id, was), text,
+                          file.contains(id) ? describe(id, inFile) : QStringLiteral("no keyword")));
         else if (!acknowledged && inFile == text)
             fail(QStringLiteral("nothing refused is stored"),
-                 QStringLiteral("the rename of %1 to \"%2\" was not acknowledged, yet stored").arg(describe(id, was), text));
+                 QStringLiteral("the rename of %1 to \"%2\" was not acknowledged, yet stored")
+                     .arg(describe(id, was), text));
         else if (acknowledged)
             m_user.takeOver(id, file.value(id).site, was, text, file.value(id).organizer);
     }
@@ -287,10 +292,17 @@ class TestRandomizedUse : public QObject {
         const QList<ListedRow> before = listed(list());
         clickButton(m_window->AB2, QStringLiteral("Add"));
         ListedRow added;
-        for (const ListedRow& row : listed(list())) {
-            if (!before.contains(row) && kNewKeyword.match(row.text).hasMatch())
-                added = row;
-        }
+        const auto findAdded = [&] {
+            for (const ListedRow& row : listed(list())) {
+                if (!before.contains(row) && kNewKeyword.match(row.text).hasMatch())
+                    added = row;
+            }
+            return added.id != 0;
+        };
+        // An Add neither refused nor cancelled shows its row, if not at once then once the list
+        // read meanwhile is shown.
+        if (!findAdded() && newMessages().isEmpty() && !m_cancelled)
+            (void)QTest::qWaitFor(findAdded, 5000);
         if (added.id == 0) {
             log(QStringLiteral("add: no row (%1)").arg(newMessages().join(QStringLiteral(" | "))));
             return;
@@ -299,7 +311,8 @@ class TestRandomizedUse : public QObject {
         m_user.add(added.id, m_site, added.text);
         // The editor opens on the new row, at once or once the list read again is shown.
         if (!QTest::qWaitFor([this] { return list()->ActiveCell(); }, 10000)) {
-            fail(QStringLiteral("an Add opens its editor"), QStringLiteral("no editor on %1").arg(describe(added.id, added.text)));
+            fail(QStringLiteral("an Add opens its editor"),
+                 QStringLiteral("no editor on %1").arg(describe(added.id, added.text)));
             return;
         }
         const int row = list()->EditRow();
@@ -415,7 +428,8 @@ class TestRandomizedUse : public QObject {
         else if (!found.isEmpty() && refused)
             fail(QStringLiteral("nothing refused is stored"), QStringLiteral("the import was refused, yet stored"));
         else if (found.isEmpty() && !refused && !m_cancelled)
-            fail(QStringLiteral("an acknowledged import is stored"), QStringLiteral("none of its keywords is in the file"));
+            fail(QStringLiteral("an acknowledged import is stored"),
+                 QStringLiteral("none of its keywords is in the file"));
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
             for (qint64 id : *it)
                 m_user.add(id, m_site, it.key());
@@ -424,14 +438,7 @@ class TestRandomizedUse : public QObject {
 
     void bulkChange()
     {
-        static const BulkChange changes[] = {
-            {"enclose in quotes", &WNDTools::BevelButton1, {}, [](const QString& k) { return '"' + k + '"'; }},
-            {"enclose in brackets", &WNDTools::BevelButton2, {}, [](const QString& k) { return '[' + k + ']'; }},
-            {"make negative", &WNDTools::BevelButton3, {}, [](const QString& k) { return '-' + k; }},
-            {"prepend", &WNDTools::BevelButton4, QStringLiteral("zz "), [](const QString& k) { return "zz " + k; }},
-            {"append", &WNDTools::BevelButton5, QStringLiteral(" zz"), [](const QString& k) { return k + " zz"; }},
-        };
-        const BulkChange& change = changes[between(0, 4)];
+        const BulkChange& change = BulkChange::all().at(between(0, int(BulkChange::all().size()) - 1));
         // The scope is what the list shows once it is whole: with the other program at rest, the
         // tools window reads the file; then the other program goes on beside the change.
         m_other->waitIdle();
@@ -501,7 +508,8 @@ class TestRandomizedUse : public QObject {
             return;
         }
         if (done && !told.isEmpty())
-            fail(QStringLiteral("nothing refused is stored"), QStringLiteral("the bulk change was refused, yet stored"));
+            fail(QStringLiteral("nothing refused is stored"),
+                 QStringLiteral("the bulk change was refused, yet stored"));
         else if (!expected.isEmpty() && !done && told.isEmpty() && !m_cancelled)
             fail(QStringLiteral("an acknowledged bulk change is stored"), QStringLiteral("no keyword changed"));
         if (done) {
@@ -516,24 +524,12 @@ class TestRandomizedUse : public QObject {
             const auto shown = std::find_if(inScope.cbegin(), inScope.cend(),
                                             [&](const ListedRow& row) { return row.id == keyword.id; });
             const QString was = shown != inScope.cend() ? shown->text
-                                : scope == WNDTools::kAll ? otherTextIn(keyword.text, change)
-                                                          : QString();
+                : scope == WNDTools::kAll               ? change.madeOf(keyword.text)
+                                                        : QString();
             if (testlib::OtherProgramAtWork::isItsText(was) && keyword.text == change.change(was))
                 m_user.takeOver(keyword.id, m_site, was, keyword.text, keyword.organizer);
         }
         testlib::activate(m_window);
-    }
-
-    // The text that the change made text of, or "" when it made none.
-    static QString otherTextIn(const QString& text, const BulkChange& change)
-    {
-        const QString marker(QChar(1));
-        const QString pattern = change.change(marker);
-        const QString before = pattern.section(marker, 0, 0);
-        const QString after = pattern.section(marker, 1);
-        if (text.size() <= before.size() + after.size() || !text.startsWith(before) || !text.endsWith(after))
-            return {};
-        return text.mid(before.size(), text.size() - before.size() - after.size());
     }
 
     void activation()
@@ -616,8 +612,8 @@ class TestRandomizedUse : public QObject {
         if (f->db().LinksDb->inTransaction() || !testlib::fileIsFree(file()))
             return fail(QStringLiteral("no lock is left"), QStringLiteral("a third connection cannot have the file"));
         QString error;
-        const QList<QStringList> integrity =
-            testlib::FixtureDb::query(file(), QStringLiteral("PRAGMA integrity_check"), &error);
+        const QList<QStringList> integrity = testlib::FixtureDb::query(file(), QStringLiteral("PRAGMA integrity_check"),
+                                                                       &error);
         if (integrity != QList<QStringList>{{QStringLiteral("ok")}})
             return fail(QStringLiteral("the file is intact"), error + QLatin1Char(' ') + integrity.value(0).join(' '));
         activateAgain(m_window);
@@ -679,7 +675,7 @@ class TestRandomizedUse : public QObject {
         return QStringLiteral("%1\nseed %2 (POMRITH_RANDOM_SEED=%2 replays it); the last commands:\n%3")
             .arg(m_failure)
             .arg(m_seed)
-            .arg(m_log.mid(std::max<qsizetype>(0, m_log.size() - 30)).join(QLatin1Char('\n')));
+            .arg(m_log.mid(std::max<qsizetype>(0, m_log.size() - 60)).join(QLatin1Char('\n')));
     }
 
     quint64 m_seed = 0;
@@ -738,8 +734,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return !m_window->KeywordsFilling(); }, kSettleMs));
         m_other = std::make_unique<testlib::OtherProgramAtWork>(file(), m_sites[0]);
 
-        QElapsedTimer& clock = m_clock;
+        QElapsedTimer clock;
         clock.start();
+        m_start = QDateTime::currentMSecsSinceEpoch();
         while (m_step < steps && clock.elapsed() < kBudgetMs && !failed()) {
             ++m_step;
             command();
@@ -751,9 +748,11 @@ private slots:
         if (!failed())
             checkpoint();
         qInfo("%d commands in %lld ms", m_step, qint64(clock.elapsed()));
-        if (qEnvironmentVariableIsSet("RANDOMIZED_DEBUG"))
+        if (!m_failure.isEmpty())
+            qWarning("%s", qPrintable(report()));
+        else if (qEnvironmentVariableIsSet("POMRITH_RANDOM_LOG"))
             qInfo("%s", qPrintable(m_log.join(QLatin1Char('\n'))));
-        QVERIFY2(m_failure.isEmpty(), qPrintable(report()));
+        QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
     }
 };
 

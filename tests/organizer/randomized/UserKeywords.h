@@ -30,10 +30,7 @@ struct ListedRow {
     qint64 id = 0;
     QString text;
     bool operator==(const ListedRow& other) const { return id == other.id && text == other.text; }
-    bool operator<(const ListedRow& other) const
-    {
-        return id != other.id ? id < other.id : text < other.text;
-    }
+    bool operator<(const ListedRow& other) const { return id != other.id ? id < other.id : text < other.text; }
 };
 
 inline QString describe(qint64 id, const QString& text)
@@ -48,10 +45,11 @@ inline QMap<qint64, StoredKeyword> readStoredKeywords(const QString& file, QStri
     static constexpr int kWaitMs = 30000;
     QMap<qint64, StoredKeyword> stored;
     const QList<QStringList> rows = testlib::FixtureDb::query(
-        file, QStringLiteral("SELECT id, urlid, keyword, export FROM suggested WHERE parentKeywordid=0"), error, kWaitMs);
+        file, QStringLiteral("SELECT id, urlid, keyword, export FROM suggested WHERE parentKeywordid=0"), error,
+        kWaitMs);
     for (const QStringList& row : rows)
-        stored.insert(row.at(0).toLongLong(), {row.at(0).toLongLong(), row.at(1).toLongLong(), row.at(2),
-                                               row.at(3).toInt() == 1});
+        stored.insert(row.at(0).toLongLong(),
+                      {row.at(0).toLongLong(), row.at(1).toLongLong(), row.at(2), row.at(3).toInt() == 1});
     return stored;
 }
 
@@ -65,10 +63,7 @@ public:
         QStringList texts;
     };
 
-    void add(qint64 id, qint64 site, const QString& text)
-    {
-        m_keywords.insert(id, {site, text, true, {text}});
-    }
+    void add(qint64 id, qint64 site, const QString& text) { m_keywords.insert(id, {site, text, true, {text}}); }
     // The user took over the other program's keyword (shown as was) by changing it to text.
     void takeOver(qint64 id, qint64 site, const QString& was, const QString& text, bool organizer)
     {
@@ -180,7 +175,8 @@ public:
             faults.append(twice);
         for (const ListedRow& row : std::as_const(rows)) {
             if (!expected.contains(row))
-                faults.append(QStringLiteral("the row %1 is no organizer keyword of the site").arg(describe(row.id, row.text)));
+                faults.append(
+                    QStringLiteral("the row %1 is no organizer keyword of the site").arg(describe(row.id, row.text)));
         }
         for (const ListedRow& keyword : std::as_const(expected)) {
             if (!rows.contains(keyword))
