@@ -684,7 +684,7 @@ private slots:
     void init()
     {
         TestDoubles::reset();
-        WorkProgress::installLockWait();
+        // The waits' progress is on screen at once, for the user's Cancel.
         WorkProgress::setShowAfterMs(0);
         f = std::make_unique<MainWindowFixture>();
         OrganizerWorkWindows().toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
@@ -703,7 +703,6 @@ private slots:
             testlib::closeWindow(sheet);
         f.reset();
         WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
-        SQLiteDatabase::setLockWait({});
         TestDoubles::install();
     }
 
