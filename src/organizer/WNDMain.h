@@ -107,6 +107,7 @@ private:
     // Reads the next piece of the site's count, and takes the count once the last is read; false
     // when the read failed.
     bool readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark);
+    qint64 nextSiteToCount() const;
     // The site gained added keywords and nothing else changed between the marks: a count read at
     // before grows by them, without reading a million rows again.
     void siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
@@ -190,10 +191,12 @@ private:
     };
     QHash<qint64, SiteCount> m_siteCounts;
     QSet<qint64> m_siteCountsAsked;
+    // Sites whose last pass was overtaken by a write: counted again once those asked are.
+    QSet<qint64> m_siteCountsAgain;
     bool m_siteCountsQueued = false;
     // A count under way: the keywords counted up to the id after, of those up to upTo (the highest
-    // id when it began), with where the database's writes had got to; mayBeUndone when a piece was
-    // read inside a unit of work.
+    // id when it began), with where the database's writes had got to as it began; mayBeUndone
+    // when a piece was read inside a unit of work.
     struct SiteCountReading {
         qint64 counted = 0;
         qint64 after = 0;

@@ -1,6 +1,10 @@
 // The site list's badges: each site's count of organizer keywords, read once the list has painted
 // and only when the database has changed since. A count is read a range of ids a turn, so a site of
-// millions of keywords never holds the window for the whole of them.
+// millions of keywords never holds the window for the whole of them. A pass, once begun, runs to
+// its end whatever is written meanwhile: another program that commits more often than a pass
+// takes would otherwise keep it from ever ending. Its figure is shown, and when the file changed
+// during the pass it is counted again at once, so the badge is at most one pass behind the file.
+// No read transaction spans the pieces: it would hold another program's writes back.
 
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
@@ -44,13 +48,15 @@ QString WNDMain::LSTURLs_GetButtonCaption(int row)
 
 void WNDMain::askSiteCount(qint64 id)
 {
-    m_siteCountsAsked.insert(id);
+    // A site counted again after a pass that was overtaken waits for the others asked.
+    if (!m_siteCountsAgain.contains(id))
+        m_siteCountsAsked.insert(id);
     queueSiteCounts();
 }
 
 void WNDMain::queueSiteCounts()
 {
-    if (m_siteCountsQueued || m_siteCountsAsked.isEmpty())
+    if (m_siteCountsQueued || (m_siteCountsAsked.isEmpty() && m_siteCountsAgain.isEmpty()))
         return;
     m_siteCountsQueued = true;
     QMetaObject::invokeMethod(this, &WNDMain::readSiteCounts, Qt::QueuedConnection);
@@ -91,8 +97,14 @@ void WNDMain::readSiteCounts()
     // Every paint asks, but a count is read again only once the database has changed since: at a
     // million keywords a count costs tens of milliseconds.
     const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
-    while (!m_siteCountsAsked.isEmpty()) {
-        const qint64 id = *m_siteCountsAsked.cbegin();
+    for (;;) {
+        // Each site asked is counted once before any is counted again, so a site whose passes
+        // keep being overtaken never keeps the others from theirs.
+        if (m_siteCountsAsked.isEmpty())
+            m_siteCountsAsked.swap(m_siteCountsAgain);
+        if (m_siteCountsAsked.isEmpty())
+            return;
+        const qint64 id = nextSiteToCount();
         if (const auto known = m_siteCounts.constFind(id); known != m_siteCounts.cend() && known->readAt == mark) {
             m_siteCountsAsked.remove(id);
             m_siteCountReadings.remove(id);
@@ -113,14 +125,25 @@ void WNDMain::readSiteCounts()
     }
 }
 
+qint64 WNDMain::nextSiteToCount() const
+{
+    // A pass under way goes on first, so it ends as soon as it can.
+    for (const qint64 id : m_siteCountsAsked) {
+        if (m_siteCountReadings.contains(id))
+            return id;
+    }
+    return *m_siteCountsAsked.cbegin();
+}
+
 bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark)
 {
     const auto found = m_siteCountReadings.constFind(id);
     SiteCountReading reading = found != m_siteCountReadings.cend() ? *found : SiteCountReading{};
-    // None under way, a change since the count began other than keywords this window counted in
-    // itself, or rows counted inside a unit of work that has since ended (and may have been
-    // undone): the count begins again.
-    if (found == m_siteCountReadings.cend() || reading.mark != mark || (reading.mayBeUndone && !MyDB().InUnit())) {
+    // None under way, a connection opened anew since it began (its ids may be another file's), or
+    // rows counted inside a unit of work that has since ended (and may have been undone): the count
+    // begins again. Other changes don't stop a pass; its end tells whether it was overtaken.
+    if (found == m_siteCountReadings.cend() || reading.mark.connection != mark.connection
+        || (reading.mayBeUndone && !MyDB().InUnit())) {
         const qint64 last = MyDB().GetLastKeywordId();
         if (last < 0)
             return false;
@@ -143,15 +166,21 @@ bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& ma
         return true;
     }
     m_siteCountReadings.remove(id);
+    // Written to since the pass began (by anyone): its figure is shown, and the site is counted
+    // again at once, so the badge follows the file a pass behind at most.
+    const bool overtaken = MyDB().changeMark() != reading.mark;
     m_siteCountsAsked.remove(id);
+    if (overtaken)
+        m_siteCountsAgain.insert(id);
     const QString count = QString::number(reading.counted);
     SiteCount& site = m_siteCounts[id];
     // Repainted only for a new count, so painting and reading don't go on for ever.
     if (site.shown != count)
         LSTURLs->viewport()->update();
     site.shown = count;
-    // A count read inside a unit of work may be undone with it, so it is read again next time.
-    site.readAt = reading.mayBeUndone ? std::nullopt : std::optional(reading.mark);
+    // A count read inside a unit of work may be undone with it, and one overtaken may miss a
+    // change, so either is read again next time.
+    site.readAt = reading.mayBeUndone || overtaken ? std::nullopt : std::optional(reading.mark);
     return true;
 }
 

@@ -153,7 +153,8 @@ private slots:
     }
 
     // A long site's count is read a range of ids a turn. No part of it is ever shown as the
-    // count, whatever is written meanwhile; a lock met midway is not the end of it.
+    // count, whatever is written meanwhile; a lock met midway is not the end of it. A pass that a
+    // write overtakes ends with the file as it began (40), and the next gives the file's figure.
     void aCountReadInPiecesStaysRight()
     {
         QFETCH(QString, meanwhile);
@@ -205,12 +206,18 @@ private slots:
             }
             other.letGo();
         }
-        // Until the count is read, the badge shows none: never a count that misses a change.
+        // Until the count is read, the badge shows none, then at most the figure of the pass
+        // under way, never a part of one.
         const QString right = QString::number(expected);
         QElapsedTimer reading;
         reading.start();
+        QString before = QStringLiteral("*nobutton*");
         for (QString shown = badge(); shown != right; shown = badge()) {
-            QCOMPARE(shown, QStringLiteral("*nobutton*"));
+            if (shown != before) {
+                QCOMPARE(before, QStringLiteral("*nobutton*"));
+                QCOMPARE(shown, QStringLiteral("40"));
+                before = shown;
+            }
             QVERIFY(reading.elapsed() < 30000);
             QTest::qWait(1);
         }
@@ -219,6 +226,51 @@ private slots:
         for (int turn = 0; turn < 20; ++turn)
             QCoreApplication::processEvents();
         QCOMPARE(badge(), right);
+    }
+
+    // Another program commits at every turn, far more often than a pass of the count takes: the
+    // badge still shows a figure, one that follows the file and is never ahead of it, and the
+    // file's own figure once the other program stops.
+    void aCountEndsWhileAnotherProgramCommitsEveryTurn()
+    {
+        const qint64 site = f->addSite(QStringLiteral("http://a.example"));
+        for (int i = 0; i < 200; ++i)
+            f->addKeyword(site, QStringLiteral("keyword %1").arg(i), true);
+        // Twenty-five pieces a pass, each a turn.
+        WNDMain::setSiteCountPieceIds(8);
+        WNDMain* w = f->open();
+        const auto badge = [w] {
+            w->LSTURLs->viewport()->repaint();
+            return w->LSTURLs->onGetButtonCaption(1);
+        };
+        testlib::OtherProgram other(f->databaseFile());
+        int stored = 200;
+        int lastShown = 0;
+        int figures = 0;
+        for (int turn = 0; turn < 400; ++turn) {
+            const QByteArray insert = QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,"
+                                                     "keywordType) VALUES ('other %1',%2,0,1,30)")
+                                          .arg(turn)
+                                          .arg(site)
+                                          .toUtf8();
+            QVERIFY(other.take(insert.constData()));
+            ++stored;
+            QCoreApplication::processEvents();
+            const QString shown = badge();
+            if (shown == QStringLiteral("*nobutton*")) {
+                QCOMPARE(figures, 0);
+                continue;
+            }
+            const int count = shown.toInt();
+            QVERIFY2(count >= lastShown && count >= 200 && count <= stored, qPrintable(shown));
+            figures += count != lastShown ? 1 : 0;
+            lastShown = count;
+        }
+        // A pass takes some thirty turns: in four hundred, several figures, each newer.
+        QVERIFY2(figures >= 3, qPrintable(QString::number(figures)));
+        const QString right = QString::number(stored);
+        QTRY_COMPARE(badge(), right);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), right);
     }
 
     void anEmptyProjectShowsTheHeaderOnly()
