@@ -5,8 +5,6 @@
 #include "common/FileCommands.h"
 #include "common/MGlobals.h"
 
-#include <QSet>
-
 #include <climits>
 
 using namespace DBKeywordSql;
@@ -536,35 +534,6 @@ bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 {
     Operation operation(*this);
     return operation.finish(renameKeyword(keywordId, keyword, sameLetters(keyword, GetKeywordForId(keywordId))));
-}
-
-bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
-                             const std::function<bool(qsizetype)>& progress,
-                             const SQLiteDatabase::CommitWait& commitWait)
-{
-    if (!BeginUnit(commitWait))
-        return false;
-    if (!report(progress, 0))
-        return FinishUnit(false);
-    // The keywords that have lookup marks, read once: only theirs need removing, which spares a
-    // statement for each of the many that have none.
-    // When they can't be read, every keyword's marks are removed.
-    QSet<qint64> marked;
-    bool known = false;
-    if (std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT keywordid FROM checked"), {})) {
-        for (; !rows->atEnd(); rows->moveNext())
-            marked.insert(rows->int64(1));
-        known = !rows->failed();
-    }
-    // One unit, so a failure part-way leaves every keyword as it was rather than some renamed.
-    bool ok = true;
-    for (qsizetype i = 0; ok && i < keywordIds.size(); ++i) {
-        if (!reportNowAndThen(progress, i))
-            return FinishUnit(false);
-        const qint64 id = keywordIds.at(i);
-        ok = renameKeyword(id, change(GetKeywordForId(id)), known && !marked.contains(id));
-    }
-    return FinishUnit(ok && report(progress, keywordIds.size()), commitWait);
 }
 
 bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)

@@ -125,11 +125,12 @@ public:
     // its related keywords are looked up again for the new text; a change of letter case alone
     // keeps them.
     bool RenameKeyword(qint64 keywordId, const QString& keyword);
-    // Renames each keyword to change(its stored text) ("" for an id with no row), in one unit of
-    // work: every keyword is renamed and loses its lookup mark, or none is. progress, when given, hears
-    // now and then how many keywords were handled; its false abandons the change. False when
-    // abandoned, and after the database's error box when a write failed. commitWait as for
-    // AddOrganizerKeywords.
+    // Renames each keyword to change(its stored text) (a NULL as ""), in one unit of work: every
+    // keyword is renamed and loses its lookup mark, or none is; an id with no row changes nothing.
+    // change runs inside SQLite's statements and must not touch the database. progress, when
+    // given, hears now and then how many keywords were handled; its false abandons the change.
+    // False when abandoned, and after the database's error box when a write failed. commitWait as
+    // for AddOrganizerKeywords.
     bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
                       const std::function<bool(qsizetype)>& progress = {},
                       const SQLiteDatabase::CommitWait& commitWait = {});

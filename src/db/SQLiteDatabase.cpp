@@ -152,16 +152,31 @@ bool RecordSet::isNull(int field) const
     return sqlite3_column_type(m_statement, field - 1) == SQLITE_NULL;
 }
 
+namespace {
+
+// A stored value as text: a real in its shortest form, anything else as SQLite gives its text.
+QString storedText(int type, double real, const unsigned char* text, int bytes)
+{
+    if (type == SQLITE_NULL)
+        return QString();
+    if (type == SQLITE_FLOAT)
+        return QString::fromLatin1(shortestText(real));
+    // A stored text that begins with U+FEFF keeps it.
+    return TextDecoding::utf8Text(QByteArrayView(reinterpret_cast<const char*>(text), bytes));
+}
+
+} // namespace
+
 QString RecordSet::text(int field) const
 {
     if (isNull(field))
         return QString();
     const int column = field - 1;
-    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
-        return QString::fromLatin1(shortestText(sqlite3_column_double(m_statement, column)));
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    // A stored text that begins with U+FEFF keeps it.
-    return TextDecoding::utf8Text(QByteArrayView(data, sqlite3_column_bytes(m_statement, column)));
+    const int type = sqlite3_column_type(m_statement, column);
+    if (type == SQLITE_FLOAT)
+        return storedText(type, sqlite3_column_double(m_statement, column), nullptr, 0);
+    const unsigned char* data = sqlite3_column_text(m_statement, column);
+    return storedText(type, 0, data, sqlite3_column_bytes(m_statement, column));
 }
 
 QByteArrayView RecordSet::utf8(int field) const
@@ -437,6 +452,42 @@ SQLiteDatabase::TimeLimit::~TimeLimit()
 bool SQLiteDatabase::TimeLimit::Stopped() const
 {
     return m_connection && m_connection->stopped;
+}
+
+SQLiteDatabase::TextFunction::TextFunction(SQLiteDatabase& database, const char* name,
+                                           std::function<QString(const QString&)> change)
+    : m_connection(database.m_connection)
+    , m_name(name)
+    , m_change(std::move(change))
+{
+    if (!m_connection || !m_connection->db)
+        return;
+    const auto call = [](sqlite3_context* context, int, sqlite3_value** values) {
+        const auto* self = static_cast<const TextFunction*>(sqlite3_user_data(context));
+        sqlite3_value* value = values[0];
+        const int type = sqlite3_value_type(value);
+        // Nothing may leave for SQLite's C: a failure fails the statement instead.
+        try {
+            const double real = type == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
+            const unsigned char* text = type == SQLITE_FLOAT ? nullptr : sqlite3_value_text(value);
+            const QString stored = storedText(type, real, text, sqlite3_value_bytes(value));
+            const QByteArray changed = self->m_change(stored).toUtf8();
+            sqlite3_result_text64(context, changed.constData(), static_cast<sqlite3_uint64>(changed.size()),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8);
+        } catch (...) {
+            sqlite3_result_error_nomem(context);
+        }
+    };
+    // Only statements of the program's own call it, never a trigger or a view of the file.
+    sqlite3_create_function_v2(m_connection->db, m_name.constData(), 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, this, call,
+                               nullptr, nullptr, nullptr);
+}
+
+SQLiteDatabase::TextFunction::~TextFunction()
+{
+    if (m_connection && m_connection->db)
+        sqlite3_create_function_v2(m_connection->db, m_name.constData(), 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
 }
 
 void SQLiteDatabase::close()

@@ -128,6 +128,22 @@ public:
         std::shared_ptr<SQLiteConnection> m_connection;
     };
 
+    // While it lives, the connection's statements may call name(text), which answers what change
+    // makes of the text (a NULL given as the empty text): one statement then changes many rows,
+    // SQLite reading and writing each itself. Needs a connection; used on the connection's thread.
+    class TextFunction {
+    public:
+        TextFunction(SQLiteDatabase& database, const char* name, std::function<QString(const QString&)> change);
+        ~TextFunction();
+        TextFunction(const TextFunction&) = delete;
+        TextFunction& operator=(const TextFunction&) = delete;
+
+    private:
+        std::shared_ptr<SQLiteConnection> m_connection;
+        QByteArray m_name;
+        std::function<QString(const QString&)> m_change;
+    };
+
     // A read-only connection can change no file, whatever statement it is given: it is opened
     // with SQLite's read-only open. Reaches the connection at once when there is one (a file
     // found damaged takes no more writes).

@@ -708,6 +708,44 @@ private slots:
         QVERIFY(db().HasKeywordBeenChecked(a));
     }
 
+    // A change of many keywords goes a piece of them at a time (the last piece short): an id
+    // without a row changes nothing, and only the changed keywords lose their marks. A cancel in a
+    // later piece leaves every keyword as it was.
+    void editingManyKeywords()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        QStringList texts;
+        for (int i = 0; i < 700; ++i)
+            texts.append(QStringLiteral("keyword %1").arg(i));
+        Ids ids;
+        db().AddKeywords(texts, site, ids, true, DBKeyword::kCustom);
+        QCOMPARE(ids.size(), 700);
+        const qint64 outside = addKeyword(QStringLiteral("outside"), site);
+        for (const qint64 id : {ids.at(0), ids.at(300), ids.at(699), outside})
+            db().AddCheckedKeyword(site, id);
+        Ids scope = ids;
+        scope.insert(400, 999999);
+        const auto bracket = [](const QString& text) { return "[" + text + "]"; };
+
+        // Cancelled once a piece has gone: nothing is kept.
+        qsizetype reports = 0;
+        QVERIFY(!db().EditKeywords(scope, bracket, [&](qsizetype done) { return ++reports < 2 || done == 0; }));
+        QCOMPARE(db().GetKeywordForId(ids.at(0)), QStringLiteral("keyword 0"));
+        QVERIFY(db().HasKeywordBeenChecked(ids.at(0)));
+
+        QVERIFY(db().EditKeywords(scope, bracket));
+        const QList<QStringList> rows = FixtureDb::query(
+            m_path, QStringLiteral("SELECT keyword FROM suggested WHERE urlid=%1 ORDER BY id").arg(site));
+        QCOMPARE(rows.size(), 701);
+        for (int i = 0; i < 700; ++i)
+            QCOMPARE(rows.at(i).value(0), QStringLiteral("[keyword %1]").arg(i));
+        QCOMPARE(rows.at(700).value(0), QStringLiteral("outside"));
+        for (const qint64 id : {ids.at(0), ids.at(300), ids.at(699)})
+            QVERIFY(!db().HasKeywordBeenChecked(id));
+        QVERIFY(db().HasKeywordBeenChecked(outside));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     // ------------------------------------------------------------------------------------------
     // Related keywords and lookup marks
 
