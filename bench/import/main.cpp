@@ -11,10 +11,10 @@
 //    the import's, which runs off the window's thread while the event loop turns;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
 //    main window, against one UPDATE of the same rows in one transaction; and on a site of
-//    1,000,000 keywords, its COMMIT told apart as the import's is and printed beside the
-//    baseline's. Each change is timed from the click until the tools window shows the changed
-//    rows, then from the main window's activation (which reads its list again) until it shows
-//    them too; a window that does not show them fails the benchmark.
+//    1,000,000 keywords (held to 2x its UPDATE), its COMMIT told apart as the import's is and
+//    printed beside the baseline's. Each change is timed from the click until the tools window
+//    shows the changed rows, then from the main window's activation (which reads its list again)
+//    until it shows them too; a window that does not show them fails the benchmark.
 //
 // The text export has a benchmark of its own (bench/textexport).
 //
@@ -62,6 +62,8 @@ constexpr int kStored = 50000;
 constexpr int kBig = 100000;
 constexpr int kRuns = 3;
 constexpr double kRatioTarget = 3.0;
+// The bulk change of a site of 1,000,000 keywords against one UPDATE of the same rows.
+constexpr double kHugeChangeRatioTarget = 2.0;
 constexpr int kSmall = 10000;
 constexpr int kHuge = 1000000;
 // The import's tenfold growths against the baseline's own.
@@ -456,6 +458,8 @@ int main(int argc, char** argv)
     target("import growth 100,000 to 1,000,000 against the baseline's", ourGrowth / baselineGrowth,
            kGrowthAgainstBaseline, "x");
     target("bulk change against its baseline", median(changeOurs) / median(changeRaw), kRatioTarget, "x");
+    target("bulk change of 1,000,000 against its baseline", median(changeOurs1m) / median(changeRaw1m),
+           kHugeChangeRatioTarget, "x");
     target("longest block, 100,000 keywords read into the sheet", fillBlock, kBlockTarget, " ms");
     target("longest block, 100,000 keywords imported", importBlock, kBlockTarget, " ms");
     target("longest block, 1,000,000 keywords read into the sheet", fillBlock1m, kBlockTarget, " ms");

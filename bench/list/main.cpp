@@ -18,11 +18,15 @@
 // the time until the list is full and painted, and the longest stretch the event loop was blocked
 // meanwhile. All of it twice: at once after the open, while the check of the whole file that the
 // open starts copies and checks it (as a user meets the lists, each read slower), and again after
-// the check's verdict.
+// the check's verdict. The clicks on 4,000,000 are paired with as many on 1,000,000, each from a
+// list of 1,000,000, and their longest blocks compared median to median.
 //
-// Last, after the verdict, a letter typed in the lists of 1,000,000 and 4,000,000 keywords, as a
+// After the verdict, a letter typed in the lists of 1,000,000 and 4,000,000 keywords, as a
 // click lists them (in the file's order: the list finds their order first) and as the activation
-// sorts them: the longest block and the time until the row is selected.
+// sorts them: the longest block and the time until the row is selected. Last, the site list's
+// badges in a window opened anew while another program adds a keyword to the site of 4,000,000
+// every 0.2 s: the time until its badge shows a count (a pass of the count takes longer than the
+// gap between two of those commits), and until it shows a newer one.
 //
 // The memory is measured in a project opened without that check, whose copy of the file would
 // otherwise count as the list's; the sizes' times after the check's verdict.
@@ -31,9 +35,10 @@
 // the filled list holding at most 200 bytes a row beyond a plain string list of the same texts;
 // the longest block of the click, the activation, the tools window and the "All keywords" scope
 // at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
-// that at 1,000,000 (a step's block does not grow with the list); both while the check runs and
-// after its verdict; the longest block of a letter typed at most 100 ms on a quiet machine, 250 ms
-// on a busy one.
+// that at 1,000,000 (a step's block does not grow with the list; medians of as many runs each);
+// both while the check runs and after its verdict; the longest block of a letter typed at most
+// 100 ms on a quiet machine, 250 ms on a busy one; the badge of 4,000,000 keywords showing a count
+// within 2 s under another program's writes.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -51,6 +56,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -62,6 +68,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +76,7 @@
 #include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -240,8 +248,10 @@ double bytesPerRow(WNDMain* window, qint64 site)
 constexpr int kHuge = 1000000;
 constexpr int kHugest = 4000000;
 constexpr int kHugeRuns = 3;
-constexpr int kHugestRuns = 2;
+// Clicks on 4,000,000 keywords, each paired with one on 1,000,000.
+constexpr int kClickPairs = 3;
 constexpr double kBlockTarget = 250.0;
+constexpr double kBadgeTargetMs = 2000.0;
 
 bool makeHugeProject(const QString& folder)
 {
@@ -335,7 +345,9 @@ struct HugeBlocks {
     double activation = 0;
     double tools = 0;
     double allKeywords = 0;
-    double hugestClick = 0;
+    // The longest blocks of the paired clicks, on 1,000,000 and on 4,000,000 keywords.
+    std::vector<double> pairedClicks;
+    std::vector<double> hugestClicks;
 };
 
 // The two states a user meets the lists in: while the check of the file that the open starts
@@ -361,6 +373,33 @@ Phase phaseNow()
 const char* phaseName(Phase phase)
 {
     return phase == kWhileChecking ? "while the file's check runs" : "after the check's verdict";
+}
+
+// Clicks on the site of 4,000,000 keywords, each paired with a click on a site of 1,000,000 just
+// before it, both from a list of 1,000,000 (the list let go is as long for both): the pair counts
+// for the phase it began in, so each phase holds as many of one as of the other. False when a
+// list came out wrong.
+bool measureClickPairs(WNDMain* window, const int (&rows)[3], HugeBlocks (&blocks)[kPhases])
+{
+    const auto filling = [window] { return window->KeywordsFilling(); };
+    bool right = true;
+    for (int pair = 0; pair < kClickPairs; ++pair) {
+        window->LSTURLs->setListIndex(rows[0]);
+        bench::runUntil([&] { return !filling(); });
+        const Phase phase = phaseNow();
+        const Watched huge = watchedFill([&] { window->LSTURLs->setListIndex(rows[1]); }, filling, window->LSTKeywords);
+        right = right && window->LSTKeywords->RowCount() == kHuge;
+        const Watched hugest = watchedFill([&] { window->LSTURLs->setListIndex(rows[2]); }, filling,
+                                           window->LSTKeywords);
+        right = right && window->LSTKeywords->RowCount() == kHugest;
+        std::printf("  (%s: a click on 1,000,000 keywords %.1f ms, longest block %.1f ms; then on 4,000,000 "
+                    "%.1f ms, longest block %.1f ms)\n",
+                    phaseName(phase), huge.ms, huge.block, hugest.ms, hugest.block);
+        blocks[phase].click = std::max(blocks[phase].click, huge.block);
+        blocks[phase].pairedClicks.push_back(huge.block);
+        blocks[phase].hugestClicks.push_back(hugest.block);
+    }
+    return right;
 }
 
 // One round of clicks on sites of 1,000,000 keywords while the other one is shown, each followed
@@ -401,18 +440,7 @@ bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&block
         tools->close();
         QApplication::processEvents();
     }
-    for (int run = 0; run < kHugestRuns; ++run) {
-        // From a site of 1,000,000 to the one of 4,000,000: the list let go is as long as before.
-        window->LSTURLs->setListIndex(rows[run % 2]);
-        bench::runUntil([&] { return !filling(); });
-        const Phase phase = phaseNow();
-        const Watched clicked = watchedFill([&] { window->LSTURLs->setListIndex(rows[2]); }, filling,
-                                            window->LSTKeywords);
-        right = right && window->LSTKeywords->RowCount() == kHugest;
-        std::printf("  (4,000,000 keywords, %s: the click %.1f ms, longest block %.1f ms)\n", phaseName(phase),
-                    clicked.ms, clicked.block);
-        blocks[phase].hugestClick = std::max(blocks[phase].hugestClick, clicked.block);
-    }
+    right = measureClickPairs(window, rows, blocks) && right;
     // Last, since a bulk change of every keyword of a site is the longest work here.
     for (int run = 0; run < kHugeRuns; ++run) {
         WNDTools* tools = WNDTools::instance();
@@ -449,13 +477,122 @@ bool measureHuge(const QString& home, HugeBlocks (&blocks)[kPhases], QString& fo
     return right;
 }
 
+struct BadgeFigures {
+    // From the window's opening until the badge of 4,000,000 keywords shows a count, then a newer
+    // one; -1 when none came.
+    double firstMs = -1;
+    double newerMs = -1;
+    qint64 first = 0;
+    qint64 newer = 0;
+    // The keywords the other program had added when the first count showed.
+    int addedByThen = 0;
+    double block = 0;
+    bool written = true;
+};
+
+// The main window opened anew (no badge counted yet) while another program adds an organizer
+// keyword to the site of 4,000,000 every 0.2 s: each commit comes sooner than a pass of that
+// site's count ends. Another program's writes come from a process of its own: here a thread with
+// its own connection.
+BadgeFigures measureBadgeUnderWrites()
+{
+    constexpr qint64 kHugestSite = 4;
+    constexpr int kWriteEveryMs = 200;
+    constexpr int kLimitMs = 20000;
+    BadgeFigures figures;
+    if (WNDMain* old = WNDMain::existing()) {
+        old->close();
+        delete old;
+    }
+    sqlite3* other = nullptr;
+    if (sqlite3_open(QFile::encodeName(DBGlobals::MyDB->DataBaseFile).constData(), &other) != SQLITE_OK) {
+        figures.written = false;
+        sqlite3_close(other);
+        return figures;
+    }
+    sqlite3_busy_timeout(other, 5000);
+    std::atomic<bool> goOn = true;
+    std::atomic<int> added = 0;
+    std::atomic<bool> written = true;
+    std::thread writes([&] {
+        for (int i = 0; goOn; ++i) {
+            const QByteArray insert = QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,"
+                                                     "keywordType) VALUES ('added elsewhere %1',%2,0,1,30)")
+                                          .arg(i)
+                                          .arg(kHugestSite)
+                                          .toUtf8();
+            if (sqlite3_exec(other, insert.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                ++added;
+            else
+                written = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWriteEveryMs));
+        }
+    });
+    bench::runUntil([&] { return added > 0; });
+
+    bench::EventLoopWatch watch;
+    watch.start();
+    QElapsedTimer clock;
+    clock.start();
+    WNDMain* window = WNDMain::instance();
+    while (!clock.hasExpired(kLimitMs)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const int row = siteRow(window->LSTURLs, kHugestSite);
+        if (row < 0)
+            continue;
+        // Asked as a paint of the row asks.
+        bool isCount = false;
+        const qint64 count = window->LSTURLs->onGetButtonCaption(row).toLongLong(&isCount);
+        if (!isCount)
+            continue;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (figures.firstMs < 0) {
+            figures.firstMs = ms;
+            figures.first = count;
+            figures.addedByThen = added;
+        } else if (count != figures.first) {
+            figures.newerMs = ms;
+            figures.newer = count;
+            break;
+        }
+    }
+    watch.stop();
+    figures.block = watch.longestBlock();
+    goOn = false;
+    writes.join();
+    sqlite3_close(other);
+    figures.written = written;
+    return figures;
+}
+
+bool reportBadge(const BadgeFigures& badge)
+{
+    std::printf("The site list's badge of 4,000,000 keywords in a main window opened anew, another program adding a "
+                "keyword to that site every 0.2 s (after the check's verdict)\n");
+    if (badge.firstMs >= 0)
+        std::printf("  (a count after %.1f ms: %lld, with %d keyword(s) added by then", badge.firstMs,
+                    static_cast<long long>(badge.first), badge.addedByThen);
+    else
+        std::printf("  (no count");
+    if (badge.newerMs >= 0)
+        std::printf("; a newer count after %.1f ms: %lld", badge.newerMs, static_cast<long long>(badge.newer));
+    std::printf("; longest block %.1f ms)\n", badge.block);
+    // A count from before the other program's first keyword, or one it never wrote, is no count of the file.
+    const bool right = badge.firstMs < 0 || (badge.first >= kHugest && badge.first <= kHugest + badge.addedByThen);
+    bool met = bench::reportCheck("every write of the other program went in", badge.written);
+    met = bench::reportCheck("the badge's count lies between the file's before and now", right) && met;
+    return bench::reportTarget("the badge shows a count", badge.firstMs < 0 ? 1e9 : badge.firstMs, kBadgeTargetMs,
+                               " ms")
+        && met;
+}
+
 // The blocks' targets in one phase; none when no figure was taken in it.
 bool reportHugeTargets(const HugeBlocks& huge, Phase phase)
 {
-    if (huge.click == 0 || huge.hugestClick == 0) {
+    if (huge.click == 0 || huge.hugestClicks.empty()) {
         std::printf("  %s: no figures (the check was over before they were taken)\n", phaseName(phase));
         return huge.click == 0 && huge.activation == 0 && huge.tools == 0 && huge.allKeywords == 0
-            && huge.hugestClick == 0 && phase == kWhileChecking;
+            && huge.hugestClicks.empty() && phase == kWhileChecking;
     }
     std::printf("  %s:\n", phaseName(phase));
     bool met = bench::reportTarget("longest block, a click on a site of 1,000,000 keywords", huge.click, kBlockTarget,
@@ -467,8 +604,13 @@ bool reportHugeTargets(const HugeBlocks& huge, Phase phase)
     met = bench::reportTarget("longest block, its \"All keywords\" scope read for a bulk change", huge.allKeywords,
                               kBlockTarget, " ms")
         && met;
+    // Like with like: as many clicks of each, from lists of the same length, median to median.
+    const double paired = bench::median(huge.pairedClicks);
+    const double hugest = bench::median(huge.hugestClicks);
+    std::printf("  (longest blocks of %zu paired clicks, medians: 1,000,000 keywords %.1f ms, 4,000,000 %.1f ms)\n",
+                huge.hugestClicks.size(), paired, hugest);
     met = bench::reportTarget("longest block, a click on 4,000,000 keywords against 1,000,000",
-                              huge.hugestClick / std::max(huge.click, 1e-9), 1.2, "x")
+                              hugest / std::max(paired, 1e-9), 1.2, "x")
         && met;
     return met;
 }
@@ -640,6 +782,7 @@ int main(int argc, char** argv)
     QString hugeFolder;
     const bool hugeRight = measureHuge(app.home(), huge, hugeFolder);
     const bool typedMet = hugeRight && measureTyping(WNDMain::instance(), hugeFolder);
+    const BadgeFigures badge = measureBadgeUnderWrites();
 
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
                                       "x");
@@ -649,6 +792,7 @@ int main(int argc, char** argv)
     allMet = hugeRight && typedMet && allMet;
     for (int phase = 0; phase < kPhases; ++phase)
         allMet = reportHugeTargets(huge[phase], Phase(phase)) && allMet;
+    allMet = reportBadge(badge) && allMet;
 
     if (WNDMain* main = WNDMain::existing()) {
         main->close();

@@ -1,7 +1,7 @@
-// Start-up on project files of 500,000 and 1,000,000 keywords over 50 sites, their keywords in
-// random order as a user's imports leave them, as the user sees it: from the open of the project
-// file to the main window's first paint, with the check of the whole file that the open starts
-// against the same start-up without it. Then a write right after the first paint, as the user's
+// Start-up on project files of 500,000, 1,000,000 and 2,000,000 keywords over 50 sites, their
+// keywords in random order as a user's imports leave them, as the user sees it: from the open of
+// the project file to the main window's first paint, with the check of the whole file that the
+// open starts against the same start-up without it. Then a write right after the first paint, as the user's
 // first change: how long it takes, and the longest stretch the event loop was blocked from the
 // first paint until the check's verdict (the check runs off the main thread; the write must
 // neither wait for it nor meet its lock). The runs alternate; the start-up figures are the
@@ -42,7 +42,7 @@
 namespace {
 
 constexpr int kSites = 50;
-const int kSizes[] = {500000, 1000000};
+const int kSizes[] = {500000, 1000000, 2000000};
 constexpr int kRuns = 3;
 // The longest the check may hold a run before the figures are given up.
 constexpr int kCheckLimitMs = 120000;
@@ -53,7 +53,7 @@ constexpr double kBlockMs = 250;
 
 // The verdict against SQLite's own check of the file: quiet, and under steady writes of the
 // program's own; with the temporary folder full, under writes, against the quiet verdict.
-constexpr int kVerdictFromKeywords = 1000000;
+constexpr int kVerdictAtKeywords = 1000000;
 constexpr int kVerdictRuns = 2;
 constexpr double kQuietRatio = 1.3;
 constexpr double kWritesRatio = 1.6;
@@ -432,7 +432,7 @@ int main(int argc, char** argv)
         allMet = bench::reportTarget("longest event-loop block until the verdict", slowest(blocks), kBlockMs, " ms")
             && allMet;
         std::fflush(stdout);
-        if (keywords >= kVerdictFromKeywords)
+        if (keywords == kVerdictAtKeywords)
             allMet = reportVerdicts(keywords, folder) && allMet;
         QDir(folder).removeRecursively();
     }
