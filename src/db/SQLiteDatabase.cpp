@@ -19,6 +19,9 @@
 
 namespace {
 
+// The read an open makes at once.
+const char kFirstRead[] = "SELECT count(*) FROM sqlite_master";
+
 // The first word of a statement, upper-cased.
 QString leadingKeyword(const QString& sql)
 {
@@ -356,7 +359,7 @@ bool SQLiteDatabase::connect()
     return open(m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
 }
 
-bool SQLiteDatabase::open(int flags)
+bool SQLiteDatabase::open(int flags, bool readNow)
 {
     if (m_file.isEmpty()) {
         setError(SQLITE_CANTOPEN, QStringLiteral("no database file was given"));
@@ -376,9 +379,9 @@ bool SQLiteDatabase::open(int flags)
     // touches before the check of the whole file has come to them.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA cell_size_check = 1", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
+    if (rc == SQLITE_OK && readNow) {
         // SQLite reads the file lazily; a read now tells a file that is not a database at once.
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, kFirstRead, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         setError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -389,6 +392,26 @@ bool SQLiteDatabase::open(int flags)
     m_connection->db = db;
     clearError();
     return true;
+}
+
+bool SQLiteDatabase::connectHoldingRead(const CommitWait& wait)
+{
+    if (isConnected()) {
+        clearError();
+        return true;
+    }
+    if (!open(m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, false))
+        return false;
+    // A deferred begin takes no lock; the first read takes the read lock and keeps it.
+    if (control("BEGIN") && runLocking(kFirstRead, wait))
+        return true;
+    if (!error())
+        recordError(sqlite3_errcode(m_connection->db));
+    const int code = m_errorCode;
+    const QString message = m_errorMessage;
+    close();
+    setError(code, message);
+    return false;
 }
 
 void SQLiteDatabase::setOpening(bool opening)

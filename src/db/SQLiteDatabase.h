@@ -214,6 +214,15 @@ public:
     // meanwhile is delivered after.
     bool commit(const CommitWait& wait);
 
+    // Connects as connect() does, to another program's file opened while windows show: its first read takes the
+    // file's read lock, and where that program holds the file it waits for it on a thread of its
+    // own behind wait (else the installed one) until the file is free, the user gives the wait up
+    // (SQLITE_INTERRUPT) or the busy time-out has passed; then no connection is left. Once
+    // connected, the read lock is held in a read transaction, so the open's own reads meet no
+    // lock, until endTransaction.
+    bool connectHoldingRead(const CommitWait& wait);
+    // Ends the transaction, a read one included, keeping nothing of it.
+    void endTransaction() { rollback(); }
     // SQLite's own answer whether a transaction is open: after some failed statements (a full
     // disk, say) it has rolled the whole transaction back.
     bool inTransaction() const;
@@ -292,7 +301,9 @@ public:
     static bool isLockCode(int code);
 
 private:
-    bool open(int flags);
+    // Opens the connection; unless told not to, it reads at once, which tells a file that is not a
+    // database (and one that another program holds).
+    bool open(int flags, bool readNow = true);
     bool control(const char* sql);
     bool finishTransaction(const char* sql);
     // Runs sql, a statement that takes or needs the file's write lock (a begin, a commit): at once

@@ -72,6 +72,9 @@ public:
     static QString kNotKeptFileInUse();
     // The same for another product's file, which is not the project file.
     static QString kNotKeptOtherFileInUse();
+    // Shown, with the file's path, when another product's file could not be opened since that
+    // product held it past the wait.
+    static QString kNotOpenedOtherFileInUse();
     // Shown, with the file's path, when a list could not be read whole because another program
     // held the project file.
     static QString kNotReadFileInUse();
@@ -118,6 +121,13 @@ public:
     virtual QString GetOption(const QString& key) const;
     // Opens an existing file only; does nothing for a missing file.
     virtual void NewDB(const QString& file);
+    // The same, for another product's file opened while windows show: where that product holds
+    // the file, the open waits for it behind wait (the work's progress; else the installed one),
+    // the window answering meanwhile. A wait the user gives up leaves no connection and
+    // LastErrorCode kWaitGivenUp, told nothing; one that outlasts the busy time-out is told.
+    void NewDB(const QString& file, const SQLiteDatabase::CommitWait& wait);
+    // SQLite's code of a wait for another program's lock that the user gave up.
+    static constexpr int kWaitGivenUp = 9;
     virtual void ReadOptionsFromDB();
     virtual void WriteOptionsToDB();
     // Outside values go in params, bound to the statement's "?" placeholders.

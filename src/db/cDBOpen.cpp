@@ -103,6 +103,14 @@ QString cDB::kNotKeptOtherFileInUse()
                        "that program is done with it."));
 }
 
+QString cDB::kNotOpenedOtherFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kNotOpenedOtherFileInUse"),
+        QStringLiteral("The file \"%1\" could not be opened: it stayed in use by another program. Try again when "
+                       "that program is done with it."));
+}
+
 QString cDB::kNotReadFileInUse()
 {
     return fw::Localization::lookup(
@@ -408,17 +416,35 @@ void cDB::refusalToldUntilNextTurn()
 
 void cDB::NewDB(const QString& file)
 {
+    NewDB(file, SQLiteDatabase::CommitWait());
+}
+
+void cDB::NewDB(const QString& file, const SQLiteDatabase::CommitWait& wait)
+{
     if (!FileCommands::FileIsOK(file))
         return;
     LinksDb = std::make_unique<SQLiteDatabase>();
     LinksDb->setOnBackOnThread([this] { backOnThread(); });
-    const Opening opening(*this);
     LinksDb->setDatabaseFile(file);
     LinksDb->setReadOnly(ReadOnly);
     DataBaseFile = file;
-    DBConnect();
-    if (LastErrorCode == 0)
-        ReadOptionsFromDB();
+    // Another product's file is opened while the windows show: where that product holds it, the
+    // open waits off this thread behind the wait, and the read lock it takes then lasts until the
+    // options are read.
+    if (!LinksDb->connectHoldingRead(wait)) {
+        LastErrorCode = LinksDb->errorCode();
+        // Given up by the user: no connection is left, and nothing to tell.
+        if (LastErrorCode == kWaitGivenUp)
+            return;
+        if (SQLiteDatabase::isLockCode(LastErrorCode))
+            tellNotKept(kNotOpenedOtherFileInUse().arg(native(file)));
+        else
+            say(connectFailure());
+        return;
+    }
+    LastErrorCode = 0;
+    ReadOptionsFromDB();
+    LinksDb->endTransaction();
 }
 
 void cDB::DBConnect()

@@ -26,23 +26,25 @@ QString path()
     return FileCommands::FileIsOK(file) ? file : QString();
 }
 
-bool open(std::unique_ptr<VelmoraDB>& database, QWidget* parent, const std::function<void()>& notInstalled)
+CompanionFile::Opened open(std::unique_ptr<VelmoraDB>& database, QWidget* parent,
+                           const std::function<void()>& notInstalled)
 {
     const QString file = path();
     if (file.isEmpty()) {
         notInstalled();
-        return false;
+        return CompanionFile::Opened::No;
     }
     database = std::make_unique<VelmoraDB>();
-    database->NewDB(file);
-    if (database->LastErrorCode != 0) {
+    const CompanionFile::Opened opened = CompanionFile::open(*database, file, parent);
+    if (opened == CompanionFile::Opened::GivenUp) {
+        database.reset();
+    } else if (opened == CompanionFile::Opened::No) {
         fw::MessageBox::showPlain(QStringLiteral("Could not open Corvane Velmora database.\r\r"
                                                  "If Corvane Velmora is currently running, try quitting it and "
                                                  "trying again."),
                                   parent);
-        return false;
     }
-    return true;
+    return opened;
 }
 
 } // namespace VelmoraFile

@@ -3,6 +3,7 @@
 // application-support folder. The export and the rank-checker import windows open it the same way.
 
 #include "db/VelmoraDB.h"
+#include "tools/CompanionFile.h"
 
 #include <QString>
 
@@ -16,11 +17,14 @@ namespace VelmoraFile {
 // The file's path, or "" when the product is not installed.
 QString path();
 
-// Makes the database object and opens the file; true when it is open. When the product is not
+// Makes the database object and opens the file (CompanionFile::open: where the product holds its
+// file, the open waits behind a progress with Cancel); Yes when it is open. When the product is not
 // installed (no usable application-support folder, no folder "Quorrel" in it, or no file in that
 // folder) runs notInstalled and leaves database empty. When the file can't be opened, the database
 // layer's box and then "Could not open Corvane Velmora database." with its advice are shown, and
-// the object is kept, as the windows keep it.
-bool open(std::unique_ptr<VelmoraDB>& database, QWidget* parent, const std::function<void()>& notInstalled);
+// the object is kept, as the windows keep it. When the user gives the wait up, nothing is shown
+// and database is left empty: no connection or lock is left behind.
+CompanionFile::Opened open(std::unique_ptr<VelmoraDB>& database, QWidget* parent,
+                           const std::function<void()>& notInstalled);
 
 } // namespace VelmoraFile

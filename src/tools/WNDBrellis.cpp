@@ -10,6 +10,7 @@
 #include "framework/SpecialFolders.h"
 #include "organizer/WNDMain.h"
 #include "tools/BrellisDB.h"
+#include "tools/CompanionFile.h"
 #include "tools/cBrellisLibraryList.h"
 #include "ui/controls/AquaButton.h"
 #include "ui/controls/Splitter.h"
@@ -58,7 +59,7 @@ void AddURLPressed(const QString& url)
 WNDBrellis* WNDBrellis::instance()
 {
     static QPointer<WNDBrellis> window;
-    if (!window)
+    if (!window || window->m_openGivenUp)
         window = new WNDBrellis;
     return window;
 }
@@ -194,6 +195,11 @@ void WNDBrellis::Show()
         m_opened = true;
         Open();
     }
+    if (m_openGivenUp) {
+        // Never shown, so its bounds are not stored either.
+        deleteLater();
+        return;
+    }
     show();
     raise();
     activateWindow();
@@ -218,8 +224,15 @@ void WNDBrellis::Open()
         return;
     }
     DBBrellis = std::make_unique<BrellisDB>();
-    DBBrellis->NewDB(file);
-    if (DBBrellis->LastErrorCode != 0) {
+    const CompanionFile::Opened opened = CompanionFile::open(*DBBrellis, file, this);
+    if (opened == CompanionFile::Opened::GivenUp) {
+        // The user gave up the window's opening while the domain tracker held its file: the
+        // window does not open, and keeps nothing of the file.
+        DBBrellis.reset();
+        m_openGivenUp = true;
+        return;
+    }
+    if (opened == CompanionFile::Opened::No) {
         fw::MessageBox::showPlain(QStringLiteral("Error opening brellis database.\r\r") + DBBrellis->LinksDb->errorMessage(),
                                   this);
         return;

@@ -77,6 +77,8 @@ private:
     void TigerButton1_Action();
 
     bool m_opened = false;
+    // The user cancelled the wait for the domain tracker's file as the window opened.
+    bool m_openGivenUp = false;
     FormFollowers m_followers;
     int m_listingTimeLimitMs = kListingTimeLimitMs;
     int m_listingRowLimit = kListingRowLimit;

@@ -145,6 +145,8 @@ void WNDExport::openWindow(qint64 urlId)
     if (IsClosed())
         return;
     StaticText4_Open();
+    if (IsClosed())
+        return;
     Event_Open();
 }
 
@@ -185,8 +187,16 @@ void WNDExport::cPrefsToolbar1_Open()
 
 void WNDExport::StaticText4_Open()
 {
-    if (!VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); }))
+    switch (VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); })) {
+    case CompanionFile::Opened::Yes:
+        break;
+    case CompanionFile::Opened::No:
         return;
+    case CompanionFile::Opened::GivenUp:
+        // The user gave up the window's opening while the rank checker held its file.
+        close();
+        return;
+    }
     LSTVelmora->setColumnType(0, ListBoxControl::TypeCheckbox);
     QStringList urls;
     QList<qint64> ids;

@@ -90,8 +90,16 @@ void WNDVelmoraImport::resizeEvent(QResizeEvent* event)
 
 void WNDVelmoraImport::Event_Open()
 {
-    if (!VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); }))
+    switch (VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); })) {
+    case CompanionFile::Opened::Yes:
+        break;
+    case CompanionFile::Opened::No:
         return;
+    case CompanionFile::Opened::GivenUp:
+        // The user gave up the window's opening while the rank checker held its file.
+        close();
+        return;
+    }
     QStringList urls;
     QList<qint64> ids;
     DBVelmora->GetURLS(urls, ids);

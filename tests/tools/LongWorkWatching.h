@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,6 +44,13 @@ private:
     QTimer m_tick;
     QElapsedTimer m_since;
 };
+
+// Clicks the progress's Cancel as the user does, through the window system's input path.
+inline void clickCancel(QProgressDialog* progress)
+{
+    auto* button = progress->findChild<QPushButton*>();
+    QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, button->mapTo(progress, button->rect().center()));
+}
 
 inline bool progressExists()
 {

@@ -197,9 +197,7 @@ private slots:
             if (ending == Ending::FileFree) {
                 otherProgramLetsGo();
             } else if (ending == Ending::Cancel) {
-                auto* button = progress->findChild<QPushButton*>();
-                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
-                                  button->mapTo(progress, button->rect().center()));
+                clickCancel(progress);
             }
         });
         look.start(5);
@@ -290,9 +288,7 @@ private slots:
                 otherProgramLetsGo();
                 return;
             }
-            auto* button = progress->findChild<QPushButton*>();
-            QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
-                              button->mapTo(progress, button->rect().center()));
+            clickCancel(progress);
         });
         look.start(5);
         clickButton(w->AB2, QStringLiteral("Add"));

@@ -370,9 +370,7 @@ private slots:
             dialogCentre = progress->windowHandle()->frameGeometry().center();
             windowCentre = (work == Work::Import ? static_cast<QWidget*>(w) : m_tools.data())->frameGeometry().center();
             if (cancel) {
-                auto* button = progress->findChild<QPushButton*>();
-                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
-                                  button->mapTo(progress, button->rect().center()));
+                clickCancel(progress);
             }
         });
         look.start(0);
@@ -591,9 +589,7 @@ private slots:
             if (ending == Ending::ReaderGoes) {
                 sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
             } else if (ending == Ending::Cancel) {
-                auto* button = progress->findChild<QPushButton*>();
-                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {},
-                                  button->mapTo(progress, button->rect().center()));
+                clickCancel(progress);
             }
         });
         look.start(0);

@@ -1,0 +1,261 @@
+// Opening a window on a companion product's file (the domain tracker's, the rank checker's for
+// the export and the import) while that product holds its file: every window keeps answering, the
+// progress names the file waited for, and the window opens once the file is free. Cancel opens
+// nothing and leaves no connection or lock; a wait that outlasts the busy time-out is told once the
+// progress has gone, and the next open goes as usual.
+
+#include "ExportFixture.h"
+#include "LongWorkWatching.h"
+#include "VelmoraFixture.h"
+#include "app/WorkProgress.h"
+#include "db/SQLiteDatabase.h"
+#include "framework/SpecialFolders.h"
+#include "testlib/OtherProgram.h"
+#include "testlib/TestMain.h"
+#include "tools/CompanionFile.h"
+#include "tools/WNDBrellis.h"
+#include "tools/WNDVelmoraImport.h"
+#include "tools/cBrellisLibraryList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+using fw::test::TestDoubles;
+using namespace toolstest;
+using namespace longwork;
+
+namespace {
+
+enum class Window { DomainTracker, Export, Import };
+enum class Ending { FileFree, Cancel, TimeOut };
+
+QString trackerFile()
+{
+    return QDir(fw::SpecialFolders::applicationSupport()).filePath(QStringLiteral("Brellis/Brellis Database"));
+}
+
+// The domain tracker's file with one group and two domains.
+bool makeTracker()
+{
+    QDir(fw::SpecialFolders::applicationSupport()).mkpath(QStringLiteral("Brellis"));
+    return testlib::FixtureDb::create(
+        trackerFile(),
+        {"CREATE TABLE options (key text, keyvalue text)", "INSERT INTO options VALUES ('window', 'wide')",
+         "CREATE TABLE domains (domainId INTEGER PRIMARY KEY, domainName text)",
+         "INSERT INTO domains (domainName) VALUES ('a.example'), ('b.example')",
+         "CREATE TABLE groupRelations (domainId integer, groupId integer)",
+         "CREATE TABLE GROUPS (groupid integer, groupName text, groupSql text, sortOrder integer)",
+         "INSERT INTO GROUPS VALUES (7, 'Clients', NULL, 1)"});
+}
+
+QStringList rows(const ListBoxControl* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->RowCount(); ++row)
+        texts.append(list->Cell(row, 0));
+    return texts;
+}
+
+template <typename W> QPointer<W> shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<W*>(widget); window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Window)
+Q_DECLARE_METATYPE(Ending)
+
+class TestCompanionFileOpen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Project> m_project;
+    std::unique_ptr<VelmoraFixture> m_velmora;
+
+    // Opens the window as the user does: the Window menu's "Brellis..." shows the domain
+    // tracker's window, the main window's File menu the export and the import.
+    void openWindow(Window window)
+    {
+        switch (window) {
+        case Window::DomainTracker:
+            WNDBrellis::instance()->Show();
+            break;
+        case Window::Export:
+            openExport();
+            break;
+        case Window::Import:
+            OrganizerWorkWindows().showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
+            QVERIFY(organizertest::choose(QStringLiteral("FileImportFromCorvaneVelmora")));
+            break;
+        }
+    }
+
+    // The window's rows from the companion's file, or why there are none.
+    static QStringList companionRows(Window window)
+    {
+        switch (window) {
+        case Window::DomainTracker:
+            if (const QPointer<WNDBrellis> w = shownWindow<WNDBrellis>())
+                return rows(w->LSTGroups) + rows(w->LSTDomains);
+            break;
+        case Window::Export:
+            if (const QPointer<WNDExport> w = shownWindow<WNDExport>())
+                return rows(w->LSTVelmora);
+            break;
+        case Window::Import:
+            if (const QPointer<WNDVelmoraImport> w = shownWindow<WNDVelmoraImport>())
+                return rows(w->LSTVelmora);
+            break;
+        }
+        return {QStringLiteral("no window")};
+    }
+
+    static QStringList listed(Window window)
+    {
+        if (window == Window::DomainTracker)
+            return {"Library", "Clients", "a.example", "b.example"};
+        return {"http://ranked.example"};
+    }
+
+    static QString file(Window window)
+    {
+        return window == Window::DomainTracker ? trackerFile() : VelmoraFixture::path();
+    }
+
+    static void closeWindows()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            QPointer<QWidget> window = widget;
+            if (qobject_cast<WNDBrellis*>(widget) || qobject_cast<WNDExport*>(widget)
+                || qobject_cast<WNDVelmoraImport*>(widget))
+                testlib::closeWindow(window);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init()
+    {
+        TestDoubles::reset();
+        WorkProgress::setShowAfterMs(0);
+        m_project = std::make_unique<Project>();
+        m_velmora = std::make_unique<VelmoraFixture>();
+        m_velmora->addSite(QStringLiteral("http://ranked.example"), {QStringLiteral("ranked")});
+        QVERIFY(makeTracker());
+        testlib::activate(WNDMain::instance());
+    }
+
+    void cleanup()
+    {
+        closeWindows();
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
+        TestDoubles::install();
+        QDir(QFileInfo(trackerFile()).path()).removeRecursively();
+        m_velmora.reset();
+        m_project.reset();
+    }
+
+    void aWindowWaitsForItsCompanionsFileBehindItsProgress_data()
+    {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<Ending>("ending");
+        const QList<std::pair<Window, const char*>> windows{
+            {Window::DomainTracker, "domain tracker"}, {Window::Export, "export"}, {Window::Import, "import"}};
+        for (const auto& [window, name] : windows) {
+            QTest::addRow("%s, the file comes free", name) << window << Ending::FileFree;
+            QTest::addRow("%s, the user cancels", name) << window << Ending::Cancel;
+            QTest::addRow("%s, the wait runs out", name) << window << Ending::TimeOut;
+        }
+    }
+
+    void aWindowWaitsForItsCompanionsFileBehindItsProgress()
+    {
+        QFETCH(Window, window);
+        QFETCH(Ending, ending);
+        const QString held = file(window);
+        const QString name = QFileInfo(held).fileName();
+        testlib::OtherProgram other(held, "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
+
+        // Every window answers all along; once the progress names the file and says when the
+        // wait gives up, the other program lets go, or the user cancels. Well short of the 5 s
+        // a waiting open would hold the window, well past a slow turn on a loaded machine.
+        static constexpr qint64 kAnswersWithinMs = 2500;
+        EventLoopGaps gaps;
+        gaps.start();
+        QString told;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (gaps.longestMs >= kAnswersWithinMs)
+                other.letGo();
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!told.isEmpty() || !progress
+                || !progress->labelText().contains(WorkProgress::kOtherFileInUse().arg(name)))
+                return;
+            told = progress->labelText();
+            if (ending == Ending::FileFree) {
+                other.letGo();
+            } else if (ending == Ending::Cancel) {
+                clickCancel(progress);
+            }
+        });
+        look.start(5);
+        bool toldDuringProgress = false;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) { toldDuringProgress |= progressExists(); });
+        openWindow(window);
+        TestDoubles::setOnMessage({});
+        look.stop();
+        gaps.stop();
+
+        QVERIFY2(gaps.longestMs < kAnswersWithinMs, qPrintable(QString::number(gaps.longestMs)));
+        // The progress named the file it waited for, never the project file.
+        QVERIFY2(told.startsWith(CompanionFile::kOpening().arg(name)), qPrintable(told));
+        QVERIFY(!told.contains(WorkProgress::kFileInUse()));
+        QVERIFY(!progressExists());
+        QVERIFY(!toldDuringProgress);
+        other.letGo();
+        // Nothing of ours holds the file: a third program has it to itself at once.
+        QVERIFY(testlib::fileIsFree(held));
+        switch (ending) {
+        case Ending::FileFree:
+            QCOMPARE(companionRows(window), listed(window));
+            QVERIFY(TestDoubles::messages().isEmpty());
+            break;
+        case Ending::Cancel:
+            // Nothing opens, and nothing needs saying.
+            QCOMPARE(companionRows(window), QStringList{"no window"});
+            QVERIFY(TestDoubles::messages().isEmpty());
+            break;
+        case Ending::TimeOut: {
+            // The file's own words first, then the window's; the window has nothing of the file.
+            const QStringList messages = TestDoubles::messageTexts();
+            QCOMPARE(messages.size(), 2);
+            QCOMPARE(messages.at(0), cDB::kNotOpenedOtherFileInUse().arg(QDir::toNativeSeparators(held)));
+            QVERIFY2(messages.at(1).startsWith(window == Window::DomainTracker ? "Error opening brellis database."
+                                                                               : "Could not open Corvane Velmora"),
+                     qPrintable(messages.at(1)));
+            QVERIFY(companionRows(window).isEmpty());
+            break;
+        }
+        }
+
+        // The next open, the file free, goes as usual.
+        closeWindows();
+        TestDoubles::reset();
+        openWindow(window);
+        QCOMPARE(companionRows(window), listed(window));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+};
+
+POMRITH_TEST(TestCompanionFileOpen)
+#include "TestCompanionFileOpen.moc"
