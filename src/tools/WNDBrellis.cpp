@@ -287,6 +287,7 @@ void WNDBrellis::LSTGroups_GroupSelected(const QString& sql)
     const qsizetype rowLimit = bounded ? m_listingRowLimit : std::numeric_limits<qsizetype>::max();
     QStringList names;
     bool cutShort = false;
+    const cDB::ReadTry read(*DBBrellis);
     {
         std::optional<SQLiteDatabase::TimeLimit> limit;
         if (bounded)
@@ -301,6 +302,16 @@ void WNDBrellis::LSTGroups_GroupSelected(const QString& sql)
             }
         }
         cutShort = cutShort || (limit && limit->Stopped());
+    }
+    // The domain tracker holds its file: the group's domains can't be read now, which is not that
+    // it has none. They are read once it lets go, while the group stays selected.
+    if (read.MetLock()) {
+        const int row = LSTGroups->ListIndex();
+        cDB::ReadAgainLater(this, [this, row, sql] {
+            if (DBBrellis && LSTGroups->ListIndex() == row)
+                LSTGroups_GroupSelected(sql);
+        });
+        return;
     }
     if (cutShort) {
         fw::MessageBox::showPlain(kGroupNotListed(), this);

@@ -171,21 +171,38 @@ void WNDVelmoraImport::PBImport_Action()
 {
     if (!DBGlobals::MyDB || !DBVelmora)
         return;
-    const int rows = LSTVelmora->RowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (!LSTVelmora->CellCheck(row, 0))
-            continue;
-        const QString url = LSTVelmora->Cell(row, 0);
-        const qint64 velmoraId = LSTVelmora->CellTag(row, 0).toLongLong();
-        const qint64 siteId = DBGlobals::MyDB->AddURL(url);
+    // Every checked site's keywords are read before anything is stored: while the rank checker
+    // holds its file a read can't answer, and a site is never imported without the keywords it
+    // has. Then nothing is imported, the user is told why, and the window stays for another try.
+    struct Checked {
+        QString url;
+        QStringList keywords;
+    };
+    QList<Checked> checked;
+    {
+        const cDB::ReadTry read(*DBVelmora);
+        const int rows = LSTVelmora->RowCount();
+        for (int row = 0; row < rows; ++row) {
+            if (!LSTVelmora->CellCheck(row, 0))
+                continue;
+            Checked site{LSTVelmora->Cell(row, 0), {}};
+            QList<qint64> velmoraKeywordIds;
+            DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), site.keywords, velmoraKeywordIds,
+                                         QString());
+            checked.append(site);
+        }
+        if (read.MetLock()) {
+            DBVelmora->TellFileInUse();
+            return;
+        }
+    }
+    for (const Checked& site : std::as_const(checked)) {
+        const qint64 siteId = DBGlobals::MyDB->AddURL(site.url);
         if (siteId <= 0)
             continue;
-        QStringList keywords;
-        QList<qint64> velmoraKeywordIds;
-        DBVelmora->GetkeywordsForURL(velmoraId, keywords, velmoraKeywordIds, QString());
         QList<qint64> newIds;
-        DBGlobals::MyDB->AddKeywords(keywords, siteId, newIds, true, DBKeyword::kCustom);
-        WNDMain::instance()->AddURLToLIstAndNotDB(url, siteId);
+        DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, true, DBKeyword::kCustom);
+        WNDMain::instance()->AddURLToLIstAndNotDB(site.url, siteId);
     }
     close();
 }

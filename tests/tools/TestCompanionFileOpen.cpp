@@ -173,7 +173,9 @@ private slots:
         for (const auto& [window, name] : windows) {
             QTest::addRow("%s, the file comes free", name) << window << Ending::FileFree;
             QTest::addRow("%s, the user cancels", name) << window << Ending::Cancel;
-            QTest::addRow("%s, the wait runs out", name) << window << Ending::TimeOut;
+            // Five seconds each: the export opens its file as the import does.
+            if (window != Window::Export)
+                QTest::addRow("%s, the wait runs out", name) << window << Ending::TimeOut;
         }
     }
 
@@ -253,6 +255,61 @@ private slots:
         TestDoubles::reset();
         openWindow(window);
         QCOMPARE(companionRows(window), listed(window));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // Import while the rank checker holds its file: its keywords can't be read, and a site is
+    // never imported without them. Nothing is stored, the user is told that the file is in use,
+    // and the window stays; once the file is free, Import stores the site with its keywords.
+    void anImportWhileTheRankCheckerHoldsItsFileStoresNothing()
+    {
+        const QString project = m_project->main.databaseFile();
+        const auto imported = [&project] {
+            return testlib::FixtureDb::query(project,
+                                             QStringLiteral("SELECT u.url, s.keyword FROM urls u LEFT JOIN "
+                                                            "suggested s ON s.urlid=u.id WHERE "
+                                                            "u.url='http://ranked.example'"));
+        };
+        openWindow(Window::Import);
+        const QPointer<WNDVelmoraImport> window = shownWindow<WNDVelmoraImport>();
+        QVERIFY(window);
+        tick(window->LSTVelmora, 0);
+        QVERIFY(window->PBImport->isEnabled());
+        {
+            testlib::OtherProgram other(VelmoraFixture::path(), "BEGIN EXCLUSIVE");
+            QVERIFY(other.holds());
+            QTest::mouseClick(window->PBImport, Qt::LeftButton);
+        }
+        QCOMPARE(
+            TestDoubles::messageTexts(),
+            QStringList{cDB::kNothingChangedOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});
+        QCOMPARE(imported(), QList<QStringList>{});
+        QVERIFY(window && window->isVisible());
+
+        TestDoubles::reset();
+        QTest::mouseClick(window->PBImport, Qt::LeftButton);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(imported(), (QList<QStringList>{{"http://ranked.example", "ranked"}}));
+    }
+
+    // A group chosen while the domain tracker holds its file lists its domains once it lets go:
+    // a read that can't answer is not a group without domains.
+    void aGroupChosenWhileTheFileIsHeldListsItsDomainsOnceFree()
+    {
+        openWindow(Window::DomainTracker);
+        const QPointer<WNDBrellis> window = shownWindow<WNDBrellis>();
+        QVERIFY(window);
+        QCOMPARE(rows(window->LSTDomains), (QStringList{"a.example", "b.example"}));
+        {
+            testlib::OtherProgram other(trackerFile(), "BEGIN EXCLUSIVE");
+            QVERIFY(other.holds());
+            organizertest::clickRow(window->LSTGroups, 1);
+            organizertest::clickRow(window->LSTGroups, 0);
+            QCOMPARE(window->LSTGroups->ListIndex(), 0);
+            QTest::qWait(3 * cDB::kReadAgainMs);
+            QVERIFY(rows(window->LSTDomains).isEmpty());
+        }
+        QTRY_COMPARE(rows(window->LSTDomains), (QStringList{"a.example", "b.example"}));
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 };
