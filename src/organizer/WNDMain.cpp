@@ -250,9 +250,10 @@ void WNDMain::Activate()
     QCoreApplication::sendPostedEvents(LSTKeywords->itemDelegate(), QEvent::MetaCall);
     if (QLineEdit* editor = LSTKeywords->ActiveCell()) {
         if (!std::exchange(mReadAfterEdit, true))
+            // Another edit may have begun meanwhile (Tab to the next cell, say): it is waited for too.
             connect(editor, &QObject::destroyed, this, [this] {
                 if (std::exchange(mReadAfterEdit, false))
-                    refreshKeywords(ReadFor::Activation);
+                    Activate();
             });
         return;
     }
