@@ -14,7 +14,8 @@
 // one of 4,000,000: a click on one site of 1,000,000 while the other is shown, the window
 // activated after another program wrote to the file (the list is read again), the tools window
 // opened on it, and a bulk change of its "All keywords" scope (cancelled once its unit of work
-// begins: what is timed is reading the scope); then a click on the site of 4,000,000. For each,
+// begins: what is timed is reading the scope); then a click on the site of 4,000,000, and the
+// window activated with all of its rows selected. For each,
 // the time until the list is full and painted, and the longest stretch the event loop was blocked
 // meanwhile. All of it twice: at once after the open, while the check of the whole file that the
 // open starts copies and checks it (as a user meets the lists, each read slower), and again after
@@ -36,9 +37,10 @@
 // the longest block of the click, the activation, the tools window and the "All keywords" scope
 // at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
 // that at 1,000,000 (a step's block does not grow with the list; medians of as many runs each);
-// both while the check runs and after its verdict; the longest block of a letter typed at most
-// 100 ms on a quiet machine, 250 ms on a busy one; the badge of 4,000,000 keywords showing a count
-// within 2 s under another program's writes.
+// both while the check runs and after its verdict; the longest block of a letter typed, and of the
+// window activated with all 4,000,000 rows selected (the list read again and put in place, every
+// row kept selected), at most 100 ms on a quiet machine, 250 ms on a busy one; the badge of
+// 4,000,000 keywords showing a count within 2 s under another program's writes.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
@@ -348,7 +350,35 @@ struct HugeBlocks {
     // The longest blocks of the paired clicks, on 1,000,000 and on 4,000,000 keywords.
     std::vector<double> pairedClicks;
     std::vector<double> hugestClicks;
+    double hugestSelectedActivation = 0;
 };
+
+// The longest block of a key typed, or of an activation with every row of 4,000,000 selected: on a
+// quiet machine, and on a busy one.
+constexpr double kBlockQuiet = 100.0;
+constexpr double kBlockBusy = 250.0;
+
+// The machine counts as busy when its load average over the last minute is at least half its cores.
+bool machineBusy(double& load)
+{
+    load = 0;
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (file.open(QIODevice::ReadOnly))
+        load = file.readAll().split(' ').value(0).toDouble();
+    return load >= QThread::idealThreadCount() / 2.0;
+}
+
+// The target of those blocks on this machine now, said once with the load it comes from.
+double quietOrBusyTarget()
+{
+    double load = 0;
+    const bool busy = machineBusy(load);
+    const double target = busy ? kBlockBusy : kBlockQuiet;
+    std::printf("  the machine: load %.2f on %d cores, %s: the blocks are held to %g ms (%g ms on a %s machine)\n",
+                load, QThread::idealThreadCount(), busy ? "busy" : "quiet", target, busy ? kBlockQuiet : kBlockBusy,
+                busy ? "quiet" : "busy");
+    return target;
+}
 
 // The two states a user meets the lists in: while the check of the file that the open starts
 // copies and checks it (a large file's takes a minute or more, and slows every read), and after
@@ -441,6 +471,25 @@ bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&block
         QApplication::processEvents();
     }
     right = measureClickPairs(window, rows, blocks) && right;
+    {
+        // Every row of the 4,000,000 selected, and the window activated after another program's
+        // write: the list read again takes the place of the rows shown, each row kept selected.
+        window->LSTURLs->setListIndex(rows[2]);
+        bench::runUntil([&] { return !filling(); });
+        window->LSTKeywords->selectAll();
+        writeFromElsewhere(folder);
+        const Phase phase = phaseNow();
+        const Watched activated = watchedFill(
+            [&] {
+                QEvent activate(QEvent::WindowActivate);
+                QApplication::sendEvent(window, &activate);
+            },
+            filling, window->LSTKeywords);
+        right = right && window->LSTKeywords->RowCount() == kHugest && window->LSTKeywords->SelCount() == kHugest;
+        std::printf("  (4,000,000 keywords all selected, %s: the activation %.1f ms, longest block %.1f ms)\n",
+                    phaseName(phase), activated.ms, activated.block);
+        blocks[phase].hugestSelectedActivation = std::max(blocks[phase].hugestSelectedActivation, activated.block);
+    }
     // Last, since a bulk change of every keyword of a site is the longest work here.
     for (int run = 0; run < kHugeRuns; ++run) {
         WNDTools* tools = WNDTools::instance();
@@ -612,14 +661,17 @@ bool reportHugeTargets(const HugeBlocks& huge, Phase phase)
     met = bench::reportTarget("longest block, a click on 4,000,000 keywords against 1,000,000",
                               hugest / std::max(paired, 1e-9), 1.2, "x")
         && met;
+    if (huge.hugestSelectedActivation > 0) {
+        met = bench::reportTarget("longest block, 4,000,000 keywords all selected, the window activated",
+                                  huge.hugestSelectedActivation, quietOrBusyTarget(), " ms")
+            && met;
+    }
     return met;
 }
 
 // A letter typed in the main window's keyword list (type-to-select): the longest block from the key
-// until its row is selected, held to kTypedBlockQuiet on a quiet machine and to kTypedBlockBusy on
-// a busy one (its load average over the last minute at least half its cores).
-constexpr double kTypedBlockQuiet = 100.0;
-constexpr double kTypedBlockBusy = 250.0;
+// until its row is selected, held to kBlockQuiet on a quiet machine and to kBlockBusy on a busy
+// one (its load average over the last minute at least half its cores).
 constexpr int kTypedRuns = 2;
 constexpr double kTypedGiveUpMs = 300000.0;
 
@@ -697,16 +749,6 @@ TypedBlocks measureTypingOn(WNDMain* window, const QString& folder, qint64 site,
     return blocks;
 }
 
-// The machine counts as busy when its load average over the last minute is at least half its cores.
-bool machineBusy(double& load)
-{
-    load = 0;
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (file.open(QIODevice::ReadOnly))
-        load = file.readAll().split(' ').value(0).toDouble();
-    return load >= QThread::idealThreadCount() / 2.0;
-}
-
 // Typing in the lists of 1,000,000 and 4,000,000 keywords of the huge project, after its check's
 // verdict; false when a target was missed or a wrong row selected.
 bool measureTyping(WNDMain* window, const QString& folder)
@@ -716,12 +758,7 @@ bool measureTyping(WNDMain* window, const QString& folder)
                 kTypedRuns);
     const TypedBlocks million = measureTypingOn(window, folder, 1, "1,000,000");
     const TypedBlocks fourMillion = measureTypingOn(window, folder, 4, "4,000,000");
-    double load = 0;
-    const bool busy = machineBusy(load);
-    const double target = busy ? kTypedBlockBusy : kTypedBlockQuiet;
-    std::printf("  the machine: load %.2f on %d cores, %s: the blocks are held to %g ms (%g ms on a %s machine)\n",
-                load, QThread::idealThreadCount(), busy ? "busy" : "quiet", target,
-                busy ? kTypedBlockQuiet : kTypedBlockBusy, busy ? "quiet" : "busy");
+    const double target = quietOrBusyTarget();
     bool met = bench::reportTarget("longest block, a letter typed in 1,000,000 keywords", million.block, target, " ms");
     met = bench::reportTarget("longest block, a letter typed in 4,000,000 keywords", fourMillion.block, target, " ms")
         && met;
@@ -777,8 +814,9 @@ int main(int argc, char** argv)
     HugeBlocks huge[kPhases];
     std::printf("A site of 1,000,000 keywords (in a project of 8,000,000): a click on it in the main window, the "
                 "window activated, the tools window opened on it, its \"All keywords\" scope read; then a site of "
-                "4,000,000 clicked; each until the list is full and painted; first while the check of the file that "
-                "the open starts runs, then after its verdict\n");
+                "4,000,000 clicked and the window activated with all of its rows selected; each until the list is "
+                "full and painted; first while the check of the file that the open starts runs, then after its "
+                "verdict\n");
     QString hugeFolder;
     const bool hugeRight = measureHuge(app.home(), huge, hugeFolder);
     const bool typedMet = hugeRight && measureTyping(WNDMain::instance(), hugeFolder);

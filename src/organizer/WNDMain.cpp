@@ -141,8 +141,6 @@ WNDMain::WNDMain()
     // The header strip sorts by the one column; activating the window sorts by it too.
     LSTKeywords->setSortedColumn(0);
     mKeywordFill = new SteppedFill(LSTKeywords);
-    // Reading the list again on every activation leaves the user where they were.
-    mKeywordFill->keepPlace();
 
     const auto barSettings = [](ActionBar* bar) {
         bar->CV_NoUpdate = false;
@@ -368,16 +366,23 @@ void WNDMain::refreshKeywords(ReadFor reason)
     const qint64 site = SelectedURLId();
     enableSiteItems(LSTURLs->ListIndex() >= 0);
     if (site == 0) {
+        mKeywordsSite = 0;
         mKeywordFill->stop();
         LSTKeywords->DeleteAllRows();
         return;
     }
-    // The same site read again keeps an Add's editor waiting for its row; another site's list has
-    // no such row.
-    if (reason == ReadFor::Activation)
-        mKeywordFill->readAgain(KeywordSteps::organizer(site), true);
-    else
-        mKeywordFill->start(KeywordSteps::organizer(site), false);
+    // The site's rows shown are read again beside them and replaced whole, the user's place kept
+    // and an Add's editor waiting for its row: until then the user acts on the rows that were
+    // there, and a busy file leaves them shown. An activation sorts them.
+    const bool sort = reason == ReadFor::Activation;
+    if (site == mKeywordsSite) {
+        mKeywordFill->readAgain(KeywordSteps::organizer(site), sort);
+        return;
+    }
+    // Another site's rows go at once: none of them may be acted on as this site's. Its own come as
+    // they are read.
+    mKeywordsSite = site;
+    mKeywordFill->start(KeywordSteps::organizer(site), sort);
 }
 
 void WNDMain::enableSiteItems(bool siteSelected)

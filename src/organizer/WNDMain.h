@@ -154,9 +154,9 @@ private:
     void readSites();
     // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
-    // Empties the keyword list and fills it with the selected site's keywords in steps, replacing
-    // a fill under way; for an activation, sorts it when the fill is over. Sets the site's toolbar
-    // items.
+    // Fills the keyword list with the selected site's keywords in steps, replacing a fill under
+    // way: another site's rows go first, the same site's are read again beside the rows shown and
+    // replace them whole; for an activation, sorts it once read. Sets the site's toolbar items.
     enum class ReadFor { SiteChosen, Activation };
     void refreshKeywords(ReadFor reason);
     // Sets the toolbar's Research and Tools items for the site selection.
@@ -182,6 +182,8 @@ private:
     // An activation came while the user edited a keyword: the list is read again once the editor
     // has gone.
     bool mReadAfterEdit = false;
+    // The site whose keywords the keyword list shows (or is filling with); 0 for none.
+    qint64 mKeywordsSite = 0;
     // The site list's badges: each site's count of organizer keywords as last read, with where
     // the database's writes had got to then (none for a count that may yet be undone), and the
     // sites whose count is to be read once the list's paint is over.

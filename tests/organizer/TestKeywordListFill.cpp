@@ -265,7 +265,7 @@ private slots:
         QTest::newRow("a fill step lands") << "step";
         QTest::newRow("the sort at the end of a fill") << "fill end";
         QTest::newRow("the header strip sorts") << "header";
-        QTest::newRow("the sort of a long list elsewhere") << "elsewhere";
+        QTest::newRow("a long list read again put in place") << "elsewhere";
     }
 
     // The editor opened on a keyword's row stores the text on that keyword, whatever moved the
@@ -288,15 +288,15 @@ private slots:
         }
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, siteRow(w, site));
-        if (reorder == QLatin1String("header"))
+        if (reorder == QLatin1String("header") || reorder == QLatin1String("elsewhere"))
             finishFill(w);
         if (reorder == QLatin1String("fill end") || reorder == QLatin1String("elsewhere"))
             activateAgain(w);
         if (reorder == QLatin1String("elsewhere")) {
-            // Every row is in; the order found elsewhere is yet to come.
-            while (w->LSTKeywords->RowCount() < total)
-                QCoreApplication::processEvents();
-            QVERIFY(w->LSTKeywords->Sorting());
+            // The rows shown are the click's, in the order read; the sorted ones read beside them
+            // are yet to take their place.
+            QCOMPARE(w->LSTKeywords->RowCount(), total);
+            QVERIFY(w->KeywordsFilling());
         }
         QVERIFY(w->LSTKeywords->RowCount() < total || reorder != QLatin1String("step"));
         const qint64 id = w->LSTKeywords->CellTag(0, 0).toLongLong();

@@ -1,16 +1,24 @@
-// The main window's keyword list keeps the user's place through the reading again that every
-// activation does: the same keywords stay selected and the same keyword stays at the top of the
-// view, so what acts on the selection acts on what the user chose; and the keys that move the
-// selection keep it in view.
+// The main window's keyword list read again on every activation: the rows read take the place of
+// the rows shown whole, once read and sorted; until then the user sees and acts on the rows that
+// were there, and what the user did meanwhile (a click, a scroll, an Add, an edit) is what the new
+// rows show. The user's place is kept by keyword (the same keywords stay selected and the same
+// keyword at the top of the view), never by an id SQLite may have handed to another, so what acts
+// on the selection acts on what the user chose. A file another program holds never blanks the
+// list, and is read soon after it is free. And the keys that move the selection keep it in view.
 #include "MainWindowFixture.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
+#include "ui/lists/ListReplace.h"
 #include "ui/lists/MegaListbox.h"
+#include "ui/lists/SteppedFill.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
@@ -21,6 +29,9 @@ namespace {
 
 // More rows than the first step reads, so a reading is still under way after its first step.
 constexpr int kRows = 3 * KeywordSteps::kPieceRows + 5;
+// Longer than a list put in place in the turn its reading ends.
+constexpr int kLong = int(ListReplace::kHereRows) + 2000;
+constexpr int kShort = 20;
 
 qint64 idAt(const ListBoxControl* list, int row)
 {
@@ -36,6 +47,48 @@ QSet<qint64> selectedIds(const ListBoxControl* list)
     }
     return ids;
 }
+
+int rowOf(const ListBoxControl* list, const QString& text)
+{
+    return int(rows(list).indexOf(text));
+}
+
+// Another program takes the file for held milliseconds, lets it go for free ones, and again, until
+// it is stopped.
+class BurstingProgram {
+public:
+    BurstingProgram(const QString& file, int heldMs, int freeMs)
+        : m_other(file)
+        , m_heldMs(heldMs)
+        , m_freeMs(freeMs)
+    {
+        m_turn.setSingleShot(true);
+        QObject::connect(&m_turn, &QTimer::timeout, [this] { turn(); });
+        turn();
+    }
+    ~BurstingProgram() { m_other.letGo(); }
+    bool holds() const { return m_other.holds(); }
+    int frees() const { return m_frees; }
+
+private:
+    void turn()
+    {
+        if (m_other.holds()) {
+            m_other.letGo();
+            ++m_frees;
+            m_turn.start(m_freeMs);
+        } else {
+            m_other.take("BEGIN EXCLUSIVE");
+            m_turn.start(m_heldMs);
+        }
+    }
+
+    testlib::OtherProgram m_other;
+    QTimer m_turn;
+    int m_heldMs;
+    int m_freeMs;
+    int m_frees = 0;
+};
 
 // The user goes to another window of the program, or answers a dialog, and comes back.
 void goAwayAndBack(WNDMain* w, const QString& where)
@@ -62,7 +115,9 @@ class TestKeywordListPlace : public QObject {
     std::unique_ptr<MainWindowFixture> f;
     qint64 m_site = 0;
 
-    // Keywords whose sorted order is the reverse of the order they are stored (and read) in.
+    // Keywords "keyword 000001" and up, whose sorted order is the reverse of the order they are
+    // stored (and read) in: the first row shown has the highest id. The window shows them sorted,
+    // read again once, from the top.
     WNDMain* openOnLongSite(int rows = kRows)
     {
         QStringList texts;
@@ -74,7 +129,45 @@ class TestKeywordListPlace : public QObject {
         clickRow(w->LSTURLs, 1);
         activateAgain(w);
         finishFill(w);
+        // The row at the top when the list was first read (the last once sorted) kept its line.
+        w->LSTKeywords->verticalScrollBar()->setValue(0);
         return w;
+    }
+
+    void otherProgramRuns(const QString& sql)
+    {
+        QString error;
+        FixtureDb::query(f->databaseFile(), sql, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void otherProgramAdds(const QString& keyword)
+    {
+        otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                        "VALUES ('%1',%2,0,1,30)")
+                             .arg(keyword)
+                             .arg(m_site));
+    }
+
+    // The site's organizer keywords as the file holds them, sorted as the list sorts them.
+    QStringList organizerKeywords() const
+    {
+        QStringList texts;
+        const QList<QStringList> found = FixtureDb::query(
+            f->databaseFile(), QStringLiteral("SELECT keyword FROM suggested WHERE export=1 AND urlid=%1").arg(m_site));
+        for (const QStringList& row : found)
+            texts.append(row.at(0));
+        std::sort(texts.begin(), texts.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return texts;
+    }
+
+    // A list put in place in the turn its reading ends, and one put in place in later turns.
+    static void shortAndLong()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("a short list") << kShort;
+        QTest::newRow("a long list") << kLong;
     }
 
     QList<qint64> organizerIds() const
@@ -112,7 +205,7 @@ private slots:
 
     // After the user went elsewhere and came back, the keywords they selected are still selected
     // (those another program deleted meanwhile are gone), the keyword at the top of the view is
-    // there again as soon as its row has arrived, and Delete takes out the keywords the user chose.
+    // there still, and Delete takes out the keywords the user chose.
     void anActivationKeepsTheUsersPlace()
     {
         QFETCH(QString, where);
@@ -141,16 +234,12 @@ private slots:
         const qint64 heldId = goneLine == 0 ? nextId : topId;
         const int heldLine = goneLine == 0 ? 1 : 0;
 
-        int rowsWhenHeld = -1;
-        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list, [&](int value) {
-            const int row = value + heldLine;
-            if (rowsWhenHeld < 0 && row < list->RowCount() && idAt(list, row) == heldId)
-                rowsWhenHeld = list->RowCount();
-        });
         goAwayAndBack(w, where);
+        // Until the rows read take their place, the rows shown stay, the user's keyword on top.
+        if (w->KeywordsFilling())
+            QCOMPARE(idAt(list, list->ScrollPosition()), topId);
         finishFill(w);
 
-        QVERIFY2(rowsWhenHeld > 0 && rowsWhenHeld < list->RowCount(), qPrintable(QString::number(rowsWhenHeld)));
         QCOMPARE(idAt(list, list->ScrollPosition() + heldLine), heldId);
         QCOMPARE(selectedIds(list), selected);
         QVERIFY(selected.contains(idAt(list, list->currentIndex().row())));
@@ -181,6 +270,169 @@ private slots:
         const qint64 chosen = idAt(list, now + 5);
         finishFill(w);
         QCOMPARE(selectedIds(list), QSet<qint64>{chosen});
+    }
+
+    // Until the rows read are whole and sorted, the list shows the rows it showed, row for row, and
+    // a click and a scroll act on them; then the new rows show at once, with the keyword clicked
+    // selected and the keyword scrolled to at the top of the view.
+    void theRowsShownStayUntilReplacedWhole()
+    {
+        WNDMain* w = openOnLongSite(kLong);
+        MegaListbox* list = w->LSTKeywords;
+        const QList<qint64> before = rowIds(list);
+        otherProgramAdds(QStringLiteral("aaa added elsewhere"));
+        otherProgramRuns(QStringLiteral("UPDATE suggested SET export=0 WHERE keyword='keyword 000010'"));
+
+        activateAgain(w);
+        QVERIFY(w->KeywordsFilling());
+        clickRow(list, 3);
+        const qint64 clicked = idAt(list, 3);
+        list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        const int top = list->ScrollPosition();
+        QVERIFY(top > 3);
+        const qint64 topId = idAt(list, top);
+        int turns = 0;
+        while (w->KeywordsFilling()) {
+            QCOMPARE(rowIds(list), before);
+            QCoreApplication::processEvents();
+            ++turns;
+        }
+        QVERIFY(turns > 1);
+
+        QCOMPARE(rows(list), organizerKeywords());
+        QCOMPARE(list->Cell(0, 0), QStringLiteral("aaa added elsewhere"));
+        QCOMPARE(selectedIds(list), QSet<qint64>{clicked});
+        QCOMPARE(idAt(list, list->currentIndex().row()), clicked);
+        QCOMPARE(idAt(list, list->ScrollPosition()), topId);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // A keyword added with the Add button while the list is read again is listed once, and the
+    // editor the Add opened stays open on it through the change of rows: the name typed is kept.
+    void anAddAndItsEditDuringTheReading()
+    {
+        WNDMain* w = openOnLongSite(kLong);
+        MegaListbox* list = w->LSTKeywords;
+        activateAgain(w);
+        QVERIFY(w->KeywordsFilling());
+        clickButton(w->AB2, QStringLiteral("Add"));
+        QLineEdit* editor = list->ActiveCell();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("typed meanwhile"));
+        finishFill(w);
+
+        QCOMPARE(list->ActiveCell(), editor);
+        QCOMPARE(editor->text(), QStringLiteral("typed meanwhile"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!list->ActiveCell());
+        QCOMPARE(list->RowCount(), kLong + 1);
+        const int row = rowOf(list, QStringLiteral("typed meanwhile"));
+        QVERIFY(row >= 0);
+        QCOMPARE(f->db().GetKeywordForId(idAt(list, row)), QStringLiteral("typed meanwhile"));
+        const QList<qint64> ids = rowIds(list);
+        QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), ids.size());
+    }
+
+    void aDeletedKeywordsIdGoesToAnother_data() { shortAndLong(); }
+
+    // The user selects a keyword; another program deletes it and adds one, which SQLite gives the
+    // same id. After the activation the newcomer is listed but not selected nor current, and the
+    // Delete button takes out only what the user chose.
+    void aDeletedKeywordsIdGoesToAnother()
+    {
+        QFETCH(int, count);
+        WNDMain* w = openOnLongSite(count);
+        MegaListbox* list = w->LSTKeywords;
+        // Row 0 holds the highest id: the one SQLite hands out next once it is deleted.
+        clickRow(list, 0);
+        clickRow(list, 2, Qt::ControlModifier);
+        const qint64 deleted = idAt(list, 0);
+        const qint64 kept = idAt(list, 2);
+        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE id=%1").arg(deleted));
+        otherProgramAdds(QStringLiteral("newcomer"));
+        QCOMPARE(f->db().GetKeywordId(QStringLiteral("newcomer")), deleted);
+
+        activateAgain(w);
+        finishFill(w);
+        const int newcomer = rowOf(list, QStringLiteral("newcomer"));
+        QVERIFY(newcomer >= 0);
+        QVERIFY(!list->Selected(newcomer));
+        QVERIFY(list->currentIndex().row() != newcomer);
+        QCOMPARE(selectedIds(list), QSet<qint64>{kept});
+
+        clickButton(w->AB2, QStringLiteral("Delete"));
+        QCOMPARE(organizerKeywords().count(QStringLiteral("newcomer")), 1);
+        QCOMPARE(organizerKeywords().size(), count - 1);
+    }
+
+    // Every row selected: after the activation every keyword still there is selected, and the one
+    // another program added meanwhile is not.
+    void everyRowSelected()
+    {
+        WNDMain* w = openOnLongSite(kLong);
+        MegaListbox* list = w->LSTKeywords;
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list->SelCount(), kLong);
+        otherProgramAdds(QStringLiteral("aaa added elsewhere"));
+        otherProgramRuns(QStringLiteral("UPDATE suggested SET export=0 WHERE keyword='keyword 000100'"));
+
+        activateAgain(w);
+        QVERIFY(w->KeywordsFilling());
+        finishFill(w);
+        QCOMPARE(list->RowCount(), kLong);
+        QCOMPARE(list->Cell(0, 0), QStringLiteral("aaa added elsewhere"));
+        QVERIFY(!list->Selected(0));
+        for (int row = 1; row < list->RowCount(); ++row)
+            QVERIFY2(list->Selected(row), qPrintable(list->Cell(row, 0)));
+    }
+
+    void aHeldFileNeverBlanksTheList_data() { shortAndLong(); }
+
+    // Another program holding the file while the window is activated: the list keeps showing its
+    // rows, through several tries, and shows what the file holds once it is free.
+    void aHeldFileNeverBlanksTheList()
+    {
+        QFETCH(int, count);
+        WNDMain* w = openOnLongSite(count);
+        MegaListbox* list = w->LSTKeywords;
+        const QList<qint64> before = rowIds(list);
+        otherProgramAdds(QStringLiteral("aaa added elsewhere"));
+        {
+            testlib::OtherProgram other(f->databaseFile(), "BEGIN EXCLUSIVE");
+            QVERIFY(other.holds());
+            activateAgain(w);
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 4 * SteppedFill::kLongestRetryMs) {
+                QCOMPARE(rowIds(list), before);
+                QTest::qWait(10);
+            }
+        }
+        QTRY_COMPARE(rows(list), organizerKeywords());
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // Another program takes the file for seconds and lets it go for a moment, again and again: the
+    // list is read in one of those moments, long before the other program is done, and shows its
+    // rows meanwhile.
+    void aProgramTakingTheFileInBursts()
+    {
+        WNDMain* w = openOnLongSite(kShort);
+        MegaListbox* list = w->LSTKeywords;
+        const QList<qint64> before = rowIds(list);
+        otherProgramAdds(QStringLiteral("aaa added elsewhere"));
+        const QStringList expected = organizerKeywords();
+        BurstingProgram other(f->databaseFile(), 2000, 300);
+        QVERIFY(other.holds());
+        activateAgain(w);
+        constexpr int kBursts = 6;
+        while (rowOf(list, QStringLiteral("aaa added elsewhere")) < 0) {
+            QVERIFY2(other.frees() < kBursts, "the list was not read while the file was free");
+            QCOMPARE(rowIds(list), before);
+            QTest::qWait(10);
+        }
+        QCOMPARE(rows(list), expected);
     }
 
     void keysKeepTheSelectedKeywordInView_data()

@@ -113,6 +113,13 @@ public:
     // Removes count rows from row on, in one step; for rows of a flat list.
     void RemoveRows(int row, int count);
     void DeleteAllRows();
+    // Rows made apart (ListBoxModel::prepareRows) take the place of the rows shown, in one step:
+    // the selected rows become the runs given (first and last row of each), the current row and
+    // the row at the top those given (-1: none), and an open editor follows its keyword to the row
+    // rowOfKey answers for its id and text. One change of selection is reported, after; a sort
+    // under way is made again on the new rows. Costs the runs, not the rows.
+    void ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows, const std::vector<std::pair<int, int>>& selected,
+                     int current, int top, const std::function<int(qint64 id, const QString& text)>& rowOfKey);
     // The row added or inserted last; -1 before any.
     int LastIndex() const { return m_lastIndex; }
     QString Cell(int row, int column) const;
@@ -230,6 +237,8 @@ signals:
     // A Sort asked for is over: its order is in the rows, or there was none to find (no sorted
     // column). A sort replaced by another, or by the rows going, ends with its successor's.
     void sortEnded();
+    // Code set a cell's text (setCell); an edit's end is the model's dataChanged.
+    void cellTextChanged(int row, int column);
 
 protected:
     // The control's events for its subclass; the defaults do nothing and answer false. A true

@@ -140,6 +140,40 @@ void ListBoxControl::DeleteAllRows()
     m_model->removeAll();
 }
 
+void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows,
+                                 const std::vector<std::pair<int, int>>& selected, int current, int top,
+                                 const std::function<int(qint64 id, const QString& text)>& rowOfKey)
+{
+    const InputScope scope(this);
+    const bool wasSorting = m_sorting;
+    // An order found for the rows let go is not these rows' order.
+    ++m_sortRequest;
+    m_sorting = false;
+    // The selection is let go unheard: kept, its rows would each be followed through the change.
+    QItemSelectionModel* selection = selectionModel();
+    const bool hadSelection = selection->hasSelection();
+    selection->reset();
+    m_model->takeRows(std::move(rows), rowOfKey);
+    const int rowCount = m_model->count();
+    const int lastColumn = m_model->columns() - 1;
+    QItemSelection runs;
+    runs.reserve(static_cast<qsizetype>(selected.size()));
+    for (const auto& [first, last] : selected) {
+        if (first >= 0 && first <= last && last < rowCount)
+            runs.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+    }
+    if (!runs.isEmpty())
+        selection->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    else if (hadSelection)
+        m_pendingChange = true;
+    if (current >= 0 && current < rowCount)
+        selection->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
+    setScrollPosition(std::max(0, top));
+    viewport()->update();
+    if (wasSorting)
+        Sort();
+}
+
 void ListBoxControl::cellChanged(int row, int column)
 {
     if (m_editor && row == EditRow() && column == m_editColumn)
@@ -160,6 +194,7 @@ void ListBoxControl::setCell(int row, int column, const QString& text)
         return;
     m_model->cellToChange(row, column).text = text;
     cellChanged(row, column);
+    emit cellTextChanged(row, column);
 }
 
 QVariant ListBoxControl::CellTag(int row, int column) const

@@ -1,5 +1,7 @@
 #include "ui/lists/ListBoxModel.h"
 
+#include <QHash>
+#include <QPair>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -241,16 +243,117 @@ ListBoxModel::~ListBoxModel()
 
 void ListBoxModel::releaseRows()
 {
+    release(std::move(m_store));
+    m_store = RowStore();
+}
+
+void ListBoxModel::release(RowStore&& rows)
+{
     // Freeing a million rows' texts holds the window up for a fifth of a second: a large store is
     // handed to a worker thread to free (the texts' shares are counted atomically).
     constexpr size_t kReleaseHereRows = 65536;
-    if (m_store.size() <= kReleaseHereRows) {
-        m_store.clear();
+    if (rows.size() <= kReleaseHereRows) {
+        rows.clear();
         return;
     }
-    auto rows = std::make_shared<RowStore>(std::move(m_store));
+    auto held = std::make_shared<RowStore>(std::move(rows));
+    QThreadPool::globalInstance()->start([held] { held->clear(); });
+}
+
+class ListBoxModel::PreparedRows {
+public:
+    RowStore store;
+    RowOrder order;
+};
+
+std::shared_ptr<ListBoxModel::PreparedRows> ListBoxModel::prepareRows(const QStringList& texts,
+                                                                      const std::vector<qint64>& ids)
+{
+    auto prepared = std::make_shared<PreparedRows>();
+    const auto rows = static_cast<size_t>(texts.size());
+    prepared->store.reserve(rows);
+    for (size_t i = 0; i < rows; ++i) {
+        Row row;
+        row.first.text = texts.at(static_cast<qsizetype>(i));
+        row.first.tag = ids.at(i);
+        prepared->store.push_back(std::move(row));
+        prepared->order.push_back(static_cast<int>(i));
+    }
+    return prepared;
+}
+
+void ListBoxModel::takeRows(std::shared_ptr<PreparedRows> rows,
+                            const std::function<int(qint64 id, const QString& text)>& rowOfKey)
+{
+    const int before = count();
+    const int after = static_cast<int>(rows->order.size());
+    // Where each row held elsewhere goes, found while its keyword is still here to read.
+    const QModelIndexList held = persistentIndexList();
+    QHash<QPair<int, int>, QModelIndex> moved;
+    moved.reserve(held.size());
+    for (const QModelIndex& index : held) {
+        const Cell& first = cell(index.row(), 0);
+        const int row = rowOfKey(first.tag.toLongLong(), first.text);
+        moved.insert({index.row(), index.column()},
+                     row >= 0 && row < after ? createIndex(row, index.column()) : QModelIndex());
+    }
+    ++m_revision;
+    RowStore letGo = std::move(m_store);
     m_store = RowStore();
-    QThreadPool::globalInstance()->start([rows] { rows->clear(); });
+    // The view hears of the rows as of a move: a change of layout at the longer length, with the
+    // rows beyond the shorter added before it or removed after it. The rows beyond the new ones,
+    // until removed, show one empty row.
+    int blank = -1;
+    if (after < before) {
+        blank = static_cast<int>(rows->store.size());
+        rows->store.push_back(Row{});
+        rows->order.resize(static_cast<size_t>(before), blank);
+    }
+    const auto swapIn = [&] {
+        m_store = std::move(rows->store);
+        m_order.swap(rows->order);
+        m_freeSlots.clear();
+    };
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        swapIn();
+        endInsertRows();
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    } else {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        swapIn();
+    }
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from)
+        to.append(moved.value({index.row(), index.column()}, index));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        m_order.resize(static_cast<size_t>(after));
+        if (after == 0)
+            m_store.clear();
+        else
+            m_freeSlots.push_back(blank);
+        endRemoveRows();
+    }
+    release(std::move(letGo));
+}
+
+bool ListBoxModel::copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const
+{
+    const qsizetype total = count();
+    texts.reserve(total);
+    ids.reserve(static_cast<size_t>(total));
+    const qsizetype end = std::min(total, texts.size() + rows);
+    for (qsizetype row = texts.size(); row < end; ++row) {
+        const Cell& first = rowAt(static_cast<int>(row)).first;
+        texts.append(first.text);
+        ids.push_back(first.tag.toLongLong());
+    }
+    return texts.size() == total;
 }
 
 void ListBoxModel::RowStore::push_back(Row&& row)

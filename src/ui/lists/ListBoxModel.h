@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,21 @@ public:
     // The order found from a copy of the rows as they are now.
     void takeSorted(SortedRows&& sorted);
     bool nested() const;
+
+    // Rows of one cell each (a text, tagged with a keyword id) made apart from the list, on any
+    // thread, to take the place of the rows shown in one step (takeRows).
+    class PreparedRows;
+    static std::shared_ptr<PreparedRows> prepareRows(const QStringList& texts, const std::vector<qint64>& ids);
+    // The prepared rows take the place of those shown, at once whatever their length: the rows are
+    // swapped, not copied, and the rows let go are freed on a worker thread. Whatever holds a row
+    // (an open editor, the current row) follows the keyword of its first cell to the row rowOfKey
+    // answers for its id and text, or is let go when that is -1.
+    void takeRows(std::shared_ptr<PreparedRows> rows,
+                  const std::function<int(qint64 id, const QString& text)>& rowOfKey);
+    // Copies up to rows more of the rows' first-cell texts, and their tags as ids, in the order
+    // shown; true once all are in. The rows must not change between the pieces (revision() tells).
+    bool copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const;
+
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 revision() const { return m_revision; }
     // The rows are a flat list sorted ascending by the column, as sortBy sorts, and have not
@@ -162,6 +178,7 @@ private:
 
     // Empties the store; a large one is freed on a worker thread.
     void releaseRows();
+    static void release(RowStore&& rows);
     // The row's side storage, made when it had none.
     Extra& extraToChange(int row);
     Row& rowAt(int row) { return m_store[static_cast<size_t>(m_order[static_cast<size_t>(row)])]; }

@@ -1,78 +1,48 @@
 #pragma once
-// Keeps the user's place in a list box whose rows are emptied and read again (the main window reads
-// its keyword list again on every activation): the rows that were selected, the current row and
-// the row at the top of the view, each known by the id its first cell is tagged with.
+// The user's place in a list box (the selected rows, the current row and the row at the top of the
+// view), taken from the rows shown and found again among rows read anew, by keyword: a row is the
+// id its first cell is tagged with and the text it shows, since SQLite gives a freed id to the next
+// keyword, and a keyword deleted elsewhere must not hand its place to the one that took its id.
 //
-// The place is taken before the rows go. As the rows come back, the row that was at the top is
-// put at the top again as soon as it has arrived (so the view does not stay at the first row for
-// the rest of the read), and again once the sort that follows the read has moved it. When every
-// row is in, the rows that were selected are selected again, in one selection. A row that does
-// not come back (another program deleted its keyword) is simply no longer there; when the top
-// row is gone, the first row below it that came back keeps its line in the view.
-//
-// Each arriving row is looked for in hash tables of the remembered ids, so keeping the place costs
-// time linear in the rows, in the steps the rows arrive in. Whatever the user does meanwhile wins:
-// a selection of their own ends the keeping, a scroll of their own ends the keeping of the top.
+// Taking the place costs the runs of the selection, not its rows; finding it again costs the
+// selected rows (a search by id for each), and is done off the window's thread for long lists.
 
-#include <QHash>
 #include <QList>
-#include <QObject>
-#include <QPersistentModelIndex>
-#include <QSet>
+#include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
 
 class ListBoxControl;
 
-class ListPlace : public QObject {
-public:
-    // Belongs to the list and goes with it.
-    explicit ListPlace(ListBoxControl* list);
+// Rows as texts and ids, in the order they are (or will be) shown.
+struct KeyedRows {
+    QStringList texts;
+    std::vector<qint64> ids;
 
-    // Remembers the place, before the rows go. A place still being put back (a read replaced
-    // before it was over) is kept instead: the rows shown then are not the user's place.
-    void take();
-    // Rows from first on have arrived, each tagged with its id.
-    void arrived(int first, const QList<qint64>& ids);
-    // Every row is in; the rows are sorted next when sortFollows is set.
-    void filled(bool sortFollows);
-    // The sort that followed is over (ListBoxControl::sortEnded).
-    void sortEnded();
+    // Sorts the index by id; rowOf and rowOfId need it.
+    void index();
+    // The row of the keyword (its id and its text; a text given with spaces around it, as an
+    // import shows it, is the text stored trimmed); -1 when no row is that keyword.
+    int rowOf(qint64 id, const QString& text) const;
+    // The row tagged with the id; -1 when none.
+    int rowOfId(qint64 id) const;
 
 private:
-    enum class State {
-        Idle,
-        // Taken; the rows are being emptied, none has arrived yet.
-        Taken,
-        Filling,
-        // Filled; the sort that follows may move the top row.
-        Sorting,
-    };
+    std::vector<std::pair<qint64, int>> m_byId;
+};
 
-    void forget();
-    void forgetTop();
-    // Puts the top row back at its line of the view.
-    void holdTop();
-    // The selection found among the rows arrived no longer matches their places.
-    void dropFoundRows();
-    void sortMoved();
+struct ListPlace {
+    // Runs of selected rows, first and last.
+    std::vector<std::pair<int, int>> selected;
+    int current = -1;
+    int top = 0;
+    // The rows the view shows.
+    int lines = 1;
 
-    ListBoxControl* m_list;
-    State m_state = State::Idle;
-    // Remembered: the selected ids, the current row's id, and the ids of the rows in view, top
-    // first, each with its line in the view.
-    QSet<qint64> m_selected;
-    qint64 m_current = 0;
-    bool m_hasCurrent = false;
-    QHash<qint64, int> m_lines;
-    // Found among the rows arrived: the selected ones (as runs of rows), the current one, and
-    // the one in view that was highest, with its line.
-    std::vector<std::pair<int, int>> m_found;
-    bool m_foundValid = true;
-    QPersistentModelIndex m_currentRow;
-    QPersistentModelIndex m_top;
-    int m_topLine = -1;
-    // The selection changes made here are not the user's.
-    bool m_selecting = false;
+    // The list's place now.
+    static ListPlace of(const ListBoxControl* list);
+    // The same place among rows read anew, the rows shown being shown.
+    ListPlace among(const KeyedRows& shown, const KeyedRows& read) const;
 };

@@ -1,12 +1,15 @@
 #include "ui/lists/SteppedFill.h"
 
 #include "ui/lists/ListBoxControl.h"
-#include "ui/lists/ListPlace.h"
+#include "ui/lists/ListReplace.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QThreadPool>
+
+#include <utility>
 
 SteppedFill::SteppedFill(ListBoxControl* list)
     : QObject(list)
@@ -14,36 +17,48 @@ SteppedFill::SteppedFill(ListBoxControl* list)
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, [this] { step(false); });
-    // The place is put back before what waits for the list to be shown sees it.
-    connect(list, &ListBoxControl::sortEnded, this, [this] {
-        if (m_place)
-            m_place->sortEnded();
+    connect(list, &ListBoxControl::sortEnded, this, [this] { checkShown(); });
+    m_replace = new ListReplace(list);
+    m_replace->onReplaced = [this](const std::function<int(qint64)>& rowOfId) {
+        if (m_whenShown && m_awaitedId != 0) {
+            if (const int row = rowOfId(m_awaitedId); row >= 0)
+                m_awaitedRow = m_list->model()->index(row, 0);
+        }
         checkShown();
-    });
-}
-
-void SteppedFill::keepPlace()
-{
-    if (!m_place)
-        m_place = new ListPlace(m_list);
+    };
 }
 
 void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 {
     dropWhenShown();
-    readAgain(std::move(steps), sortWhenFilled);
+    fill(std::move(steps), sortWhenFilled);
 }
 
-void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenFilled)
+void SteppedFill::fill(KeywordSteps steps, bool sortWhenFilled)
 {
     endSteps();
+    m_replace->stop();
     // The awaited keyword's row goes with the rows: the fill finds it again as it lists it.
     m_awaitedRow = QPersistentModelIndex();
-    if (m_place)
-        m_place->take();
     m_list->DeleteAllRows();
     m_steps = std::make_shared<KeywordSteps>(std::move(steps));
     m_sortWhenFilled = sortWhenFilled;
+    step(true);
+}
+
+void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenRead)
+{
+    if (m_list->RowCount() == 0) {
+        fill(std::move(steps), sortWhenRead);
+        return;
+    }
+    // The rows stay: so does the awaited keyword's row, which follows its keyword into the rows
+    // read.
+    endSteps();
+    m_beside = true;
+    m_replace->watch();
+    m_steps = std::make_shared<KeywordSteps>(std::move(steps));
+    m_sortWhenFilled = sortWhenRead;
     step(true);
 }
 
@@ -51,6 +66,7 @@ void SteppedFill::stop()
 {
     dropWhenShown();
     endSteps();
+    m_replace->stop();
 }
 
 void SteppedFill::endSteps()
@@ -60,11 +76,24 @@ void SteppedFill::endSteps()
     m_cutShort = false;
     m_retry.reset();
     m_listedAlready = QSet<qint64>();
+    m_beside = false;
+    // A long reading given up is let go on a worker thread: freeing its texts here would hold the
+    // window up.
+    if (m_readIds.size() > ListReplace::kHereRows) {
+        auto held = std::make_shared<std::pair<QStringList, QList<qint64>>>(std::move(m_readTexts),
+                                                                            std::move(m_readIds));
+        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+    }
+    m_readTexts = QStringList();
+    m_readIds = QList<qint64>();
 }
 
 bool SteppedFill::busy() const
 {
-    return running() || m_list->Sorting();
+    // A reading cut short is not under way: it reads on once the file lets it.
+    if (m_steps)
+        return !m_cutShort;
+    return m_list->Sorting() || m_replace->busy();
 }
 
 void SteppedFill::step(bool first)
@@ -110,9 +139,15 @@ void SteppedFill::step(bool first)
 void SteppedFill::ended()
 {
     const bool sort = m_sortWhenFilled;
+    if (m_beside) {
+        QStringList texts = std::move(m_readTexts);
+        QList<qint64> ids = std::move(m_readIds);
+        endSteps();
+        // Put in place at once when short: what waits for it hears of it then.
+        m_replace->start(std::move(texts), std::move(ids), sort);
+        return;
+    }
     endSteps();
-    if (m_place)
-        m_place->filled(sort);
     if (sort)
         m_list->Sort();
     else
@@ -123,7 +158,7 @@ void SteppedFill::whenShown(qint64 id, std::function<void(int row)> then)
 {
     dropWhenShown();
     // A fill cut short by a lock lists the rest once it reads again.
-    if (!m_steps && !m_list->Sorting()) {
+    if (!busy()) {
         then(-1);
         return;
     }
@@ -135,7 +170,7 @@ void SteppedFill::whenShown(qint64 id, std::function<void(int row)> then)
 
 void SteppedFill::checkShown()
 {
-    if (!m_whenShown || m_steps || m_list->Sorting())
+    if (!m_whenShown || busy())
         return;
     std::function<void(int)> then = std::move(m_whenShown);
     const int row = m_awaitedRow.isValid() ? m_awaitedRow.row() : -1;
@@ -169,6 +204,11 @@ bool SteppedFill::eventFilter(QObject* watched, QEvent* event)
 
 void SteppedFill::addRead(QStringList& texts, QList<qint64>& ids)
 {
+    if (m_beside) {
+        m_readTexts.append(std::move(texts));
+        m_readIds.append(std::move(ids));
+        return;
+    }
     if (!m_listedAlready.isEmpty()) {
         qsizetype kept = 0;
         for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -187,11 +227,12 @@ void SteppedFill::append(const QStringList& texts, const QList<qint64>& ids)
 {
     listingLater(ids);
     addTagged(texts, ids);
+    m_replace->touched(ids);
 }
 
 void SteppedFill::listingLater(const QList<qint64>& ids)
 {
-    if (!m_steps)
+    if (!m_steps || m_beside)
         return;
     m_listedAlready.reserve(m_listedAlready.size() + ids.size());
     for (const qint64 id : ids)
@@ -211,6 +252,4 @@ void SteppedFill::addTagged(const QStringList& texts, const QList<qint64>& ids)
         if (const qsizetype at = ids.indexOf(m_awaitedId); at >= 0)
             m_awaitedRow = m_list->model()->index(first + static_cast<int>(at), 0);
     }
-    if (m_place)
-        m_place->arrived(first, ids);
 }

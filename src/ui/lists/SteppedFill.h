@@ -4,15 +4,20 @@
 // modality: the user may act meanwhile, and a fill started anew (another site chosen, say)
 // replaces the one under way, whose rows go with it.
 //
-// The first step runs at once, so a list of up to a few thousand rows is full when start returns.
-// Each later step reads and adds rows a piece at a time for about ListBoxControl::kFillStepMs, so
-// a step costs the same at a hundred thousand rows as at ten million.
+// A fill (start) empties the list and adds the rows as they are read. The first step runs at
+// once, so a list of up to a few thousand rows is full when start returns; each later step reads
+// and adds rows a piece at a time for about ListBoxControl::kFillStepMs, so a step costs the same
+// at a hundred thousand rows as at ten million.
 //
-// A step that fails keeps the rows before it, and the fill reads on from there a while later, so
-// a list cut short by another program's lock fills once the file is free. Rows the window adds
-// itself while a fill is under way (a keyword added, an import) are not listed a second time
-// when the fill reaches them.
-
+// A reading again (readAgain) reads the same list beside the rows shown, which stay as they are
+// until the rows read are whole (and sorted): then they take their place in one step (ListReplace),
+// the user's place and the window's own changes meanwhile kept. So a list read again never shows
+// rows in between, nor none while another program holds the file.
+//
+// A step that meets another program's lock (or fails) keeps the rows before it, and the reading
+// goes on from there a moment later: soon enough to read within a second of the file being free,
+// whatever the rhythm of the other program. Rows the window adds itself while a fill is under way
+// (a keyword added, an import) are not listed a second time when the fill reaches them.
 #include "db/KeywordSteps.h"
 #include "ui/lists/RetryDelay.h"
 
@@ -27,7 +32,7 @@
 #include <memory>
 
 class ListBoxControl;
-class ListPlace;
+class ListReplace;
 
 class SteppedFill : public QObject {
 public:
@@ -37,20 +42,24 @@ public:
     // Empties the list and fills it from steps, ending a fill under way first; once the last row is
     // in, the list is sorted by its sorted column when sortWhenFilled is set.
     void start(KeywordSteps steps, bool sortWhenFilled = false);
-    // The same for the same rows read again (the window activated): what waits for the list to be
-    // shown goes on waiting, for its keyword's row as the new fill lists it.
-    void readAgain(KeywordSteps steps, bool sortWhenFilled);
-    // Ends the fill under way, keeping the rows it added.
+    // Reads the list shown again from steps, beside its rows, and puts the rows read in their
+    // place once whole, sorted by the list's first column first when sortWhenRead is set and the
+    // list is sorted by it; ends a fill under way first, keeping the rows it added. A list with no
+    // rows is filled. What waits for the list to be shown goes on waiting, for its keyword's row.
+    void readAgain(KeywordSteps steps, bool sortWhenRead);
+    // Ends the fill or reading under way, keeping the rows shown.
     void stop();
     // A fill is reading its rows (not one cut short, waiting to read on).
     bool running() const { return m_steps && !m_cutShort; }
-    // Reading, or sorting the rows read: the list is not yet what the user will see.
+    // Reading, or sorting the rows read, or putting them in place: the list is not yet what the
+    // user will see.
     bool busy() const;
-    // The last step failed: the list lacks rows, and they are read once a retry succeeds.
+    // The last step failed: the list lacks rows (or, read again, is not yet replaced), and they are
+    // read once a retry succeeds.
     bool cutShort() const { return m_steps && m_cutShort; }
 
     // Appends rows the window stored itself, each tagged with its keyword's id. A fill under way
-    // skips these ids when it reads them.
+    // skips these ids when it reads them; a reading again shows them as appended.
     void append(const QStringList& texts, const QList<qint64>& ids);
     // The window stored these keywords and lists them in later turns (an import's, in steps): a
     // fill under way skips them from now on. Their rows come through append.
@@ -62,20 +71,19 @@ public:
     // wait, or the user's own click or key in the list meanwhile, drops it: what the user does wins.
     void whenShown(qint64 id, std::function<void(int row)> then);
 
-    // From now on each fill keeps the user's place in the list: the selected rows, the current row
-    // and the row at the top of the view (ListPlace).
-    void keepPlace();
-
     // The rows of a piece after the first step's: a piece read while the file's check copies the
     // file takes several times as long, and a step ends only after a piece.
     static constexpr int kStepPieceRows = 1024;
-    // How long a failed step waits before reading again, at first (RetryDelay).
+    // How long a failed step waits before reading again, at first (RetryDelay), and at most.
     static constexpr int kFirstRetryMs = RetryDelay::kFirstMs;
+    static constexpr int kLongestRetryMs = RetryDelay::kLongestMs;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Empties the list and fills it, what waits for the list to be shown waiting on.
+    void fill(KeywordSteps steps, bool sortWhenFilled);
     void step(bool first);
     // Adds the rows read, but those the window listed already.
     void addRead(QStringList& texts, QList<qint64>& ids);
@@ -88,7 +96,11 @@ private:
     void dropWhenShown();
 
     ListBoxControl* m_list;
-    ListPlace* m_place = nullptr;
+    ListReplace* m_replace = nullptr;
+    // The rows of a reading again, beside the rows shown.
+    bool m_beside = false;
+    QStringList m_readTexts;
+    QList<qint64> m_readIds;
     QTimer m_next;
     // Shared with a step under way: a read that meets an error shows it in a message box, whose
     // event loop may start another fill or stop this one meanwhile.
