@@ -157,10 +157,11 @@ void WNDMain::AddNewKeyword()
         return;
     appendKeywordRow(name, newId);
     // While the unit's begin waited for the file, the window's activation (as the progress went)
-    // asked for the list to be read again, on a later turn: the editor opens after that reading,
-    // which would end it. The new keyword comes last in a long list's reading.
+    // asked for the list to be read again, on a later turn: the editor opens once the rows read
+    // are in place (a list filled anew lists the new keyword last), unless the user clicked or
+    // typed in the list meanwhile.
     MyDB().AfterWaitingReads([self = QPointer<WNDMain>(this), newId] {
-        if (self && !self->editKeywordRow(newId))
+        if (self && (self->KeywordsFilling() || !self->editKeywordRow(newId)))
             self->mKeywordFill->whenShown(newId, [self](int row) {
                 if (self && row >= 0)
                     self->LSTKeywords->doEditCell(row, 0);

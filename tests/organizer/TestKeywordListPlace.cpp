@@ -307,28 +307,26 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 
-    // A keyword added with the Add button while the list is read again is listed once, and the
-    // editor the Add opened stays open on it through the change of rows: the name typed is kept.
-    void anAddAndItsEditDuringTheReading()
+    // A keyword added with the Add button while the list is read again is listed at once, and
+    // once: its editor opens on it when the rows read are in place, and what is typed names it.
+    void anAddDuringTheReading()
     {
         WNDMain* w = openOnLongSite(kLong);
         MegaListbox* list = w->LSTKeywords;
         activateAgain(w);
         QVERIFY(w->KeywordsFilling());
         clickButton(w->AB2, QStringLiteral("Add"));
-        QLineEdit* editor = list->ActiveCell();
-        QVERIFY(editor);
-        QTest::keyClicks(editor, QStringLiteral("typed meanwhile"));
+        QCOMPARE(list->RowCount(), kLong + 1);
+        QCOMPARE(list->Cell(kLong, 0), QStringLiteral("New Keyword %1").arg(kLong + 1));
         finishFill(w);
 
-        QCOMPARE(list->ActiveCell(), editor);
-        QCOMPARE(editor->text(), QStringLiteral("typed meanwhile"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!list->ActiveCell());
+        QTRY_VERIFY(list->ActiveCell());
+        QCOMPARE(list->ActiveCell()->selectedText(), QStringLiteral("New Keyword %1").arg(kLong + 1));
+        testlib::typeIntoEditor(list, QStringLiteral("typed"));
         QCOMPARE(list->RowCount(), kLong + 1);
-        const int row = rowOf(list, QStringLiteral("typed meanwhile"));
+        const int row = rowOf(list, QStringLiteral("typed"));
         QVERIFY(row >= 0);
-        QCOMPARE(f->db().GetKeywordForId(idAt(list, row)), QStringLiteral("typed meanwhile"));
+        QCOMPARE(f->db().GetKeywordForId(idAt(list, row)), QStringLiteral("typed"));
         const QList<qint64> ids = rowIds(list);
         QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), ids.size());
     }

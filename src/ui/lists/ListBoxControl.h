@@ -116,10 +116,12 @@ public:
     // Rows made apart (ListBoxModel::prepareRows) take the place of the rows shown, in one step:
     // the selected rows become the runs given (first and last row of each), the current row and
     // the row at the top those given (-1: none), and an open editor follows its keyword to the row
-    // rowOfKey answers for its id and text. One change of selection is reported, after; a sort
-    // under way is made again on the new rows. Costs the runs, not the rows.
+    // rowOfKey answers for its id and text; ascendingColumn is the column the rows are sorted by,
+    // ascending (-1: none). One change of selection is reported, after; a sort under way is made
+    // again on the new rows. Costs the runs, not the rows.
     void ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows, const std::vector<std::pair<int, int>>& selected,
-                     int current, int top, const std::function<int(qint64 id, const QString& text)>& rowOfKey);
+                     int current, int top, const std::function<int(qint64 id, const QString& text)>& rowOfKey,
+                     int ascendingColumn);
     // The row added or inserted last; -1 before any.
     int LastIndex() const { return m_lastIndex; }
     QString Cell(int row, int column) const;

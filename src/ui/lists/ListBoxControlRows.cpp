@@ -142,7 +142,8 @@ void ListBoxControl::DeleteAllRows()
 
 void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows,
                                  const std::vector<std::pair<int, int>>& selected, int current, int top,
-                                 const std::function<int(qint64 id, const QString& text)>& rowOfKey)
+                                 const std::function<int(qint64 id, const QString& text)>& rowOfKey,
+                                 int ascendingColumn)
 {
     const InputScope scope(this);
     const bool wasSorting = m_sorting;
@@ -153,7 +154,7 @@ void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> row
     QItemSelectionModel* selection = selectionModel();
     const bool hadSelection = selection->hasSelection();
     selection->reset();
-    m_model->takeRows(std::move(rows), rowOfKey);
+    m_model->takeRows(std::move(rows), rowOfKey, ascendingColumn);
     const int rowCount = m_model->count();
     const int lastColumn = m_model->columns() - 1;
     QItemSelection runs;

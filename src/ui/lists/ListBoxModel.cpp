@@ -283,7 +283,7 @@ std::shared_ptr<ListBoxModel::PreparedRows> ListBoxModel::prepareRows(const QStr
 }
 
 void ListBoxModel::takeRows(std::shared_ptr<PreparedRows> rows,
-                            const std::function<int(qint64 id, const QString& text)>& rowOfKey)
+                            const std::function<int(qint64 id, const QString& text)>& rowOfKey, int ascendingColumn)
 {
     const int before = count();
     const int after = static_cast<int>(rows->order.size());
@@ -298,6 +298,8 @@ void ListBoxModel::takeRows(std::shared_ptr<PreparedRows> rows,
                      row >= 0 && row < after ? createIndex(row, index.column()) : QModelIndex());
     }
     ++m_revision;
+    m_ascendingColumn = ascendingColumn;
+    m_ascendingRevision = m_revision;
     RowStore letGo = std::move(m_store);
     m_store = RowStore();
     // The view hears of the rows as of a move: a change of layout at the longer length, with the

@@ -113,9 +113,10 @@ public:
     // The prepared rows take the place of those shown, at once whatever their length: the rows are
     // swapped, not copied, and the rows let go are freed on a worker thread. Whatever holds a row
     // (an open editor, the current row) follows the keyword of its first cell to the row rowOfKey
-    // answers for its id and text, or is let go when that is -1.
+    // answers for its id and text, or is let go when that is -1. ascendingColumn: the column the
+    // rows are sorted by, ascending, as sortBy sorts; -1 for any other order.
     void takeRows(std::shared_ptr<PreparedRows> rows,
-                  const std::function<int(qint64 id, const QString& text)>& rowOfKey);
+                  const std::function<int(qint64 id, const QString& text)>& rowOfKey, int ascendingColumn);
     // Copies up to rows more of the rows' first-cell texts, and their tags as ids, in the order
     // shown; true once all are in. The rows must not change between the pieces (revision() tells).
     bool copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const;

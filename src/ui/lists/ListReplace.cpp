@@ -198,28 +198,29 @@ void ListReplace::mapWhenReady()
                 releaseElsewhere(mapped);
                 mapWhenReady();
             } else {
-                replace(mapped);
+                replace(std::move(mapped));
             }
         });
 }
 
-void ListReplace::replace(const std::shared_ptr<Mapped>& mapped)
+void ListReplace::replace(std::shared_ptr<Mapped> mapped)
 {
     const KeyedRows& rows = mapped->rows;
     m_replacing = true;
-    m_list->ReplaceRows(mapped->prepared, mapped->place.selected, mapped->place.current, mapped->place.top,
-                        [&rows](qint64 id, const QString& text) { return rows.rowOf(id, text); });
+    const bool ascending = m_sort && !m_descending && mapped->inOrderRead;
+    m_list->ReplaceRows(
+        mapped->prepared, mapped->place.selected, mapped->place.current, mapped->place.top,
+        [&rows](qint64 id, const QString& text) { return rows.rowOf(id, text); }, ascending ? 0 : -1);
     m_replacing = false;
     // Sorted in the order of the list's sorted column as it was when the reading ended: a click on
     // the heading since asks for another.
     const bool descending = m_list->ColumnSortDirection(0) == ListBoxControl::SortDescending;
     if (m_sort && !m_list->Sorting() && (m_list->SortedColumn() != 0 || descending != m_descending))
         m_list->Sort();
-    std::shared_ptr<Mapped> held = mapped;
     stop();
     if (onReplaced)
         onReplaced([&rows](qint64 id) { return rows.rowOfId(id); });
-    releaseElsewhere(held);
+    releaseElsewhere(mapped);
 }
 
 std::vector<int> ListReplace::orderOf(const QStringList& texts, bool sort, bool descending)
@@ -270,6 +271,7 @@ std::shared_ptr<ListReplace::Mapped> ListReplace::mapRows(const Read& read, cons
             rows.ids.push_back(id);
         }
     }
+    mapped->inOrderRead = touched.isEmpty();
     rows.index();
     mapped->place = place.among(shown, rows);
     mapped->prepared = ListBoxModel::prepareRows(rows.texts, rows.ids);

@@ -62,6 +62,8 @@ private:
         KeyedRows rows;
         ListPlace place;
         std::shared_ptr<ListBoxModel::PreparedRows> prepared;
+        // No row the window touched moved a row out of the order read.
+        bool inOrderRead = true;
     };
 
     ListBoxModel* model() const;
@@ -69,7 +71,8 @@ private:
     void noteMove();
     void copyShown();
     void mapWhenReady();
-    void replace(const std::shared_ptr<Mapped>& mapped);
+    // Takes the only share of mapped, and lets it go on a worker thread.
+    void replace(std::shared_ptr<Mapped> mapped);
     void forget();
     static std::vector<int> orderOf(const QStringList& texts, bool sort, bool descending);
     static std::shared_ptr<Mapped> mapRows(const Read& read, const KeyedRows& shown, const QList<qint64>& touched,
