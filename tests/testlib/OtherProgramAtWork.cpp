@@ -104,10 +104,6 @@ bool OtherProgramAtWork::exec(const char* sql)
 void OtherProgramAtWork::perform(const Job& job)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(job.afterMs));
-    // A read lock or the write lock lets others read; the whole file and a commit do not.
-    const bool shutsOut = job.kind != Job::HoldRead && job.kind != Job::HoldWrite;
-    if (shutsOut)
-        ++m_shutOuts;
     switch (job.kind) {
     case Job::HoldRead:
     case Job::HoldWrite:
@@ -161,8 +157,6 @@ void OtherProgramAtWork::perform(const Job& job)
         break;
     }
     }
-    if (shutsOut)
-        ++m_shutOuts;
 }
 
 } // namespace testlib

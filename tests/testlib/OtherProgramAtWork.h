@@ -9,7 +9,6 @@
 #include <QPair>
 #include <QString>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -53,10 +52,6 @@ public:
     // What it did, each line after the time it was done (QDateTime::currentMSecsSinceEpoch), in
     // order; the lines are taken.
     QList<QPair<qint64, QString>> takeDone();
-    // Counts the times the program may have kept every reader out (a hold of the whole file, a
-    // write's commit), twice, plus one while it may do so now: a mark that differs, or is odd,
-    // tells that a reader may have been shut out meanwhile.
-    quint64 shutOutMark() const { return m_shutOuts.load(); }
     // Whether a keyword's text is one this program gives its keywords.
     static bool isItsText(const QString& keyword);
 
@@ -74,7 +69,6 @@ private:
     bool m_working = false;
     bool m_quit = false;
     QList<QPair<qint64, QString>> m_done;
-    std::atomic<quint64> m_shutOuts = 0;
     // Used on the thread only: its connection, the next keyword's number and its keywords by id.
     sqlite3* m_db = nullptr;
     int m_next = 1;

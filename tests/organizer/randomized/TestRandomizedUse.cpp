@@ -58,10 +58,6 @@ constexpr int kStepsPerCheckpoint = 12;
 // tries again within a few seconds.
 constexpr int kSettleMs = 20000;
 
-// A list read again while another program keeps every reader out of the file empties for as long
-// as that lasts: until it keeps its rows then, that moment is spared the check that it does.
-constexpr bool kSpareReadsShutOut = true;
-
 const QRegularExpression kNewKeyword(QStringLiteral("^New Keyword \\d+$"));
 
 } // namespace
@@ -539,7 +535,6 @@ class TestRandomizedUse : public QObject {
     void activation()
     {
         const QList<ListedRow> before = listed(list());
-        const quint64 shutOutBefore = m_other->shutOutMark();
         const bool switched = m_tools && chance(0.3);
         if (switched) {
             testlib::activate(m_tools);
@@ -560,9 +555,7 @@ class TestRandomizedUse : public QObject {
                 && !after.contains(row))
                 lost.append(describe(row.id, row.text));
         }
-        const quint64 shutOutAfter = m_other->shutOutMark();
-        const bool shutOut = shutOutAfter != shutOutBefore || shutOutAfter % 2 == 1;
-        if (!lost.isEmpty() && !(shutOut && kSpareReadsShutOut))
+        if (!lost.isEmpty())
             fail(QStringLiteral("a list read again keeps its rows until the new ones are whole"),
                  QStringLiteral("%1 of %2 rows gone right after the activation: %3")
                      .arg(lost.size())
