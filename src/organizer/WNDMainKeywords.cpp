@@ -87,17 +87,24 @@ void WNDMain::dropRowsCarrying(const QList<qint64>& ids)
     if (ids.isEmpty())
         return;
     // New ids lie above every id the file held: only a row with an id at least the lowest of
-    // them can carry one.
+    // them can carry one, and the list knows when it has none such without looking, which is
+    // every time but after another program deleted the newest keywords the list shows.
     const qint64 lowest = *std::min_element(ids.cbegin(), ids.cend());
+    if (lowest > mKeywordFill->highestListedId())
+        return;
     const QSet<qint64> fresh(ids.cbegin(), ids.cend());
     QList<int> stale;
+    qint64 highestKept = 0;
     for (int row = 0; row < LSTKeywords->RowCount(); ++row) {
         const qint64 id = tagId(LSTKeywords->CellTag(row, 0));
         if (id >= lowest && fresh.contains(id))
             stale.append(row);
+        else
+            highestKept = std::max(highestKept, id);
     }
     for (qsizetype i = stale.size() - 1; i >= 0; --i)
         LSTKeywords->RemoveRow(stale.at(i));
+    mKeywordFill->setHighestListedId(highestKept);
 }
 
 bool WNDMain::LSTKeywords_KeyDown(const QString& key)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <utility>
 
 SteppedFill::SteppedFill(ListBoxControl* list)
@@ -41,6 +42,7 @@ void SteppedFill::fill(KeywordSteps steps, bool sortWhenFilled)
     // The awaited keyword's row goes with the rows: the fill finds it again as it lists it.
     m_awaitedRow = QPersistentModelIndex();
     m_list->DeleteAllRows();
+    m_highestId = 0;
     m_steps = std::make_shared<KeywordSteps>(std::move(steps));
     m_sortWhenFilled = sortWhenFilled;
     step(true);
@@ -86,6 +88,7 @@ void SteppedFill::endSteps()
     }
     m_readTexts = QStringList();
     m_readIds = QList<qint64>();
+    m_readHighestId = 0;
 }
 
 bool SteppedFill::busy() const
@@ -142,6 +145,7 @@ void SteppedFill::ended()
     if (m_beside) {
         QStringList texts = std::move(m_readTexts);
         QList<qint64> ids = std::move(m_readIds);
+        m_highestId = std::max(m_highestId, m_readHighestId);
         endSteps();
         // Put in place at once when short: what waits for it hears of it then.
         m_replace->start(std::move(texts), std::move(ids), sort);
@@ -205,6 +209,8 @@ bool SteppedFill::eventFilter(QObject* watched, QEvent* event)
 void SteppedFill::addRead(QStringList& texts, QList<qint64>& ids)
 {
     if (m_beside) {
+        for (const qint64 id : ids)
+            m_readHighestId = std::max(m_readHighestId, id);
         m_readTexts.append(std::move(texts));
         m_readIds.append(std::move(ids));
         return;
@@ -245,8 +251,10 @@ void SteppedFill::addTagged(const QStringList& texts, const QList<qint64>& ids)
         return;
     const int first = m_list->RowCount();
     m_list->AddRows(texts);
-    for (qsizetype i = 0; i < ids.size(); ++i)
+    for (qsizetype i = 0; i < ids.size(); ++i) {
         m_list->setCellTag(first + static_cast<int>(i), 0, ids.at(i));
+        m_highestId = std::max(m_highestId, ids.at(i));
+    }
     // Found as it arrives, and followed through the sort: never looked for among all the rows.
     if (m_awaitedId != 0 && !m_awaitedRow.isValid()) {
         if (const qsizetype at = ids.indexOf(m_awaitedId); at >= 0)

@@ -65,6 +65,13 @@ public:
     // fill under way skips them from now on. Their rows come through append.
     void listingLater(const QList<qint64>& ids);
 
+    // No row of the list carries an id above this: SQLite gives a new keyword an id above every
+    // id the file holds, so only a row above the lowest new id can be a stale row carrying one,
+    // and the window need not look for one when none is.
+    qint64 highestListedId() const { return m_highestId; }
+    // The window looked through the rows and found none above highest.
+    void setHighestListedId(qint64 highest) { m_highestId = highest; }
+
     // Runs then once the list is what the user will see, with the row of the keyword id that a
     // fill under way lists from now on (-1 when none did): at once when no fill is under way, else
     // once the fill and the sort after it are over. A fill started anew (not read again), another
@@ -101,6 +108,9 @@ private:
     bool m_beside = false;
     QStringList m_readTexts;
     QList<qint64> m_readIds;
+    qint64 m_readHighestId = 0;
+    // No row of the list carries an id above this (rows removed since are not taken off it).
+    qint64 m_highestId = 0;
     QTimer m_next;
     // Shared with a step under way: a read that meets an error shows it in a message box, whose
     // event loop may start another fill or stop this one meanwhile.
