@@ -47,4 +47,20 @@ CompanionFile::Opened open(std::unique_ptr<VelmoraDB>& database, QWidget* parent
     return opened;
 }
 
+void listSites(const std::unique_ptr<VelmoraDB>& database, QObject* window,
+               const std::function<void(const QStringList& urls, const QList<qint64>& ids)>& list)
+{
+    if (!database)
+        return;
+    QStringList urls;
+    QList<qint64> ids;
+    const cDB::ReadTry read(*database);
+    database->GetURLS(urls, ids);
+    if (read.MetLock()) {
+        cDB::ReadAgainLater(window, [&database, window, list] { listSites(database, window, list); });
+        return;
+    }
+    list(urls, ids);
+}
+
 } // namespace VelmoraFile

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace VelmoraFile {
@@ -26,5 +27,11 @@ QString path();
 // and database is left empty: no connection or lock is left behind.
 CompanionFile::Opened open(std::unique_ptr<VelmoraDB>& database, QWidget* parent,
                            const std::function<void()>& notInstalled);
+
+// Reads the file's sites and hands them to list. While the rank checker holds its file the read
+// can't answer, which is not that it has no sites: it is made again on a later turn, while window
+// lives and database is open, and list is called once it answers.
+void listSites(const std::unique_ptr<VelmoraDB>& database, QObject* window,
+               const std::function<void(const QStringList& urls, const QList<qint64>& ids)>& list);
 
 } // namespace VelmoraFile

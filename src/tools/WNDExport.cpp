@@ -198,13 +198,12 @@ void WNDExport::StaticText4_Open()
         return;
     }
     LSTVelmora->setColumnType(0, ListBoxControl::TypeCheckbox);
-    QStringList urls;
-    QList<qint64> ids;
-    DBVelmora->GetURLS(urls, ids);
-    for (int i = 0; i < ids.size(); ++i) {
-        LSTVelmora->AddRow(urls.value(i));
-        LSTVelmora->setCellTag(LSTVelmora->LastIndex(), 0, ids[i]);
-    }
+    VelmoraFile::listSites(DBVelmora, this, [this](const QStringList& urls, const QList<qint64>& ids) {
+        for (int i = 0; i < ids.size(); ++i) {
+            LSTVelmora->AddRow(urls.value(i));
+            LSTVelmora->setCellTag(LSTVelmora->LastIndex(), 0, ids[i]);
+        }
+    });
 }
 
 void WNDExport::ShowNotInstalledMessage()

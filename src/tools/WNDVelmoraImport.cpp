@@ -100,15 +100,14 @@ void WNDVelmoraImport::Event_Open()
         close();
         return;
     }
-    QStringList urls;
-    QList<qint64> ids;
-    DBVelmora->GetURLS(urls, ids);
-    for (int i = 0; i < ids.size(); ++i) {
-        LSTVelmora->AddFolder(urls.value(i));
-        const int row = LSTVelmora->LastIndex();
-        LSTVelmora->setCellTag(row, 0, ids[i]);
-        LSTVelmora->setCellType(row, 0, ListBoxControl::TypeCheckbox);
-    }
+    VelmoraFile::listSites(DBVelmora, this, [this](const QStringList& urls, const QList<qint64>& ids) {
+        for (int i = 0; i < ids.size(); ++i) {
+            LSTVelmora->AddFolder(urls.value(i));
+            const int row = LSTVelmora->LastIndex();
+            LSTVelmora->setCellTag(row, 0, ids[i]);
+            LSTVelmora->setCellType(row, 0, ListBoxControl::TypeCheckbox);
+        }
+    });
 }
 
 void WNDVelmoraImport::ShowNotInstalledMessage()
@@ -160,7 +159,15 @@ void WNDVelmoraImport::LSTVelmora_ExpandRow(int row)
         return;
     QStringList keywords;
     QList<qint64> ids;
+    const cDB::ReadTry read(*DBVelmora);
     DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), keywords, ids, QString());
+    // The rank checker holds its file: its keywords can't be read now, which is not that the site
+    // has none. The user is told, and the site stays collapsed for another try.
+    if (read.MetLock()) {
+        LSTVelmora->setExpanded(row, false);
+        DBVelmora->TellFileInUse();
+        return;
+    }
     for (const QString& keyword : std::as_const(keywords))
         LSTVelmora->AddRow(keyword);
 }

@@ -2,7 +2,9 @@
 // the export and the import) while that product holds its file: every window keeps answering, the
 // progress names the file waited for, and the window opens once the file is free. Cancel opens
 // nothing and leaves no connection or lock; a wait that outlasts the busy time-out is told once the
-// progress has gone, and the next open goes as usual.
+// progress has gone, and the next open goes as usual. A read of the file that meets its lock once
+// open is never taken for "nothing": the site list is read again once free, an expanded site stays
+// collapsed and the user is told.
 
 #include "ExportFixture.h"
 #include "LongWorkWatching.h"
@@ -16,6 +18,7 @@
 #include "tools/WNDBrellis.h"
 #include "tools/WNDVelmoraImport.h"
 #include "tools/cBrellisLibraryList.h"
+#include "ui/lists/MegaListbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -290,6 +293,73 @@ private slots:
         QTest::mouseClick(window->PBImport, Qt::LeftButton);
         QVERIFY(TestDoubles::messages().isEmpty());
         QCOMPARE(imported(), (QList<QStringList>{{"http://ranked.example", "ranked"}}));
+    }
+
+    // The rank checker takes its file again the instant its open has ended, before the window
+    // reads its sites: the list is not left empty as if there were none, but read once it is free.
+    void aSiteListReadWhileTheFileIsTakenAgainListsOnceFree_data()
+    {
+        QTest::addColumn<Window>("window");
+        QTest::addRow("export") << Window::Export;
+        QTest::addRow("import") << Window::Import;
+    }
+
+    void aSiteListReadWhileTheFileIsTakenAgainListsOnceFree()
+    {
+        QFETCH(Window, window);
+        const QString name = QFileInfo(VelmoraFixture::path()).fileName();
+        testlib::OtherProgram other(VelmoraFixture::path(), "BEGIN EXCLUSIVE");
+        QVERIFY(other.holds());
+        bool takenAgain = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!progress || !progress->labelText().contains(WorkProgress::kOtherFileInUse().arg(name))
+                || !other.holds())
+                return;
+            // The progress goes once the open has ended: then the other program takes the file.
+            connect(progress, &QObject::destroyed, this, [&] { takenAgain = other.take("BEGIN EXCLUSIVE"); });
+            other.letGo();
+        });
+        look.start(5);
+        openWindow(window);
+        look.stop();
+        QVERIFY(takenAgain);
+        QTest::qWait(3 * cDB::kReadAgainMs);
+        QVERIFY(companionRows(window).isEmpty());
+        other.letGo();
+        QTRY_COMPARE(companionRows(window), listed(window));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // A site expanded while the rank checker holds its file: its keywords can't be read, which is
+    // not that it has none. The user is told once that the file is in use and the site stays
+    // collapsed; once the file is free, expanding it lists its keywords.
+    void aSiteExpandedWhileTheFileIsHeldStaysCollapsed()
+    {
+        openWindow(Window::Import);
+        const QPointer<WNDVelmoraImport> window = shownWindow<WNDVelmoraImport>();
+        QVERIFY(window);
+        MegaListbox* list = window->LSTVelmora;
+        const auto expand = [list] {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(8, list->CheckBoxRect(0, 0).center().y()));
+        };
+        {
+            testlib::OtherProgram other(VelmoraFixture::path(), "BEGIN EXCLUSIVE");
+            QVERIFY(other.holds());
+            expand();
+        }
+        QCOMPARE(
+            TestDoubles::messageTexts(),
+            QStringList{cDB::kNothingChangedOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});
+        QVERIFY(!list->Expanded(0));
+        QCOMPARE(rows(list), listed(Window::Import));
+
+        TestDoubles::reset();
+        expand();
+        QVERIFY(list->Expanded(0));
+        QCOMPARE(rows(list), (QStringList{"http://ranked.example", "ranked"}));
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // A group chosen while the domain tracker holds its file lists its domains once it lets go:
