@@ -58,7 +58,9 @@ function(pomrith_add_test name)
     pomrith_rerun_moc_when_sources_change(test_${name} "${folder_tests}")
     target_link_libraries(test_${name} PRIVATE pomrith_testlib Qt6::Test ${ARG_LINKS})
     add_test(NAME ${name} COMMAND test_${name})
+    # The window suites drive real windows through waits for another program's lock: on a slow
+    # machine they take minutes, and a time-out must catch a hang, not a slow run.
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        TIMEOUT 300)
+        TIMEOUT 900)
 endfunction()
