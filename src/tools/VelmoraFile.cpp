@@ -38,6 +38,8 @@ CompanionFile::Opened open(std::unique_ptr<VelmoraDB>& database, QWidget* parent
     const CompanionFile::Opened opened = CompanionFile::open(*database, file, parent);
     if (opened == CompanionFile::Opened::GivenUp) {
         database.reset();
+        // The user gave up the window's opening while the rank checker held its file.
+        parent->close();
     } else if (opened == CompanionFile::Opened::No) {
         fw::MessageBox::showPlain(QStringLiteral("Could not open Corvane Velmora database.\r\r"
                                                  "If Corvane Velmora is currently running, try quitting it and "

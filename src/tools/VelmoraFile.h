@@ -23,8 +23,8 @@ QString path();
 // installed (no usable application-support folder, no folder "Quorrel" in it, or no file in that
 // folder) runs notInstalled and leaves database empty. When the file can't be opened, the database
 // layer's box and then "Could not open Corvane Velmora database." with its advice are shown, and
-// the object is kept, as the windows keep it. When the user gives the wait up, nothing is shown
-// and database is left empty: no connection or lock is left behind.
+// the object is kept, as the windows keep it. When the user gives the wait up, nothing is shown,
+// database is left empty (no connection or lock is left behind) and the window parent is closed.
 CompanionFile::Opened open(std::unique_ptr<VelmoraDB>& database, QWidget* parent,
                            const std::function<void()>& notInstalled);
 

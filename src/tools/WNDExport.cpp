@@ -187,16 +187,8 @@ void WNDExport::cPrefsToolbar1_Open()
 
 void WNDExport::StaticText4_Open()
 {
-    switch (VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); })) {
-    case CompanionFile::Opened::Yes:
-        break;
-    case CompanionFile::Opened::No:
+    if (VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); }) != CompanionFile::Opened::Yes)
         return;
-    case CompanionFile::Opened::GivenUp:
-        // The user gave up the window's opening while the rank checker held its file.
-        close();
-        return;
-    }
     LSTVelmora->setColumnType(0, ListBoxControl::TypeCheckbox);
     VelmoraFile::listSites(DBVelmora, this, [this](const QStringList& urls, const QList<qint64>& ids) {
         for (int i = 0; i < ids.size(); ++i) {

@@ -90,16 +90,8 @@ void WNDVelmoraImport::resizeEvent(QResizeEvent* event)
 
 void WNDVelmoraImport::Event_Open()
 {
-    switch (VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); })) {
-    case CompanionFile::Opened::Yes:
-        break;
-    case CompanionFile::Opened::No:
+    if (VelmoraFile::open(DBVelmora, this, [this] { ShowNotInstalledMessage(); }) != CompanionFile::Opened::Yes)
         return;
-    case CompanionFile::Opened::GivenUp:
-        // The user gave up the window's opening while the rank checker held its file.
-        close();
-        return;
-    }
     VelmoraFile::listSites(DBVelmora, this, [this](const QStringList& urls, const QList<qint64>& ids) {
         for (int i = 0; i < ids.size(); ++i) {
             LSTVelmora->AddFolder(urls.value(i));
