@@ -400,24 +400,28 @@ void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                             bool exportFlag, int keywordType)
 {
-    // One commit for the list. A failed insert ends it after its one error box: the keywords
-    // stored before it stay (a unit around the call still decides for all of them), and the rest
-    // are not tried against a file that refuses writes.
+    // One commit for the list, each keyword a step of its own: one the file refuses is undone
+    // alone and skipped, the others are still stored, and the refusal is told once. Only a file
+    // that takes no more writes of it (the transaction rolled back, writes refused) ends the list.
     Operation operation(*this);
+    const ErrorsToldOnce once(*this);
     const qsizetype before = newIds.size();
     const qsizetype textsBefore = newKeywords.size();
     bool ok = true;
     for (const QString& keyword : keywords) {
         qint64 id = 0;
         QString trimmed = keyword.trimmed();
+        Step step(*this);
         const AddResult result = addKeywordRow(trimmed, urlId, id, exportFlag, keywordType);
-        if (result == AddResult::Failed) {
-            ok = false;
-            break;
-        }
-        if (result == AddResult::Added) {
+        const bool kept = step.finish(result != AddResult::Failed);
+        if (result == AddResult::Added && kept) {
             newIds.append(id);
             newKeywords.append(std::move(trimmed));
+        }
+        if (result == AddResult::Failed) {
+            ok = false;
+            if (!StepsGoOn())
+                break;
         }
     }
     if (!operation.finish(true)) {
@@ -442,24 +446,34 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
     // listed and exported by id. The statement that stores a keyword tests for it, through the
     // site's index of its keywords, so no table of the site's keywords is held in memory: with a
     // million of them, making, growing and freeing one would each hold the windows up.
+    // Each keyword is a step of its own: one the file refuses is undone alone and skipped, the
+    // others are kept, and the refusal is told once.
     QStringList addedTexts;
     QList<qint64> addedIds;
     const qsizetype count = keywords.size();
     bool ok = true;
-    for (qsizetype i = 0; ok && i < count; ++i) {
-        if (!reportNowAndThen(progress, i)) {
-            ok = false;
-            break;
-        }
-        const QString& given = keywords.at(i);
-        const QString keyword = given.trimmed();
-        if (keyword.isEmpty())
-            continue;
-        // A keyword the site has already, in the organizer or not, stays as it is.
-        ok = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
-        if (ok && LinksDb->changes() == 1) {
-            addedIds.append(LastRowID());
-            addedTexts.append(given);
+    {
+        const ErrorsToldOnce once(*this);
+        for (qsizetype i = 0; ok && i < count; ++i) {
+            if (!reportNowAndThen(progress, i)) {
+                ok = false;
+                break;
+            }
+            const QString& given = keywords.at(i);
+            const QString keyword = given.trimmed();
+            if (keyword.isEmpty())
+                continue;
+            // A keyword the site has already, in the organizer or not, stays as it is.
+            Step step(*this);
+            const bool stored = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
+            const bool added = stored && LinksDb->changes() == 1;
+            const qint64 id = added ? LastRowID() : 0;
+            if (step.finish(stored) && added) {
+                addedIds.append(id);
+                addedTexts.append(given);
+            }
+            // A failure that made SQLite roll the whole unit back leaves nothing to go on with.
+            ok = stored || StepsGoOn();
         }
     }
     if (!FinishUnit(ok && report(progress, count), commitWait))

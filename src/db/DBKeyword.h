@@ -91,21 +91,24 @@ public:
     // Of these, the text for the rows' keywords gone (their texts); empty when none is.
     static QString keywordsGoneText(const QStringList& keywords);
     // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
-    // A failed insert ends the list: the keywords stored before it stay (see below).
+    // It never stops early: a keyword the file refuses is skipped, undone alone, and the others
+    // are still stored; the refusal is told once (see below).
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
     // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
-    // when an insert failed; the rows added before it are kept and listed, unless the failure made
-    // SQLite roll the transaction back (a full disk): then none is stored and none listed.
+    // when an insert failed; the other rows are kept and listed all the same, unless the failure
+    // made SQLite roll the transaction back (a full disk): then none is stored and none listed.
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType);
     // The keywords of an import into the site's organizer, in one unit of work, new ones getting
     // their ids in the keywords' order. Each keyword is stored trimmed as a new organizer keyword
     // of the given type; an empty one, and one the site has as a top-level keyword already (in
-    // the organizer or not, or earlier in the list), is skipped. texts gains each keyword stored,
-    // as it was given (untrimmed), and ids its id, in order. progress, when given, hears now and
-    // then how many keywords were handled; its false abandons the import. False, with nothing
-    // stored, after such a cancel and after a failed write (the database has shown its error).
+    // the organizer or not, or earlier in the list), is skipped. A keyword the file refuses is
+    // skipped too, undone alone, the refusal told once; the others are kept. texts gains each
+    // keyword stored, as it was given (untrimmed), and ids its id, in order. progress, when given,
+    // hears now and then how many keywords were handled; its false abandons the import. False,
+    // with nothing stored, after such a cancel, and when the unit could not begin or was not
+    // kept (the database has shown why).
     // commitWait, when given, runs the event loop while the commit runs off this thread (see
     // FinishUnit).
     bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,

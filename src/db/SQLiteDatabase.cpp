@@ -786,6 +786,25 @@ std::unique_ptr<RecordSet> SQLiteDatabase::fieldSchema(const QString& table)
     return select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
 }
 
+bool SQLiteDatabase::columnDeclaration(const QString& table, const QString& column, QString* declaredType,
+                                       QString* collation)
+{
+    if (!isConnected() || refusedWhileBusyOffThread())
+        return false;
+    const char* type = nullptr;
+    const char* sequence = nullptr;
+    const int rc = sqlite3_table_column_metadata(m_connection->db, "main", table.toUtf8().constData(),
+                                                 column.toUtf8().constData(), &type, &sequence, nullptr, nullptr,
+                                                 nullptr);
+    if (rc != SQLITE_OK) {
+        recordError(rc);
+        return false;
+    }
+    *declaredType = QString::fromUtf8(type ? type : "");
+    *collation = QString::fromUtf8(sequence ? sequence : "BINARY");
+    return true;
+}
+
 QString SQLiteDatabase::quoteIdentifier(const QString& name)
 {
     QString quoted = name;

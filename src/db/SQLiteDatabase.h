@@ -296,6 +296,11 @@ public:
     // First column: a column's name; no rows for a table that does not exist.
     std::unique_ptr<RecordSet> fieldSchema(const QString& table);
 
+    // The declared type and the collation of a table's column as the file's schema gives them
+    // (an empty type where none is declared; "BINARY" where no collation is); false when the
+    // file has no such column or its schema can't be read now.
+    bool columnDeclaration(const QString& table, const QString& column, QString* declaredType, QString* collation);
+
     static QString quoteIdentifier(const QString& name);
     // Whether code is SQLite's for a file held by another connection: busy, or a table locked.
     static bool isLockCode(int code);
@@ -305,6 +310,8 @@ private:
     // database (and one that another program holds).
     bool open(int flags, bool readNow = true);
     bool control(const char* sql);
+    // The same for a statement run again and again (a savepoint's): its prepared form is kept.
+    bool controlKept(const QString& sql);
     bool finishTransaction(const char* sql);
     // Runs sql, a statement that takes or needs the file's write lock (a begin, a commit): at once
     // on this thread when no other program holds the file (always off it with offThreadAnyway),

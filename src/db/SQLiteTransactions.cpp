@@ -189,7 +189,7 @@ bool SQLiteDatabase::beginSavepoint(const char* name)
     // Opening the transaction first keeps the savepoint's release from committing it.
     if (!inTransaction() && !begin())
         return false;
-    return control((QByteArray("SAVEPOINT ") + name).constData());
+    return controlKept(QLatin1String("SAVEPOINT ") + QLatin1String(name));
 }
 
 void SQLiteDatabase::endSavepoint(const char* name, bool keep)
@@ -197,6 +197,22 @@ void SQLiteDatabase::endSavepoint(const char* name, bool keep)
     if (!inTransaction())
         return; // SQLite has already rolled the whole transaction back
     if (!keep)
-        control((QByteArray("ROLLBACK TO ") + name).constData());
-    control((QByteArray("RELEASE ") + name).constData());
+        controlKept(QLatin1String("ROLLBACK TO ") + QLatin1String(name));
+    controlKept(QLatin1String("RELEASE ") + QLatin1String(name));
+}
+
+bool SQLiteDatabase::controlKept(const QString& sql)
+{
+    // An import takes a savepoint for each of its keywords: prepared once, not at every one.
+    sqlite3_stmt* statement = m_connection->idle.take(sql);
+    if (!statement
+        && sqlite3_prepare_v3(m_connection->db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                              nullptr)
+            != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+    m_connection->giveBack(statement, sql);
+    return ok;
 }

@@ -70,34 +70,151 @@ bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)
         > 0;
 }
 
+namespace {
+
+const QString kInsertKeyword = QStringLiteral("INSERT INTO keywords (urlid,keyword) VALUES(?, ?)");
+// The site's keywords while an export compares with them, where the file's column does not
+// compare exactly; a temporary table, made and dropped inside the export's unit.
+const QString kPresentKeywords = QStringLiteral("temp.pomrith_present_keywords");
+
+// The affinity SQLite gives a column of that declared type, by its rules in their order.
+QString affinityOf(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return QStringLiteral("INTEGER");
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
+        || type.contains(QLatin1String("TEXT")))
+        return QStringLiteral("TEXT");
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
+        return QStringLiteral("BLOB");
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA"))
+        || type.contains(QLatin1String("DOUB")))
+        return QStringLiteral("REAL");
+    return QStringLiteral("NUMERIC");
+}
+
+} // namespace
+
+bool VelmoraDB::prepareKeywordComparison()
+{
+    QString type;
+    QString collation;
+    // A file without the column: the site's read below fails, and says so.
+    if (!LinksDb->columnDeclaration(QStringLiteral("keywords"), QStringLiteral("keyword"), &type, &collation)) {
+        m_keywordsCompareExactly = true;
+        return true;
+    }
+    // Text compared byte by byte is equal where the texts are: a set in memory answers as the
+    // file would, at a fraction of the cost. Any other column (letter case ignored, numbers
+    // read as numbers) is left to SQLite, with its own affinity and collation.
+    const QString affinity = affinityOf(type);
+    m_keywordsCompareExactly = affinity == QLatin1String("TEXT")
+        && collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0;
+    if (m_keywordsCompareExactly)
+        return true;
+    SQLExecute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS pomrith_present_keywords (keyword %1 COLLATE %2 UNIQUE)")
+                   .arg(affinity, SQLiteDatabase::quoteIdentifier(collation)));
+    return LastErrorCode == 0;
+}
+
+void VelmoraDB::endKeywordComparison()
+{
+    if (!m_keywordsCompareExactly && LinksDb && LinksDb->inTransaction())
+        LinksDb->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kPresentKeywords);
+}
+
+bool VelmoraDB::addMissingKeywords(const QStringList& keywords, qint64 urlId)
+{
+    if (m_keywordsCompareExactly) {
+        QStringList stored;
+        QList<qint64> ids;
+        if (!appendTextsAndIds(QStringLiteral("SELECT id,keyword FROM keywords WHERE urlid=?"), {urlId}, 2, 1, stored,
+                               ids))
+            return false;
+        QSet<QString> has(stored.cbegin(), stored.cend());
+        for (const QString& keyword : keywords) {
+            if (has.contains(keyword))
+                continue;
+            SQLExecute(kInsertKeyword, {urlId, keyword});
+            if (LastErrorCode != 0)
+                return false;
+            has.insert(keyword);
+        }
+        return true;
+    }
+    // The file's comparison decides: a keyword goes into the table of the site's keywords only
+    // where none there compares equal to it, and only then into the site.
+    SQLExecute(QStringLiteral("DELETE FROM ") + kPresentKeywords);
+    if (LastErrorCode != 0)
+        return false;
+    SQLExecute(QStringLiteral("INSERT OR IGNORE INTO %1 (keyword) SELECT keyword FROM keywords WHERE urlid=?")
+                   .arg(kPresentKeywords),
+               {urlId});
+    if (LastErrorCode != 0)
+        return false;
+    const QString addPresent = QStringLiteral("INSERT OR IGNORE INTO %1 (keyword) VALUES(?)").arg(kPresentKeywords);
+    for (const QString& keyword : keywords) {
+        SQLExecute(addPresent, {keyword});
+        if (LastErrorCode != 0)
+            return false;
+        if (LinksDb->changes() == 0)
+            continue;
+        SQLExecute(kInsertKeyword, {urlId, keyword});
+        if (LastErrorCode != 0)
+            return false;
+    }
+    return true;
+}
+
 bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
 {
+    return AddKeywordsForURLs(keywords, {urlId});
+}
+
+bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone)
+{
+    if (sitesDone)
+        *sitesDone = 0;
     // One unit of work: a commit that fails undoes the inserts, so no later commit stores them.
-    // The site's keywords are read inside it, after its write lock is taken: a read that can't
+    // The sites' keywords are read inside it, after its write lock is taken: a read that can't
     // answer is not "none", and what it found can't change before the inserts.
     if (!BeginUnit())
         return false;
-    QStringList stored;
-    QList<qint64> ids;
-    if (!appendTextsAndIds(QStringLiteral("SELECT id,keyword FROM keywords WHERE urlid=?"), {urlId}, 2, 1, stored,
-                           ids)) {
-        FinishUnit(false);
-        return false;
-    }
-    QSet<QString> has(stored.cbegin(), stored.cend());
-    bool ok = true;
-    for (const QString& keyword : keywords) {
-        if (has.contains(keyword))
-            continue;
+    qsizetype done = 0;
+    bool ok = prepareKeywordComparison();
+    for (; ok && done < urlIds.size(); ++done) {
         // A refused insert changes nothing; the ones before it are committed below, unless SQLite
         // rolled the whole transaction back over it.
-        SQLExecute(QStringLiteral("INSERT INTO keywords (urlid,keyword) VALUES(?, ?)"), {urlId, keyword});
-        if (LastErrorCode != 0) {
+        if (!addMissingKeywords(keywords, urlIds.at(done)))
             ok = false;
-            break;
-        }
-        has.insert(keyword);
+        else if (sitesDone)
+            *sitesDone = done + 1;
     }
-    const bool committed = FinishUnit(true);
-    return ok && committed;
+    endKeywordComparison();
+    if (!FinishUnit(true)) {
+        if (sitesDone)
+            *sitesDone = 0;
+        return false;
+    }
+    return ok;
+}
+
+qint64 VelmoraDB::AddURLWithKeywords(const QString& url, const QStringList& keywords, bool& keywordsAdded)
+{
+    keywordsAdded = false;
+    if (!BeginUnit())
+        return -1;
+    SQLExecute(QStringLiteral("INSERT INTO urls (url) VALUES(?)"), {url});
+    if (LastErrorCode != 0) {
+        FinishUnit(false);
+        return -1;
+    }
+    const qint64 urlId = LastRowID();
+    const bool ok = prepareKeywordComparison() && addMissingKeywords(keywords, urlId);
+    endKeywordComparison();
+    if (!FinishUnit(true))
+        return -1;
+    keywordsAdded = ok;
+    return urlId;
 }

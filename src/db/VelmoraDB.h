@@ -19,11 +19,23 @@ public:
     // LIKE: its own % and _ keep their meaning).
     virtual void GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
     virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
-    // Adds, in order, every keyword the site doesn't have yet (equal texts count once, an earlier
-    // one of the list included); false at the first failed insert, after the database's error box.
-    // The site's keywords are read once and the inserts committed together, so a long list costs
-    // one pass; the keywords inserted before a failure stay, as if each had been committed alone.
+    // Adds, in order, every keyword the site doesn't have yet; false at the first failed insert,
+    // after the database's error box. Whether a keyword is there already is the file's to say:
+    // it counts as there when the file's keyword column compares it equal (its own affinity and
+    // collation: letter case ignored where the column ignores it) to one of the site's keywords,
+    // or to one added before it. The site's keywords are read once and the inserts committed
+    // together, so a long list costs one pass; the keywords inserted before a failure stay, as
+    // if each had been committed alone.
     virtual bool AddKeywordsForURL(const QStringList& keywords, qint64 urlId);
+    // The same for each site in turn, in order, in one unit of work: where another program's lock
+    // refuses it, nothing is stored at all. At a failed insert the sites after it are not tried,
+    // and what was added before it stays. sitesDone, when given, hears how many sites got every
+    // keyword.
+    bool AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone = nullptr);
+    // A new site, as AddURL adds it, with the keywords as AddKeywordsForURL adds them, in one unit
+    // of work: its id, or -1 when it could not be added (nothing is stored then). keywordsAdded
+    // tells whether every keyword was; the site and the keywords before a failed one stay.
+    qint64 AddURLWithKeywords(const QString& url, const QStringList& keywords, bool& keywordsAdded);
 
 protected:
     // What a list read keeps of rows that stopped at one that could not be read: the list of
@@ -37,4 +49,15 @@ protected:
                            QList<qint64>& ids, RowsCutShort cutShort = RowsCutShort::Drop);
     // Runs one insert; its new row id, or -1 after rolling back.
     qint64 insertOrRollBack(const QString& sql, const SqlParams& params);
+
+private:
+    // Inside an export's unit: how the file compares keywords, made ready for the sites (false
+    // when it can't, told), then a site's missing keywords added, then what was made dropped.
+    bool prepareKeywordComparison();
+    bool addMissingKeywords(const QStringList& keywords, qint64 urlId);
+    void endKeywordComparison();
+
+    // The file's keyword column compares its texts exactly: the site's keywords are compared in
+    // memory. Otherwise they go into a temporary table whose column compares as the file's does.
+    bool m_keywordsCompareExactly = true;
 };

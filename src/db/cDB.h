@@ -304,6 +304,12 @@ protected:
     // the file lacks then says the file is damaged, not that the statement is wrong.
     virtual bool knowsItsSchema() const { return false; }
 
+    // What the user reads when the file form of NewDB can't open the file for a reason other
+    // than another program's lock, given the file's path and SQLite's reason: empty (as here) for
+    // the layer's own messages as they come; a class for another product's file may tell the
+    // failure as that file instead, in one message.
+    virtual QString notOpenedText(const QString& file, const QString& reason) const;
+
     // A subclass that handles SetFileType calls this from its own destructor, so the release
     // still reaches its handler.
     void releaseOnce();
@@ -337,6 +343,27 @@ protected:
         // are refused in silence while it lives.
         bool m_refused = false;
     };
+
+    // One step of a write of many (a keyword of an import) inside an operation or a unit: a
+    // savepoint of its own, so a step the file refuses is undone alone while the others are
+    // kept. finish(true) keeps its changes for the transaction's end; finish(false), or leaving
+    // without finish, undoes them. Without a transaction to step in it does nothing and finish
+    // answers false.
+    class Step {
+    public:
+        explicit Step(cDB& db);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        bool finish(bool keep);
+
+    private:
+        cDB& m_db;
+        bool m_open = false;
+    };
+    // Whether the steps of a write of many may go on after one failed: its transaction still
+    // stands (SQLite may have rolled it back whole) and the file still takes writes.
+    bool StepsGoOn();
 
     // A look-up inside a write that could not answer "not now" is told, unless the refusal of
     // the write's begin was told already: the command changed nothing.
@@ -382,6 +409,8 @@ private:
     // written, options included.
     void openReadOnly();
     QString connectFailure() const;
+    // The file form of NewDB, its messages held by the caller.
+    void openOtherFile(const QString& file, const SQLiteDatabase::CommitWait& wait);
     // True, with the code recorded and the user told once per command, when the project file is
     // read-only and a write must be refused.
     bool refusedAsReadOnly();

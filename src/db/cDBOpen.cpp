@@ -423,6 +423,38 @@ void cDB::NewDB(const QString& file, const SQLiteDatabase::CommitWait& wait)
 {
     if (!FileCommands::FileIsOK(file))
         return;
+    // What the open says waits for its end: a file told as itself is then told so once, in its
+    // own words, whatever went wrong and wherever.
+    QList<QPair<QString, QString>> held;
+    QList<QPair<QString, QString>>* const outer = std::exchange(m_heldMessages, &held);
+    openOtherFile(file, wait);
+    m_heldMessages = outer;
+    if (held.isEmpty())
+        return;
+    // Another program's lock is told in the layer's words, which name the file, after the work's
+    // progress.
+    if (SQLiteDatabase::isLockCode(LastErrorCode)) {
+        for (const auto& message : std::as_const(held))
+            tellNotKept(message.first);
+        return;
+    }
+    const QString own = LastErrorCode != 0 && LinksDb ? notOpenedText(native(file), LinksDb->errorMessage())
+                                                      : QString();
+    if (!own.isEmpty()) {
+        say(own);
+        return;
+    }
+    for (const auto& [text, details] : std::as_const(held))
+        say(text, details);
+}
+
+QString cDB::notOpenedText(const QString&, const QString&) const
+{
+    return QString();
+}
+
+void cDB::openOtherFile(const QString& file, const SQLiteDatabase::CommitWait& wait)
+{
     LinksDb = std::make_unique<SQLiteDatabase>();
     LinksDb->setOnBackOnThread([this] { backOnThread(); });
     LinksDb->setDatabaseFile(file);

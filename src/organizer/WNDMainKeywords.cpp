@@ -253,8 +253,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         return false;
     }
     // One unit: a cancelled import stores nothing. A keyword the site already has is skipped,
-    // whether it is in the organizer or not. The window must not go away under it: should it all
-    // the same, the import is undone.
+    // whether it is in the organizer or not, and so is one the file refuses (told once by the
+    // database); the others are kept and listed. The window must not go away under it: should it
+    // all the same, the import is undone.
     const QPointer<WNDMain> self(this);
     WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
     // A reply being stored in steps ends first; the user may cancel the wait.

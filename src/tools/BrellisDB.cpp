@@ -1,5 +1,7 @@
 #include "tools/BrellisDB.h"
 
+#include "framework/Localization.h"
+
 void DomainGroup::Constructor(const QString& name, bool isSmart, const QString& sql)
 {
     Name = name;
@@ -28,4 +30,16 @@ void BrellisDB::GetGroupNames(QList<DomainGroupRef>& groups)
         group->ID = id > 0 ? qint32(rows->int64(id)) : 0;
         groups.append(group);
     }
+}
+
+QString BrellisDB::kNotOpened()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("BrellisDB.kNotOpened"),
+        QStringLiteral("Error opening brellis database.\r\rThe file \"%1\" could not be opened: %2"));
+}
+
+QString BrellisDB::notOpenedText(const QString& file, const QString& reason) const
+{
+    return kNotOpened().arg(file, reason);
 }

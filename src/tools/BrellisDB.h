@@ -33,4 +33,12 @@ public:
 
     // Appends one group per row of GROUPS in ascending sortOrder; a failed query appends nothing.
     virtual void GetGroupNames(QList<DomainGroupRef>& groups);
+
+    // What the user reads, with the file's path and SQLite's reason, when the domain tracker's
+    // file can't be opened (damaged, not a database, without its options): one message that
+    // names that file, in place of the database layer's.
+    static QString kNotOpened();
+
+protected:
+    QString notOpenedText(const QString& file, const QString& reason) const override;
 };

@@ -232,9 +232,12 @@ void WNDBrellis::Open()
         m_openGivenUp = true;
         return;
     }
+    // The database layer has told why, once, naming the file: another program's lock in its
+    // own words, any other failure as the domain tracker's file (BrellisDB::kNotOpened).
     if (opened == CompanionFile::Opened::No) {
-        fw::MessageBox::showPlain(QStringLiteral("Error opening brellis database.\r\r") + DBBrellis->LinksDb->errorMessage(),
-                                  this);
+        // Gone since it was found: as when it was never there.
+        if (!DBBrellis->LinksDb)
+            ShowNotInstalledMessage();
         return;
     }
     WebSitePic = Resources::GetPNGPicture(QStringLiteral("network-small.png"));

@@ -9,6 +9,7 @@
 #include "db/DBKeyword.h"
 #include "framework/DesktopServices.h"
 #include "framework/FileDialogs.h"
+#include "framework/Localization.h"
 #include "framework/MessageBox.h"
 #include "tools/VelmoraFile.h"
 #include "ui/controls/EnhancedPopup.h"
@@ -30,6 +31,16 @@ namespace {
 const QString kNoKeywords = QStringLiteral("No keywords could be found for the selected URL.");
 const QString kCouldNotAddURL = QStringLiteral("Could not add a URL to your Velmora database.");
 const QString kCouldNotAddKeywords = QStringLiteral("Could not add your keywords to your Velmora database.");
+
+// A failure at a ticked site after others were served: the earlier ones keep their keywords.
+QString kCouldNotAddKeywordsAfter()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("WNDExport.kCouldNotAddKeywordsAfter"),
+        kCouldNotAddKeywords
+            + QStringLiteral("\r\rThe URLs ticked above \"%1\" received your keywords. \"%1\" received those "
+                             "before the one it refused, and the URLs ticked below it none."));
+}
 
 // The page panel sits 17 pixels left of the window and 121 below its top; its pages' controls are
 // placed in window coordinates here and moved into the panel.
@@ -384,17 +395,27 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
             DBGlobals::MyDB->TellFileInUse();
             return false;
         }
-        const qint64 velmoraId = DBVelmora->AddURL(url);
-        if (velmoraId <= 0)
+        // The site and its keywords are one unit of work: another program's lock refuses both
+        // or neither, so what the user is told of it is what was stored.
+        bool keywordsAdded = false;
+        if (DBVelmora->AddURLWithKeywords(url, keywords, keywordsAdded) <= 0)
             return fail(kCouldNotAddURL);
-        if (!AddKeywordsToURLid(velmoraId, keywords))
+        if (!keywordsAdded)
             return fail(kCouldNotAddKeywords);
     } else {
+        // Every ticked site in one unit of work, in list order: another program's lock refuses
+        // them all, never the later ones after the earlier were stored.
+        QList<qint64> sites;
+        QStringList urls;
         for (int row = 0; row < LSTVelmora->RowCount(); ++row) {
-            if (LSTVelmora->CellCheck(row, 0)
-                && !AddKeywordsToURLid(LSTVelmora->CellTag(row, 0).toLongLong(), keywords))
-                return fail(kCouldNotAddKeywords);
+            if (LSTVelmora->CellCheck(row, 0)) {
+                sites.append(LSTVelmora->CellTag(row, 0).toLongLong());
+                urls.append(LSTVelmora->Cell(row, 0));
+            }
         }
+        qsizetype done = 0;
+        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, &done))
+            return fail(done == 0 ? kCouldNotAddKeywords : kCouldNotAddKeywordsAfter().arg(urls.value(done)));
     }
     fw::MessageBox::showPlain(QStringLiteral("Your keywords have been added to Corvane Velmora.\r\r"
                                              "When you switch to Corvane Velmora you will see your new keywords. Any "

@@ -553,18 +553,51 @@ private slots:
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested")), "3"); // committed
     }
 
-    void failedInsertKeepsTheKeywordsBeforeIt()
+    // It never stops early: a keyword the file refuses is skipped, told once however many are
+    // refused, and the others are stored, whether or not a unit of work is open around it.
+    void aRefusedInsertIsSkippedAndTheOthersStored_data()
     {
+        QTest::addColumn<bool>("inUnit");
+        QTest::addColumn<bool>("afterItsRow");
+        QTest::newRow("on its own") << false << false;
+        QTest::newRow("inside a unit of work") << true << false;
+        // SQLite's FAIL keeps what the statement wrote before it: the row itself, here.
+        QTest::newRow("refused once its row was written") << false << true;
+        QTest::newRow("refused once its row was written, inside a unit") << true << true;
+    }
+    void aRefusedInsertIsSkippedAndTheOthersStored()
+    {
+        QFETCH(bool, inUnit);
+        QFETCH(bool, afterItsRow);
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
-        refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'bad'"));
+        if (afterItsRow) {
+            db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_late AFTER INSERT ON suggested WHEN NEW.keyword "
+                                           "LIKE 'bad%' BEGIN SELECT RAISE(FAIL, 'refused'); END"));
+            QVERIFY(db().CommitDB());
+        } else {
+            refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword LIKE 'bad%'"));
+        }
         Ids added;
-        db().AddKeywords({QStringLiteral("good"), QStringLiteral("bad"), QStringLiteral("after")}, site, added, false,
-                         DBKeyword::kContent);
-        QCOMPARE(added.size(), 1);
+        QStringList texts;
+        if (inUnit)
+            QVERIFY(db().BeginUnit());
+        const bool all = db().AddKeywords({QStringLiteral("good"), QStringLiteral("bad"), QStringLiteral(" after "),
+                                           QStringLiteral("bad again"), QStringLiteral("last")},
+                                          site, added, texts, false, DBKeyword::kContent);
+        if (inUnit)
+            QVERIFY(db().FinishUnit(true));
+        QVERIFY(!all);
+        QCOMPARE(texts, (QStringList{"good", "after", "last"}));
+        QCOMPARE(added.size(), 3);
         QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(TestDoubles::messages().at(0).message.startsWith(cDB::kDBError()),
+                 qPrintable(TestDoubles::messages().at(0).message));
         // Stored in the file, not left for a later commit.
-        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT id, keyword FROM suggested")),
-                 (QList<QStringList>{{QString::number(added.at(0)), "good"}}));
+        QVERIFY(!db().LinksDb->inTransaction());
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT id, keyword FROM suggested ORDER BY id")),
+                 (QList<QStringList>{{QString::number(added.at(0)), "good"},
+                                     {QString::number(added.at(1)), "after"},
+                                     {QString::number(added.at(2)), "last"}}));
     }
 
     void exportFlag()

@@ -69,6 +69,8 @@ void clickImport(WNDImportKeywords* sheet)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Mapping)
+
 class TestKeywordImport : public QObject {
     Q_OBJECT
 
@@ -440,24 +442,62 @@ private slots:
         QVERIFY(!f->db().IsChecked(hidden));
     }
 
-    // An import the database refuses keeps nothing, and after the database's own error the user
-    // is told so; the sheet stays for another try. On a file open read-only its one refusal says
-    // it all.
-    void aRefusedImportSaysNothingWasKept_data()
+    // A keyword the file refuses is skipped: the others are imported and listed, and the user
+    // reads the refusal once, whether a list file or a CSV file brought it. The sheet has done
+    // its work and goes.
+    void aRefusedKeywordIsSkippedAndTheOthersImported_data()
     {
-        QTest::addColumn<bool>("readOnly");
-        QTest::newRow("a keyword refused by the database") << false;
-        QTest::newRow("a file open read-only") << true;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Mapping>("mapping");
+        QTest::newRow("a keyword list") << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n")
+                                        << Mapping{};
+        QTest::newRow("a CSV file") << QStringLiteral("list.csv") << QByteArray("alpha,1\nbeta,2\ngamma,3\n")
+                                    << Mapping{false, {0}, false};
     }
-    void aRefusedImportSaysNothingWasKept()
+    void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
-        QFETCH(bool, readOnly);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(Mapping, mapping);
         m_site = f->addSite(QStringLiteral("http://a.example"));
         f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
-        if (readOnly)
-            QVERIFY(testlib::reopenProjectReadOnly());
-        else
-            f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='refused'"));
+        f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='beta'"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        importThroughMenu(w, write(file, bytes), mapping);
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet);
+        QCOMPARE(ticked(sheet), (QStringList{"alpha", "beta", "gamma"}));
+        TestDoubles::messages().clear();
+        clickImport(sheet);
+        QTRY_VERIFY(!sheet);
+
+        const QStringList texts = TestDoubles::messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.at(0).startsWith(cDB::kDBError()), qPrintable(texts.at(0)));
+        QCOMPARE(organizer(), (QStringList{"alpha", "gamma", "kept"}));
+        const auto shownSorted = [w] {
+            QStringList shown = testlib::rows(w->LSTKeywords);
+            shown.sort();
+            return shown;
+        };
+        QTRY_COMPARE(shownSorted(), (QStringList{"alpha", "gamma", "kept"}));
+        // Each row names its own keyword.
+        for (int row = 0; row < w->LSTKeywords->RowCount(); ++row)
+            QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(row, 0).toLongLong()),
+                     w->LSTKeywords->Cell(row, 0));
+        QVERIFY(!f->db().LinksDb->inTransaction());
+        QVERIFY(!w->findChild<QProgressDialog*>());
+    }
+
+    // On a file open read-only the import is refused whole: its one refusal says it all, nothing
+    // is kept, and the sheet stays for another try.
+    void anImportOnAReadOnlyFileIsRefusedWhole()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
+        QVERIFY(testlib::reopenProjectReadOnly());
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
         importThroughMenu(w, write(QStringLiteral("list.txt"), "fine\nrefused\nalso fine\n"));
@@ -465,17 +505,8 @@ private slots:
         TestDoubles::messages().clear();
         clickImport(sheet);
 
-        const QStringList texts = TestDoubles::messageTexts();
-        if (readOnly) {
-            QCOMPARE(texts, QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(f->databaseFile()))});
-        } else {
-            QCOMPARE(texts.size(), 2);
-            QVERIFY2(texts.at(0).startsWith(QStringLiteral("An error occurred during the operation.")),
-                     qPrintable(texts.at(0)));
-            QCOMPARE(texts.at(1),
-                     QStringLiteral("No keywords were imported.\r\rThe project file refused the import, "
-                                    "so none of its keywords were kept."));
-        }
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kChangeRefused().arg(QDir::toNativeSeparators(f->databaseFile()))});
         QCOMPARE(organizer(), QStringList{"kept"});
         QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"kept"});
         QVERIFY(sheet && sheet->isVisible());

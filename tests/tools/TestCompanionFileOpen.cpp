@@ -241,13 +241,13 @@ private slots:
             QVERIFY(TestDoubles::messages().isEmpty());
             break;
         case Ending::TimeOut: {
-            // The file's own words first, then the window's; the window has nothing of the file.
+            // The file's own words, which name it; the rank checker's window adds its advice,
+            // while the domain tracker's has nothing to add. The window has nothing of the file.
             const QStringList messages = TestDoubles::messageTexts();
-            QCOMPARE(messages.size(), 2);
+            QCOMPARE(messages.size(), window == Window::DomainTracker ? 1 : 2);
             QCOMPARE(messages.at(0), cDB::kNotOpenedOtherFileInUse().arg(QDir::toNativeSeparators(held)));
-            QVERIFY2(messages.at(1).startsWith(window == Window::DomainTracker ? "Error opening brellis database."
-                                                                               : "Could not open Corvane Velmora"),
-                     qPrintable(messages.at(1)));
+            if (window != Window::DomainTracker)
+                QVERIFY2(messages.at(1).startsWith("Could not open Corvane Velmora"), qPrintable(messages.at(1)));
             QVERIFY(companionRows(window).isEmpty());
             break;
         }

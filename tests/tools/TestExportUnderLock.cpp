@@ -103,6 +103,34 @@ private slots:
         QCOMPARE(VelmoraFixture::keywordsOf(target), QStringList{"k1"});
     }
 
+    // The ticked sites are stored together or not at all: another program reading the rank
+    // checker's file holds the export's commit back past the wait, and every site is left as it
+    // was, so the one message, that the work was not kept, is true of all of them.
+    void severalTickedSitesAreStoredTogetherOrNotAtAll()
+    {
+        VelmoraFixture velmora;
+        const qint64 one = velmora.addSite(QStringLiteral("one.example"), {QStringLiteral("k1")});
+        const qint64 two = velmora.addSite(QStringLiteral("two.example"));
+        Project project;
+        project.selectSite(project.site);
+        const QPointer<WNDExport> window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        tick(window->LSTVelmora, 0);
+        tick(window->LSTVelmora, 1);
+        testlib::OtherProgram reader(VelmoraFixture::path(), "BEGIN; SELECT count(*) FROM keywords;");
+        QVERIFY(reader.holds());
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+        reader.letGo();
+
+        QCOMPARE(messages(),
+                 QStringList{cDB::kNotKeptOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});
+        QCOMPARE(VelmoraFixture::keywordsOf(one), QStringList{"k1"});
+        QVERIFY(VelmoraFixture::keywordsOf(two).isEmpty());
+        QVERIFY(window && !window->IsClosed());
+        QVERIFY(testlib::fileIsFree(VelmoraFixture::path()));
+        window->close();
+    }
+
     // A text file asked for while another program holds the project file: nothing is written,
     // and the message promises nothing the program won't do (no reading "later").
     void aTextFileWhileTheProjectFileIsHeldWritesNothingAndPromisesNothing()

@@ -235,18 +235,19 @@ private slots:
             // That the work was not kept is the work's own message: its progress has gone.
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(duringProgress, QList<bool>{false});
+        } else if (work == Work::Import) {
+            // The import skips each keyword the file refuses, told once, and goes on: it has
+            // nothing more to say, and the sheet's work is done.
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(duringProgress, QList<bool>{true});
         } else {
             QCOMPARE(boxes.seen.size(), 2);
-            QCOMPARE(boxes.seen.at(1).text,
-                     work == Work::BulkChange ? QStringLiteral("An error occured while editing your keywords")
-                                              : QStringLiteral("No keywords were imported.\n\nThe project file "
-                                                               "refused the import, so none of its keywords were "
-                                                               "kept."));
+            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
             QCOMPARE(duringProgress, (QList<bool>{true, false}));
         }
-        // The sheet stays for another try.
+        // The sheet stays for another try where the import was not kept.
         if (work == Work::Import)
-            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(sheet && sheet->isVisible(), fault == Fault::RefusedCommit);
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(!progressExists());
         QVERIFY(!f->db().LinksDb->inTransaction());

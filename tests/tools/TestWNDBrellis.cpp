@@ -281,14 +281,32 @@ private slots:
         QCOMPARE(w->LSTGroups->RowCount(), 0);
     }
 
-    void aFileWithoutOptionsIsAnErrorAndEmptyLists()
+    // A tracker's file that can't be opened is told once, as the tracker's file and by its path,
+    // never as the project file; the window opens with empty lists.
+    void aFileThatCantBeOpenedIsToldOnceByName_data()
     {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("without its options") << QByteArray() << QStringLiteral("no such table: options");
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << QStringLiteral("file is not a database");
+    }
+    void aFileThatCantBeOpenedIsToldOnceByName()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, reason);
         QVERIFY(QDir(m_support->path()).mkdir(QStringLiteral("Brellis")));
-        QVERIFY(FixtureDb::create(trackerFile(), {"CREATE TABLE domains (domainName text)"}));
+        if (contents.isEmpty()) {
+            QVERIFY(FixtureDb::create(trackerFile(), {"CREATE TABLE domains (domainName text)"}));
+        } else {
+            QFile file(trackerFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
         WNDBrellis* w = open();
         QCOMPARE(w->Page(), 0);
-        QCOMPARE(TestDoubles::messages().size(), 2);
-        QVERIFY(TestDoubles::messages().last().message.startsWith(QStringLiteral("Error opening brellis database.\r\r")));
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{BrellisDB::kNotOpened().arg(QDir::toNativeSeparators(trackerFile()), reason)});
+        QVERIFY(!TestDoubles::messageTexts().at(0).contains(QStringLiteral("Project File")));
         QCOMPARE(w->LSTGroups->RowCount(), 0);
         QCOMPARE(w->LSTDomains->RowCount(), 0);
     }

@@ -519,6 +519,61 @@ private slots:
                  VelmoraFixture::kOptions);
     }
 
+    // Whether the site has a keyword already is for the rank checker's file to say, as its
+    // keyword column compares: letter case ignored where it ignores it, numbers read as numbers
+    // where it reads them so. Of keywords equal there, the first in the list is added, once,
+    // into a ticked site or a new one alike, and the export says it went well.
+    void theRankCheckersFileDecidesWhatItHasAlready_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("has");
+        QTest::addColumn<QStringList>("exported");
+        QTest::addColumn<bool>("newURL");
+        QTest::addColumn<QStringList>("after");
+        const QStringList kit{"kit shoes", "kit Boots", "kit boots"};
+        QTest::newRow("letter case ignored")
+            << QStringLiteral("keyword text COLLATE NOCASE") << QStringList{"Kit Shoes"} << kit << false
+            << QStringList{"Kit Shoes", "kit Boots"};
+        QTest::newRow("letter case ignored, a new URL")
+            << QStringLiteral("keyword text COLLATE NOCASE") << QStringList{} << kit << true
+            << QStringList{"kit shoes", "kit Boots"};
+        QTest::newRow("compared exactly") << QStringLiteral("keyword text") << QStringList{"Kit Shoes"} << kit << false
+                                          << QStringList{"Kit Shoes", "kit shoes", "kit Boots", "kit boots"};
+        QTest::newRow("numbers read as numbers")
+            << QStringLiteral("keyword numeric") << QStringList{"7"} << QStringList{"007", "7.0", "seven", "Seven"}
+            << false << QStringList{"7", "seven", "Seven"};
+    }
+    void theRankCheckersFileDecidesWhatItHasAlready()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, has);
+        QFETCH(QStringList, exported);
+        QFETCH(bool, newURL);
+        QFETCH(QStringList, after);
+        VelmoraFixture velmora(column);
+        const qint64 ticked = velmora.addSite(QStringLiteral("first.example"), has);
+        Project project;
+        for (const QString& keyword : exported)
+            project.main.addKeyword(project.first, keyword, true);
+        project.selectSite(project.first);
+        WNDExport* window = openExport();
+        chooseItem(window, WNDExport::kVelmora);
+        tick(window->LSTVelmora, 0);
+        if (newURL)
+            QTest::mouseClick(window->chkAddURL, Qt::LeftButton);
+        QTest::mouseClick(window->PBNext, Qt::LeftButton);
+
+        QCOMPARE(messages(), QStringList{kSuccess});
+        QVERIFY(window->IsClosed());
+        const qint64 target = newURL ? ticked + 1 : ticked;
+        QCOMPARE(VelmoraFixture::keywordsOf(target), after);
+        if (newURL)
+            QCOMPARE(VelmoraFixture::keywordsOf(ticked), has);
+        // Nothing of the comparison is left in the file.
+        QCOMPARE(VelmoraFixture::query(QStringLiteral("SELECT count(*) FROM sqlite_master")),
+                 QList<QStringList>{{"3"}});
+    }
+
     void aNewVelmoraURLIsAddedEveryTime()
     {
         VelmoraFixture velmora;
@@ -559,8 +614,12 @@ private slots:
         for (int row = 0; row < 3; ++row)
             tick(window->LSTVelmora, row);
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
-        // The database's own box, then the export's accurate one.
-        QCOMPARE(messages().last(), QStringLiteral("Could not add your keywords to your Velmora database."));
+        // The database's own box, then the export's, which says where the keywords went.
+        QCOMPARE(messages().size(), 2);
+        QCOMPARE(messages().last(),
+                 QStringLiteral("Could not add your keywords to your Velmora database.\r\rThe URLs ticked above "
+                                "\"two.example\" received your keywords. \"two.example\" received those before the "
+                                "one it refused, and the URLs ticked below it none."));
         QCOMPARE(TestDoubles::beeps(), 1);
         QVERIFY(!window->IsClosed());
         QCOMPARE(VelmoraFixture::keywordsOf(first), QStringList({"k1", "k2"}));

@@ -129,12 +129,13 @@ private slots:
                  VelmoraFixture::kOptions);
     }
 
-    // A keyword the project refuses: the database's message, the site keeps the keywords stored
-    // before it and is shown, and the next site is imported whole.
-    void aRefusedKeywordKeepsTheKeywordsStoredBeforeIt()
+    // A keyword the project refuses: the database's message, once, however many are refused;
+    // the site gets its other keywords, before and after it, and is shown, and the next site is
+    // imported whole.
+    void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
         VelmoraFixture velmora;
-        velmora.addSite(QStringLiteral("http://one.example"), {"a", "bad", "c"});
+        velmora.addSite(QStringLiteral("http://one.example"), {"a", "bad", "c", "bad", "e"});
         velmora.addSite(QStringLiteral("http://two.example"), {"d"});
         MainWindowFixture main;
         main.refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'bad'"));
@@ -151,7 +152,7 @@ private slots:
         QList<qint64> ids;
         main.db().GetUrls(urls, ids);
         QCOMPARE(urls, QStringList({"http://one.example", "http://two.example"}));
-        QCOMPARE(organizerKeywords(main, ids[0]), QStringList{"a 30 1"});
+        QCOMPARE(organizerKeywords(main, ids[0]), (QStringList{"a 30 1", "c 30 1", "e 30 1"}));
         QCOMPARE(organizerKeywords(main, ids[1]), QStringList{"d 30 1"});
         QCOMPARE(organizertest::rowIds(mainWindow->LSTURLs).mid(1), QList<qint64>({ids[1], ids[0]}));
         release();

@@ -15,12 +15,13 @@ public:
     // Options the product keeps; one value holds a quote.
     static inline const QList<QStringList> kOptions{{"version", "2.1"}, {"owner", "Ann's office"}};
 
-    VelmoraFixture()
+    // keywordColumn: how the product's file declares its keyword column.
+    explicit VelmoraFixture(const QString& keywordColumn = QStringLiteral("keyword text"))
     {
         QDir(support()).mkpath(QStringLiteral("Quorrel"));
         QStringList statements{
             QStringLiteral("CREATE TABLE urls (id INTEGER PRIMARY KEY, url text)"),
-            QStringLiteral("CREATE TABLE keywords (id INTEGER PRIMARY KEY, urlid integer, keyword text)"),
+            QStringLiteral("CREATE TABLE keywords (id INTEGER PRIMARY KEY, urlid integer, %1)").arg(keywordColumn),
             QStringLiteral("CREATE TABLE options (_rowid INTEGER PRIMARY KEY, key varchar, keyvalue varchar)")};
         for (const QStringList& option : kOptions)
             statements << QStringLiteral("INSERT INTO options (key, keyvalue) VALUES ('%1', '%2')")
