@@ -450,19 +450,30 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Mapping>("mapping");
-        QTest::newRow("a keyword list") << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n")
-                                        << Mapping{};
+        QTest::addColumn<bool>("afterItsRow");
+        QTest::newRow("a keyword list") << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{}
+                                        << false;
         QTest::newRow("a CSV file") << QStringLiteral("list.csv") << QByteArray("alpha,1\nbeta,2\ngamma,3\n")
-                                    << Mapping{false, {0}, false};
+                                    << Mapping{false, {0}, false} << false;
+        // SQLite's FAIL keeps what the statement wrote before it: the refused keyword's row.
+        QTest::newRow("refused once its row was written")
+            << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << true;
     }
     void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(Mapping, mapping);
+        QFETCH(bool, afterItsRow);
         m_site = f->addSite(QStringLiteral("http://a.example"));
         f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
-        f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='beta'"));
+        if (afterItsRow) {
+            f->db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_late AFTER INSERT ON suggested WHEN "
+                                              "NEW.keyword='beta' BEGIN SELECT RAISE(FAIL, 'refused'); END"));
+            QVERIFY(f->db().CommitDB());
+        } else {
+            f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='beta'"));
+        }
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
         importThroughMenu(w, write(file, bytes), mapping);
