@@ -308,13 +308,17 @@ bool DBKeyword::removeSite(qint64 urlId, const QString& deleteKeywords, const QS
     // The marks go too: SQLite gives a removed id to the next site, which would otherwise count
     // as analysed already.
     Operation operation(*this);
-    return operation.finish(execute(deleteKeywords, {urlId}) && execute(kDeleteChecksOfSite, {urlId})
-                            && execute(deleteSite, {urlId}));
+    return operation.finish(removeSiteRows(urlId, deleteKeywords, deleteSite));
+}
+
+bool DBKeyword::removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite)
+{
+    return execute(deleteKeywords, {urlId}) && execute(kDeleteChecksOfSite, {urlId}) && execute(deleteSite, {urlId});
 }
 
 bool DBKeyword::RemoveURL(qint64 urlId)
 {
-    return removeSite(urlId, kDeleteKeywordsOfSite, QStringLiteral("DELETE from urls WHERE id = ?"));
+    return removeSite(urlId, kDeleteKeywordsOfSite, kDeleteSite);
 }
 
 bool DBKeyword::DeleteURL(qint64 urlId)
@@ -614,24 +618,28 @@ bool DBKeyword::GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, i
                              RowsCutShort::Keep);
 }
 
-bool DBKeyword::GetKeywordIdsForURLAfter(qint64 urlId, const QVariant& type, qint64 afterId, int limit,
-                                         QList<qint64>& ids)
+bool DBKeyword::GetKeywordsForURLAfter(qint64 urlId, const QVariant& type, qint64 afterId, int limit,
+                                       QStringList& keywords, QList<qint64>& ids)
 {
     // The site-and-type index holds a type's rows in id order, so a step costs only its own rows,
     // however many keywords other sites have above the site's last id. A file without the type
     // column has all of a site's keywords as one type.
     std::unique_ptr<RecordSet> rows = m_typeColumn
-        ? SQLSelect(QStringLiteral("SELECT id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND keywordType IS ? "
-                                   "AND id>? ORDER BY id LIMIT ?"),
-                    {urlId, type, afterId, limit})
-        : SQLSelect(QStringLiteral("SELECT id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND id>? ORDER BY id "
-                                   "LIMIT ?"),
-                    {urlId, afterId, limit});
+        ? SQLSelect(
+            QStringLiteral("SELECT keyword,id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND keywordType IS ? "
+                           "AND id>? ORDER BY id LIMIT ?"),
+            {urlId, type, afterId, limit})
+        : SQLSelect(
+            QStringLiteral("SELECT keyword,id FROM suggested WHERE parentKeywordid=0 AND urlid=? AND id>? ORDER BY "
+                           "id LIMIT ?"),
+            {urlId, afterId, limit});
     if (!rows)
         return false;
-    for (; !rows->atEnd(); rows->moveNext())
-        ids.append(rows->int64(1));
-    // The ids before a failure stay: the caller reads on from them.
+    for (; !rows->atEnd(); rows->moveNext()) {
+        keywords.append(rows->text(1));
+        ids.append(rows->int64(2));
+    }
+    // The rows before a failure stay: the caller reads on from them.
     return ReadAllRows(*rows);
 }
 

@@ -11,6 +11,7 @@
 // look-up takes an answer too, which tells the file's "none" from a read that could not answer
 // now (another program's lock), so that a caller never takes the one for the other.
 
+#include "db/ShownRow.h"
 #include "db/VelmoraDB.h"
 
 #include <QList>
@@ -69,21 +70,40 @@ public:
     // told once. names and ids gain the copies stored, in order. False when the unit could not
     // begin or was not kept, with nothing stored.
     bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids);
-    // Writes from a list row, which knows its keyword by id and by the text it showed: SQLite
-    // gives a deleted keyword's id to the next keyword stored, so the id alone may name another.
-    // Each writes only where the keyword of that id still has that text (or that text trimmed,
-    // as an import shows it), inside one operation, and answers Gone, with nothing written,
-    // where it hasn't.
+    // Writes from a list row (ShownRow: a keyword or a site, its id and the text it showed), in
+    // every window, go through these: SQLite gives a deleted row's id to the next row stored, so
+    // the id alone may name another. Each writes only where the row of that id still shows so
+    // (ShownRow::matchSql), looked at inside the write's own operation, after the file's write
+    // lock is taken, and answers Gone, with nothing written, where it doesn't; Failed after the
+    // database has told why (or another program's lock refused the write, told as such).
     enum class RowWrite { Written, Gone, Failed };
-    // Renames as EditKeyword does, or (dropRelated) as RenameKeyword does.
-    RowWrite RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword,
-                                 bool dropRelated = false);
-    // Removes as RemoveKeyword does.
-    RowWrite RemoveListedKeyword(qint64 keywordId, const QString& shown);
-    RowWrite RemoveListedKeywordFromOrganizer(qint64 keywordId, const QString& shown);
+    // Whether the row's keyword or site is still there (Written), a read: Failed when the file
+    // could not answer now (another program's lock) or the read failed, never taken for Gone.
+    RowWrite ShownRowIsThere(const ShownRow& row);
+    // Renames a keyword row's keyword as EditKeyword does, or (dropRelated) as RenameKeyword does.
+    RowWrite RenameListedKeyword(const ShownRow& row, const QString& keyword, bool dropRelated = false);
+    // Removes a keyword row's keyword as RemoveKeyword does.
+    RowWrite RemoveListedKeyword(const ShownRow& row);
+    RowWrite RemoveListedKeywordFromOrganizer(const ShownRow& row);
     // Sets or clears the export flag as CheckKeyword does, where the keyword still shows so; a row
     // whose keyword is gone changes nothing.
-    void CheckListedKeyword(qint64 keywordId, const QString& shown, bool value);
+    void CheckListedKeyword(const ShownRow& row, bool value);
+    // A site row's rename as EditURL does, and its removal with its keywords and lookup marks as
+    // RemoveURL does.
+    RowWrite RenameListedSite(const ShownRow& row, const QString& url);
+    RowWrite RemoveListedSite(const ShownRow& row);
+    // Renames each keyword row's keyword to change(its stored text) (a NULL as ""), in one unit of
+    // work: every one is renamed and loses its lookup marks, or none is. Rows whose keyword is no
+    // longer as they show are not touched, nor are the lookup marks of their ids, and are appended
+    // to gone, in order. change runs inside SQLite's statements and must not touch the database.
+    // progress, when given, hears now and then how many rows were handled; its false abandons the
+    // change. False when abandoned, and after the database's error box when a write failed, with
+    // gone unchanged. commitWait as for AddOrganizerKeywords.
+    bool EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
+                            QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress = {},
+                            const SQLiteDatabase::CommitWait& commitWait = {});
+    // What a window says when a row's site is gone, with the row's text.
+    static QString kSiteGone();
     // What a window says, with the row's text, when a row's keyword is gone (Gone above), and
     // with their number when several rows' keywords are.
     static QString kKeywordGone();
@@ -128,15 +148,6 @@ public:
     // its related keywords are looked up again for the new text; a change of letter case alone
     // keeps them.
     bool RenameKeyword(qint64 keywordId, const QString& keyword);
-    // Renames each keyword to change(its stored text) (a NULL as ""), in one unit of work: every
-    // keyword is renamed and loses its lookup mark, or none is; an id with no row changes nothing.
-    // change runs inside SQLite's statements and must not touch the database. progress, when
-    // given, hears now and then how many keywords were handled; its false abandons the change.
-    // False when abandoned, and after the database's error box when a write failed. commitWait as
-    // for AddOrganizerKeywords.
-    bool EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
-                      const std::function<bool(qsizetype)>& progress = {},
-                      const SQLiteDatabase::CommitWait& commitWait = {});
     // Removes the keyword, its related keywords and its lookup marks.
     bool RemoveKeyword(qint64 keywordId);
     // Sets (true) or clears (false) the export flag.
@@ -155,11 +166,12 @@ public:
     bool GetSelectedKeywordsForUrlIDAfter(qint64 urlId, qint64 afterId, int limit, QStringList& keywords,
                                           QList<qint64>& ids, const QString& condition = QString(),
                                           const SqlParams& conditionValues = {});
-    // The ids of the site's top-level keywords of one type (a null type: those without one), above
-    // afterId, in the order of the ids, at most limit of them: GetKeywordsForURL's rows read in
-    // steps, type by type. False when the read failed; the ids read before the failure are
-    // appended. In a file without the type column every keyword is of the null type.
-    bool GetKeywordIdsForURLAfter(qint64 urlId, const QVariant& type, qint64 afterId, int limit, QList<qint64>& ids);
+    // The site's top-level keywords of one type (a null type: those without one), above afterId,
+    // in the order of the ids, at most limit of them: GetKeywordsForURL's rows read in steps, type
+    // by type. False when the read failed; the rows read before the failure are appended. In a
+    // file without the type column every keyword is of the null type.
+    bool GetKeywordsForURLAfter(qint64 urlId, const QVariant& type, qint64 afterId, int limit, QStringList& keywords,
+                                QList<qint64>& ids);
     // The lowest type above after (above a null type: the lowest there is) that the site's
     // top-level keywords have; null when there is none. False when the read failed.
     bool NextKeywordTypeForURL(qint64 urlId, const QVariant& after, QVariant& next);
@@ -216,13 +228,18 @@ private:
     enum class AddResult { Added, Exists, Failed };
     AddResult addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId, bool exportFlag,
                             int keywordType);
-    // Whether the keyword of that id still shows as the row does (Written: go on), with its
+    // Whether the row's keyword or site still shows as the row does (Written: go on), with its
     // stored text; inside the caller's operation.
-    RowWrite listedKeyword(qint64 keywordId, const QString& shown, QString& text);
+    RowWrite shownRowStands(const ShownRow& row, QString& text);
+    // A one-statement write (sql + " WHERE " + the row's match) from a row, committed: Gone when it
+    // reached no row.
+    RowWrite writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row);
     // The keyword's rows: its related keywords, itself and its lookup marks; inside the caller's
     // operation.
     bool removeKeywordRows(qint64 keywordId);
     bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
+    // The site's keywords, lookup marks and itself; inside the caller's operation.
+    bool removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
     bool execute(const QString& sql, const SqlParams& params);
     // The keyword's new text, inside the caller's operation; its lookup marks go unless keepMarks
     // (a rename of letter case alone, whose marks still answer for the text).

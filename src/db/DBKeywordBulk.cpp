@@ -1,6 +1,6 @@
-// The project database's bulk change of many keywords (the tools window's changes): a piece of
-// keywords a statement, SQLite reading and writing each row itself and calling the change for its
-// new text, rather than a read and a write of each keyword through the connection.
+// The project database's bulk change of many keyword rows (the tools window's changes): a piece of
+// rows a statement, SQLite matching each row's id and text and calling the change for the new
+// text, rather than a read and a write of each keyword through the connection.
 
 #include "db/DBKeyword.h"
 
@@ -13,7 +13,7 @@ constexpr char kChangedKeyword[] = "pomrith_changed_keyword";
 // pieces; many enough that each statement's own cost is shared out.
 constexpr qsizetype kChangePieceIds = 256;
 
-// "IN (?,?,...)" for a piece of ids; a shorter last piece repeats its last id.
+// "IN (?,?,...)" for a piece of ids; a shorter piece repeats its last id.
 QString idsOfPiece()
 {
     QString marks = QStringLiteral(" IN (?");
@@ -33,6 +33,32 @@ SqlParams pieceParams(const QList<qint64>& ids)
     return params;
 }
 
+// The ids of a piece of rows whose keywords are still as the rows show them: the rows as values
+// joined to the keywords by id, each a look-up of the primary key. A shorter piece is filled with
+// rows that match nothing.
+QString stillShownOfPiece()
+{
+    QString rows = QStringLiteral("(?,?,?)");
+    for (qsizetype i = 1; i < kChangePieceIds; ++i)
+        rows += QStringLiteral(",(?,?,?)");
+    return QStringLiteral("SELECT suggested.id FROM (VALUES %1) AS shown JOIN suggested ON %2")
+        .arg(rows,
+             ShownRow::matchSql(ShownRow::Kind::Keyword, QStringLiteral("suggested"), QStringLiteral("shown.column1"),
+                                QStringLiteral("shown.column2"), QStringLiteral("shown.column3")));
+}
+
+SqlParams shownParams(const QList<ShownRow>& rows, qsizetype first, qsizetype count)
+{
+    SqlParams params;
+    params.reserve(kChangePieceIds * 3);
+    for (qsizetype i = first; i < first + count; ++i)
+        params.append(rows.at(i).values());
+    while (params.size() < kChangePieceIds * 3)
+        params.append(QVariant());
+    return params;
+}
+
+const QString kStillShown = stillShownOfPiece();
 const QString kSetChangedKeywords = QStringLiteral("UPDATE suggested SET keyword=%1(keyword) WHERE id")
                                         .arg(QLatin1String(kChangedKeyword))
     + idsOfPiece();
@@ -40,9 +66,9 @@ const QString kDeleteChecksOfKeywords = QStringLiteral("DELETE FROM checked WHER
 
 } // namespace
 
-bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::function<QString(const QString&)>& change,
-                             const std::function<bool(qsizetype)>& progress,
-                             const SQLiteDatabase::CommitWait& commitWait)
+bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
+                                   QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress,
+                                   const SQLiteDatabase::CommitWait& commitWait)
 {
     if (!BeginUnit(commitWait))
         return false;
@@ -53,27 +79,47 @@ bool DBKeyword::EditKeywords(const QList<qint64>& keywordIds, const std::functio
     // When they can't be read, every keyword's marks are removed.
     QSet<qint64> marked;
     bool known = false;
-    if (std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT keywordid FROM checked"), {})) {
-        for (; !rows->atEnd(); rows->moveNext())
-            marked.insert(rows->int64(1));
-        known = !rows->failed();
+    if (std::unique_ptr<RecordSet> marks = SQLSelect(QStringLiteral("SELECT keywordid FROM checked"), {})) {
+        for (; !marks->atEnd(); marks->moveNext())
+            marked.insert(marks->int64(1));
+        known = !marks->failed();
     }
     // One unit, so a failure part-way leaves every keyword as it was rather than some renamed. A
-    // piece of keywords a statement, the event loop turning between pieces; an id without a row
-    // changes nothing.
+    // piece of rows a statement, the event loop turning between pieces. The rows whose keywords
+    // are still as shown are found under the unit's write lock, so nothing changes them before
+    // they are written; only those, and only their marks, are touched.
     const SQLiteDatabase::TextFunction changed(*LinksDb, kChangedKeyword, change);
+    QList<ShownRow> notThere;
     bool ok = true;
-    for (qsizetype first = 0; ok && first < keywordIds.size(); first += kChangePieceIds) {
+    for (qsizetype first = 0; ok && first < rows.size(); first += kChangePieceIds) {
         if (first > 0 && !report(progress, first))
             return FinishUnit(false);
-        const QList<qint64> piece = keywordIds.mid(first, kChangePieceIds);
+        const qsizetype count = std::min(kChangePieceIds, rows.size() - first);
+        QSet<qint64> shown;
+        std::unique_ptr<RecordSet> found = SQLSelect(kStillShown, shownParams(rows, first, count));
+        for (; found && !found->atEnd(); found->moveNext())
+            shown.insert(found->int64(1));
+        if (!found || found->failed()) {
+            ok = false;
+            break;
+        }
+        QList<qint64> piece;
         QList<qint64> unmarked;
-        for (const qint64 id : piece) {
+        for (qsizetype i = first; i < first + count; ++i) {
+            const qint64 id = rows.at(i).id;
+            if (!shown.contains(id)) {
+                notThere.append(rows.at(i));
+                continue;
+            }
+            piece.append(id);
             if (!known || marked.contains(id))
                 unmarked.append(id);
         }
-        ok = execute(kSetChangedKeywords, pieceParams(piece))
+        ok = (piece.isEmpty() || execute(kSetChangedKeywords, pieceParams(piece)))
             && (unmarked.isEmpty() || execute(kDeleteChecksOfKeywords, pieceParams(unmarked)));
     }
-    return FinishUnit(ok && report(progress, keywordIds.size()), commitWait);
+    if (!FinishUnit(ok && report(progress, rows.size()), commitWait))
+        return false;
+    gone.append(notThere);
+    return true;
 }

@@ -1,6 +1,6 @@
-// The project database's keywords written from the organizer's list: a keyword added or copied
-// under a name the site has free, and a row's rename or removal, which reach the keyword only
-// while it is still the one the row shows.
+// The project database written from list rows: a keyword added or copied under a name the site has
+// free, and every write from a keyword's or a site's row, which reaches it only while it is still
+// the one the row shows.
 
 #include "db/DBKeyword.h"
 #include "db/DBKeywordSql.h"
@@ -59,16 +59,6 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
     return true;
 }
 
-namespace {
-
-// The texts a row may show of a stored keyword: as stored, or (an import's row) untrimmed.
-bool rowShows(const QString& shown, const QString& stored)
-{
-    return shown == stored || shown.trimmed() == stored;
-}
-
-} // namespace
-
 QString DBKeyword::kKeywordGone()
 {
     return fw::Localization::lookup(QStringLiteral("DBKeyword.kKeywordGone"),
@@ -85,6 +75,15 @@ QString DBKeyword::kKeywordsGone()
                                                    "rows are taken out of the list."));
 }
 
+QString DBKeyword::kSiteGone()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("DBKeyword.kSiteGone"),
+        QStringLiteral("The site \"%1\" is no longer in the project file.\r\rIt was deleted "
+                       "or renamed since the list showed it, so nothing was changed. Its "
+                       "row is taken out of the list."));
+}
+
 QString DBKeyword::keywordsGoneText(const QStringList& keywords)
 {
     if (keywords.isEmpty())
@@ -92,60 +91,91 @@ QString DBKeyword::keywordsGoneText(const QStringList& keywords)
     return keywords.size() == 1 ? kKeywordGone().arg(keywords.first()) : kKeywordsGone().arg(keywords.size());
 }
 
-DBKeyword::RowWrite DBKeyword::listedKeyword(qint64 keywordId, const QString& shown, QString& text)
+DBKeyword::RowWrite DBKeyword::shownRowStands(const ShownRow& row, QString& text)
 {
-    const Lookup stored = LookUp(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId});
+    const Lookup stored = LookUp(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+            .arg(ShownRow::textColumn(row.kind), ShownRow::table(row.kind), ShownRow::matchSql(row.kind)),
+        row.values());
     if (!stored.answered()) {
         tellUnanswered(stored);
         return RowWrite::Failed;
     }
     text = stored.value.toString();
-    return stored.found() && rowShows(shown, text) ? RowWrite::Written : RowWrite::Gone;
+    return stored.found() ? RowWrite::Written : RowWrite::Gone;
 }
 
-DBKeyword::RowWrite DBKeyword::RenameListedKeyword(qint64 keywordId, const QString& shown, const QString& keyword,
-                                                   bool dropRelated)
+DBKeyword::RowWrite DBKeyword::writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row)
 {
     Operation operation(*this);
-    QString text;
-    if (const RowWrite found = listedKeyword(keywordId, shown, text); found != RowWrite::Written)
-        return found;
-    const bool caseOnly = sameLetters(keyword, text);
-    // Related keywords answer for the text: where they go, they go with any change but one of
-    // letter case.
-    const bool related = !dropRelated || caseOnly || execute(kDeleteRelatedOfKeyword, {keywordId});
-    return operation.finish(related && renameKeyword(keywordId, keyword, caseOnly)) ? RowWrite::Written
-                                                                                     : RowWrite::Failed;
-}
-
-DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(qint64 keywordId, const QString& shown)
-{
-    if (keywordId <= 0)
-        return RowWrite::Failed;
-    Operation operation(*this);
-    QString text;
-    if (const RowWrite found = listedKeyword(keywordId, shown, text); found != RowWrite::Written)
-        return found;
-    return operation.finish(removeKeywordRows(keywordId)) ? RowWrite::Written : RowWrite::Failed;
-}
-
-DBKeyword::RowWrite DBKeyword::RemoveListedKeywordFromOrganizer(qint64 keywordId, const QString& shown)
-{
-    Operation operation(*this);
-    // One statement that writes only where the row's keyword still is.
-    if (!execute(QStringLiteral("UPDATE suggested SET export=0 WHERE id=? AND (keyword=? OR keyword=?)"),
-                 {keywordId, shown, shown.trimmed()}))
+    // One statement that writes only where the row's keyword or site still is.
+    if (!execute(sql + QStringLiteral(" WHERE ") + ShownRow::matchSql(row.kind), values + row.values()))
         return RowWrite::Failed;
     if (LinksDb->changes() == 0)
         return RowWrite::Gone;
     return operation.finish(true) ? RowWrite::Written : RowWrite::Failed;
 }
 
-
-void DBKeyword::CheckListedKeyword(qint64 keywordId, const QString& shown, bool value)
+DBKeyword::RowWrite DBKeyword::ShownRowIsThere(const ShownRow& row)
 {
-    WhenFree([this, keywordId, shown, value] {
-        executeAndCommit(QStringLiteral("UPDATE suggested SET export = ? WHERE id=? AND (keyword=? OR keyword=?)"),
-                         {MGlobals::BoolToInt(value), keywordId, shown, shown.trimmed()});
+    const Lookup stored = LookUp(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(ShownRow::table(row.kind), ShownRow::matchSql(row.kind)),
+        row.values());
+    if (!stored.answered())
+        return RowWrite::Failed;
+    return stored.found() ? RowWrite::Written : RowWrite::Gone;
+}
+
+DBKeyword::RowWrite DBKeyword::RenameListedKeyword(const ShownRow& row, const QString& keyword, bool dropRelated)
+{
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
+        return found;
+    const bool caseOnly = sameLetters(keyword, text);
+    // Related keywords answer for the text: where they go, they go with any change but one of
+    // letter case.
+    const bool related = !dropRelated || caseOnly || execute(kDeleteRelatedOfKeyword, {row.id});
+    return operation.finish(related && renameKeyword(row.id, keyword, caseOnly)) ? RowWrite::Written : RowWrite::Failed;
+}
+
+DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row)
+{
+    if (row.id <= 0)
+        return RowWrite::Failed;
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
+        return found;
+    return operation.finish(removeKeywordRows(row.id)) ? RowWrite::Written : RowWrite::Failed;
+}
+
+DBKeyword::RowWrite DBKeyword::RemoveListedKeywordFromOrganizer(const ShownRow& row)
+{
+    return writeShownRow(QStringLiteral("UPDATE suggested SET export=0"), {}, row);
+}
+
+void DBKeyword::CheckListedKeyword(const ShownRow& row, bool value)
+{
+    WhenFree([this, row, value] {
+        executeAndCommit(QStringLiteral("UPDATE suggested SET export = ? WHERE ") + ShownRow::matchSql(row.kind),
+                         SqlParams{MGlobals::BoolToInt(value)} + row.values());
     });
+}
+
+DBKeyword::RowWrite DBKeyword::RenameListedSite(const ShownRow& row, const QString& url)
+{
+    return writeShownRow(QStringLiteral("UPDATE urls SET url=?"), {url}, row);
+}
+
+DBKeyword::RowWrite DBKeyword::RemoveListedSite(const ShownRow& row)
+{
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
+        return found;
+    // The marks go too: SQLite gives a removed id to the next site, which would otherwise count as
+    // analysed already.
+    return operation.finish(removeSiteRows(row.id, kDeleteKeywordsOfSite, kDeleteSite)) ? RowWrite::Written
+                                                                                        : RowWrite::Failed;
 }

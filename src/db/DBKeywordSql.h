@@ -7,6 +7,7 @@ namespace DBKeywordSql {
 
 inline const QString kDeleteChecksOfSite = QStringLiteral("DELETE FROM checked WHERE urlid=?");
 inline const QString kDeleteChecksOfKeyword = QStringLiteral("DELETE FROM checked WHERE keywordid=?");
+inline const QString kDeleteSite = QStringLiteral("DELETE from urls WHERE id = ?");
 inline const QString kDeleteKeywordsOfSite = QStringLiteral("DELETE from suggested WHERE urlid =?");
 inline const QString kInsertCheck = QStringLiteral("INSERT Into checked (urlid,keywordid) VALUES(?,?)");
 inline const QString kDeleteRelatedOfKeyword = QStringLiteral("DELETE from suggested WHERE parentKeywordid =?");

@@ -17,6 +17,14 @@ KeywordSteps KeywordSteps::organizer(qint64 urlId, const QString& condition, con
     return KeywordSteps(Kind::Organizer, urlId, condition, values);
 }
 
+KeywordSteps KeywordSteps::organizer(const ShownRow& site)
+{
+    // Looked at by each step, once a statement.
+    return organizer(
+        site.id, QStringLiteral("EXISTS (SELECT 1 FROM urls WHERE %1)").arg(ShownRow::matchSql(ShownRow::Kind::Site)),
+        site.values());
+}
+
 KeywordSteps KeywordSteps::topLevel(qint64 urlId)
 {
     return KeywordSteps(Kind::TopLevel, urlId, QString(), {});
@@ -36,7 +44,7 @@ KeywordSteps::Outcome KeywordSteps::next(QStringList& texts, QList<qint64>& ids,
     const qsizetype before = ids.size();
     const bool read = m_kind == Kind::Organizer
         ? db->GetSelectedKeywordsForUrlIDAfter(m_urlId, m_after, rows, texts, ids, m_condition, m_values)
-        : db->GetKeywordIdsForURLAfter(m_urlId, m_type, m_after, rows, ids);
+        : db->GetKeywordsForURLAfter(m_urlId, m_type, m_after, rows, texts, ids);
     if (ids.size() > before)
         m_after = ids.last();
     if (!read)

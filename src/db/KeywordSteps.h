@@ -9,6 +9,7 @@
 // when the steps get there (a list that showed it already skips it).
 
 #include "db/SQLiteDatabase.h"
+#include "db/ShownRow.h"
 
 #include <QList>
 #include <QString>
@@ -25,8 +26,11 @@ public:
     // The site's organizer keywords in the project database open now, under the condition (bound to
     // values) as DBKeyword::GetSelectedKeywordsForUrlID takes it.
     static KeywordSteps organizer(qint64 urlId, const QString& condition = QString(), const SqlParams& values = {});
-    // The ids of every top-level keyword of the site, in the organizer or not; no texts. They come
-    // type by type, each type's in the order of the ids, so a step reads only the site's rows.
+    // The organizer keywords of a site row's site while the site is still as the row shows it: a
+    // site another program deleted (and whose id another site took) has none.
+    static KeywordSteps organizer(const ShownRow& site);
+    // Every top-level keyword of the site, in the organizer or not. They come type by type, each
+    // type's in the order of the ids, so a step reads only the site's rows.
     static KeywordSteps topLevel(qint64 urlId);
 
     // Appends the next rows, at most rows of them. Rows: some were read, or none yet while a unit

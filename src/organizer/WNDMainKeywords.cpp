@@ -61,7 +61,7 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
     // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
     // is stored too, so the cell never shows a text the database does not hold. The row names its
     // keyword by id and by the text it showed: another keyword that got the id is not touched.
-    switch (MyDB().RenameListedKeyword(tagId(LSTKeywords->CellTag(row, 0)), shown, line)) {
+    switch (MyDB().RenameListedKeyword(ShownRow::keyword(tagId(LSTKeywords->CellTag(row, 0)), shown), line)) {
     case DBKeyword::RowWrite::Written:
         break;
     case DBKeyword::RowWrite::Failed:
@@ -224,8 +224,8 @@ void WNDMain::DeleteSelectedKeyword()
         if (!LSTKeywords->Selected(row))
             continue;
         const QString shown = LSTKeywords->Cell(row, 0);
-        const DBKeyword::RowWrite result =
-            MyDB().RemoveListedKeywordFromOrganizer(tagId(LSTKeywords->CellTag(row, 0)), shown);
+        const DBKeyword::RowWrite result = MyDB().RemoveListedKeywordFromOrganizer(
+            ShownRow::keyword(tagId(LSTKeywords->CellTag(row, 0)), shown));
         if (result == DBKeyword::RowWrite::Failed) {
             // The rows below, already out of the organizer, go so the list matches the database.
             for (int done : std::as_const(removed))

@@ -196,7 +196,8 @@ void WNDResearch::DeleteSelectedKeyword()
     for (int row = 0; row < LSTSuggested->RowCount(); ++row) {
         if (!LSTSuggested->Selected(row))
             continue;
-        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0));
+        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(
+            ShownRow::keyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0)));
         if (result == DBKeyword::RowWrite::Failed) {
             // The keywords deleted before the failure leave the list too, so it shows what the
             // database holds.

@@ -121,7 +121,7 @@ void cSuggestedList::CellAction(int row, int)
     // A row names its keyword by id and by its text: a keyword that got the id of one another
     // program deleted is not ticked from the stale row. (After an edit the text is the new one,
     // and the tick, unchanged, writes nothing.)
-    MyDB().CheckListedKeyword(id, Cell(row, 0), CellCheck(row, 0));
+    MyDB().CheckListedKeyword(ShownRow::keyword(id, Cell(row, 0)), CellCheck(row, 0));
     // A keyword is one line, however it was typed or pasted.
     const QString typed = Cell(row, 0);
     if (const QString line = StringFunctions::oneLine(typed); line != typed)
@@ -133,7 +133,8 @@ void cSuggestedList::CellAction(int row, int)
     storeEditedCell(
         this, row, [](qint64 keywordId) { return MyDB().GetKeywordForId(keywordId); },
         [this, row, shown](qint64 keywordId, const QString& keyword) {
-            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(keywordId, shown, keyword, true);
+            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(keywordId, shown), keyword,
+                                                                          true);
             if (result == DBKeyword::RowWrite::Gone) {
                 RemoveRow(row);
                 fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), window());

@@ -249,14 +249,16 @@ bool WNDTools::KeywordsFilling() const
     return m_fill->busy();
 }
 
-bool WNDTools::GetKeywords(QList<qint64>& ids)
+bool WNDTools::GetKeywords(QList<ShownRow>& rows)
 {
-    // A long list is read in steps, the windows answering meanwhile.
+    // A long list is read in steps, the windows answering meanwhile. A row names its keyword by
+    // id and by the text it shows.
     const auto rowsInScope = [&](bool selectedOnly) {
-        ids.reserve(ids.size() + LSTKeywords->RowCount());
+        rows.reserve(rows.size() + LSTKeywords->RowCount());
         return WorkProgress::forEachItem(this, tr("Changing keywords..."), LSTKeywords->RowCount(), [&](qint64 row) {
             if (!selectedOnly || LSTKeywords->Selected(int(row)))
-                ids.append(LSTKeywords->CellTag(int(row), 0).toLongLong());
+                rows.append(
+                    ShownRow::keyword(LSTKeywords->CellTag(int(row), 0).toLongLong(), LSTKeywords->Cell(int(row), 0)));
         });
     };
     switch (TBKeywordOptions->ListIndex()) {
@@ -265,32 +267,40 @@ bool WNDTools::GetKeywords(QList<qint64>& ids)
     case kSelected:
         return rowsInScope(true);
     case kAll:
-        return readAllKeywordIds(ids);
+        return readAllKeywords(rows);
     default:
         break;
     }
     return true;
 }
 
-bool WNDTools::readAllKeywordIds(QList<qint64>& ids)
+bool WNDTools::readAllKeywords(QList<ShownRow>& rows)
 {
     // A site of a million keywords takes seconds to read: in steps, the event loop turning between
     // them behind the work's progress.
     WorkProgress reading(this, tr("Changing keywords..."), 0);
     // The user is told of each change whose keywords could not be read.
     MyDB().tellNextReadFailure();
+    // Each keyword as read, by id and text: one changed or deleted before the change is written
+    // is not touched.
     KeywordSteps steps = KeywordSteps::topLevel(UrlId);
     QStringList texts;
+    QList<qint64> ids;
+    const auto take = [&] {
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            rows.append(ShownRow::keyword(ids.at(i), texts.value(i)));
+        texts.clear();
+        ids.clear();
+    };
     for (;;) {
-        const qsizetype before = ids.size();
         const cDB::ReadTry read(MyDB());
         switch (steps.next(texts, ids)) {
         case KeywordSteps::Outcome::End:
+            take();
             return true;
         case KeywordSteps::Outcome::Failed:
             // The database has told why, or another program holds the file, which is told here;
             // a part of the site is not all of it.
-            ids.resize(before);
             if (read.MetLock()) {
                 reading.finish();
                 MyDB().TellFileInUse();
@@ -298,8 +308,9 @@ bool WNDTools::readAllKeywordIds(QList<qint64>& ids)
             return false;
         case KeywordSteps::Outcome::Rows:
             // None yet: another unit of work is storing its rows.
-            if (ids.size() == before && !reading.waitForOtherWork(MyDB()))
+            if (ids.isEmpty() && !reading.waitForOtherWork(MyDB()))
                 return false;
+            take();
             if (!reading.advance(0))
                 return false;
             break;
@@ -322,17 +333,20 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
         if (!filling.waitUntil([&settling] { return !settling(); }))
             return;
     }
-    QList<qint64> ids;
-    if (!GetKeywords(ids))
+    QList<ShownRow> rows;
+    if (!GetKeywords(rows))
         return;
     // A keyword stays one line.
     const auto changeAndKeep = [&](const QString& keyword) { return StringFunctions::oneLine(change(keyword)); };
-    WorkProgress progress(this, tr("Changing keywords..."), ids.size());
+    WorkProgress progress(this, tr("Changing keywords..."), rows.size());
     // One unit: a failed write (the database has shown its error) or a cancel leaves every
-    // keyword as it was. A reply being stored in steps ends first.
+    // keyword as it was. A reply being stored in steps ends first. A row reaches only the keyword
+    // it shows: one another program deleted or renamed (whose id another keyword may have) is
+    // not touched.
     const auto advance = [&progress](qsizetype done) { return progress.advance(done); };
+    QList<ShownRow> gone;
     if (!progress.waitForOtherWork(MyDB())
-        || !MyDB().EditKeywords(ids, changeAndKeep, advance, progress.commitWait())) {
+        || !MyDB().EditListedKeywords(rows, changeAndKeep, gone, advance, progress.commitWait())) {
         const bool cancelled = progress.cancelled();
         progress.finish();
         // A refusal by another program's lock was told already, in its own words.
@@ -340,10 +354,18 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
             fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
         return;
     }
-    // The list is read again in steps, the window answering meanwhile. Other windows are not
-    // told: the main window reads its list again when it is next activated.
+    // The list is read again in steps, the window answering meanwhile, so it shows what the file
+    // holds: the rows whose keywords were gone go. Other windows are not told: the main window
+    // reads its list again when it is next activated.
     progress.finish();
     ShowKeywords();
+    if (!gone.isEmpty()) {
+        QStringList texts;
+        texts.reserve(gone.size());
+        for (const ShownRow& row : std::as_const(gone))
+            texts.append(row.shown);
+        fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(texts), this);
+    }
 }
 
 void WNDTools::ModifyKeyword(const QString& prefix, const QString& suffix)

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+struct ShownRow;
 class MegaListbox;
 class QLabel;
 class QPushButton;
@@ -65,10 +66,10 @@ private:
     WNDTools();
 
     void ShowKeywords();
-    // Appends the ids of the keywords in the chosen scope. False when the site's keywords could
+    // Appends the keywords in the chosen scope, each by id and text. False when the site's keywords could
     // not all be read, or the user cancelled the reading.
-    bool GetKeywords(QList<qint64>& ids);
-    bool readAllKeywordIds(QList<qint64>& ids);
+    bool GetKeywords(QList<ShownRow>& rows);
+    bool readAllKeywords(QList<ShownRow>& rows);
     void ModifyKeyword(const QString& prefix, const QString& suffix);
     void ReplaceInKeyword(const QString& find, const QString& replacement, bool all);
     // Applies change to every keyword in scope as one unit, then reloads; a failure is told and

@@ -386,6 +386,36 @@ private slots:
         QVERIFY(db().RemoveURL(99)); // no such site: nothing to do
     }
 
+    // A site row reaches its site only while the site of its id still has the row's address:
+    // another program deleted it and stored a site that got its id.
+    void aSiteRowReachesOnlyItsSite()
+    {
+        const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+        const ShownRow row = ShownRow::site(site, QStringLiteral("http://a.example/"));
+        QCOMPARE(db().ShownRowIsThere(row), DBKeyword::RowWrite::Written);
+        QCOMPARE(db().RenameListedSite(row, QStringLiteral("http://b.example/")), DBKeyword::RowWrite::Written);
+        QCOMPARE(db().GetURLForId(site), QStringLiteral("http://b.example/"));
+
+        // The stale row now: its address is not the site's.
+        QCOMPARE(db().ShownRowIsThere(row), DBKeyword::RowWrite::Gone);
+        const qint64 keyword = addKeyword(QStringLiteral("theirs"), site, true);
+        db().AddCheckedKeyword(site, 0);
+        QCOMPARE(db().RenameListedSite(row, QStringLiteral("http://c.example/")), DBKeyword::RowWrite::Gone);
+        QCOMPARE(db().RemoveListedSite(row), DBKeyword::RowWrite::Gone);
+        QCOMPARE(db().GetURLForId(site), QStringLiteral("http://b.example/"));
+        QCOMPARE(db().GetKeywordForId(keyword), QStringLiteral("theirs"));
+        QVERIFY(db().HasURLBeenChecked(site));
+        QVERIFY(!db().LinksDb->inTransaction());
+
+        QCOMPARE(db().RemoveListedSite(ShownRow::site(site, QStringLiteral("http://b.example/"))),
+                 DBKeyword::RowWrite::Written);
+        QCOMPARE(db().GetKeywordForId(keyword), QString());
+        QVERIFY(!db().HasURLBeenChecked(site));
+        QCOMPARE(db().ShownRowIsThere(ShownRow::site(site, QStringLiteral("http://b.example/"))),
+                 DBKeyword::RowWrite::Gone);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     void failedSiteInsertAnswersZero()
     {
         refuse(QStringLiteral("INSERT"), QStringLiteral("urls"));
@@ -714,36 +744,52 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 
-    // Renaming many keywords is one unit: all renamed and unmarked, or none.
+    // Renaming many keyword rows is one unit: all renamed and unmarked, or none. A row reaches its
+    // keyword only while the keyword still has the row's text (or the row's text trimmed): one
+    // whose id names another keyword, or none, is not touched and is answered gone.
     void editingSeveralKeywords()
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 a = addKeyword(QStringLiteral("a"), site);
         const qint64 b = addKeyword(QStringLiteral("b"), site);
+        const qint64 other = addKeyword(QStringLiteral("other"), site);
         const qint64 bad = addKeyword(QStringLiteral("bad"), site);
-        db().AddCheckedKeyword(site, a);
-        db().AddCheckedKeyword(site, b);
+        for (const qint64 id : {a, b, other})
+            db().AddCheckedKeyword(site, id);
 
         const auto quote = [](const QString& text) { return "\"" + text + "\""; };
-        QVERIFY(db().EditKeywords({a, b, 999}, quote));
+        const auto row = [](qint64 id, const QString& text) { return ShownRow::keyword(id, text); };
+        QList<ShownRow> gone;
+        QVERIFY(db().EditListedKeywords({row(a, QStringLiteral("a")), row(other, QStringLiteral("was here")),
+                                         row(b, QStringLiteral(" b ")), row(999, QStringLiteral("none"))},
+                                        quote, gone));
         QCOMPARE(db().GetKeywordForId(a), QStringLiteral("\"a\""));
         QCOMPARE(db().GetKeywordForId(b), QStringLiteral("\"b\""));
+        QCOMPARE(db().GetKeywordForId(other), QStringLiteral("other"));
         QVERIFY(!db().HasKeywordBeenChecked(a));
         QVERIFY(!db().HasKeywordBeenChecked(b));
+        QVERIFY(db().HasKeywordBeenChecked(other));
+        QCOMPARE(gone.size(), 2);
+        QCOMPARE(gone.at(0).id, other);
+        QCOMPARE(gone.at(0).shown, QStringLiteral("was here"));
+        QCOMPARE(gone.at(1).id, 999);
 
         db().AddCheckedKeyword(site, a);
         refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"), QStringLiteral("OLD.keyword = 'bad'"));
-        QVERIFY(!db().EditKeywords({a, bad, b}, quote));
+        gone.clear();
+        QVERIFY(!db().EditListedKeywords(
+            {row(a, QStringLiteral("\"a\"")), row(bad, QStringLiteral("bad")), row(other, QStringLiteral("gone"))},
+            quote, gone));
         QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(gone.isEmpty());
         db().CommitDB();
         QCOMPARE(db().GetKeywordForId(a), QStringLiteral("\"a\""));
-        QCOMPARE(db().GetKeywordForId(b), QStringLiteral("\"b\""));
         QVERIFY(db().HasKeywordBeenChecked(a));
     }
 
-    // A change of many keywords goes a piece of them at a time (the last piece short): an id
-    // without a row changes nothing, and only the changed keywords lose their marks. A cancel in a
-    // later piece leaves every keyword as it was.
+    // A change of many keywords goes a piece of them at a time (the last piece short): rows whose
+    // keywords are gone, in any piece, change nothing, and only the changed keywords lose their
+    // marks. A cancel in a later piece leaves every keyword as it was.
     void editingManyKeywords()
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
@@ -756,17 +802,23 @@ private slots:
         const qint64 outside = addKeyword(QStringLiteral("outside"), site);
         for (const qint64 id : {ids.at(0), ids.at(300), ids.at(699), outside})
             db().AddCheckedKeyword(site, id);
-        Ids scope = ids;
-        scope.insert(400, 999999);
+        QList<ShownRow> scope;
+        for (int i = 0; i < 700; ++i)
+            scope.append(ShownRow::keyword(ids.at(i), texts.at(i)));
+        scope.insert(400, ShownRow::keyword(999999, QStringLiteral("never stored")));
+        scope.insert(600, ShownRow::keyword(outside, QStringLiteral("deleted, its id reused")));
         const auto bracket = [](const QString& text) { return "[" + text + "]"; };
 
         // Cancelled once a piece has gone: nothing is kept.
         qsizetype reports = 0;
-        QVERIFY(!db().EditKeywords(scope, bracket, [&](qsizetype done) { return ++reports < 2 || done == 0; }));
+        QList<ShownRow> gone;
+        QVERIFY(
+            !db().EditListedKeywords(scope, bracket, gone, [&](qsizetype done) { return ++reports < 2 || done == 0; }));
         QCOMPARE(db().GetKeywordForId(ids.at(0)), QStringLiteral("keyword 0"));
         QVERIFY(db().HasKeywordBeenChecked(ids.at(0)));
+        QVERIFY(gone.isEmpty());
 
-        QVERIFY(db().EditKeywords(scope, bracket));
+        QVERIFY(db().EditListedKeywords(scope, bracket, gone));
         const QList<QStringList> rows = FixtureDb::query(
             m_path, QStringLiteral("SELECT keyword FROM suggested WHERE urlid=%1 ORDER BY id").arg(site));
         QCOMPARE(rows.size(), 701);
@@ -776,6 +828,9 @@ private slots:
         for (const qint64 id : {ids.at(0), ids.at(300), ids.at(699)})
             QVERIFY(!db().HasKeywordBeenChecked(id));
         QVERIFY(db().HasKeywordBeenChecked(outside));
+        QCOMPARE(gone.size(), 2);
+        QCOMPARE(gone.at(0).id, 999999);
+        QCOMPARE(gone.at(1).id, outside);
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 

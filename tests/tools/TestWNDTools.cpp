@@ -385,6 +385,59 @@ private slots:
         QCOMPARE(m_window->LSTKeywords->SelCount(), 0); // reloaded
     }
 
+    // Another program deletes a listed keyword and stores one of its own, which takes the id (in
+    // this site or another): a change reaches only the keywords as the rows show them, says which
+    // were no longer there, and the list then shows what the file holds.
+    void aChangeReachesOnlyTheKeywordsItsRowsShow_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<bool>("otherSite");
+        QTest::addColumn<QStringList>("listedAfter");
+        QTest::newRow("displayed, id taken in the site")
+            << "Displayed keywords" << false << QStringList{"[alpha]", "other program keyword"};
+        QTest::newRow("displayed, id taken in another site") << "Displayed keywords" << true << QStringList{"[alpha]"};
+        QTest::newRow("the stale row selected, id taken in the site")
+            << "Selected keywords" << false << QStringList{"alpha", "other program keyword"};
+        QTest::newRow("the stale row selected, id taken in another site")
+            << "Selected keywords" << true << QStringList{"alpha"};
+    }
+
+    void aChangeReachesOnlyTheKeywordsItsRowsShow()
+    {
+        QFETCH(QString, scope);
+        QFETCH(bool, otherSite);
+        QFETCH(QStringList, listedAfter);
+        addKeyword(m_site, QStringLiteral("alpha"), true);
+        const qint64 theirs = addKeyword(m_site, QStringLiteral("theirs"), true);
+        show(m_site);
+        QCOMPARE(rows(m_window->LSTKeywords), (QStringList{"alpha", "theirs"}));
+        const QString file = db().DataBaseFile;
+        const auto otherProgramRuns = [&file](const QString& sql) {
+            QString error;
+            testlib::FixtureDb::query(file, sql, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        };
+        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+        otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                        "VALUES ('other program keyword', %1, 0, 1, 30)")
+                             .arg(otherSite ? m_otherSite : m_site));
+        QCOMPARE(db().GetKeywordForId(theirs), QStringLiteral("other program keyword"));
+
+        chooseScope(scope);
+        if (scope == QLatin1String("Selected keywords"))
+            testlib::clickCell(*m_window->LSTKeywords, 1);
+        press(m_window->BevelButton2);
+        while (m_window->KeywordsFilling())
+            QCoreApplication::processEvents();
+
+        QCOMPARE(db().GetKeywordForId(theirs), QStringLiteral("other program keyword"));
+        QCOMPARE(sorted(rows(m_window->LSTKeywords)), sorted(listedAfter));
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(TestDoubles::messages().at(0).message.startsWith(
+                     QStringLiteral("The keyword \"theirs\" is no longer in the project file.")),
+                 qPrintable(TestDoubles::messages().at(0).message));
+    }
+
     // "All keywords" reaches every top-level keyword of the site, whatever its type (none
     // included) and however many of a type there are, and no keyword of another site or a
     // related one, whichever side of the site's ids they lie.
