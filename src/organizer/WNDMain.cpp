@@ -340,6 +340,9 @@ void WNDMain::insertSiteRow(const QString& url, qint64 id)
 {
     LSTURLs->AddToHeader(kSitesHeader, url);
     LSTURLs->setCellTag(LSTURLs->LastIndex(), 0, id);
+    // The address the row knows its site by; the cell may show it in other letter case after a
+    // rename that wrote nothing.
+    LSTURLs->setRowTag(LSTURLs->LastIndex(), url);
     // SQLite gives a removed site's id to the next one: its old count is not this site's. The
     // count is read once the row is painted.
     m_siteCounts.remove(id);
@@ -349,6 +352,38 @@ void WNDMain::insertSiteRow(const QString& url, qint64 id)
 void WNDMain::LSTURLs_Change()
 {
     refreshKeywords(ReadFor::SiteChosen);
+}
+
+ShownRow WNDMain::siteRow(int row) const
+{
+    return ShownRow::site(tagId(LSTURLs->CellTag(row, 0)), LSTURLs->RowTag(row).toString());
+}
+
+bool WNDMain::selectedSiteIsThere()
+{
+    // A site the file can't answer for now is taken as there: the window it opens reads it anew.
+    const ShownRow site = siteRow(LSTURLs->ListIndex());
+    if (MyDB().UnitWaits() || MyDB().ShownRowIsThere(site) != DBKeyword::RowWrite::Gone)
+        return true;
+    siteGone(site);
+    return false;
+}
+
+void WNDMain::siteGone(const ShownRow& site)
+{
+    // Found again by what it is: the list may have changed since the row was read. A row taken
+    // out already was told of then.
+    for (int row = LSTURLs->RowCount() - 1; row > 0; --row) {
+        const ShownRow listed = siteRow(row);
+        if (listed.id != site.id || listed.shown != site.shown)
+            continue;
+        if (row == LSTURLs->ListIndex())
+            LSTURLs->RemoveSingleRow(row);
+        else
+            LSTURLs->RemoveRow(row);
+        fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
+        return;
+    }
 }
 
 void WNDMain::refreshKeywords(ReadFor reason)
@@ -365,10 +400,29 @@ void WNDMain::refreshKeywords(ReadFor reason)
     }
     const qint64 site = SelectedURLId();
     enableSiteItems(LSTURLs->ListIndex() >= 0);
-    if (site == 0) {
+    const auto listNone = [this] {
         mKeywordsSite = 0;
         mKeywordFill->stop();
         LSTKeywords->DeleteAllRows();
+    };
+    if (site == 0) {
+        listNone();
+        return;
+    }
+    // The row is its site, by id and address: SQLite gives a deleted site's id to the next one
+    // stored. A site that is gone lists nothing; its row goes, and the user is told, once the
+    // selection's handling is over. While the file can't say (another program's lock, a unit's
+    // rows not yet kept), the steps below list nothing of a site no longer as the row shows it.
+    const ShownRow shown = siteRow(LSTURLs->ListIndex());
+    if (!MyDB().UnitWaits() && MyDB().ShownRowIsThere(shown) == DBKeyword::RowWrite::Gone) {
+        listNone();
+        QMetaObject::invokeMethod(
+            this,
+            [self = QPointer<WNDMain>(this), shown] {
+                if (self)
+                    self->siteGone(shown);
+            },
+            Qt::QueuedConnection);
         return;
     }
     // The site's rows shown are read again beside them and replaced whole, the user's place kept
@@ -376,13 +430,13 @@ void WNDMain::refreshKeywords(ReadFor reason)
     // there, and a busy file leaves them shown. An activation sorts them.
     const bool sort = reason == ReadFor::Activation;
     if (site == mKeywordsSite) {
-        mKeywordFill->readAgain(KeywordSteps::organizer(site), sort);
+        mKeywordFill->readAgain(KeywordSteps::organizer(shown), sort);
         return;
     }
     // Another site's rows go at once: none of them may be acted on as this site's. Its own come as
     // they are read.
     mKeywordsSite = site;
-    mKeywordFill->start(KeywordSteps::organizer(site), sort);
+    mKeywordFill->start(KeywordSteps::organizer(shown), sort);
 }
 
 void WNDMain::enableSiteItems(bool siteSelected)
@@ -405,9 +459,23 @@ bool WNDMain::LSTURLs_KeyDown(const QString& key)
 
 void WNDMain::LSTURLs_CellAction(int row, int)
 {
-    storeEditedCell(
-        LSTURLs, row, [](qint64 id) { return MyDB().GetURLForId(id); },
-        [](qint64 id, const QString& url) { return MyDB().EditURL(id, url); });
+    // The row names its site by id and by the address it knows it by: another site that got the
+    // id is not renamed. A change of letter case alone writes nothing, and the cell keeps it.
+    const ShownRow site = siteRow(row);
+    const QString edited = LSTURLs->Cell(row, 0);
+    if (sameText(edited, site.shown))
+        return;
+    switch (MyDB().RenameListedSite(site, edited)) {
+    case DBKeyword::RowWrite::Written:
+        LSTURLs->setRowTag(row, edited);
+        break;
+    case DBKeyword::RowWrite::Failed:
+        LSTURLs->setCell(row, 0, site.shown);
+        break;
+    case DBKeyword::RowWrite::Gone:
+        siteGone(site);
+        break;
+    }
 }
 
 bool WNDMain::AddUrl(const QString& url)
@@ -422,6 +490,12 @@ bool WNDMain::AddUrl(const QString& url)
 void WNDMain::AddURLToLIstAndNotDB(const QString& url, qint64 id)
 {
     insertSiteRow(url, id);
+    // The caller stored the site under id and vouches for it, whatever text it shows: the row
+    // knows its site by the address the file holds for the id now.
+    cDB::ReadAnswer answer = cDB::ReadAnswer::None;
+    const QString stored = MyDB().GetURLForId(id, &answer);
+    if (answer == cDB::ReadAnswer::Rows)
+        LSTURLs->setRowTag(LSTURLs->LastIndex(), stored);
 }
 
 void WNDMain::DeleteSelectedURL()
@@ -435,9 +509,19 @@ void WNDMain::DeleteSelectedURL()
     if (MGlobals::MsgBox(text, 20, this) != 6)
         return;
     // The site goes with its keywords and lookup marks, all or nothing; a failure has been shown
-    // by the database and leaves the row.
-    if (MyDB().RemoveURL(tagId(LSTURLs->CellTag(row, 0))))
+    // by the database and leaves the row. A site no longer as the row shows it is not touched
+    // (another may have its id), and its row goes.
+    const ShownRow site = siteRow(row);
+    switch (MyDB().RemoveListedSite(site)) {
+    case DBKeyword::RowWrite::Written:
         LSTURLs->RemoveSingleRow(row);
+        break;
+    case DBKeyword::RowWrite::Gone:
+        siteGone(site);
+        break;
+    case DBKeyword::RowWrite::Failed:
+        break;
+    }
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -504,7 +588,7 @@ void WNDMain::TBMain1_Action(QAction* item)
         const qint64 id = SelectedURLId();
         if (id == 0) {
             fw::DesktopServices::beep();
-        } else if (OrganizerWorkWindows().toolsShowME) {
+        } else if (selectedSiteIsThere() && OrganizerWorkWindows().toolsShowME) {
             OrganizerWorkWindows().toolsShowME(id);
         }
     } else if (sameText(caption, kCommonStrings::kExport())) {
@@ -519,7 +603,7 @@ void WNDMain::showResearchForSelectedSite()
         fw::DesktopServices::beep();
         return;
     }
-    if (OrganizerWorkWindows().researchShowME)
+    if (selectedSiteIsThere() && OrganizerWorkWindows().researchShowME)
         OrganizerWorkWindows().researchShowME(id);
 }
 

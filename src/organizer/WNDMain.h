@@ -10,6 +10,7 @@
 #include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
 #include "db/SQLiteDatabase.h"
+#include "db/ShownRow.h"
 #include "ui/lists/RetryDelay.h"
 
 #include <QHash>
@@ -154,6 +155,13 @@ private:
     void readSites();
     // Inserts a site row directly below the header, tagged with its id.
     void insertSiteRow(const QString& url, qint64 id);
+    // What a site row is: its site's id and the address it knows it by.
+    ShownRow siteRow(int row) const;
+    // The row's site is no longer in the file: its row goes and the user is told (when it is
+    // still listed).
+    void siteGone(const ShownRow& site);
+    // Whether the selected row's site is still there; when it is gone, says so and its row goes.
+    bool selectedSiteIsThere();
     // Fills the keyword list with the selected site's keywords in steps, replacing a fill under
     // way: another site's rows go first, the same site's are read again beside the rows shown and
     // replace them whole; for an activation, sorts it once read. Sets the site's toolbar items.

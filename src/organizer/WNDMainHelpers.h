@@ -1,10 +1,9 @@
 #pragma once
-// What the main window's source files share: the database, the id a row carries, the keys its
-// lists answer, and the end of an in-place edit.
+// What the main window's source files share: the database, the id a row carries and the keys its
+// lists answer.
 
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
-#include "ui/lists/StoreEditedCell.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
-// A row of the organizer's list is its keyword, known by its id and the text it showed. Another
-// program deletes the keyword of a row (and SQLite gives its id to the next keyword stored): an
-// edit of the row reaches no other keyword and says that the keyword is gone, and no id is listed
-// twice. A copy the database refuses is skipped alone.
+// A row of the organizer's lists is its keyword or its site, known by its id and the text it showed.
+// Another program deletes the keyword or site of a row (and SQLite gives its id to the next one
+// stored): an edit of the row reaches no other keyword or site and says that its own is gone, and
+// no id is listed twice. A copy the database refuses is skipped alone.
 
 #include "MainWindowFixture.h"
 
@@ -146,6 +146,66 @@ private slots:
         typeIntoEditor(w->LSTKeywords, QStringLiteral("renamed"));
         QCOMPARE(stored().last(), (QStringList{QString::number(theirs), "renamed", "1"}));
         QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // Another program deletes a listed site and stores another with keywords, which takes its id.
+    // The stale row's selection (a click, or the window's activation), Delete and rename reach
+    // nothing of the new site: the row goes, and the user is told once.
+    void aSiteRowWhoseSiteIsGoneReachesNoOtherSite_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("selected") << "select";
+        QTest::newRow("activated") << "activate";
+        QTest::newRow("deleted") << "delete";
+        QTest::newRow("renamed") << "rename";
+    }
+
+    void aSiteRowWhoseSiteIsGoneReachesNoOtherSite()
+    {
+        QFETCH(QString, action);
+        const qint64 kept = f->addSite(QStringLiteral("http://kept.example"));
+        f->addKeyword(kept, QStringLiteral("kept keyword"), true);
+        const qint64 gone = f->addSite(QStringLiteral("http://gone.example"));
+        f->addKeyword(gone, QStringLiteral("gone keyword"), true);
+        WNDMain* w = f->open();
+        QCOMPARE(rows(w->LSTURLs).mid(1), (QStringList{"http://gone.example", "http://kept.example"}));
+        clickRow(w->LSTURLs, action == QLatin1String("select") ? 2 : 1);
+        finishFill(w);
+
+        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(gone));
+        otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(gone));
+        otherProgramRuns(QStringLiteral("INSERT INTO urls (url) VALUES ('http://theirs.example')"));
+        otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                        "VALUES ('their keyword', %1, 0, 1, 30)")
+                             .arg(gone));
+        QCOMPARE(f->db().GetURLForId(gone), QStringLiteral("http://theirs.example"));
+        const QList<QStringList> before = FixtureDb::query(f->databaseFile(),
+                                                           QStringLiteral("SELECT * FROM urls ORDER BY id"));
+
+        if (action == QLatin1String("select")) {
+            clickRow(w->LSTURLs, 1);
+        } else if (action == QLatin1String("activate")) {
+            activateAgain(w);
+        } else if (action == QLatin1String("delete")) {
+            clickButton(w->ActionBar1, QStringLiteral("Delete"));
+        } else {
+            pressKey(w->LSTURLs, Qt::Key_Return);
+            typeIntoEditor(w->LSTURLs, QStringLiteral("http://renamed.example"));
+        }
+        QTRY_COMPARE(rows(w->LSTURLs).mid(1), QStringList{"http://kept.example"});
+        finishFill(w);
+
+        QCOMPARE(FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT * FROM urls ORDER BY id")), before);
+        QCOMPARE(f->db().GetKeywordCountForURL(gone), 1);
+        QVERIFY(!rows(w->LSTKeywords).contains(QStringLiteral("their keyword")));
+        QStringList told;
+        for (const fw::MessageDialog& message : TestDoubles::messages())
+            told.append(message.message);
+        // Delete asks first.
+        QCOMPARE(told.size(), action == QLatin1String("delete") ? 2 : 1);
+        QVERIFY2(told.last().startsWith(QStringLiteral("The site \"http://gone.example\" is no longer in the project "
+                                                       "file.")),
+                 qPrintable(told.last()));
     }
 
     // The database refuses some copies (a trigger): those are skipped, the others kept and listed,

@@ -443,10 +443,10 @@ private slots:
         otherProgramLetsGo();
 
         QCOMPARE(list->Cell(row, 0), before);
-        // A site's edit is refused at once, as it can't read the stored text; a keyword's reads it
-        // inside its write, which waits for the file first, and is given up after that wait.
-        const QString told = site ? cDB::kNothingChangedFileInUse() : cDB::kNotKeptFileInUse();
-        QCOMPARE(TestDoubles::messageTexts(), QStringList{told.arg(QDir::toNativeSeparators(f->databaseFile()))});
+        // A keyword's edit and a site's read the stored text inside the write, which waits for the
+        // file first, and are given up after that wait.
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile()))});
         QCOMPARE(keywordsInFile(), QStringList{"kept"});
         QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT url FROM urls")),
                  QList<QStringList>{{"http://a.example"}});

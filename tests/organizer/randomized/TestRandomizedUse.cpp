@@ -507,10 +507,17 @@ class TestRandomizedUse : public QObject {
                  QStringLiteral("%1 of %2 keywords changed").arg(changed).arg(expected.size()));
             return;
         }
-        if (done && !told.isEmpty())
+        // Rows whose keywords the other program deleted are told of beside a change that was kept.
+        QStringList refusals;
+        for (const QString& message : told) {
+            if (!message.endsWith(DBKeyword::kKeywordGone().section(QStringLiteral("%1"), 1))
+                && !message.endsWith(DBKeyword::kKeywordsGone().section(QStringLiteral("%1"), 1)))
+                refusals.append(message);
+        }
+        if (done && !refusals.isEmpty())
             fail(QStringLiteral("nothing refused is stored"),
                  QStringLiteral("the bulk change was refused, yet stored"));
-        else if (!expected.isEmpty() && !done && told.isEmpty() && !m_cancelled)
+        else if (!expected.isEmpty() && !done && refusals.isEmpty() && !m_cancelled)
             fail(QStringLiteral("an acknowledged bulk change is stored"), QStringLiteral("no keyword changed"));
         if (done) {
             for (qint64 id : std::as_const(expected))
@@ -526,6 +533,17 @@ class TestRandomizedUse : public QObject {
             const QString was = shown != inScope.cend() ? shown->text
                 : scope == WNDTools::kAll               ? change.madeOf(keyword.text)
                                                         : QString();
+            // A row reaches only the keyword it shows: another that got its id (the other program
+            // deleted the row's keyword and stored one of its own) keeps its text.
+            if (shown != inScope.cend() && !testlib::OtherProgramAtWork::isItsText(keyword.text)
+                && keyword.text != change.change(was)) {
+                fail(QStringLiteral("a bulk change reaches only the keywords its rows show"),
+                     QStringLiteral("the row \"%1\" of id %2 made the keyword there \"%3\"")
+                         .arg(was)
+                         .arg(keyword.id)
+                         .arg(keyword.text));
+                return;
+            }
             if (testlib::OtherProgramAtWork::isItsText(was) && keyword.text == change.change(was))
                 m_user.takeOver(keyword.id, m_site, was, keyword.text, keyword.organizer);
         }
