@@ -171,10 +171,6 @@ private:
     void enableSiteItems(bool siteSelected);
     // Appends a keyword row tagged with its id.
     void appendKeywordRow(const QString& keyword, qint64 id);
-    // SQLite gives a deleted keyword's id to the next keyword stored: a row that still shows a
-    // keyword another program deleted may carry the id of one just stored. Such rows go before
-    // the new keywords' rows come, so no id is listed twice.
-    void dropRowsCarrying(const QList<qint64>& ids);
     // Says that the keywords of rows (their texts) are no longer in the file, so nothing was
     // changed for them; their rows have gone.
     void tellKeywordsGone(const QStringList& keywords);

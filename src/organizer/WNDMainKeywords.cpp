@@ -15,10 +15,6 @@
 #include "ui/lists/cLSTLibraryList.h"
 #include "ui/lists/cListHeaders.h"
 
-#include <QSet>
-
-#include <algorithm>
-
 using namespace WNDMainHelpers;
 
 void WNDMain::LSTKeywords_Open()
@@ -82,31 +78,6 @@ void WNDMain::tellKeywordsGone(const QStringList& keywords)
     fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(keywords), this);
 }
 
-void WNDMain::dropRowsCarrying(const QList<qint64>& ids)
-{
-    if (ids.isEmpty())
-        return;
-    // New ids lie above every id the file held: only a row with an id at least the lowest of
-    // them can carry one, and the list knows when it has none such without looking, which is
-    // every time but after another program deleted the newest keywords the list shows.
-    const qint64 lowest = *std::min_element(ids.cbegin(), ids.cend());
-    if (lowest > mKeywordFill->highestListedId())
-        return;
-    const QSet<qint64> fresh(ids.cbegin(), ids.cend());
-    QList<int> stale;
-    qint64 highestKept = 0;
-    for (int row = 0; row < LSTKeywords->RowCount(); ++row) {
-        const qint64 id = tagId(LSTKeywords->CellTag(row, 0));
-        if (id >= lowest && fresh.contains(id))
-            stale.append(row);
-        else
-            highestKept = std::max(highestKept, id);
-    }
-    for (qsizetype i = stale.size() - 1; i >= 0; --i)
-        LSTKeywords->RemoveRow(stale.at(i));
-    mKeywordFill->setHighestListedId(highestKept);
-}
-
 bool WNDMain::LSTKeywords_KeyDown(const QString& key)
 {
     if (LSTKeywords->SelCount() != 1)
@@ -140,7 +111,6 @@ bool WNDMain::LSTKeywords_ContextualMenuAction(const QString& hitItem)
 
 void WNDMain::appendKeywordRow(const QString& keyword, qint64 id)
 {
-    dropRowsCarrying({id});
     mKeywordFill->append({keyword}, {id});
 }
 
@@ -205,7 +175,6 @@ void WNDMain::DuplicateSelectedKeyword()
     QList<qint64> copyIds;
     if (!MyDB().AddKeywordCopies(keywords, site, copies, copyIds))
         return;
-    dropRowsCarrying(copyIds);
     mKeywordFill->append(copies, copyIds);
     redrawBadge();
 }
@@ -287,8 +256,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         siteCountGrew(site, ids.size(), before, after);
     // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
     // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
-    // no longer stops it. A fill under way, which may step on between them, does not list them.
-    dropRowsCarrying(ids);
+    // no longer stops it. A reading of the list meanwhile (an activation) does not list them.
     mKeywordFill->listingLater(ids);
     const qsizetype rowsPerStep = ListBoxControl::kFillPieceRows;
     LSTKeywords->ReserveRows(texts.size());

@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
+#include <QTimer>
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
@@ -150,23 +152,34 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("reusedId");
-        QTest::newRow("added") << "add" << false;
-        QTest::newRow("added under a freed id") << "add" << true;
-        QTest::newRow("imported") << "import" << false;
-        QTest::newRow("imported under a freed id") << "import" << true;
+        QTest::addColumn<bool>("readAgain");
+        for (const bool readAgain : {false, true}) {
+            const char* reading = readAgain ? "while read again: " : "while filled: ";
+            QTest::addRow("%sadded", reading) << "add" << false << readAgain;
+            QTest::addRow("%sadded under a freed id", reading) << "add" << true << readAgain;
+            QTest::addRow("%sduplicated", reading) << "duplicate" << false << readAgain;
+            QTest::addRow("%simported", reading) << "import" << false << readAgain;
+            QTest::addRow("%simported under a freed id", reading) << "import" << true << readAgain;
+        }
     }
 
-    // A keyword the window lists itself while the fill is under way is shown once, also when
-    // SQLite gives it the id of a keyword removed meanwhile, which the fill has yet to reach.
+    // A keyword the window lists itself while the list is read (filled after a click, or read
+    // again beside its rows after an activation) is shown once, also when SQLite gives it the id
+    // of a keyword removed meanwhile, which the reading has yet to reach.
     void aKeywordStoredDuringTheFillShowsOnce()
     {
         QFETCH(QString, how);
         QFETCH(bool, reusedId);
+        QFETCH(bool, readAgain);
         // The highest ids, freed once the fill is under way.
         const qint64 high = f->addSite(QStringLiteral("http://high.example"));
         const qint64 highest = f->addKeyword(high, QStringLiteral("high one"), true);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, siteRow(w, m_long));
+        if (readAgain) {
+            finishFill(w);
+            activateAgain(w);
+        }
         QVERIFY(w->KeywordsFilling());
         if (reusedId)
             QVERIFY(f->db().RemoveURL(high));
@@ -175,6 +188,10 @@ private slots:
             clickButton(w->AB2, QStringLiteral("Add"));
             added = w->LSTKeywords->Cell(w->LSTKeywords->LastIndex(), 0);
             QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
+        } else if (how == QLatin1String("duplicate")) {
+            added = w->LSTKeywords->Cell(0, 0) + QStringLiteral(" copy");
+            clickRow(w->LSTKeywords, 0);
+            QVERIFY(choose(QStringLiteral("FilekDuplicate")));
         } else {
             added = QStringLiteral("imported");
             QVERIFY(w->LoadKeywords({added}));
@@ -188,6 +205,74 @@ private slots:
         const QList<qint64> ids = rowIds(w->LSTKeywords);
         QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), kLong + 1);
         QVERIFY(ids.contains(addedId));
+    }
+
+    void anActivationAtEveryTurnOfAnImportListsEachKeywordOnce_data()
+    {
+        QTest::addColumn<bool>("longList");
+        QTest::newRow("a short list, read again whole in one turn") << false;
+        QTest::newRow("a long list, read again in steps") << true;
+    }
+
+    // The window is activated at every turn of the event loop while imports run: while they
+    // store, while they commit, and between the pieces in which they list their rows. Each
+    // keyword is listed once, and the list ends as the file holds it.
+    void anActivationAtEveryTurnOfAnImportListsEachKeywordOnce()
+    {
+        QFETCH(bool, longList);
+        const qint64 site = longList ? m_long : m_short;
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, siteRow(w, site));
+        finishFill(w);
+        const qint64 parent = f->db().GetKeywordId(QStringLiteral("short one"));
+        QStringList related;
+        for (int i = 0; i < 20000; ++i)
+            related.append(QStringLiteral("related %1").arg(i));
+        const int lines = longList ? 6 * int(ListBoxControl::kFillPieceRows) : 50;
+        bool importing = false;
+        bool writeQueued = false;
+        int rowsBefore = 0;
+        // Activations that came after an import's unit had ended, before it had listed its rows.
+        int whileListing = 0;
+        QTimer everyTurn;
+        everyTurn.setInterval(0);
+        connect(&everyTurn, &QTimer::timeout, w, [&] {
+            if (importing && !f->db().InUnit() && w->LSTKeywords->RowCount() < rowsBefore + lines)
+                ++whileListing;
+            // A short import lists its rows in one piece; a long write that waited for its unit
+            // (a related reply's, say) makes a turn due before it.
+            if (importing && !longList && !writeQueued && f->db().UnitWaits()) {
+                writeQueued = true;
+                QVERIFY(f->db().StoreRelatedKeywords(m_short, parent, related));
+            }
+            activateAgain(w);
+        });
+        everyTurn.start();
+        // An import lists its rows a piece at a time and lets the event loop run when a turn is
+        // due: imports go on until activations have come between their pieces.
+        for (int import = 0; import < 6 && whileListing == 0; ++import) {
+            QStringList keywords;
+            for (int i = 0; i < lines; ++i)
+                keywords.append(QStringLiteral("import %1 line %2").arg(import).arg(i));
+            writeQueued = false;
+            rowsBefore = w->LSTKeywords->RowCount();
+            importing = true;
+            QVERIFY(w->LoadKeywords(keywords));
+            importing = false;
+        }
+        everyTurn.stop();
+        QVERIFY(whileListing > 0);
+        finishFill(w);
+
+        QStringList stored;
+        QList<qint64> storedIds;
+        f->db().GetSelectedKeywordsForUrlID(site, stored, storedIds, QString());
+        QList<qint64> ids = rowIds(w->LSTKeywords);
+        QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), ids.size());
+        std::sort(ids.begin(), ids.end());
+        std::sort(storedIds.begin(), storedIds.end());
+        QCOMPARE(ids, storedIds);
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     void anActivationReadsTheListAgain_data()

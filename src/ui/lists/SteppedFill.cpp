@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 SteppedFill::SteppedFill(ListBoxControl* list)
@@ -32,6 +33,9 @@ SteppedFill::SteppedFill(ListBoxControl* list)
 void SteppedFill::start(KeywordSteps steps, bool sortWhenFilled)
 {
     dropWhenShown();
+    // Another list: what the window said it would list belonged to the rows that go.
+    m_coming = QList<qint64>();
+    m_comingFrom = 0;
     fill(std::move(steps), sortWhenFilled);
 }
 
@@ -67,6 +71,8 @@ void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenRead)
 void SteppedFill::stop()
 {
     dropWhenShown();
+    m_coming = QList<qint64>();
+    m_comingFrom = 0;
     endSteps();
     m_replace->stop();
 }
@@ -77,7 +83,7 @@ void SteppedFill::endSteps()
     m_steps.reset();
     m_cutShort = false;
     m_retry.reset();
-    m_listedAlready = QSet<qint64>();
+    m_appendedMeanwhile = QSet<qint64>();
     m_beside = false;
     // A long reading given up is let go on a worker thread: freeing its texts here would hold the
     // window up.
@@ -206,19 +212,20 @@ bool SteppedFill::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+bool SteppedFill::listedByWindow(qint64 id)
+{
+    // Each id is read once by a reading: one appended meanwhile is let go as it is met.
+    if (m_appendedMeanwhile.remove(id))
+        return true;
+    return std::binary_search(m_coming.cbegin() + m_comingFrom, m_coming.cend(), id);
+}
+
 void SteppedFill::addRead(QStringList& texts, QList<qint64>& ids)
 {
-    if (m_beside) {
-        for (const qint64 id : ids)
-            m_readHighestId = std::max(m_readHighestId, id);
-        m_readTexts.append(std::move(texts));
-        m_readIds.append(std::move(ids));
-        return;
-    }
-    if (!m_listedAlready.isEmpty()) {
+    if (!m_appendedMeanwhile.isEmpty() || m_comingFrom < m_coming.size()) {
         qsizetype kept = 0;
         for (qsizetype i = 0; i < ids.size(); ++i) {
-            if (m_listedAlready.remove(ids.at(i)))
+            if (listedByWindow(ids.at(i)))
                 continue;
             texts.swapItemsAt(kept, i);
             ids[kept++] = ids.at(i);
@@ -226,23 +233,95 @@ void SteppedFill::addRead(QStringList& texts, QList<qint64>& ids)
         texts.resize(kept);
         ids.resize(kept);
     }
+    if (m_beside) {
+        for (const qint64 id : std::as_const(ids))
+            m_readHighestId = std::max(m_readHighestId, id);
+        m_readTexts.append(std::move(texts));
+        m_readIds.append(std::move(ids));
+        return;
+    }
     addTagged(texts, ids);
+}
+
+void SteppedFill::dropRowsCarrying(const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    const qint64 lowest = *std::min_element(ids.cbegin(), ids.cend());
+    if (lowest > m_highestId)
+        return;
+    const QSet<qint64> carried(ids.cbegin(), ids.cend());
+    QList<int> stale;
+    qint64 highestKept = 0;
+    for (int row = 0; row < m_list->RowCount(); ++row) {
+        const qint64 id = m_list->CellTag(row, 0).toLongLong();
+        if (id >= lowest && carried.contains(id))
+            stale.append(row);
+        else
+            highestKept = std::max(highestKept, id);
+    }
+    for (qsizetype i = stale.size() - 1; i >= 0; --i)
+        m_list->RemoveRow(stale.at(i));
+    m_highestId = highestKept;
+}
+
+QList<qint64> SteppedFill::takeComing(const QList<qint64>& ids)
+{
+    if (m_comingFrom >= m_coming.size())
+        return ids;
+    QList<qint64> others;
+    for (const qint64 id : ids) {
+        // An import appends its rows in the order it announced them.
+        if (m_comingFrom < m_coming.size() && m_coming.at(m_comingFrom) == id) {
+            ++m_comingFrom;
+            continue;
+        }
+        const auto at = std::lower_bound(m_coming.cbegin() + m_comingFrom, m_coming.cend(), id);
+        if (at != m_coming.cend() && *at == id)
+            m_coming.remove(at - m_coming.cbegin());
+        else
+            others.append(id);
+    }
+    if (m_comingFrom >= m_coming.size()) {
+        m_coming = QList<qint64>();
+        m_comingFrom = 0;
+    }
+    return others;
 }
 
 void SteppedFill::append(const QStringList& texts, const QList<qint64>& ids)
 {
-    listingLater(ids);
+    // Rows carrying announced ids went when they were announced, and none came since.
+    dropRowsCarrying(takeComing(ids));
+    if (m_steps) {
+        m_appendedMeanwhile.reserve(m_appendedMeanwhile.size() + ids.size());
+        for (const qint64 id : ids)
+            m_appendedMeanwhile.insert(id);
+    }
     addTagged(texts, ids);
     m_replace->touched(ids);
 }
 
 void SteppedFill::listingLater(const QList<qint64>& ids)
 {
-    if (!m_steps || m_beside)
+    if (ids.isEmpty())
         return;
-    m_listedAlready.reserve(m_listedAlready.size() + ids.size());
-    for (const qint64 id : ids)
-        m_listedAlready.insert(id);
+    dropRowsCarrying(ids);
+    // A reading beside the rows may have read them already: they show as the window lists them.
+    if (m_replace->busy())
+        m_replace->touched(ids);
+    QList<qint64> coming = ids;
+    if (!std::is_sorted(coming.cbegin(), coming.cend()))
+        std::sort(coming.begin(), coming.end());
+    if (m_comingFrom < m_coming.size()) {
+        QList<qint64> merged;
+        merged.reserve(m_coming.size() - m_comingFrom + coming.size());
+        std::merge(m_coming.cbegin() + m_comingFrom, m_coming.cend(), coming.cbegin(), coming.cend(),
+                   std::back_inserter(merged));
+        coming = std::move(merged);
+    }
+    m_coming = std::move(coming);
+    m_comingFrom = 0;
 }
 
 void SteppedFill::addTagged(const QStringList& texts, const QList<qint64>& ids)

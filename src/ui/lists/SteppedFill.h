@@ -16,8 +16,14 @@
 //
 // A step that meets another program's lock (or fails) keeps the rows before it, and the reading
 // goes on from there a moment later: soon enough to read within a second of the file being free,
-// whatever the rhythm of the other program. Rows the window adds itself while a fill is under way
-// (a keyword added, an import) are not listed a second time when the fill reaches them.
+// whatever the rhythm of the other program.
+//
+// One rule keeps an id listed once, whatever the order of fills, readings again and the window's
+// own rows (a keyword added or copied, an import's rows appended over several turns): an id the
+// window lists itself is listed by the window alone. From the moment the window says it will list
+// it (listingLater) or lists it (append), no reading lists it, whether it began before or after;
+// and a row that carries it already (a stale row whose keyword another program deleted, which
+// SQLite gave the id to, or one a reading listed first) goes before the window's row comes.
 #include "db/KeywordSteps.h"
 #include "ui/lists/RetryDelay.h"
 
@@ -58,19 +64,12 @@ public:
     // read once a retry succeeds.
     bool cutShort() const { return m_steps && m_cutShort; }
 
-    // Appends rows the window stored itself, each tagged with its keyword's id. A fill under way
-    // skips these ids when it reads them; a reading again shows them as appended.
+    // Appends rows the window stored itself, each tagged with its keyword's id, by the rule above.
     void append(const QStringList& texts, const QList<qint64>& ids);
-    // The window stored these keywords and lists them in later turns (an import's, in steps): a
-    // fill under way skips them from now on. Their rows come through append.
+    // The window stored these keywords and lists them through append in later turns, the event
+    // loop running between (an import's, in steps): from now on no reading lists them, and rows
+    // that carry their ids go now.
     void listingLater(const QList<qint64>& ids);
-
-    // No row of the list carries an id above this: SQLite gives a new keyword an id above every
-    // id the file holds, so only a row above the lowest new id can be a stale row carrying one,
-    // and the window need not look for one when none is.
-    qint64 highestListedId() const { return m_highestId; }
-    // The window looked through the rows and found none above highest.
-    void setHighestListedId(qint64 highest) { m_highestId = highest; }
 
     // Runs then once the list is what the user will see, with the row of the keyword id that a
     // fill under way lists from now on (-1 when none did): at once when no fill is under way, else
@@ -92,8 +91,14 @@ private:
     // Empties the list and fills it, what waits for the list to be shown waiting on.
     void fill(KeywordSteps steps, bool sortWhenFilled);
     void step(bool first);
-    // Adds the rows read, but those the window listed already.
+    // Adds the rows read, but those the window lists itself.
     void addRead(QStringList& texts, QList<qint64>& ids);
+    // Whether the window lists the id itself: a reading skips it.
+    bool listedByWindow(qint64 id);
+    // Removes the rows that carry any of the ids.
+    void dropRowsCarrying(const QList<qint64>& ids);
+    // Takes the ids appended off those the window said it would list; answers the others.
+    QList<qint64> takeComing(const QList<qint64>& ids);
     void addTagged(const QStringList& texts, const QList<qint64>& ids);
     void ended();
     // Ends the reading, keeping what waits for the list to be shown.
@@ -110,6 +115,9 @@ private:
     QList<qint64> m_readIds;
     qint64 m_readHighestId = 0;
     // No row of the list carries an id above this (rows removed since are not taken off it).
+    // SQLite gives a new keyword an id above every id the file holds: only a row at or above the
+    // lowest new id can carry one, and the rows need not be looked through when none is, which is
+    // every time but after another program deleted the newest keywords listed.
     qint64 m_highestId = 0;
     QTimer m_next;
     // Shared with a step under way: a read that meets an error shows it in a message box, whose
@@ -118,8 +126,13 @@ private:
     bool m_sortWhenFilled = false;
     bool m_cutShort = false;
     RetryDelay m_retry;
-    // Ids the window listed itself during the fill.
-    QSet<qint64> m_listedAlready;
+    // The ids the window appended while the reading under way ran.
+    QSet<qint64> m_appendedMeanwhile;
+    // The ids the window said it would list and has not yet appended, in increasing order from
+    // m_comingFrom on: an import's new ids, which SQLite gives in increasing order, so an import
+    // of a million keywords costs no set of them.
+    QList<qint64> m_coming;
+    qsizetype m_comingFrom = 0;
     std::function<void(int row)> m_whenShown;
     qint64 m_awaitedId = 0;
     QPersistentModelIndex m_awaitedRow;
