@@ -702,24 +702,9 @@ bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStrin
 {
     if (parentId <= 0)
         return false;
-    const auto store = [this, urlId, parentId, keywords] {
-        // The keyword may have gone while the store waited. Looked for inside the operation, whose
-        // write lock is taken first: a look-up that can't answer now is not "gone", and what it
-        // found can't go before the store.
-        Operation operation(*this);
-        const Lookup parent = LookUp(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId});
-        if (!parent.found()) {
-            tellUnanswered(parent);
-            return operation.finish(false);
-        }
-        bool ok = execute(kInsertCheck, {urlId, parentId});
-        for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-            ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
-        return operation.finish(ok);
-    };
     if (!UnitWaits())
-        return store();
-    WhenFree(store);
+        return storeRelated(urlId, parentId, keywords, nullptr) == RowWrite::Written;
+    WhenFree([this, urlId, parentId, keywords] { storeRelated(urlId, parentId, keywords, nullptr); });
     return true;
 }
 

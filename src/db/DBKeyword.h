@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class DBKeyword : public VelmoraDB {
 public:
@@ -87,7 +88,18 @@ public:
     RowWrite RemoveListedKeywordFromOrganizer(const ShownRow& row);
     // Sets or clears the export flag as CheckKeyword does, where the keyword still shows so; a row
     // whose keyword is gone changes nothing.
-    void CheckListedKeyword(const ShownRow& row, bool value);
+    // While a unit of work waits for the event loop, the write waits until the unit has ended;
+    // done, when given, hears its answer then, or at once.
+    void CheckListedKeyword(const ShownRow& row, bool value, const std::function<void(RowWrite)>& done = {});
+    // Forgets the row's keyword's related keywords and lookup marks, so they are looked up anew.
+    RowWrite ForgetListedKeywordsRelated(const ShownRow& row);
+    // A related reply for the row's keyword: marks the keyword as looked up and stores the related
+    // keywords, all or nothing, looking at the keyword inside the store's own operation: one no
+    // longer as the row showed it gets nothing (Gone) and is not marked. The answer, or none
+    // while a unit of work waits for the event loop: the store then waits until the unit has
+    // ended, and later hears its answer.
+    std::optional<RowWrite> StoreRelatedKeywords(qint64 urlId, const ShownRow& row, const QStringList& keywords,
+                                                 const std::function<void(RowWrite)>& later);
     // A site row's rename as EditURL does, and its removal with its keywords and lookup marks as
     // RemoveURL does.
     RowWrite RenameListedSite(const ShownRow& row, const QString& url);
@@ -228,6 +240,9 @@ private:
     enum class AddResult { Added, Exists, Failed };
     AddResult addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId, bool exportFlag,
                             int keywordType);
+    // Marks parentId as looked up and stores its related keywords, inside an operation of its own,
+    // where row (when given) still shows, else where parentId names a keyword.
+    RowWrite storeRelated(qint64 urlId, qint64 parentId, const QStringList& keywords, const ShownRow* row);
     // Whether the row's keyword or site still shows as the row does (Written: go on), with its
     // stored text; inside the caller's operation.
     RowWrite shownRowStands(const ShownRow& row, QString& text);

@@ -62,17 +62,17 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
 QString DBKeyword::kKeywordGone()
 {
     return fw::Localization::lookup(QStringLiteral("DBKeyword.kKeywordGone"),
-                                    QStringLiteral("The keyword \"%1\" is no longer in the project file.\r\rAnother "
-                                                   "program deleted or renamed it, so nothing was changed. Its row is "
-                                                   "taken out of the list."));
+                                    QStringLiteral("The keyword \"%1\" is no longer in the project file.\r\rIt was "
+                                                   "deleted or renamed since the list showed it, so nothing was "
+                                                   "changed. Its row is taken out of the list."));
 }
 
 QString DBKeyword::kKeywordsGone()
 {
     return fw::Localization::lookup(QStringLiteral("DBKeyword.kKeywordsGone"),
-                                    QStringLiteral("%1 keywords are no longer in the project file.\r\rAnother program "
-                                                   "deleted or renamed them, so nothing was changed for them. Their "
-                                                   "rows are taken out of the list."));
+                                    QStringLiteral("%1 keywords are no longer in the project file.\r\rThey were "
+                                                   "deleted or renamed since the list showed them, so nothing was "
+                                                   "changed for them. Their rows are taken out of the list."));
 }
 
 QString DBKeyword::kSiteGone()
@@ -155,12 +155,68 @@ DBKeyword::RowWrite DBKeyword::RemoveListedKeywordFromOrganizer(const ShownRow& 
     return writeShownRow(QStringLiteral("UPDATE suggested SET export=0"), {}, row);
 }
 
-void DBKeyword::CheckListedKeyword(const ShownRow& row, bool value)
+void DBKeyword::CheckListedKeyword(const ShownRow& row, bool value, const std::function<void(RowWrite)>& done)
 {
-    WhenFree([this, row, value] {
-        executeAndCommit(QStringLiteral("UPDATE suggested SET export = ? WHERE ") + ShownRow::matchSql(row.kind),
-                         SqlParams{MGlobals::BoolToInt(value)} + row.values());
+    WhenFree([this, row, value, done] {
+        const RowWrite result = row.id > 0
+            ? writeShownRow(QStringLiteral("UPDATE suggested SET export = ?"), {MGlobals::BoolToInt(value)}, row)
+            : RowWrite::Gone;
+        if (done)
+            done(result);
     });
+}
+
+DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
+{
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
+        return found;
+    return operation.finish(execute(kDeleteChecksOfKeyword, {row.id}) && execute(kDeleteRelatedOfKeyword, {row.id}))
+        ? RowWrite::Written
+        : RowWrite::Failed;
+}
+
+std::optional<DBKeyword::RowWrite> DBKeyword::StoreRelatedKeywords(qint64 urlId, const ShownRow& row,
+                                                                   const QStringList& keywords,
+                                                                   const std::function<void(RowWrite)>& later)
+{
+    if (row.id <= 0)
+        return RowWrite::Gone;
+    if (!UnitWaits())
+        return storeRelated(urlId, row.id, keywords, &row);
+    WhenFree([this, urlId, row, keywords, later] {
+        const RowWrite result = storeRelated(urlId, row.id, keywords, &row);
+        if (later)
+            later(result);
+    });
+    return std::nullopt;
+}
+
+DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const QStringList& keywords,
+                                            const ShownRow* row)
+{
+    // The keyword may have gone while the reply was awaited, or while the store waited. Looked for
+    // inside the operation, whose write lock is taken first: a look-up that can't answer now is
+    // not "gone", and what it found can't go before the store.
+    Operation operation(*this);
+    if (row) {
+        QString text;
+        if (const RowWrite found = shownRowStands(*row, text); found != RowWrite::Written)
+            return found;
+    } else {
+        const Lookup parent = LookUp(QStringLiteral("SELECT id FROM suggested WHERE id=?"), {parentId});
+        if (!parent.answered()) {
+            tellUnanswered(parent);
+            return RowWrite::Failed;
+        }
+        if (!parent.found())
+            return RowWrite::Gone;
+    }
+    bool ok = execute(kInsertCheck, {urlId, parentId});
+    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
+        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+    return operation.finish(ok) ? RowWrite::Written : RowWrite::Failed;
 }
 
 DBKeyword::RowWrite DBKeyword::RenameListedSite(const ShownRow& row, const QString& url)

@@ -12,14 +12,17 @@
 
 #include "app/ControlLocks.h"
 #include "app/WindowMenuWindow.h"
+#include "db/DBKeyword.h"
 #include "research/SuggestionStore.h"
 #include "research/net/HTTPRules.h"
 
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QSize>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ActionBar;
 class FormContent;
@@ -136,6 +139,11 @@ private:
                        quint64 fill);
     // Mode 3: true when the suggestions were handled.
     bool handleRelatedReply(const QByteArray& content, const YahooResultParses& reply);
+    // The store of a related reply for the keyword asked (its row then) answered: stored, the
+    // suggestions shown (when given) while that keyword is selected; gone, its row taken out
+    // with a word.
+    void relatedStored(DBKeyword::RowWrite result, qint64 site, const ShownRow& asked,
+                       const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
     bool followTarget(const QString& target);
@@ -210,6 +218,7 @@ private:
     qint64 mRequestSite = -1;
     qint64 mRequestKeyword = 0;
     QString mRequestKeywordText;
+    QPersistentModelIndex mRequestRow;
     // Redirects and refreshes followed since the running request chain began (HTTPRules::kMaxHops
     // at most).
     HTTPRules::HopCounter mHops;

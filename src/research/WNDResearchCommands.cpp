@@ -186,8 +186,8 @@ void WNDResearch::DeleteSelectedKeyword()
     if (LSTSuggested->SelCount() == 0)
         return;
     QList<int> deleted;
-    // A row names its keyword by id and by its text: one another program deleted or renamed is
-    // not touched (another keyword may have its id), and its row goes as asked, said once.
+    // A row names its keyword by id and by its text: one deleted or renamed since the list showed
+    // it is not touched (another keyword may have its id), and its row goes as asked, said once.
     QStringList gone;
     const auto tellGone = [this, &gone] {
         if (!gone.isEmpty())
@@ -303,10 +303,24 @@ void WNDResearch::UpdateRelatedKeywords()
                QStringLiteral("Select a keyword to get related keyword suggestions."));
         return;
     }
-    const qint64 id = LSTSuggested->GetSelectedRowId();
-    MyDB().RemoveCheckForKeywordId(id);
-    if (!MyDB().RemoveRelatedKeywordsForId(id))
+    const int row = LSTSuggested->ListIndex();
+    const qint64 id = LSTSuggested->GetId(row);
+    if (id <= 0)
         return;
+    // The row names its keyword by id and by its text: one deleted or renamed since the list
+    // showed it loses nothing (another keyword may have its id), and its row goes with a word.
+    const QString shown = LSTSuggested->Cell(row, 0);
+    switch (MyDB().ForgetListedKeywordsRelated(ShownRow::keyword(id, shown))) {
+    case DBKeyword::RowWrite::Written:
+        break;
+    case DBKeyword::RowWrite::Failed:
+        return;
+    case DBKeyword::RowWrite::Gone:
+        LSTRelated->DeleteAllRows();
+        LSTSuggested->RemoveRow(row);
+        fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), this);
+        return;
+    }
     LSTRelated->DeleteAllRows();
     // Selecting the row already selected raises no change here, so the selection handling runs
     // directly: the keyword has no mark now and its related keywords are fetched anew.
@@ -323,19 +337,27 @@ void WNDResearch::LSTRelated_Open()
 
 void WNDResearch::storeRelatedTick(int row)
 {
-    // Rows carry no id: the keyword is found by its parent and its text. The placeholder row
-    // names no keyword, and nothing is written for it.
+    // The placeholder row names no keyword, and nothing is written for it.
+    if (LSTRelated->ColumnType(0) != MegaListbox::TypeCheckbox)
+        return;
+    // Rows carry no id: the keyword is found by its parent and its text.
     const cDB::ReadTry read(MyDB());
-    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(LSTSuggested->GetSelectedRowId(), LSTRelated->Cell(row, 0));
+    cDB::ReadAnswer answer = cDB::ReadAnswer::Failed;
+    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(LSTSuggested->GetSelectedRowId(), LSTRelated->Cell(row, 0),
+                                                           &answer);
     // The keyword can't be found while another program holds the file: the tick goes back to
     // what is stored.
-    if (read.MetLock()) {
+    if (read.MetLock() || answer == cDB::ReadAnswer::NotNow) {
         LSTRelated->setCellCheck(row, 0, !LSTRelated->CellCheck(row, 0));
         MyDB().TellFileInUse();
         return;
     }
-    if (id > 0)
-        MyDB().CheckKeyword(id, LSTRelated->CellCheck(row, 0));
+    if (answer == cDB::ReadAnswer::Failed) {
+        LSTRelated->setCellCheck(row, 0, !LSTRelated->CellCheck(row, 0));
+        return;
+    }
+    // One gone since the list showed it is written as gone: its row goes, with a word.
+    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0);
 }
 
 void WNDResearch::LSTRelated_CellAction(int row, int)

@@ -4,6 +4,7 @@
 #include "common/LocalizedStrings.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "framework/MessageBox.h"
 #include "research/WNDResearch.h"
 #include "research/cSuggestedList.h"
 #include "research/net/YahooResultParses.h"
@@ -50,6 +51,7 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
         mRequestSite = UrlId;
         mRequestKeyword = id;
         mRequestKeywordText = text;
+        mRequestRow = QPersistentModelIndex(LSTSuggested->model()->index(LSTSuggested->ListIndex(), 0));
         mHops.restart();
         startRequest(RelatedSuggestionURL(mRequestKeywordText), false);
     }
@@ -105,16 +107,45 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
         return false;
     }
     const QStringList& suggestions = reply.OutPut;
-    // Filed under the keyword the request was made for; shown only while that keyword is the one
-    // selected. A keyword deleted meanwhile gets nothing.
-    const bool shown = mRequestSite == UrlId && mRequestKeyword == LSTSuggested->GetSelectedRowId();
-    if (!MyDB().StoreRelatedKeywords(mRequestSite, mRequestKeyword, suggestions) || !shown)
-        return true;
-    LSTRelated->DeleteAllRows();
-    LSTRelated->AddArray(suggestions);
-    if (LSTRelated->RowCount() > 0)
-        LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
-    else
-        showRelatedPlaceholder(Localization::kNoRelatedFound());
+    // Filed under the keyword the request was made for, looked at inside the store's own unit:
+    // one deleted or renamed since (its id perhaps given to another keyword) gets nothing, and
+    // is not marked as looked up. A store that waits for another unit of work to end answers
+    // then; meanwhile the suggestions show.
+    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText);
+    const qint64 site = mRequestSite;
+    const QPersistentModelIndex askedRow = mRequestRow;
+    const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
+        site, asked, suggestions,
+        [self = QPointer<WNDResearch>(this), site, asked, askedRow](DBKeyword::RowWrite result) {
+            if (self)
+                self->relatedStored(result, site, asked, askedRow, {});
+        });
+    relatedStored(now.value_or(DBKeyword::RowWrite::Written), site, asked, askedRow, suggestions);
     return true;
+}
+
+void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const ShownRow& asked,
+                                const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown)
+{
+    // Shown only while that keyword is the one selected.
+    const bool selected = site == UrlId && asked.id == LSTSuggested->GetSelectedRowId();
+    if (result == DBKeyword::RowWrite::Written && shown && selected) {
+        LSTRelated->DeleteAllRows();
+        LSTRelated->AddArray(*shown);
+        if (LSTRelated->RowCount() > 0)
+            LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
+        else
+            showRelatedPlaceholder(Localization::kNoRelatedFound());
+        return;
+    }
+    if (result != DBKeyword::RowWrite::Gone || !askedRow.isValid())
+        return;
+    // The keyword's row, where it is still listed as it was asked for, goes with a word.
+    const int row = askedRow.row();
+    if (site != UrlId || LSTSuggested->GetId(row) != asked.id || LSTSuggested->Cell(row, 0) != asked.shown)
+        return;
+    if (selected)
+        LSTRelated->DeleteAllRows();
+    LSTSuggested->RemoveRow(row);
+    fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({asked.shown}), this);
 }

@@ -7,6 +7,8 @@
 #include "ui/lists/StoreEditedCell.h"
 
 #include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
 
 namespace {
 
@@ -113,15 +115,38 @@ qint64 cSuggestedList::GetSelectedRowId() const
 
 void cSuggestedList::RemoveKeyword(int) {}
 
+void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId)
+{
+    const bool ticked = list->CellCheck(row, 0);
+    const ShownRow listed = ShownRow::keyword(keywordId, list->Cell(row, 0));
+    const QPersistentModelIndex at(list->model()->index(row, 0));
+    MyDB().CheckListedKeyword(
+        listed, ticked, [list = QPointer<MegaListbox>(list), at, listed, ticked](DBKeyword::RowWrite result) {
+            if (result == DBKeyword::RowWrite::Written || !list || !at.isValid())
+                return;
+            const int shownAt = at.row();
+            if (list->Cell(shownAt, 0) != listed.shown)
+                return;
+            if (result == DBKeyword::RowWrite::Failed) {
+                list->setCellCheck(shownAt, 0, !ticked);
+                return;
+            }
+            list->RemoveRow(shownAt);
+            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({listed.shown}), list->window());
+        });
+}
+
 void cSuggestedList::CellAction(int row, int)
 {
     const qint64 id = GetId(row);
     if (id <= 0)
         return;
-    // A row names its keyword by id and by its text: a keyword that got the id of one another
-    // program deleted is not ticked from the stale row. (After an edit the text is the new one,
-    // and the tick, unchanged, writes nothing.)
-    MyDB().CheckListedKeyword(ShownRow::keyword(id, Cell(row, 0)), CellCheck(row, 0));
+    // A tick names its keyword by id and by the row's text: a keyword that got the id of one
+    // deleted since is not ticked from the stale row.
+    if (!CellActionEndsEdit()) {
+        StoreTick(this, row, id);
+        return;
+    }
     // A keyword is one line, however it was typed or pasted.
     const QString typed = Cell(row, 0);
     if (const QString line = StringFunctions::oneLine(typed); line != typed)

@@ -39,6 +39,11 @@ public:
 
     // The header title of a keyword type: "Content", "Meta Tag", "Custom", or "" for any other.
     static QString HeaderTitle(int keywordType);
+    // Writes the tick of the list's row, whose keyword is keywordId, as the keyword's export flag,
+    // where the keyword is still as the row shows it. A tick that did not reach the file does
+    // not show as done: its box is put back, and the row of a keyword that is gone goes, with a
+    // word. The write may wait for a unit of work to end; its row is found then where it went.
+    static void StoreTick(MegaListbox* list, int row, qint64 keywordId);
 
 protected:
     void Open() override;

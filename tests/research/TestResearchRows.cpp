@@ -1,12 +1,28 @@
 // A row of the research window's keyword list is its keyword, known by its id and its text.
 // Another program deletes a listed keyword and stores another, which SQLite gives the same id:
-// the stale row's delete, rename or tick reaches no other keyword, and a delete or rename says
-// that the keyword is gone.
+// the stale row's delete, rename or tick reaches no other keyword, and each says that the keyword
+// is gone, without naming who took it away; a tick that did not reach the file does not show as
+// done. A related reply is stored only under the keyword it was asked for.
 
 #include "ResearchFixture.h"
 #include "testlib/TestMain.h"
 
 using namespace researchtest;
+
+namespace {
+
+const QString kInsert = QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) "
+                                       "VALUES ('%1', %2, 0, 30)");
+
+// The keyword's row is gone from the list, and the user was told once, in words that blame no one.
+void toldGoneOnce(const QString& keyword)
+{
+    const QStringList told = TestDoubles::messageTexts();
+    QCOMPARE(told.filter(DBKeyword::kKeywordGone().arg(keyword)).size(), 1);
+    QCOMPARE(told.filter(QStringLiteral("Another program")).size(), 0);
+}
+
+} // namespace
 
 class TestResearchRows : public QObject {
     Q_OBJECT
@@ -17,29 +33,39 @@ private slots:
     void aStaleRowReachesNoOtherKeyword_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("delete") << "delete";
-        QTest::newRow("rename") << "rename";
-        QTest::newRow("tick") << "tick";
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"deleted, its id given again", "renamed by this program"}) {
+            QTest::addRow("delete, %s", change) << "delete" << change;
+            QTest::addRow("rename, %s", change) << "rename" << change;
+            QTest::addRow("tick, %s", change) << "tick" << change;
+            QTest::addRow("untick, %s", change) << "untick" << change;
+        }
     }
 
     void aStaleRowReachesNoOtherKeyword()
     {
         QFETCH(QString, command);
+        QFETCH(QString, change);
         ResearchFixture f;
         const qint64 site = f.addSite("/home");
         f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
         f.db().AddCheckedKeyword(site, 0);
-        const QString insert = QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,keywordType) "
-                                              "VALUES ('%1', %2, 0, 30)");
-        f.query(insert.arg(QStringLiteral("theirs")).arg(site));
+        f.query(kInsert.arg(QStringLiteral("theirs")).arg(site));
+        if (command == QLatin1String("untick"))
+            f.query(QStringLiteral("UPDATE suggested SET export=1 WHERE keyword='theirs'"));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses", "CUSTOM", "theirs"}));
-        f.query(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
-        f.query(insert.arg(QStringLiteral("intruder")).arg(site));
+        const qint64 id = w->LSTSuggested->GetId(3);
+        if (change.startsWith(QLatin1String("deleted"))) {
+            f.query(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+            f.query(kInsert.arg(QStringLiteral("intruder")).arg(site));
+        } else {
+            // As the main window renames it: no other program wrote.
+            QVERIFY(f.db().EditKeyword(id, QStringLiteral("renamed in the main window")));
+        }
         const QList<QStringList> before = f.query(QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id"));
-        QCOMPARE(before.last().value(1), QStringLiteral("intruder"));
-        QCOMPARE(before.last().value(0).toLongLong(), w->LSTSuggested->GetId(3));
+        QCOMPARE(before.last().value(0).toLongLong(), id);
 
         if (command == QLatin1String("delete")) {
             clickRow(w->LSTSuggested, 3);
@@ -53,12 +79,85 @@ private slots:
         }
 
         QCOMPARE(f.query(QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id")), before);
-        if (command == QLatin1String("tick"))
-            return;
-        QVERIFY(!rows(w->LSTSuggested).contains(QStringLiteral("theirs")));
-        QVERIFY(!rows(w->LSTSuggested).contains(QStringLiteral("renamed")));
-        const QStringList told = TestDoubles::messageTexts();
-        QCOMPARE(told.filter(DBKeyword::kKeywordGone().arg(QStringLiteral("theirs"))).size(), 1);
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses", "CUSTOM"}));
+        toldGoneOnce(QStringLiteral("theirs"));
+    }
+
+    // A tick of a related row whose keyword has gone, since the list showed it, writes nothing,
+    // and its row goes with a word, as a primary row's does.
+    void aStaleRelatedRowsTickWritesNothing()
+    {
+        ResearchFixture f;
+        const qint64 site = f.addSite("/home");
+        const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, 0);
+        QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("red roses"), QStringLiteral("tea roses")}));
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickRow(w->LSTSuggested, 1);
+        QCOMPARE(rows(w->LSTRelated), (QStringList{"red roses", "tea roses"}));
+        f.query(QStringLiteral("DELETE FROM suggested WHERE keyword='tea roses'"));
+        const QList<QStringList> before = f.query(
+            QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id"));
+
+        clickCheckBox(w->LSTRelated, 1);
+
+        QCOMPARE(f.query(QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id")), before);
+        QCOMPARE(rows(w->LSTRelated), QStringList{"red roses"});
+        toldGoneOnce(QStringLiteral("tea roses"));
+        // The other row's tick still reaches its keyword.
+        clickCheckBox(w->LSTRelated, 0);
+        QCOMPARE(f.query(QStringLiteral("SELECT export FROM suggested WHERE keyword='red roses'")),
+                 (QList<QStringList>{{"1"}}));
+    }
+
+    void aRelatedReplyIsFiledOnlyUnderTheKeywordAskedFor_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted, its id given to another keyword") << "deleted";
+        QTest::newRow("renamed") << "renamed";
+    }
+
+    // While the related request is out, the keyword asked for goes: the reply stores nothing and
+    // marks nothing, under that id or any other, and the user hears that the keyword is gone.
+    void aRelatedReplyIsFiledOnlyUnderTheKeywordAskedFor()
+    {
+        QFETCH(QString, change);
+        ResearchFixture f;
+        f.server.setReply(kRelatedPath, 200, resultSet({QStringLiteral("rose garden"), QStringLiteral("rose oil")}),
+                          "text/xml");
+        const qint64 site = f.addSite("/home");
+        f.addKeyword(site, QStringLiteral("tulips"), DBKeyword::kContent);
+        const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
+        f.db().AddCheckedKeyword(site, 0);
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "tulips", "roses"}));
+        // The other program changes the file as the request reaches the service.
+        QObject::connect(&f.server, &testlib::LocalHttpServer::requestReceived, w, [&] {
+            if (change == QLatin1String("deleted")) {
+                f.query(QStringLiteral("DELETE FROM suggested WHERE id=%1").arg(keyword));
+                f.query(kInsert.arg(QStringLiteral("intruder")).arg(site));
+            } else {
+                f.query(QStringLiteral("UPDATE suggested SET keyword='peonies' WHERE id=%1").arg(keyword));
+            }
+        });
+        const QList<QStringList> marks = f.query(QStringLiteral("SELECT urlid, keywordid FROM checked ORDER BY rowid"));
+
+        clickRow(w->LSTSuggested, 2);
+        QVERIFY(f.server.waitForRequests(1));
+        QVERIFY(f.waitForMessages(1));
+
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE parentKeywordid<>0")),
+                 (QList<QStringList>{{"0"}}));
+        QCOMPARE(f.query(QStringLiteral("SELECT urlid, keywordid FROM checked ORDER BY rowid")), marks);
+        QCOMPARE(f.query(QStringLiteral("SELECT id FROM suggested WHERE keyword='%1'")
+                             .arg(change == QLatin1String("deleted") ? QStringLiteral("intruder")
+                                                                     : QStringLiteral("peonies"))),
+                 (QList<QStringList>{{QString::number(keyword)}}));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "tulips"}));
+        QCOMPARE(rows(w->LSTRelated), QStringList());
+        toldGoneOnce(QStringLiteral("roses"));
     }
 };
 

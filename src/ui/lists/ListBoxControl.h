@@ -208,6 +208,8 @@ public:
     // The text the cell held when its editor last opened; still there for the CellAction that
     // ends the edit, so an edit that changed nothing can be told apart.
     QString textBeforeEdit() const { return m_textBeforeEdit; }
+    // True during the CellAction that ends an edit; false during one of a check box clicked.
+    bool CellActionEndsEdit() const { return m_actionEndsEdit; }
 
     // --- drag and drop
     bool EnableDrag() const { return dragEnabled(); }
@@ -448,6 +450,7 @@ private:
     int m_editColumn = -1;
     QString m_textBeforeEdit;
     bool m_editCommitted = false;
+    bool m_actionEndsEdit = false;
     bool m_mouseTaken = false;
     bool m_pressHandled = false;
     int m_eventDepth = 0;

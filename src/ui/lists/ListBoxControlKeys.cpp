@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <utility>
@@ -218,8 +219,13 @@ void ListBoxControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     const bool committed = ours && m_editCommitted;
     m_editCommitted = false;
     QTableView::closeEditor(editor, hint);
-    if (committed && row >= 0)
+    if (committed && row >= 0) {
+        const QPointer<ListBoxControl> self(this);
+        m_actionEndsEdit = true;
         Event_CellAction(row, column);
+        if (self)
+            m_actionEndsEdit = false;
+    }
 }
 
 bool ListBoxControl::editorKey(QKeyEvent* event)
