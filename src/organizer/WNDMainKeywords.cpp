@@ -186,7 +186,7 @@ void WNDMain::DeleteSelectedKeyword()
         return;
     }
     // A row names its keyword by id and by the text it shows: a keyword that is no longer so
-    // (another program deleted or renamed it) is not touched, and its row goes as asked.
+    // (deleted or renamed since the list showed it) is not touched, and its row goes as asked.
     QList<int> removed;
     QStringList gone;
     for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {

@@ -39,6 +39,7 @@ private slots:
             QTest::addRow("rename, %s", change) << "rename" << change;
             QTest::addRow("tick, %s", change) << "tick" << change;
             QTest::addRow("untick, %s", change) << "untick" << change;
+            QTest::addRow("update related, %s", change) << "update related" << change;
         }
     }
 
@@ -53,6 +54,8 @@ private slots:
         f.query(kInsert.arg(QStringLiteral("theirs")).arg(site));
         if (command == QLatin1String("untick"))
             f.query(QStringLiteral("UPDATE suggested SET export=1 WHERE keyword='theirs'"));
+        // Looked up before: selecting it asks the service nothing.
+        f.query(QStringLiteral("INSERT INTO checked (urlid,keywordid) SELECT urlid,id FROM suggested"));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses", "CUSTOM", "theirs"}));
@@ -64,8 +67,11 @@ private slots:
             // As the main window renames it: no other program wrote.
             QVERIFY(f.db().EditKeyword(id, QStringLiteral("renamed in the main window")));
         }
-        const QList<QStringList> before = f.query(QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id"));
-        QCOMPARE(before.last().value(0).toLongLong(), id);
+        const QString everything = QStringLiteral(
+            "SELECT id, keyword, export, parentKeywordid FROM suggested UNION ALL SELECT urlid, keywordid, 'mark', 0 "
+            "FROM checked ORDER BY 4, 3, 1");
+        const QList<QStringList> before = f.query(everything);
+        QCOMPARE(f.query(QStringLiteral("SELECT max(id) FROM suggested")), (QList<QStringList>{{QString::number(id)}}));
 
         if (command == QLatin1String("delete")) {
             clickRow(w->LSTSuggested, 3);
@@ -74,11 +80,14 @@ private slots:
             clickRow(w->LSTSuggested, 3);
             QTest::keyClick(w->LSTSuggested, Qt::Key_Return);
             typeIntoEditor(w->LSTSuggested, QStringLiteral("renamed"));
+        } else if (command == QLatin1String("update related")) {
+            clickRow(w->LSTSuggested, 3);
+            QVERIFY(choose(QStringLiteral("ResearchUpdateRelatedKeywords")));
         } else {
             clickCheckBox(w->LSTSuggested, 3);
         }
 
-        QCOMPARE(f.query(QStringLiteral("SELECT id, keyword, export FROM suggested ORDER BY id")), before);
+        QCOMPARE(f.query(everything), before);
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses", "CUSTOM"}));
         toldGoneOnce(QStringLiteral("theirs"));
     }
