@@ -40,12 +40,17 @@
 // both while the check runs and after its verdict; the longest block of a letter typed, and of the
 // window activated with all 4,000,000 rows selected (the list read again and put in place, every
 // row kept selected), at most 100 ms on a quiet machine, 250 ms on a busy one; the badge of
-// 4,000,000 keywords showing a count within 2 s under another program's writes.
+// 4,000,000 keywords showing a count within 2 s under another program's writes, the window opened
+// anew for it blocking at most 250 ms; a click right after an activation blocking at most 250 ms
+// and 1.5x the same click without one (medians); Select All through the menu, and Delete of
+// 100,000 and 1,000,000 selected keywords, blocking as a key typed may; the list and the file
+// agreeing within 10 s of a Delete of 100,000 keywords and 60 s of one of 1,000,000.
 
 #include "BenchHome.h"
 #include "BenchProject.h"
 #include "BenchTiming.h"
 #include "EventLoopWatch.h"
+#include "ListCommands.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "db/ProjectFileCheck.h"
@@ -476,7 +481,7 @@ bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&block
         // write: the list read again takes the place of the rows shown, each row kept selected.
         window->LSTURLs->setListIndex(rows[2]);
         bench::runUntil([&] { return !filling(); });
-        window->LSTKeywords->selectAll();
+        listbench::selectAllThroughMenu(window->LSTKeywords);
         writeFromElsewhere(folder);
         const Phase phase = phaseNow();
         const Watched activated = watchedFill(
@@ -630,6 +635,7 @@ bool reportBadge(const BadgeFigures& badge)
     const bool right = badge.firstMs < 0 || (badge.first >= kHugest && badge.first <= kHugest + badge.addedByThen);
     bool met = bench::reportCheck("every write of the other program went in", badge.written);
     met = bench::reportCheck("the badge's count lies between the file's before and now", right) && met;
+    met = bench::reportTarget("longest block, the main window opened anew", badge.block, kBlockTarget, " ms") && met;
     return bench::reportTarget("the badge shows a count", badge.firstMs < 0 ? 1e9 : badge.firstMs, kBadgeTargetMs,
                                " ms")
         && met;
@@ -820,6 +826,8 @@ int main(int argc, char** argv)
     QString hugeFolder;
     const bool hugeRight = measureHuge(app.home(), huge, hugeFolder);
     const bool typedMet = hugeRight && measureTyping(WNDMain::instance(), hugeFolder);
+    const bool commandsMet = hugeRight
+        && listbench::measureCommands(WNDMain::instance(), {1, 2, 4}, kBlockTarget, quietOrBusyTarget());
     const BadgeFigures badge = measureBadgeUnderWrites();
 
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
@@ -827,7 +835,7 @@ int main(int argc, char** argv)
     allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
-    allMet = hugeRight && typedMet && allMet;
+    allMet = hugeRight && typedMet && commandsMet && allMet;
     for (int phase = 0; phase < kPhases; ++phase)
         allMet = reportHugeTargets(huge[phase], Phase(phase)) && allMet;
     allMet = reportBadge(badge) && allMet;

@@ -69,8 +69,11 @@ public:
     // then + " copy 1", " copy 2" and so on, in one unit of work in which each copy is a step of
     // its own: a copy the database refuses is skipped, the others are kept, and the refusal is
     // told once. names and ids gain the copies stored, in order. False when the unit could not
-    // begin or was not kept, with nothing stored.
-    bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids);
+    // begin or was not kept, or was abandoned, with nothing stored. progress and commitWait as for
+    // AddOrganizerKeywords.
+    bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
+                          const std::function<bool(qsizetype)>& progress = {},
+                          const SQLiteDatabase::CommitWait& commitWait = {});
     // Writes from a list row (ShownRow: a keyword or a site, its id and the text it showed), in
     // every window, go through these: SQLite gives a deleted row's id to the next row stored, so
     // the id alone may name another. Each writes only where the row of that id still shows so
@@ -86,6 +89,20 @@ public:
     // Removes a keyword row's keyword as RemoveKeyword does.
     RowWrite RemoveListedKeyword(const ShownRow& row);
     RowWrite RemoveListedKeywordFromOrganizer(const ShownRow& row);
+    // Takes many listed keywords out of the organizer, each as RemoveListedKeywordFromOrganizer
+    // does, in the order given, in one unit of work, a piece of rows a statement. The first
+    // keyword the database refuses (told) ends it: those before it are out, it and those after it
+    // are as they were (refused). handled: how many were handled (out, or gone: their places in
+    // gone). progress and commitWait as for AddOrganizerKeywords. False, with nothing stored,
+    // when abandoned, when the unit could not begin or was not kept, or when a failure lost it.
+    struct ListedRemoval {
+        qsizetype handled = 0;
+        QList<qsizetype> gone;
+        bool refused = false;
+    };
+    bool RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& rows, ListedRemoval& result,
+                                           const std::function<bool(qsizetype)>& progress = {},
+                                           const SQLiteDatabase::CommitWait& commitWait = {});
     // Sets or clears the export flag as CheckKeyword does, where the keyword still shows so; a row
     // whose keyword is gone changes nothing.
     // While a unit of work waits for the event loop, the write waits until the unit has ended;

@@ -1,10 +1,12 @@
-// The project database's bulk change of many keyword rows (the tools window's changes): a piece of
-// rows a statement, SQLite matching each row's id and text and calling the change for the new
-// text, rather than a read and a write of each keyword through the connection.
+// The project database's changes of many keyword rows (the tools window's changes, the organizer's
+// keywords taken out of it): a piece of rows a statement, SQLite matching each row's id and text
+// and writing it itself, rather than a read and a write of each keyword through the connection.
 
 #include "db/DBKeyword.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +66,9 @@ const QString kSetChangedKeywords = QStringLiteral("UPDATE suggested SET keyword
     + idsOfPiece();
 const QString kDeleteChecksOfKeywords = QStringLiteral("DELETE FROM checked WHERE keywordid") + idsOfPiece();
 
+const QString kTakeShownOutOfOrganizer = QStringLiteral("UPDATE suggested SET export=0 WHERE id IN (%1)")
+                                             .arg(kStillShown);
+
 } // namespace
 
 bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
@@ -121,5 +126,69 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
     if (!FinishUnit(ok && report(progress, rows.size()), commitWait))
         return false;
     gone.append(notThere);
+    return true;
+}
+
+bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRows, ListedRemoval& result,
+                                                  const std::function<bool(qsizetype)>& progress,
+                                                  const SQLiteDatabase::CommitWait& commitWait)
+{
+    result = ListedRemoval();
+    if (!BeginUnit(commitWait))
+        return false;
+    if (!report(progress, 0))
+        return FinishUnit(false);
+    // A refusal is told once, whether the piece or its keyword met it.
+    const ErrorsToldOnce once(*this);
+    const qsizetype total = shownRows.size();
+    QList<qsizetype> gone;
+    qsizetype handled = 0;
+    bool refused = false;
+    for (qsizetype first = 0; !refused && first < total; first += kChangePieceIds) {
+        if (first > 0 && !report(progress, first))
+            return FinishUnit(false);
+        const qsizetype count = std::min(kChangePieceIds, total - first);
+        const SqlParams params = shownParams(shownRows, first, count);
+        if (execute(kTakeShownOutOfOrganizer, params)) {
+            handled = first + count;
+            // The rows of a list name keywords apart: a piece that changed fewer has rows whose
+            // keyword is gone.
+            if (LinksDb->changes() == count)
+                continue;
+            QSet<qint64> still;
+            std::unique_ptr<RecordSet> rows = SQLSelect(kStillShown, params);
+            for (; rows && !rows->atEnd(); rows->moveNext())
+                still.insert(rows->int64(1));
+            if (!rows || rows->failed())
+                return FinishUnit(false);
+            for (qsizetype row = first; row < first + count; ++row) {
+                if (!still.contains(shownRows.at(row).id))
+                    gone.append(row);
+            }
+            continue;
+        }
+        // A failure that made SQLite roll the whole unit back leaves nothing to keep.
+        if (UnitLost())
+            return FinishUnit(false);
+        // A keyword of the piece was refused: the piece goes again a keyword at a time, as far as
+        // that keyword, which stops the work with the keywords before it out.
+        for (qsizetype row = first; row < first + count; ++row) {
+            const RowWrite write = RemoveListedKeywordFromOrganizer(shownRows.at(row));
+            if (write == RowWrite::Failed) {
+                refused = true;
+                break;
+            }
+            if (write == RowWrite::Gone)
+                gone.append(row);
+            handled = row + 1;
+        }
+        if (UnitLost())
+            return FinishUnit(false);
+    }
+    if (!FinishUnit(refused || report(progress, total), commitWait))
+        return false;
+    result.handled = handled;
+    result.gone = std::move(gone);
+    result.refused = refused;
     return true;
 }

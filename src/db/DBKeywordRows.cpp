@@ -28,18 +28,24 @@ bool DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nam
     return operation.finish(stored);
 }
 
-bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids)
+bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
+                                 const std::function<bool(qsizetype)>& progress,
+                                 const SQLiteDatabase::CommitWait& commitWait)
 {
     // One unit takes the write lock once for every copy; each copy is an operation of its own
     // inside it, so one refused is undone alone.
-    if (!BeginUnit())
+    if (!BeginUnit(commitWait))
         return false;
+    if (!report(progress, 0))
+        return FinishUnit(false);
     const ErrorsToldOnce once(*this);
     QStringList stored;
     QList<qint64> storedIds;
-    for (const QString& keyword : keywords) {
+    for (qsizetype i = 0; i < keywords.size(); ++i) {
+        if (!reportNowAndThen(progress, i))
+            return FinishUnit(false);
         // Named as it will be stored: trimmed.
-        const QString base = (keyword + QStringLiteral(" copy")).trimmed();
+        const QString base = (keywords.at(i) + QStringLiteral(" copy")).trimmed();
         QString name;
         qint64 id = 0;
         if (AddKeywordUnderFreeName(
@@ -52,7 +58,7 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
         if (UnitLost())
             break;
     }
-    if (!FinishUnit(true))
+    if (!FinishUnit(report(progress, keywords.size()), commitWait))
         return false;
     names.append(stored);
     ids.append(storedIds);

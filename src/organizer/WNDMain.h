@@ -32,6 +32,7 @@ class QPainter;
 class QTimer;
 class SteppedFill;
 class TBMain;
+class WorkProgress;
 class cLSTLibraryList;
 class cListHeaders;
 
@@ -171,6 +172,11 @@ private:
     void enableSiteItems(bool siteSelected);
     // Appends a keyword row tagged with its id.
     void appendKeywordRow(const QString& keyword, qint64 id);
+    // Lists keywords just stored (texts beside their ids) in steps behind the work's progress,
+    // which shows total; a cancel no longer stops it. False when the window went meanwhile.
+    bool listStoredRows(WorkProgress& progress, qint64 total, const QStringList& texts, const QList<qint64>& ids);
+    // Removes the rows that show these keywords (ids beside the texts their rows showed).
+    void removeRowsOfKeywords(const QList<qint64>& ids, const QStringList& texts);
     // Says that the keywords of rows (their texts) are no longer in the file, so nothing was
     // changed for them; their rows have gone.
     void tellKeywordsGone(const QStringList& keywords);

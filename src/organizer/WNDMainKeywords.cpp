@@ -158,62 +158,6 @@ bool WNDMain::editKeywordRow(qint64 id)
     return false;
 }
 
-void WNDMain::DuplicateSelectedKeyword()
-{
-    const qint64 site = SelectedURLId();
-    QStringList keywords;
-    const int last = LSTKeywords->RowCount() - 1;
-    for (int i = 0; i <= last; ++i) {
-        if (LSTKeywords->Selected(i))
-            keywords.append(LSTKeywords->Cell(i, 0));
-    }
-    if (keywords.isEmpty())
-        return;
-    // Each copy gets a name the site has free; one the database refuses is skipped, and the
-    // others are kept.
-    QStringList copies;
-    QList<qint64> copyIds;
-    if (!MyDB().AddKeywordCopies(keywords, site, copies, copyIds))
-        return;
-    mKeywordFill->append(copies, copyIds);
-    redrawBadge();
-}
-
-void WNDMain::DeleteSelectedKeyword()
-{
-    if (LSTKeywords->SelCount() == 0) {
-        fw::DesktopServices::beep();
-        return;
-    }
-    // A row names its keyword by id and by the text it shows: a keyword that is no longer so
-    // (deleted or renamed since the list showed it) is not touched, and its row goes as asked.
-    QList<int> removed;
-    QStringList gone;
-    for (int row = LSTKeywords->RowCount() - 1; row >= 0; --row) {
-        if (!LSTKeywords->Selected(row))
-            continue;
-        const QString shown = LSTKeywords->Cell(row, 0);
-        const DBKeyword::RowWrite result = MyDB().RemoveListedKeywordFromOrganizer(
-            ShownRow::keyword(tagId(LSTKeywords->CellTag(row, 0)), shown));
-        if (result == DBKeyword::RowWrite::Failed) {
-            // The rows below, already out of the organizer, go so the list matches the database.
-            for (int done : std::as_const(removed))
-                LSTKeywords->RemoveRow(done);
-            redrawBadge();
-            tellKeywordsGone(gone);
-            return;
-        }
-        if (result == DBKeyword::RowWrite::Gone)
-            gone.prepend(shown);
-        removed.append(row);
-    }
-    if (LSTKeywords->SelCount() == 1)
-        LSTKeywords->RemoveSingleRow(LSTKeywords->ListIndex());
-    else
-        LSTKeywords->RemoveSelectedRows();
-    redrawBadge();
-    tellKeywordsGone(gone);
-}
 bool WNDMain::LoadKeywords(const QStringList& keywords)
 {
     const qint64 site = SelectedURLId();
@@ -254,18 +198,9 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         && after.changes - before.changes == ids.size();
     if (onlyTheseRows)
         siteCountGrew(site, ids.size(), before, after);
-    // Rows show the keywords as they were handed over; the database keeps them trimmed. A long
-    // list arrives in steps, so the windows keep answering; the keywords are stored, so a cancel
-    // no longer stops it. A reading of the list meanwhile (an activation) does not list them.
-    mKeywordFill->listingLater(ids);
-    const qsizetype rowsPerStep = ListBoxControl::kFillPieceRows;
-    LSTKeywords->ReserveRows(texts.size());
-    for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
-        progress.advance(keywords.size());
-        if (!self)
-            return false;
-        mKeywordFill->append(texts.mid(done, rowsPerStep), ids.mid(done, rowsPerStep));
-    }
+    // Rows show the keywords as they were handed over; the database keeps them trimmed.
+    if (!listStoredRows(progress, keywords.size(), texts, ids) || !self)
+        return false;
     redrawBadge();
     return true;
 }

@@ -66,6 +66,16 @@ public:
         return db().AddKeyword(keyword, site, id, organizer, type) ? id : -1;
     }
 
+    // The site's organizer keywords as the file holds them, sorted.
+    QStringList organizerKeywords(qint64 site)
+    {
+        QStringList keywords;
+        QList<qint64> ids;
+        db().GetSelectedKeywordsForUrlID(site, keywords, ids, QString());
+        keywords.sort();
+        return keywords;
+    }
+
     // A trigger that makes the named statement kind fail on a table, for the rows that meet the
     // condition.
     void refuse(const QString& when, const QString& table, const QString& condition = QStringLiteral("1"))

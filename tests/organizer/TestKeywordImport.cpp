@@ -99,14 +99,7 @@ class TestKeywordImport : public QObject {
         return w;
     }
 
-    QStringList organizer()
-    {
-        QStringList keywords;
-        QList<qint64> ids;
-        f->db().GetSelectedKeywordsForUrlID(m_site, keywords, ids, QString());
-        keywords.sort();
-        return keywords;
-    }
+    QStringList organizer() { return f->organizerKeywords(m_site); }
 
     // Chooses File > Import Keywords and answers the open dialog with the file; when the file
     // goes to the mapping dialog, answers that as the mapping says.

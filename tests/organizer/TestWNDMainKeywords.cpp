@@ -38,14 +38,7 @@ class TestWNDMainKeywords : public QObject {
 
     QStringList organizer() { return organizerOf(m_site); }
 
-    QStringList organizerOf(qint64 site)
-    {
-        QStringList keywords;
-        QList<qint64> ids;
-        f->db().GetSelectedKeywordsForUrlID(site, keywords, ids, QString());
-        keywords.sort();
-        return keywords;
-    }
+    QStringList organizerOf(qint64 site) { return f->organizerKeywords(site); }
 
     // The selected site's badge as the list paints it once the event loop has turned: counts are
     // read after a change, never while the list paints.

@@ -113,6 +113,10 @@ public:
     // Removes count rows from row on, in one step; for rows of a flat list.
     void RemoveRows(int row, int count);
     void DeleteAllRows();
+    // Removes the runs of rows (first and last of each, in increasing order, apart) of a flat list
+    // in one step that costs the runs, not the rows: the rows still selected stay so, the current
+    // row follows its row (none when it went), and one change of selection is reported, after.
+    void RemoveRuns(const std::vector<std::pair<int, int>>& runs);
     // Rows made apart (ListBoxModel::prepareRows) take the place of the rows shown, in one step:
     // the selected rows become the runs given (first and last row of each), the current row and
     // the row at the top those given (-1: none), and an open editor follows its keyword to the row
@@ -162,6 +166,13 @@ public:
     int ListIndex() const;
     void setListIndex(int row);
     int SelCount() const;
+    // Appends the first-cell texts and tags (as ids) of the rows from last up to first.
+    void KeysFromLast(int first, int last, QStringList& texts, QList<qint64>& ids) const;
+    // Counts the changes of rows and cells: equal counts mean the rows are as they were.
+    quint64 RowsRevision() const;
+    // The selected rows as runs, first and last row of each, in increasing order and apart; costs
+    // the runs, not the rows.
+    std::vector<std::pair<int, int>> SelectedRuns() const;
     bool Selected(int row) const;
     void setSelected(int row, bool selected);
     // 0: one row at a time; 1: several rows.

@@ -140,6 +140,74 @@ void ListBoxControl::DeleteAllRows()
     m_model->removeAll();
 }
 
+void ListBoxControl::KeysFromLast(int first, int last, QStringList& texts, QList<qint64>& ids) const
+{
+    requireRow(first);
+    requireRow(last);
+    m_model->copyKeysFromLast(first, last, texts, ids);
+}
+
+quint64 ListBoxControl::RowsRevision() const
+{
+    return m_model->revision();
+}
+
+void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& runs)
+{
+    if (runs.empty())
+        return;
+    requireRow(runs.front().first);
+    requireRow(runs.back().second);
+    const InputScope scope(this);
+    // The selection is let go unheard and made again of the runs still selected: kept, its rows
+    // would each be followed through the change.
+    QItemSelectionModel* selection = selectionModel();
+    const std::vector<std::pair<int, int>> selectedBefore = SelectedRuns();
+    const QModelIndex currentBefore = currentIndex();
+    const int current = currentBefore.isValid() ? currentBefore.row() : -1;
+    // The rows kept: each selected run less the runs removed, moved up by the rows removed above.
+    std::vector<std::pair<int, int>> kept;
+    int currentAfter = current;
+    size_t r = 0;
+    int removedAbove = 0;
+    for (const auto& [first, last] : selectedBefore) {
+        int from = first;
+        while (from <= last) {
+            while (r < runs.size() && runs[r].second < from) {
+                removedAbove += runs[r].second - runs[r].first + 1;
+                ++r;
+            }
+            if (r < runs.size() && runs[r].first <= from) {
+                from = runs[r].second + 1;
+                continue;
+            }
+            const int to = r < runs.size() ? std::min(last, runs[r].first - 1) : last;
+            kept.emplace_back(from - removedAbove, to - removedAbove);
+            from = to + 1;
+        }
+    }
+    for (const auto& [first, last] : runs) {
+        if (current < 0 || current < first)
+            break;
+        currentAfter = current <= last ? -1 : currentAfter - (last - first + 1);
+    }
+    const bool hadSelection = selection->hasSelection();
+    selection->reset();
+    m_model->removeRuns(runs);
+    const int lastColumn = m_model->columns() - 1;
+    QItemSelection still;
+    still.reserve(static_cast<qsizetype>(kept.size()));
+    for (const auto& [first, last] : kept)
+        still.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+    if (!still.isEmpty())
+        selection->select(still, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (hadSelection)
+        m_pendingChange = true;
+    if (currentAfter >= 0)
+        selection->setCurrentIndex(m_model->index(currentAfter, 0), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
 void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows,
                                  const std::vector<std::pair<int, int>>& selected, int current, int top,
                                  const std::function<int(qint64 id, const QString& text)>& rowOfKey,

@@ -2,10 +2,11 @@
 // rows, and the ranges the selection keeps are counted rather than listed row by row.
 
 #include "ui/lists/ListBoxControl.h"
-
 #include "ui/lists/ListBoxModel.h"
 
 #include <QItemSelectionModel>
+
+#include <algorithm>
 
 int ListBoxControl::ListIndex() const
 {
@@ -38,6 +39,28 @@ int ListBoxControl::SelCount() const
             count += range.height();
     }
     return count;
+}
+
+std::vector<std::pair<int, int>> ListBoxControl::SelectedRuns() const
+{
+    std::vector<std::pair<int, int>> runs;
+    const QItemSelection selection = selectionModel()->selection();
+    runs.reserve(static_cast<size_t>(selection.size()));
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid() && range.left() == 0)
+            runs.emplace_back(range.top(), range.bottom());
+    }
+    std::sort(runs.begin(), runs.end());
+    // Ranges that touch or overlap are one run.
+    std::vector<std::pair<int, int>> merged;
+    merged.reserve(runs.size());
+    for (const auto& run : runs) {
+        if (!merged.empty() && run.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    }
+    return merged;
 }
 
 bool ListBoxControl::Selected(int row) const

@@ -1,8 +1,9 @@
 #include "ui/lists/ListBoxModel.h"
 
+#include "ui/lists/LetGo.h"
+
 #include <QHash>
 #include <QPair>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -250,14 +251,24 @@ void ListBoxModel::releaseRows()
 void ListBoxModel::release(RowStore&& rows)
 {
     // Freeing a million rows' texts holds the window up for a fifth of a second: a large store is
-    // handed to a worker thread to free (the texts' shares are counted atomically).
+    // freed a piece a turn, each piece's memory settled as it goes (LetGo).
     constexpr size_t kReleaseHereRows = 65536;
     if (rows.size() <= kReleaseHereRows) {
         rows.clear();
         return;
     }
     auto held = std::make_shared<RowStore>(std::move(rows));
-    QThreadPool::globalInstance()->start([held] { held->clear(); });
+    LetGo::later([held] { return held->dropLast(LetGo::kPieceItems); });
+}
+
+bool ListBoxModel::RowStore::dropLast(size_t rows)
+{
+    for (size_t dropped = 0; !m_blocks.empty() && dropped < rows;) {
+        dropped += m_blocks.back().size();
+        m_size -= m_blocks.back().size();
+        m_blocks.pop_back();
+    }
+    return !m_blocks.empty();
 }
 
 class ListBoxModel::PreparedRows {
@@ -342,6 +353,15 @@ void ListBoxModel::takeRows(std::shared_ptr<PreparedRows> rows,
         endRemoveRows();
     }
     release(std::move(letGo));
+}
+
+void ListBoxModel::copyKeysFromLast(int first, int last, QStringList& texts, QList<qint64>& ids) const
+{
+    for (int row = last; row >= first; --row) {
+        const Cell& cell = rowAt(row).first;
+        texts.append(cell.text);
+        ids.append(cell.tag.toLongLong());
+    }
 }
 
 bool ListBoxModel::copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const
@@ -539,6 +559,73 @@ void ListBoxModel::removeRowsAt(int position, int count)
     if (m_order.empty()) {
         m_store.clear();
         m_freeSlots.clear();
+    }
+    endRemoveRows();
+}
+
+void ListBoxModel::removeRuns(const std::vector<std::pair<int, int>>& runs)
+{
+    // Runs of rows taken out: first and last, in increasing order, apart. The rows kept close up in
+    // one pass over the order; the view hears of a move of the rows taken out to the end and of
+    // the end removed, so what it holds (the current row, an editor) follows in a search of the
+    // runs, and the rows go whole with their store's blocks when none is kept.
+    const int before = count();
+    std::vector<int> firstsBefore; // the rows taken out before each run
+    firstsBefore.reserve(runs.size());
+    int removed = 0;
+    for (const auto& [first, last] : runs) {
+        firstsBefore.push_back(removed);
+        removed += last - first + 1;
+    }
+    if (removed <= 0)
+        return;
+    const int after = before - removed;
+    ++m_revision;
+    RowOrder order;
+    RowOrder out;
+    size_t next = 0;
+    for (const auto& [first, last] : runs) {
+        order.insert(order.end(), m_order.begin() + static_cast<qsizetype>(next), m_order.begin() + first);
+        out.insert(out.end(), m_order.begin() + first, m_order.begin() + last + 1);
+        next = static_cast<size_t>(last) + 1;
+    }
+    order.insert(order.end(), m_order.begin() + static_cast<qsizetype>(next), m_order.end());
+    const auto newRow = [&](int row) {
+        // The last run that begins at or before the row.
+        const auto run = std::upper_bound(runs.begin(), runs.end(), row,
+                                          [](int r, const std::pair<int, int>& range) { return r < range.first; });
+        if (run == runs.begin())
+            return row;
+        const size_t i = static_cast<size_t>(run - runs.begin()) - 1;
+        const auto& [first, last] = runs[i];
+        if (row <= last)
+            return after + firstsBefore[i] + (row - first);
+        return row - firstsBefore[i] - (last - first + 1);
+    };
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    order.insert(order.end(), out.begin(), out.end());
+    m_order.swap(order);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from)
+        to.append(createIndex(newRow(index.row()), index.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    beginRemoveRows({}, after, before - 1);
+    if (after == 0) {
+        m_order.clear();
+        m_freeSlots.clear();
+        releaseRows();
+    } else {
+        RowStore letGo;
+        for (auto slot = m_order.begin() + after; slot != m_order.end(); ++slot) {
+            letGo.push_back(std::move(m_store[static_cast<size_t>(*slot)]));
+            m_store[static_cast<size_t>(*slot)] = Row{};
+            m_freeSlots.push_back(*slot);
+        }
+        m_order.resize(static_cast<size_t>(after));
+        release(std::move(letGo));
     }
     endRemoveRows();
 }

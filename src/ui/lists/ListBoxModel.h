@@ -69,6 +69,9 @@ public:
     void insertTexts(int position, const QStringList& texts, int depth, bool folder = false);
     void insertCells(int position, const QStringList& cells, int depth);
     void removeRowsAt(int position, int count);
+    // Removes the runs of rows (first and last, in increasing order, apart) at a cost of the runs
+    // and of one pass over the rows' order, not of a removal a row.
+    void removeRuns(const std::vector<std::pair<int, int>>& runs);
     void removeAll();
     // Sorts by the column's text without regard to letter case, keeping equal rows in their order;
     // in a hierarchical list each folder's children are sorted among themselves under it.
@@ -120,6 +123,8 @@ public:
     // Copies up to rows more of the rows' first-cell texts, and their tags as ids, in the order
     // shown; true once all are in. The rows must not change between the pieces (revision() tells).
     bool copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const;
+    // Appends the first-cell texts and tags (as ids) of the rows from last up to first.
+    void copyKeysFromLast(int first, int last, QStringList& texts, QList<qint64>& ids) const;
 
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 revision() const { return m_revision; }
@@ -165,6 +170,8 @@ private:
         const Row& operator[](size_t i) const { return m_blocks[i / kBlockRows][i % kBlockRows]; }
         void push_back(Row&& row);
         void reserve(size_t rows) { m_blocks.reserve((rows + kBlockRows - 1) / kBlockRows); }
+        // Frees the last blocks, about rows rows; false once none is left.
+        bool dropLast(size_t rows);
         void clear()
         {
             m_blocks.clear();

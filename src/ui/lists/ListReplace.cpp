@@ -1,5 +1,6 @@
 #include "ui/lists/ListReplace.h"
 
+#include "ui/lists/LetGo.h"
 #include "ui/lists/ListBoxControl.h"
 
 #include <QFutureWatcher>
@@ -37,8 +38,13 @@ ListReplace::ListReplace(ListBoxControl* list)
     connect(list->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { noteMove(); });
     const QAbstractItemModel* rows = list->model();
     connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; m_watching && !m_replacing && row <= last; ++row)
-            touch(row);
+        if (!m_watching || m_replacing)
+            return;
+        QList<qint64> ids;
+        ids.reserve(last - first + 1);
+        for (int row = first; row <= last; ++row)
+            ids.append(m_list->CellTag(row, 0).toLongLong());
+        touched(ids);
     });
     connect(rows, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -102,6 +108,10 @@ void ListReplace::forget()
     m_shownWhole = false;
     m_mapping = false;
     releaseElsewhere(m_read);
+    // The texts of the rows shown, let go after the rows themselves (LetGo keeps the order): the
+    // texts of rows replaced are freed here, a piece a turn, rather than on a worker thread.
+    if (m_shown && m_shown.use_count() == 1)
+        LetGo::later(std::move(m_shown->texts));
     releaseElsewhere(m_shown);
 }
 

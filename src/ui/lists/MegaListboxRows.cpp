@@ -133,7 +133,12 @@ QList<int> MegaListbox::selectedRowsFromLast() const
 
 void MegaListbox::RemoveSelectedRows()
 {
-    // From the last row up, so the rows still to remove keep their numbers.
+    // A flat list takes the selection's runs out at once: a row at a time costs the rows after
+    // it, each time. A folder goes with its rows, from the last row up.
+    if (!Hierarchical()) {
+        RemoveRuns(SelectedRuns());
+        return;
+    }
     for (const int row : selectedRowsFromLast())
         RemoveRow(row);
 }

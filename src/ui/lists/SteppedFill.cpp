@@ -1,5 +1,6 @@
 #include "ui/lists/SteppedFill.h"
 
+#include "ui/lists/LetGo.h"
 #include "ui/lists/ListBoxControl.h"
 #include "ui/lists/ListReplace.h"
 
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
@@ -85,13 +85,9 @@ void SteppedFill::endSteps()
     m_retry.reset();
     m_appendedMeanwhile = QSet<qint64>();
     m_beside = false;
-    // A long reading given up is let go on a worker thread: freeing its texts here would hold the
-    // window up.
-    if (m_readIds.size() > ListReplace::kHereRows) {
-        auto held = std::make_shared<std::pair<QStringList, QList<qint64>>>(std::move(m_readTexts),
-                                                                            std::move(m_readIds));
-        QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
-    }
+    // A long reading given up is let go a piece a turn: freeing its texts here would hold the
+    // window up, and freeing them elsewhere would leave the window's next step to pay.
+    LetGo::later(std::move(m_readTexts));
     m_readTexts = QStringList();
     m_readIds = QList<qint64>();
     m_readHighestId = 0;

@@ -74,6 +74,56 @@ private slots:
         QCOMPARE(rowTexts(*w.list), (QStringList{"r0", "r1", "r3", "r4", "r6"}));
     }
 
+    // Runs of rows go in one step: the rows still selected stay so, and the current row follows
+    // its row, or goes with it.
+    void removingRunsOfRows_data()
+    {
+        // First and last row of each run, in turn.
+        QTest::addColumn<QList<int>>("ends");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("selectedAfter");
+        QTest::addColumn<QString>("currentAfter");
+
+        // Selected before: r1..r3 and r6..r8; current r7.
+        QTest::newRow("the selection's runs")
+            << QList<int>{1, 3, 6, 8} << QStringList{"r0", "r4", "r5", "r9"} << QStringList{} << QString();
+        QTest::newRow("part of each run") << QList<int>{0, 2, 8, 9} << QStringList{"r3", "r4", "r5", "r6", "r7"}
+                                          << QStringList{"r3", "r6", "r7"} << "r7";
+        QTest::newRow("rows apart from the selection")
+            << QList<int>{4, 5} << QStringList{"r0", "r1", "r2", "r3", "r6", "r7", "r8", "r9"}
+            << QStringList{"r1", "r2", "r3", "r6", "r7", "r8"} << "r7";
+        QTest::newRow("every row") << QList<int>{0, 9} << QStringList{} << QStringList{} << QString();
+    }
+
+    void removingRunsOfRows()
+    {
+        QFETCH(QList<int>, ends);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, selectedAfter);
+        QFETCH(QString, currentAfter);
+
+        ListWindow w({"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"});
+        w.list->setSelectionType(1);
+        w.list->setCurrentIndex(w.list->model()->index(7, 0));
+        w.list->setListIndex(-1);
+        for (const int row : {1, 2, 3, 6, 7, 8})
+            w.list->setSelected(row, true);
+        std::vector<std::pair<int, int>> runs;
+        for (qsizetype i = 0; i + 1 < ends.size(); i += 2)
+            runs.emplace_back(ends.at(i), ends.at(i + 1));
+        w.list->RemoveRuns(runs);
+
+        QCOMPARE(rowTexts(*w.list), rows);
+        QStringList selected;
+        for (const auto& [first, last] : w.list->SelectedRuns()) {
+            for (int row = first; row <= last; ++row)
+                selected.append(w.list->Cell(row, 0));
+        }
+        QCOMPARE(selected, selectedAfter);
+        const QModelIndex current = w.list->currentIndex();
+        QCOMPARE(current.isValid() ? w.list->Cell(current.row(), 0) : QString(), currentAfter);
+    }
+
     void addingRows()
     {
         ListWindow w;

@@ -1,0 +1,22 @@
+#pragma once
+// The main window's commands on a long keyword list, driven as the user gives them, in the
+// project of the list benchmark after its check's verdict: Select All through the menu command,
+// Delete of many selected keywords through the bar's button, and a click on a site right after the
+// window's activation against the same click without one.
+
+#include <QtGlobal>
+
+class MegaListbox;
+class WNDMain;
+
+namespace listbench {
+
+// Edit > Select All as the menu gives it to the list that has the focus.
+void selectAllThroughMenu(MegaListbox* list);
+
+// The scenes, each with its targets; false when one was missed or a list came out wrong.
+// sites: the ids of two sites of 1,000,000 keywords and of one of 4,000,000. blockTarget: the
+// block target of a click; quietOrBusy: that of the list's own steps on this machine now.
+bool measureCommands(WNDMain* window, const qint64 (&sites)[3], double blockTarget, double quietOrBusy);
+
+} // namespace listbench

@@ -1,0 +1,201 @@
+// The main window's commands on the selected keywords: duplicated, or taken out of the organizer.
+// Many selected rows are a long work: one unit of work written a piece at a time behind the
+// work's progress, its commit off the window's thread, and the list changed by the selection's
+// runs once the file holds the change.
+
+#include "app/WorkProgress.h"
+#include "framework/DesktopServices.h"
+#include "organizer/WNDMain.h"
+#include "organizer/WNDMainHelpers.h"
+#include "ui/lists/MegaListbox.h"
+#include "ui/lists/SteppedFill.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+using namespace WNDMainHelpers;
+
+namespace {
+
+using Runs = std::vector<std::pair<int, int>>;
+
+qsizetype rowsOf(const Runs& runs)
+{
+    qsizetype rows = 0;
+    for (const auto& [first, last] : runs)
+        rows += last - first + 1;
+    return rows;
+}
+
+// The selected rows, from the last up: each row's keyword id and the text it shows, copied a piece
+// a turn behind the progress; the rows are read anew should they change meanwhile (the list read
+// again). False when the work was cancelled or its window went.
+bool selectedKeysFromLast(const QPointer<WNDMain>& window, MegaListbox* list, WorkProgress& progress, Runs& runs,
+                          QList<qint64>& ids, QStringList& texts, QList<ShownRow>& rows)
+{
+    constexpr int kPieceRows = 65536;
+    for (bool whole = false; !whole;) {
+        whole = true;
+        runs = list->SelectedRuns();
+        const quint64 revision = list->RowsRevision();
+        ids.clear();
+        texts.clear();
+        rows.clear();
+        ids.reserve(rowsOf(runs));
+        texts.reserve(rowsOf(runs));
+        rows.reserve(rowsOf(runs));
+        for (auto run = runs.crbegin(); whole && run != runs.crend(); ++run) {
+            for (int last = run->second; last >= run->first; last -= kPieceRows) {
+                list->KeysFromLast(std::max(run->first, last - kPieceRows + 1), last, texts, ids);
+                for (qsizetype i = rows.size(); i < ids.size(); ++i)
+                    rows.append(ShownRow::keyword(ids.at(i), texts.at(i)));
+                if (!progress.advance(0) || !window)
+                    return false;
+                if (list->RowsRevision() != revision) {
+                    whole = false;
+                    break;
+                }
+            }
+        }
+    }
+    return !runs.empty();
+}
+
+// The last rows of the runs, count of them.
+Runs lastRowsOf(const Runs& runs, qsizetype count)
+{
+    Runs last;
+    for (auto run = runs.crbegin(); run != runs.crend() && count > 0; ++run) {
+        const int rows = static_cast<int>(std::min<qsizetype>(count, run->second - run->first + 1));
+        last.emplace(last.begin(), run->second - rows + 1, run->second);
+        count -= rows;
+    }
+    return last;
+}
+
+} // namespace
+
+bool WNDMain::listStoredRows(WorkProgress& progress, qint64 total, const QStringList& texts, const QList<qint64>& ids)
+{
+    // A long list arrives in steps, so the windows keep answering; the keywords are stored, so a
+    // cancel no longer stops it. A reading of the list meanwhile (an activation) does not list them.
+    const QPointer<WNDMain> self(this);
+    mKeywordFill->listingLater(ids);
+    const qsizetype rowsPerStep = ListBoxControl::kFillPieceRows;
+    LSTKeywords->ReserveRows(texts.size());
+    for (qsizetype done = 0; done < texts.size(); done += rowsPerStep) {
+        progress.advance(total);
+        if (!self)
+            return false;
+        mKeywordFill->append(texts.mid(done, rowsPerStep), ids.mid(done, rowsPerStep));
+    }
+    return true;
+}
+
+void WNDMain::removeRowsOfKeywords(const QList<qint64>& ids, const QStringList& texts)
+{
+    // The rows changed places since they were taken (the list was read again): the rows of the
+    // keywords are found by keyword.
+    QHash<qint64, QString> keywords;
+    keywords.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        keywords.insert(ids.at(i), texts.at(i));
+    Runs out;
+    for (int row = 0; row < LSTKeywords->RowCount(); ++row) {
+        const auto found = keywords.constFind(tagId(LSTKeywords->CellTag(row, 0)));
+        if (found == keywords.cend() || *found != LSTKeywords->Cell(row, 0))
+            continue;
+        if (!out.empty() && out.back().second == row - 1)
+            out.back().second = row;
+        else
+            out.emplace_back(row, row);
+    }
+    LSTKeywords->RemoveRuns(out);
+}
+
+void WNDMain::DuplicateSelectedKeyword()
+{
+    const qint64 site = SelectedURLId();
+    // The rows selected when the command came, in their order; the copies come after the last.
+    const Runs runs = LSTKeywords->SelectedRuns();
+    QStringList keywords;
+    for (const auto& [first, last] : runs) {
+        for (int row = first; row <= last; ++row)
+            keywords.append(LSTKeywords->Cell(row, 0));
+    }
+    if (keywords.isEmpty())
+        return;
+    // Each copy gets a name the site has free; one the database refuses is skipped, and the
+    // others are kept. A cancel keeps none.
+    const QPointer<WNDMain> self(this);
+    WorkProgress progress(this, tr("Duplicating keywords..."), keywords.size());
+    QStringList copies;
+    QList<qint64> copyIds;
+    if (!progress.waitForOtherWork(MyDB()) || !self
+        || !MyDB().AddKeywordCopies(
+            keywords, site, copies, copyIds,
+            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
+        || !self)
+        return;
+    if (!listStoredRows(progress, keywords.size(), copies, copyIds))
+        return;
+    progress.finish();
+    redrawBadge();
+}
+
+void WNDMain::DeleteSelectedKeyword()
+{
+    const Runs runs = LSTKeywords->SelectedRuns();
+    if (runs.empty()) {
+        fw::DesktopServices::beep();
+        return;
+    }
+    // A row names its keyword by id and by the text it shows: a keyword that is no longer so
+    // (deleted or renamed since the list showed it) is not touched, and its row goes as asked.
+    if (runs.size() == 1 && runs.front().first == runs.front().second) {
+        const int row = runs.front().first;
+        const QString shown = LSTKeywords->Cell(row, 0);
+        const DBKeyword::RowWrite result = MyDB().RemoveListedKeywordFromOrganizer(
+            ShownRow::keyword(tagId(LSTKeywords->CellTag(row, 0)), shown));
+        if (result == DBKeyword::RowWrite::Failed)
+            return;
+        LSTKeywords->RemoveSingleRow(row);
+        redrawBadge();
+        if (result == DBKeyword::RowWrite::Gone)
+            tellKeywordsGone({shown});
+        return;
+    }
+    // From the last row up, in one unit: the first keyword the file refuses stops it, and the
+    // rows below it, whose keywords are out, leave the list. A cancel, or a unit not kept, leaves
+    // every keyword and row as it was. The rows leave while the progress is still up: its end
+    // reactivates the window, which reads the list again.
+    const QPointer<WNDMain> self(this);
+    WorkProgress progress(this, tr("Removing keywords..."), rowsOf(runs));
+    Runs selected;
+    QList<qint64> ids;
+    QStringList shown;
+    QList<ShownRow> rows;
+    if (!selectedKeysFromLast(self, LSTKeywords, progress, selected, ids, shown, rows))
+        return;
+    const quint64 revision = LSTKeywords->RowsRevision();
+    DBKeyword::ListedRemoval removal;
+    const bool kept = progress.waitForOtherWork(MyDB()) && self
+        && MyDB().RemoveListedKeywordsFromOrganizer(
+            rows, removal, [&progress, &self](qsizetype done) { return progress.advance(done) && self; },
+            progress.commitWait());
+    if (!self || !kept || removal.handled == 0)
+        return;
+    if (LSTKeywords->RowsRevision() == revision)
+        LSTKeywords->RemoveRuns(lastRowsOf(selected, removal.handled));
+    else
+        removeRowsOfKeywords(ids.mid(0, removal.handled), shown.mid(0, removal.handled));
+    progress.finish();
+    redrawBadge();
+    QStringList gone;
+    for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
+        gone.append(shown.at(*at));
+    tellKeywordsGone(gone);
+}

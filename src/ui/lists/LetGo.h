@@ -1,0 +1,23 @@
+#pragma once
+// Frees what a list lets go of (a million rows' texts) on the window's thread, a piece a turn of
+// the event loop, and hands each piece's memory back to the allocator in the same turn. Freed at
+// once here, the rows would hold the window up; freed on another thread, the small blocks of
+// their texts wait in the allocator's fast lists until the window thread's next large allocation
+// sorts them all, a fifth of a second later and in the middle of the user's next click.
+
+#include <QStringList>
+
+#include <functional>
+
+namespace LetGo {
+
+// step frees up to about kPieceItems items of what it holds and answers whether any are left; it
+// runs a first time on a later turn, and again each turn until it answers false. Steps run in the
+// order given. Off the application's thread, or without one, everything is freed at once.
+void later(std::function<bool()> step);
+// The texts, a piece at a time from the end.
+void later(QStringList&& texts);
+
+constexpr qsizetype kPieceItems = 16384;
+
+} // namespace LetGo
