@@ -372,6 +372,7 @@ private slots:
         list->setFocus();
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(list->SelCount(), kLong);
+        QCOMPARE(list->selectionModel()->selection().size(), 1);
         otherProgramAdds(QStringLiteral("aaa added elsewhere"));
         otherProgramRuns(QStringLiteral("UPDATE suggested SET export=0 WHERE keyword='keyword 000100'"));
 

@@ -175,6 +175,9 @@ public:
     std::vector<std::pair<int, int>> SelectedRuns() const;
     bool Selected(int row) const;
     void setSelected(int row, bool selected);
+    // Adds rows first to last to the selection as one range, in one step (a list of one selected
+    // row selects first alone).
+    void selectRows(int first, int last);
     // 0: one row at a time; 1: several rows.
     int SelectionType() const { return m_selectionType; }
     void setSelectionType(int type);

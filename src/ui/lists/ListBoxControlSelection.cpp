@@ -82,6 +82,20 @@ void ListBoxControl::setSelected(int row, bool selected)
     selectionModel()->select(indexOfRow(row), flags);
 }
 
+void ListBoxControl::selectRows(int first, int last)
+{
+    requireRow(first);
+    requireRow(last);
+    if (m_selectionType == 0) {
+        setSelected(first, true);
+        return;
+    }
+    // The selection model merges each range it is given into those it holds, in time that grows
+    // with them: rows selected one by one would cost the square of their number.
+    const QItemSelection rows(indexOfRow(first), indexOfRow(last));
+    selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void ListBoxControl::setSelectionType(int type)
 {
     m_selectionType = type;

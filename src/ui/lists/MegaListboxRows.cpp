@@ -13,8 +13,10 @@
 bool MegaListbox::_EditSelectAll_Action()
 {
     NoChange = true;
-    for (int row = RowCount() - 1; row >= 0; --row)
-        setSelected(row, true);
+    // One range, not a row at a time (which costs the square of the rows); a list of one selected
+    // row ends on row 0, as selecting each row from the last would leave it.
+    if (RowCount() > 0)
+        selectRows(0, RowCount() - 1);
     NoChange = false;
     Change();
     return false;

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QMainWindow>
 
@@ -43,6 +44,14 @@ public:
     QMainWindow window;
     ProbeList* list = nullptr;
 };
+
+QStringList manyRows(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts.append(QStringLiteral("row %1").arg(i));
+    return texts;
+}
 
 QAction* selectAll()
 {
@@ -546,6 +555,48 @@ private slots:
         QTest::keyClick(w.list, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w.list->SelCount(), selected);
         QCOMPARE(log.only("Change|SelectionChanged"), events);
+    }
+
+    // Select All costs the list once: every row is one range of the selection, and the window
+    // hears of it once. Rows selected one by one would each be merged into as many ranges as rows
+    // before them.
+    void selectAllIsOneRange()
+    {
+        constexpr int kRows = 3000;
+        ShellListWindow w({});
+        w.list->AddRows(manyRows(kRows));
+        w.list->setSelectionType(1);
+        w.show();
+        w.list->setListIndex(7);
+        EventLog log(*w.list);
+        QTest::keyClick(w.list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.list->SelCount(), kRows);
+        QCOMPARE(w.list->selectionModel()->selection().size(), 1);
+        QCOMPARE(w.list->ListIndex(), 0);
+        QCOMPARE(log.only("Change"), QStringList{"Change last=7"});
+    }
+
+    // In a modal dialog the shell's menu takes no key: Cmd+A reaches the view, which selects
+    // every row as one range too, and the list reports it once.
+    void theViewsOwnSelectAllIsOneRange()
+    {
+        constexpr int kRows = 3000;
+        QDialog dialog;
+        dialog.setModal(true);
+        auto* list = new ProbeList(&dialog);
+        list->setGeometry(0, 0, 200, 200);
+        list->AddRows(manyRows(kRows));
+        list->setSelectionType(1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        list->setFocus();
+        list->setListIndex(7);
+        EventLog log(*list);
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(log.only("KeyDown"), QStringList{"KeyDown 97"});
+        QCOMPARE(list->SelCount(), kRows);
+        QCOMPARE(list->selectionModel()->selection().size(), 1);
+        QCOMPARE(log.only("Change"), QStringList{"Change last=7"});
     }
 
     // An open cell editor enables the item in a list of one selected row; the action itself then
