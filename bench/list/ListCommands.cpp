@@ -3,6 +3,7 @@
 #include "BenchTiming.h"
 #include "EventLoopWatch.h"
 #include "app/MenuBar1.h"
+#include "app/MenuCommands.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "organizer/WNDMain.h"
@@ -184,11 +185,16 @@ bool measureDelete(WNDMain* window, qint64 site, const char* size, double blockT
 
 void selectAllThroughMenu(MegaListbox* list)
 {
+    // The list's window active and the list in focus, as the user's click leaves them; the menu
+    // updated as it is when it opens, then its item chosen.
+    QApplication::setActiveWindow(list->window());
     list->setFocus();
-    list->activateWindow();
+    QApplication::processEvents();
     MenuBar1::instance()->UpdateMenus();
     if (QAction* item = MenuBar1::instance()->Child(QStringLiteral("EditSelectAll")); item && item->isEnabled())
-        item->trigger();
+        MenuCommands::Dispatch(item);
+    else
+        std::fprintf(stderr, "Edit > Select All is not enabled in the keyword list\n");
 }
 
 bool measureCommands(WNDMain* window, const qint64 (&sites)[3], double blockTarget, double quietOrBusy)
