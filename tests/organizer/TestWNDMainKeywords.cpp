@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(type("aPR"), QStringLiteral("Apricot"));
     }
 
+    // Scrolled to its end, the list's height no multiple of its rows', a click selects the
+    // keyword painted under the pointer: the top row, painted from the list's top edge, and the
+    // last, whole above the strip below it.
+    void aClickAtTheEndSelectsTheKeywordUnderThePointer()
+    {
+        QStringList keywords;
+        for (int i = 0; i < 60; ++i)
+            keywords.append(QStringLiteral("keyword %1").arg(i, 2, 10, QLatin1Char('0')));
+        WNDMain* w = openOnSite(keywords);
+        MegaListbox* list = w->LSTKeywords;
+        const int h = list->RowHeight();
+        const int shown = list->viewport()->height() / h;
+        QVERIFY(list->viewport()->height() % h != 0);
+        clickRow(list, 0);
+        pressKey(list, Qt::Key_End);
+        QCOMPARE(list->ScrollPosition(), 60 - shown);
+        const int x = list->viewport()->width() / 2;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, 1));
+        QCOMPARE(list->Cell(list->ListIndex(), 0), keywords.at(60 - shown));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, shown * h - 1));
+        QCOMPARE(list->Cell(list->ListIndex(), 0), QStringLiteral("keyword 59"));
+        QCOMPARE(list->SelCount(), 1);
+    }
+
     void doubleClickOpensTheEditor()
     {
         WNDMain* w = openOnSite({QStringLiteral("a"), QStringLiteral("b")});

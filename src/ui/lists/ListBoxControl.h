@@ -43,6 +43,7 @@ public:
 
     // Raises Event_Open once; the first show does it when the window has not.
     void ensureOpened();
+    void doItemsLayout() override;
 
     // --- columns and heading
     int ColumnCount() const;
@@ -336,6 +337,8 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 protected slots:
     void commitData(QWidget* editor) override;
@@ -364,6 +367,8 @@ private:
     // Keeps the expanding folders' positions while rows come and go (a negative delta removes).
     void rowsShifted(int position, int delta);
     int rowAtViewport(const QPoint& viewportPos) const;
+    // Puts the top row at the viewport's top edge, where the list paints it.
+    void alignRowsWithPainting();
     // Redraws a cell whose text, type, check or offset changed; an open editor on it shows the
     // new text.
     void cellChanged(int row, int column);

@@ -8,6 +8,7 @@
 #include "ui/lists/ListHeaderView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 
 void ListBoxControl::setDefaultRowHeight(int height)
@@ -63,6 +64,39 @@ void ListBoxControl::setScrollPosition(int row)
     // first, so a row just added can be scrolled to.
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(row);
+}
+
+void ListBoxControl::doItemsLayout()
+{
+    QTableView::doItemsLayout();
+    alignRowsWithPainting();
+}
+
+void ListBoxControl::updateGeometries()
+{
+    QTableView::updateGeometries();
+    alignRowsWithPainting();
+}
+
+void ListBoxControl::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    alignRowsWithPainting();
+}
+
+void ListBoxControl::alignRowsWithPainting()
+{
+    // Scrolled to the end, the view lines the last row up with the bottom edge: where the height
+    // is no multiple of the rows', it would find each row a part of a row below where the list
+    // painted it, and put an editor there. The list paints from the top row down (as GetRowFromY
+    // counts), so the view takes the same place for its rows.
+    QHeaderView* rows = verticalHeader();
+    const int top = verticalScrollBar()->value();
+    if (top < 0 || top >= rows->count() || rows->offset() == rows->sectionPosition(top))
+        return;
+    rows->setOffsetToSectionPosition(top);
+    // What the view scrolled by the other place is painted again.
+    viewport()->update();
 }
 
 int ListBoxControl::ScrollPositionX() const

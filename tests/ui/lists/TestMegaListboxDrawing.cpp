@@ -5,6 +5,7 @@
 #include "testlib/TestMain.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 using fw::test::TestDoubles;
 using namespace listtest;
@@ -243,6 +244,61 @@ private slots:
         QVERIFY(pixel(grabList(*w.list), 200, 10) != plain);
         handled = true;
         QCOMPARE(pixel(grabList(*w.list), 200, 10), plain);
+    }
+
+    void aClickSelectsTheRowPaintedUnderIt_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("row");
+        // 50 rows of 20 pixels in 210: at the end rows 40 to 49 are painted from the top, and
+        // below the last one 10 pixels of no row.
+        for (const bool byKey : {true, false}) {
+            const QByteArray how = byKey ? "End, " : "the scroll bar's end, ";
+            QTest::newRow(how + "the top pixel") << byKey << 0 << 40;
+            QTest::newRow(how + "the first row's last pixel") << byKey << 19 << 40;
+            QTest::newRow(how + "the second row's first pixel") << byKey << 20 << 41;
+            QTest::newRow(how + "the last row's first pixel") << byKey << 180 << 49;
+            QTest::newRow(how + "the last row's last pixel") << byKey << 199 << 49;
+            QTest::newRow(how + "below the last row") << byKey << 205 << -1;
+        }
+    }
+
+    // Scrolled to its end in a view whose height is no multiple of the rows', the list answers
+    // the pointer where it paints: a click selects the row painted under it, which shows
+    // selected under the pointer, and an editor opens where its row is painted.
+    void aClickSelectsTheRowPaintedUnderIt()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(int, y);
+        QFETCH(int, row);
+        QStringList texts;
+        for (int i = 0; i < 50; ++i)
+            texts.append(QStringLiteral("row %1").arg(i));
+        ListWindow w(texts, 240, 210);
+        w.show();
+        w.list->setFocus();
+        QCOMPARE(w.list->viewport()->height(), 210);
+        if (byKey)
+            QTest::keyClick(w.list, Qt::Key_End);
+        else
+            w.list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(w.list->ScrollPosition(), 40);
+        const QColor unselected = pixel(grabList(*w.list), 200, 15);
+        const QColor highlight = w.list->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY(unselected != highlight);
+
+        const QPoint at(200, y);
+        QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.list->ListIndex(), row);
+        QCOMPARE(w.list->SelCount(), row >= 0 ? 1 : 0);
+        QCOMPARE(pixel(grabList(*w.list), at.x(), at.y()), row >= 0 ? highlight : unselected);
+        QCOMPARE(w.list->RowFromXY(at.x(), at.y()), row);
+
+        w.list->EditCell(45, 0);
+        QVERIFY(w.list->ActiveCell());
+        QCOMPARE(w.list->ActiveCell()->geometry().top(), (45 - 40) * 20);
+        QCOMPARE(w.list->visualRect(w.list->model()->index(45, 0)).top(), (45 - 40) * 20);
     }
 
     void optionArrowsOnlyInRowsThatExist()
