@@ -289,6 +289,36 @@ private slots:
         QCOMPARE(type("aPR"), QStringLiteral("Apricot"));
     }
 
+    void aLetterRightAfterAKeySelectsItsKeyword_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("End") << int(Qt::Key_End);
+        QTest::newRow("Home") << int(Qt::Key_Home);
+        QTest::newRow("the Return that opens a rename, given up") << int(Qt::Key_Return);
+    }
+
+    // A letter typed within half a second of a key that moves the selection, or of the Return
+    // that opened a rename the user gave up, selects the keyword it begins.
+    void aLetterRightAfterAKeySelectsItsKeyword()
+    {
+        QFETCH(int, key);
+        fw::TickClock::useManual(1000);
+        WNDMain* w = openOnSite({QStringLiteral("pear"), QStringLiteral("Apricot"), QStringLiteral("banana"),
+                                 QStringLiteral("apple"), QStringLiteral("Plum")});
+        MegaListbox* list = w->LSTKeywords;
+        clickRow(list, 3);
+        pressKey(list, Qt::Key(key));
+        if (key == Qt::Key_Return) {
+            QVERIFY(list->ActiveCell());
+            QTest::keyClick(list->ActiveCell(), Qt::Key_Escape);
+            QTRY_VERIFY(!list->ActiveCell());
+        }
+        fw::TickClock::advance(1);
+        QTest::keyClick(list, Qt::Key_B);
+        QCOMPARE(list->Cell(list->ListIndex(), 0), QStringLiteral("banana"));
+    }
+
     // Scrolled to its end, the list's height no multiple of its rows', a click selects the
     // keyword painted under the pointer: the top row, painted from the list's top edge, and the
     // last, whole above the strip below it.

@@ -208,6 +208,8 @@ private:
     // Type-to-select (MegaListboxTypeSelect.cpp). waiting: keys typed before still wait for the
     // order of the rows.
     void typeKey(const QString& key, bool waiting);
+    // A key that is not typed starts the sequence anew: with itself when it is a character (a
+    // letter with a command key held), else empty (an arrow, Return).
     void resetTypeSelection(const QString& key);
     // The order of the rows as they are now is known: found before, needing none (a list sorted
     // ascending by the column already), or found at once for a short list.

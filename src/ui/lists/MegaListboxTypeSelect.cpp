@@ -23,7 +23,10 @@ constexpr qint64 kTypeSequenceTicks = 30;
 
 void MegaListbox::resetTypeSelection(const QString& key)
 {
-    mTypeBuffer = key;
+    // A control character (an arrow's, Return's) is no text: followed by a letter within the
+    // sequence's time, it would be searched for with it and find the first row.
+    const bool character = !key.isEmpty() && key.at(0).unicode() >= 32 && key.at(0).unicode() != 127;
+    mTypeBuffer = character ? key : QString();
     mLastTypeTime = fw::TickClock::ticks();
 }
 

@@ -98,6 +98,39 @@ private slots:
         QCOMPARE(w.list->ListIndex(), selected);
     }
 
+    void aKeyThatIsNotTypedEndsTheSequence_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << 0;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0;
+        QTest::newRow("Shift Down") << int(Qt::Key_Down) << int(Qt::ShiftModifier);
+    }
+
+    // A key that is no character (an arrow, Return, Tab) ends the sequence: a letter right after
+    // it, within the sequence's time, selects the letter's row, the key adding nothing to what is
+    // searched for.
+    void aKeyThatIsNotTypedEndsTheSequence()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ListWindow w({"delta", "Alpha", "charlie", "Bravo"});
+        w.list->EnableTypeSelection = true;
+        w.show();
+        w.list->setFocus();
+        type(*w.list, "d");
+        QCOMPARE(w.list->ListIndex(), 0);
+        QTest::keyClick(w.list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        fw::TickClock::advance(1);
+        type(*w.list, "c");
+        QCOMPARE(w.list->ListIndex(), 2);
+        type(*w.list, "h");
+        QCOMPARE(w.list->ListIndex(), 2);
+    }
+
     void rowsChangedAreSearchedInTheirNewOrder()
     {
         ListWindow w({"delta", "Bravo", "charlie"});
