@@ -10,6 +10,7 @@
 #include "framework/MessageBox.h"
 #include "organizer/WNDMainHelpers.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/lists/ListInputWatch.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
 #include "ui/lists/cLSTLibraryList.h"
@@ -133,16 +134,23 @@ void WNDMain::AddNewKeyword()
                                         site, DBKeyword::kCustom, name, newId))
         return;
     appendKeywordRow(name, newId);
-    // While the unit's begin waited for the file, the window's activation (as the progress went)
-    // asked for the list to be read again, on a later turn: the editor opens once the rows read
-    // are in place (a list filled anew lists the new keyword last), unless the user clicked or
-    // typed in the list meanwhile.
-    MyDB().AfterWaitingReads([self = QPointer<WNDMain>(this), newId] {
-        if (self && (self->KeywordsFilling() || !self->editKeywordRow(newId)))
-            self->mKeywordFill->whenShown(newId, [self](int row) {
-                if (self && row >= 0)
-                    self->LSTKeywords->doEditCell(row, 0);
-            });
+    // The editor opens on the new row at once, whether or not the list is still being filled or
+    // read again: the user types its name straight away, and rows that come or take the place of
+    // those shown meanwhile keep the editor on its keyword. While the unit's begin waited for the
+    // file, the window's activation (as the progress went) asked for the list to be read again,
+    // on a later turn: the editor opens after that reading began, unless the user clicked or
+    // typed in the list before. Should the row have gone with the rows (a list filled anew), it
+    // opens once the fill lists the keyword, on the same terms.
+    const QPointer<ListInputWatch> watch = new ListInputWatch(LSTKeywords);
+    MyDB().AfterWaitingReads([self = QPointer<WNDMain>(this), newId, watch] {
+        const bool acted = !watch || watch->acted();
+        delete watch.data();
+        if (!self || acted || self->editKeywordRow(newId))
+            return;
+        self->mKeywordFill->whenShown(newId, [self](int row) {
+            if (self && row >= 0)
+                self->LSTKeywords->doEditCell(row, 0);
+        });
     });
     redrawBadge();
 }

@@ -118,7 +118,8 @@ class TestKeywordListPlace : public QObject {
     // Keywords "keyword 000001" and up, whose sorted order is the reverse of the order they are
     // stored (and read) in: the first row shown has the highest id. The window shows them sorted,
     // read again once, from the top.
-    WNDMain* openOnLongSite(int rows = kRows)
+    // Unless read, the window is left filling the list of the site just chosen.
+    WNDMain* openOnLongSite(int rows = kRows, bool read = true)
     {
         QStringList texts;
         for (int i = 0; i < rows; ++i)
@@ -127,6 +128,8 @@ class TestKeywordListPlace : public QObject {
         f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
+        if (!read)
+            return w;
         activateAgain(w);
         finishFill(w);
         // The row at the top when the list was first read (the last once sorted) kept its line.
@@ -361,6 +364,59 @@ private slots:
         clickButton(w->AB2, QStringLiteral("Delete"));
         QCOMPARE(organizerKeywords().count(QStringLiteral("newcomer")), 1);
         QCOMPARE(organizerKeywords().size(), count - 1);
+    }
+
+    void anAddWhileTheListIsRead_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("endedLater");
+        QTest::newRow("the site just chosen") << true << kRows << false;
+        QTest::newRow("the site just chosen, the name ended once the list is read") << true << kRows << true;
+        QTest::newRow("an activation's reading, put in place in its turn") << false << kRows << false;
+        QTest::newRow("an activation's reading, put in place in later turns, the name ended once it is read")
+            << false << kLong << true;
+    }
+
+    // An Add while the list is still being read opens the editor on the new keyword at once: the
+    // name the user types straight away, where the keyboard is, names it, the list read keeps it,
+    // and a Return after it opens no editor on another keyword.
+    void anAddWhileTheListIsRead()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(int, count);
+        QFETCH(bool, endedLater);
+        WNDMain* w = openOnLongSite(count, !chosen);
+        MegaListbox* list = w->LSTKeywords;
+        if (!chosen)
+            activateAgain(w);
+        QVERIFY(w->KeywordsFilling());
+        clickButton(w->AB2, QStringLiteral("Add"));
+        const QString name = list->Cell(list->LastIndex(), 0);
+        QVERIFY(name.startsWith(QStringLiteral("New Keyword ")));
+        QVERIFY(list->ActiveCell());
+        QCOMPARE(list->Cell(list->EditRow(), 0), name);
+        QCOMPARE(list->ActiveCell()->selectedText(), name);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list->ActiveCell()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QVERIFY(w->KeywordsFilling());
+        if (endedLater) {
+            finishFill(w);
+            QVERIFY(list->ActiveCell());
+            QCOMPARE(list->ActiveCell()->text(), QStringLiteral("typed"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!list->ActiveCell());
+
+        finishFill(w);
+        QCOMPARE(list->RowCount(), count + 1);
+        QCOMPARE(rows(list).count(QStringLiteral("typed")), 1);
+        QVERIFY(!rows(list).contains(name));
+        QVERIFY(organizerKeywords().contains(QStringLiteral("typed")));
+        QVERIFY(!organizerKeywords().contains(name));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!list->ActiveCell() || list->Cell(list->EditRow(), 0) == QStringLiteral("typed"));
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // Every row selected: after the activation every keyword still there is selected, and the one

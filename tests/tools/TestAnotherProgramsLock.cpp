@@ -251,14 +251,14 @@ private slots:
     // After an Add whose save the user gave up while another program read the file, the next Add
     // opens its editor, the keyboard in it, however late the window system delivers the window's
     // activation that the progress's end brings: not at all, once the editor is open, or while the
-    // list is read for an Add that waited too, before its editor opens. The list read again keeps
-    // the editor (or the editor still to come), and lists the typed name once it is stored.
+    // list is read for an Add that waited too, its editor open meanwhile. The list read again
+    // keeps the editor, and lists the typed name once it is stored.
     void anAddAfterACancelledSaveOpensItsEditor_data()
     {
         QTest::addColumn<Activation>("activation");
         QTest::newRow("no late activation") << Activation::None;
         QTest::newRow("activated with the editor open") << Activation::EditorOpen;
-        QTest::newRow("the next Add waits too, activated before its editor opens") << Activation::EditorToCome;
+        QTest::newRow("the next Add waits too, activated while the list is read") << Activation::EditorToCome;
     }
     void anAddAfterACancelledSaveOpensItsEditor()
     {
@@ -303,11 +303,11 @@ private slots:
         look.stop();
         QCOMPARE(waits, activation == Activation::EditorToCome ? 2 : 1);
         if (activation == Activation::EditorToCome) {
-            // The list's reading put off while the save waited begins, and the editor waits for
-            // the new keyword's row, which comes last.
+            // The list's reading put off while the save waited begins, and the editor opens on
+            // the new keyword's row while the list is still read.
             QCoreApplication::sendPostedEvents();
             QVERIFY(w->KeywordsFilling());
-            QVERIFY(!w->LSTKeywords->ActiveCell());
+            QVERIFY(w->LSTKeywords->ActiveCell());
             activateAgain(w);
         }
         QTRY_VERIFY_WITH_TIMEOUT(w->LSTKeywords->ActiveCell(), 60000);
@@ -329,9 +329,9 @@ private slots:
 
     // An Add that waited for another program's write lock opens the new row's editor, as a plain
     // Add does, though the window's activation came back with the progress's end and read the
-    // list again: what is typed then names the new keyword. In a long list the new keyword is read
-    // last, turns later; a click of the user's in the list meanwhile is their place, and no editor
-    // opens on its own a moment later.
+    // list again: what is typed then names the new keyword. In a long list the editor opens as the
+    // reading begins, on the row the Add listed; a click of the user's in the list meanwhile
+    // selects its row, and no other row's editor opens on its own a moment later.
     void anAddThatWaitedOpensTheNewRowsEditor_data()
     {
         QTest::addColumn<int>("others");
@@ -388,16 +388,19 @@ private slots:
         if (userClicks) {
             QTRY_VERIFY_WITH_TIMEOUT(!clicked.isEmpty() && !w->KeywordsFilling(), 60000);
             click.stop();
-            // Turns for an editor that would come.
+            // The editor opened as the reading began, before the click, and stays on the new
+            // keyword: no other row's editor comes a moment later.
             QTest::qWait(50);
-            QVERIFY(!w->LSTKeywords->ActiveCell());
+            QVERIFY(w->LSTKeywords->ActiveCell());
+            QCOMPARE(w->LSTKeywords->Cell(w->LSTKeywords->EditRow(), 0),
+                     QStringLiteral("New Keyword %1").arg(listed.size() + 1));
             QCOMPARE(w->LSTKeywords->SelCount(), 1);
             QCOMPARE(w->LSTKeywords->Cell(w->LSTKeywords->ListIndex(), 0), clicked);
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(w->LSTKeywords->ActiveCell(), 60000);
-        // Once the list read again is in.
-        QVERIFY(!w->KeywordsFilling());
+        // The list read again keeps it.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->KeywordsFilling(), 60000);
         QCOMPARE(w->LSTKeywords->RowCount(), listed.size() + 1);
         QLineEdit* editor = w->LSTKeywords->ActiveCell();
         QVERIFY(editor);
