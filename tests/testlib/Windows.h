@@ -12,6 +12,9 @@ namespace testlib {
 // wait is long: on a loaded machine the activation can take seconds to come through.
 inline void activate(QWidget* window)
 {
+    // Asked of the window system, as a click on the window does: Qt's own active window alone
+    // leaves the window system's focus where it was (on no window once a sheet went).
+    window->activateWindow();
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window, 60000))
         qWarning("%s did not become active", qPrintable(window->objectName()));
