@@ -28,15 +28,6 @@
 
 namespace listbench {
 
-namespace {
-
-constexpr int kClickRuns = 4;
-// The click after an activation against the click without one, medians of the longest blocks.
-constexpr double kClickAfterActivationRatio = 1.5;
-// Until the list and the file agree after a Delete: 100,000 and 1,000,000 keywords.
-constexpr double kDeleteTenthMs = 10000.0;
-constexpr double kDeleteMillionMs = 60000.0;
-
 int siteRow(const cLSTLibraryList* sites, qint64 id)
 {
     for (int row = 0; row < sites->RowCount(); ++row) {
@@ -45,11 +36,6 @@ int siteRow(const cLSTLibraryList* sites, qint64 id)
     }
     return -1;
 }
-
-struct Watched {
-    double ms = 0;
-    double block = 0;
-};
 
 // The work and the turns after it until done answers true and the list is painted.
 Watched watched(const std::function<void()>& work, const std::function<bool()>& done, QWidget* list)
@@ -66,6 +52,15 @@ Watched watched(const std::function<void()>& work, const std::function<bool()>& 
     watch.stop();
     return {ms, watch.longestBlock()};
 }
+
+namespace {
+
+constexpr int kClickRuns = 4;
+// The click after an activation against the click without one, medians of the longest blocks.
+constexpr double kClickAfterActivationRatio = 1.5;
+// Until the list and the file agree after a Delete: 100,000 and 1,000,000 keywords.
+constexpr double kDeleteTenthMs = 10000.0;
+constexpr double kDeleteMillionMs = 60000.0;
 
 // A click on the bar's button, as the mouse gives it.
 void pressButton(ActionBar* bar, const QString& identifier)

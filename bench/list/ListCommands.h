@@ -6,10 +6,26 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class MegaListbox;
+class QWidget;
+class cLSTLibraryList;
 class WNDMain;
 
 namespace listbench {
+
+// The row of the site of that id in the site list, -1 when it has none.
+int siteRow(const cLSTLibraryList* sites, qint64 id);
+
+struct Watched {
+    double ms = 0;
+    double block = 0;
+};
+
+// The work and the turns after it until done answers true and the list is painted: the time and
+// the event loop's longest block.
+Watched watched(const std::function<void()>& work, const std::function<bool()>& done, QWidget* list);
 
 // Edit > Select All as the menu gives it to the list that has the focus.
 void selectAllThroughMenu(MegaListbox* list);

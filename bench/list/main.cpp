@@ -88,6 +88,9 @@
 
 namespace {
 
+using listbench::siteRow;
+using listbench::Watched;
+
 constexpr int kSites = 50;
 constexpr int kOtherSiteKeywords = 400;
 constexpr int kRuns = 11;
@@ -153,15 +156,6 @@ bool makeProject(const QString& folder)
         ++i;
         return true;
     });
-}
-
-int siteRow(const cLSTLibraryList* sites, qint64 id)
-{
-    for (int row = 0; row < sites->RowCount(); ++row) {
-        if (sites->CellTag(row, 0).toLongLong() == id && sites->CellTag(row, 0).toString() != QLatin1String("header"))
-            return row;
-    }
-    return -1;
 }
 
 struct Figures {
@@ -284,26 +278,11 @@ bool makeHugeProject(const QString& folder)
     });
 }
 
-struct Watched {
-    double ms = 0;
-    double block = 0;
-    int rows = 0;
-};
-
 // The work and the turns after it until the list is full and painted.
 Watched watchedFill(const std::function<void()>& work, const std::function<bool()>& filling, QWidget* list)
 {
-    bench::EventLoopWatch watch;
-    watch.start();
-    const double ms = bench::millisecondsOf([&] {
-        work();
-        bench::runUntil([&] { return !filling(); });
-        QImage image(list->size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        list->render(&painter);
-    });
-    watch.stop();
-    return {ms, watch.longestBlock(), 0};
+    return listbench::watched(
+        work, [&filling] { return !filling(); }, list);
 }
 
 // Another program writes to the file (a keyword's type set to what it is): the next activation
@@ -344,7 +323,7 @@ Watched watchedAllKeywordsScope(WNDTools* tools)
     watch.stop();
     cancel.stop();
     tools->TBKeywordOptions->ListIndex(WNDTools::kDisplayed);
-    return {ms, watch.longestBlock(), 0};
+    return {ms, watch.longestBlock()};
 }
 
 struct HugeBlocks {
