@@ -239,9 +239,9 @@ private slots:
         connect(&everyTurn, &QTimer::timeout, w, [&] {
             if (importing && !f->db().InUnit() && w->LSTKeywords->RowCount() < rowsBefore + lines)
                 ++whileListing;
-            // A short import lists its rows in one piece; a long write that waited for its unit
-            // (a related reply's, say) makes a turn due before it.
-            if (importing && !longList && !writeQueued && f->db().UnitWaits()) {
+            // A long write that waited for the import's unit (a related reply's, say) makes a turn
+            // due before the import lists its rows, however fast the machine lists them.
+            if (importing && !writeQueued && f->db().UnitWaits()) {
                 writeQueued = true;
                 QVERIFY(f->db().StoreRelatedKeywords(m_short, parent, related));
             }
