@@ -194,6 +194,9 @@ void WNDBrellis::Show()
     if (!m_opened) {
         m_opened = true;
         Open();
+    } else if (m_openFailed) {
+        // Shown again once its file may be free: the window opens it again rather than stay empty.
+        openFile();
     }
     if (m_openGivenUp) {
         // Never shown, so its bounds are not stored either.
@@ -212,6 +215,12 @@ void WNDBrellis::Open()
         setGeometry(left, Preferences::IntegerValue(kTop, kNoBounds), Preferences::IntegerValue(kWidth, kNoBounds),
                     Preferences::IntegerValue(kHeight, kNoBounds));
     }
+    openFile();
+}
+
+void WNDBrellis::openFile()
+{
+    m_openFailed = false;
     const QString support = fw::SpecialFolders::applicationSupport();
     if (support.isEmpty() || !QFileInfo(support).isDir()) {
         ShowNotInstalledMessage();
@@ -238,6 +247,8 @@ void WNDBrellis::Open()
         // Gone since it was found: as when it was never there.
         if (!DBBrellis->LinksDb)
             ShowNotInstalledMessage();
+        else
+            m_openFailed = true;
         return;
     }
     WebSitePic = Resources::GetPNGPicture(QStringLiteral("network-small.png"));

@@ -253,6 +253,15 @@ private slots:
         }
         }
 
+        // The domain tracker's window, shown again as the user does without closing it, the file
+        // free: it opens the file now and lists what it holds.
+        if (window == Window::DomainTracker) {
+            TestDoubles::reset();
+            openWindow(window);
+            QCOMPARE(companionRows(window), listed(window));
+            QVERIFY(TestDoubles::messages().isEmpty());
+        }
+
         // The next open, the file free, goes as usual.
         closeWindows();
         TestDoubles::reset();
