@@ -402,13 +402,13 @@ void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 }
 
 bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
-                            bool exportFlag, int keywordType)
+                            bool exportFlag, int keywordType, Refusals* refused)
 {
     // One commit for the list, each keyword a step of its own: one the file refuses is undone
     // alone and skipped, the others are still stored, and the refusal is told once. Only a file
     // that takes no more writes of it (the transaction rolled back, writes refused) ends the list.
     Operation operation(*this);
-    const ErrorsToldOnce once(*this);
+    ErrorsHeld held(*this);
     const qsizetype before = newIds.size();
     const qsizetype textsBefore = newKeywords.size();
     bool ok = true;
@@ -424,9 +424,17 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
         }
         if (result == AddResult::Failed) {
             ok = false;
+            if (refused)
+                refused->add(trimmed);
             if (!StepsGoOn())
                 break;
         }
+    }
+    // The caller tells a refusal with what was kept; a list that could not go on is told as it is.
+    if (refused && StepsGoOn()) {
+        const QString words = held.take();
+        if (refused->reason.isEmpty())
+            refused->reason = words;
     }
     if (!operation.finish(true)) {
         newIds.resize(before);
@@ -438,7 +446,7 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
 
 bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
                                      QList<qint64>& ids, const std::function<bool(qsizetype)>& progress,
-                                     const SQLiteDatabase::CommitWait& commitWait)
+                                     const SQLiteDatabase::CommitWait& commitWait, Refusals* refused)
 {
     // The unit opens before the first turn of the event loop, so nothing written from elsewhere
     // meanwhile can join it.
@@ -457,7 +465,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
     const qsizetype count = keywords.size();
     bool ok = true;
     {
-        const ErrorsToldOnce once(*this);
+        ErrorsHeld held(*this);
         for (qsizetype i = 0; ok && i < count; ++i) {
             if (!reportNowAndThen(progress, i)) {
                 ok = false;
@@ -476,9 +484,14 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
                 addedIds.append(id);
                 addedTexts.append(given);
             }
+            if (!stored && refused)
+                refused->add(given);
             // A failure that made SQLite roll the whole unit back leaves nothing to go on with.
             ok = stored || StepsGoOn();
         }
+        // An import cancelled or lost keeps nothing: the database's words are said as they are.
+        if (refused && ok)
+            refused->reason = held.take();
     }
     if (!FinishUnit(ok && report(progress, count), commitWait))
         return false;

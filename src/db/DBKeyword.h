@@ -24,6 +24,27 @@ class DBKeyword : public VelmoraDB {
 public:
     enum KeywordType { kContent = 0, kMetaTag = 1, kCustom = 30 };
 
+    // What a write of many keywords tells of those the file refused: the first (as given), how
+    // many were, and the database's words for the first. The work says it with what it kept
+    // (refusalText), once the file is free; given none, a write of many says the database's words.
+    struct Refusals {
+        QString first;
+        qsizetype count = 0;
+        QString reason;
+        void add(const QString& keyword)
+        {
+            if (count++ == 0)
+                first = keyword;
+        }
+    };
+    // A work's message when the file refused some of its keywords: what was kept (done, "%1 of %2
+    // keywords were imported", given kept of total), then which was refused and that it was
+    // skipped or (stopped) that the work stopped there, then the database's words.
+    static QString refusalText(const QString& done, qsizetype kept, qsizetype total, const Refusals& refused,
+                               bool stopped = false);
+    // A count as the messages write it: 50,000.
+    static QString countText(qsizetype count);
+
     DBKeyword() = default;
     ~DBKeyword() override;
 
@@ -68,12 +89,12 @@ public:
     // A copy of each keyword as a new organizer keyword named as above from its text + " copy",
     // then + " copy 1", " copy 2" and so on, in one unit of work in which each copy is a step of
     // its own: a copy the database refuses is skipped, the others are kept, and the refusal is
-    // told once. names and ids gain the copies stored, in order. False when the unit could not
-    // begin or was not kept, or was abandoned, with nothing stored. progress and commitWait as for
-    // AddOrganizerKeywords.
+    // told once (in refused, when given: the refused copies by name). names and ids gain the
+    // copies stored, in order. False when the unit could not begin or was not kept, or was
+    // abandoned, with nothing stored. progress and commitWait as for AddOrganizerKeywords.
     bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
                           const std::function<bool(qsizetype)>& progress = {},
-                          const SQLiteDatabase::CommitWait& commitWait = {});
+                          const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
     // Writes from a list row (ShownRow: a keyword or a site, its id and the text it showed), in
     // every window, go through these: SQLite gives a deleted row's id to the next row stored, so
     // the id alone may name another. Each writes only where the row of that id still shows so
@@ -91,14 +112,17 @@ public:
     RowWrite RemoveListedKeywordFromOrganizer(const ShownRow& row);
     // Takes many listed keywords out of the organizer, each as RemoveListedKeywordFromOrganizer
     // does, in the order given, in one unit of work, a piece of rows a statement. The first
-    // keyword the database refuses (told) ends it: those before it are out, it and those after it
-    // are as they were (refused). handled: how many were handled (out, or gone: their places in
-    // gone). progress and commitWait as for AddOrganizerKeywords. False, with nothing stored,
-    // when abandoned, when the unit could not begin or was not kept, or when a failure lost it.
+    // keyword the database refuses ends it: those before it are out, it and those after it are
+    // as they were (refused, with the database's words in reason, for the caller to tell).
+    // handled: how many were handled (out, or gone: their places in gone). progress and
+    // commitWait as for AddOrganizerKeywords. False, with nothing stored, when abandoned, when
+    // the unit could not begin or was not kept, or when a failure lost it.
     struct ListedRemoval {
         qsizetype handled = 0;
         QList<qsizetype> gone;
+        // The keyword at handled was refused; reason: the database's words for it.
         bool refused = false;
+        QString reason;
     };
     bool RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& rows, ListedRemoval& result,
                                            const std::function<bool(qsizetype)>& progress = {},
@@ -126,11 +150,13 @@ public:
     // longer as they show are not touched, nor are the lookup marks of their ids, and are appended
     // to gone, in order. change runs inside SQLite's statements and must not touch the database.
     // progress, when given, hears now and then how many rows were handled; its false abandons the
-    // change. False when abandoned, and after the database's error box when a write failed, with
-    // gone unchanged. commitWait as for AddOrganizerKeywords.
+    // change. False when abandoned, and when a write failed, with gone unchanged: the database's
+    // error is told once the unit is undone or, given refused, handed over with the keyword (as
+    // its row shows it) whose change the file refused, for the caller to tell. commitWait as for
+    // AddOrganizerKeywords.
     bool EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
                             QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress = {},
-                            const SQLiteDatabase::CommitWait& commitWait = {});
+                            const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
     // What a window says when a row's site is gone, with the row's text.
     static QString kSiteGone();
     // What a window says, with the row's text, when a row's keyword is gone (Gone above), and
@@ -141,19 +167,21 @@ public:
     static QString keywordsGoneText(const QStringList& keywords);
     // Adds each keyword as AddKeyword does, with one commit; newIds gains the ids of the rows added.
     // It never stops early: a keyword the file refuses is skipped, undone alone, and the others
-    // are still stored; the refusal is told once (see below).
+    // are still stored; the refusal is told once (see below), or, given refused, handed to the
+    // caller to tell (Refusals).
     void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
     // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
     // when an insert failed; the other rows are kept and listed all the same, unless the failure
     // made SQLite roll the transaction back (a full disk): then none is stored and none listed.
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
-                     bool exportFlag, int keywordType);
+                     bool exportFlag, int keywordType, Refusals* refused = nullptr);
     // The keywords of an import into the site's organizer, in one unit of work, new ones getting
     // their ids in the keywords' order. Each keyword is stored trimmed as a new organizer keyword
     // of the given type; an empty one, and one the site has as a top-level keyword already (in
     // the organizer or not, or earlier in the list), is skipped. A keyword the file refuses is
-    // skipped too, undone alone, the refusal told once; the others are kept. texts gains each
+    // skipped too, undone alone, the refusal told once (or handed over in refused, the keywords as
+    // given); the others are kept. texts gains each
     // keyword stored, as it was given (untrimmed), and ids its id, in order. progress, when given,
     // hears now and then how many keywords were handled; its false abandons the import. False,
     // with nothing stored, after such a cancel, and when the unit could not begin or was not
@@ -162,7 +190,7 @@ public:
     // FinishUnit).
     bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
                               QList<qint64>& ids, const std::function<bool(qsizetype)>& progress = {},
-                              const SQLiteDatabase::CommitWait& commitWait = {});
+                              const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
     // The site's top-level keywords ordered by type. Rows cut short by a damaged page are kept, as
     // for the sites and the organizer keywords: a list stops where the damage is.
     void GetKeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, QList<int>& types);

@@ -73,10 +73,11 @@ const QString kTakeShownOutOfOrganizer = QStringLiteral("UPDATE suggested SET ex
 
 bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
                                    QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress,
-                                   const SQLiteDatabase::CommitWait& commitWait)
+                                   const SQLiteDatabase::CommitWait& commitWait, Refusals* refused)
 {
     if (!BeginUnit(commitWait))
         return false;
+    ErrorsHeld held(*this);
     if (!report(progress, 0))
         return FinishUnit(false);
     // The keywords that have lookup marks, read once: only theirs need removing, which spares a
@@ -122,6 +123,20 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
         }
         ok = (piece.isEmpty() || execute(kSetChangedKeywords, pieceParams(piece)))
             && (unmarked.isEmpty() || execute(kDeleteChecksOfKeywords, pieceParams(unmarked)));
+        if (!ok && refused && !UnitLost()) {
+            // Which keyword the file refused: the piece's keywords again one at a time, each
+            // undone, as far as the one refused. Only a failure pays for it.
+            const QString words = held.take();
+            for (qsizetype i = first; i < first + count && refused->count == 0; ++i) {
+                if (!shown.contains(rows.at(i).id))
+                    continue;
+                Step step(*this);
+                if (!execute(kSetChangedKeywords, pieceParams({rows.at(i).id})))
+                    refused->add(rows.at(i).shown);
+            }
+            held.take();
+            refused->reason = words;
+        }
     }
     if (!FinishUnit(ok && report(progress, rows.size()), commitWait))
         return false;
@@ -138,8 +153,8 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);
-    // A refusal is told once, whether the piece or its keyword met it.
-    const ErrorsToldOnce once(*this);
+    // A refusal is the work's to tell, with what it kept, whether the piece or its keyword met it.
+    ErrorsHeld held(*this);
     const qsizetype total = shownRows.size();
     QList<qsizetype> gone;
     qsizetype handled = 0;
@@ -185,10 +200,12 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
         if (UnitLost())
             return FinishUnit(false);
     }
+    const QString reason = refused ? held.take() : QString();
     if (!FinishUnit(refused || report(progress, total), commitWait))
         return false;
     result.handled = handled;
     result.gone = std::move(gone);
     result.refused = refused;
+    result.reason = reason;
     return true;
 }

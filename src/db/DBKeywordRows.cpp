@@ -2,10 +2,12 @@
 // free, and every write from a keyword's or a site's row, which reaches it only while it is still
 // the one the row shows.
 
+#include "common/MGlobals.h"
 #include "db/DBKeyword.h"
 #include "db/DBKeywordSql.h"
 #include "framework/Localization.h"
-#include "common/MGlobals.h"
+
+#include <QLocale>
 
 using namespace DBKeywordSql;
 
@@ -30,7 +32,7 @@ bool DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nam
 
 bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
                                  const std::function<bool(qsizetype)>& progress,
-                                 const SQLiteDatabase::CommitWait& commitWait)
+                                 const SQLiteDatabase::CommitWait& commitWait, Refusals* refused)
 {
     // One unit takes the write lock once for every copy; each copy is an operation of its own
     // inside it, so one refused is undone alone.
@@ -38,7 +40,7 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
         return false;
     if (!report(progress, 0))
         return FinishUnit(false);
-    const ErrorsToldOnce once(*this);
+    ErrorsHeld held(*this);
     QStringList stored;
     QList<qint64> storedIds;
     for (qsizetype i = 0; i < keywords.size(); ++i) {
@@ -53,16 +55,46 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
                 kCustom, name, id)) {
             stored.append(name);
             storedIds.append(id);
+        } else if (refused) {
+            refused->add(name);
         }
         // A failure that made SQLite roll the whole unit back leaves nothing to go on with.
         if (UnitLost())
             break;
     }
+    // A unit lost keeps nothing: the database's words are said as they are.
+    if (refused && !UnitLost())
+        refused->reason = held.take();
     if (!FinishUnit(report(progress, keywords.size()), commitWait))
         return false;
     names.append(stored);
     ids.append(storedIds);
     return true;
+}
+
+QString DBKeyword::countText(qsizetype count)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(count);
+}
+
+QString DBKeyword::refusalText(const QString& doneText, qsizetype kept, qsizetype total, const Refusals& refused,
+                               bool stopped)
+{
+    const QString done = doneText.arg(countText(kept), countText(total));
+    QString text;
+    if (stopped)
+        text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedStopped"),
+                                        QStringLiteral("%1; \"%2\" was refused and the work stopped there."))
+                   .arg(done, refused.first);
+    else if (refused.count == 1)
+        text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedSkipped"),
+                                        QStringLiteral("%1; \"%2\" was refused and skipped."))
+                   .arg(done, refused.first);
+    else
+        text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedSkippedMany"),
+                                        QStringLiteral("%1; %2 keywords were refused and skipped, the first \"%3\"."))
+                   .arg(done, countText(refused.count), refused.first);
+    return refused.reason.isEmpty() ? text : text + QStringLiteral("\r\r") + refused.reason;
 }
 
 QString DBKeyword::kKeywordGone()

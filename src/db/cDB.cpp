@@ -164,6 +164,7 @@ void cDB::CloseDB()
             say(kUnsavedChanges() + kLineEnds + LinksDb->errorMessage());
     }
     LinksDb->close();
+    sayWhatWaited();
 }
 
 void cDB::Destructor()
@@ -193,14 +194,18 @@ bool cDB::CommitDB()
     if (InUnit() || !LinksDb || !LinksDb->inTransaction())
         return true;
     // A commit that fails is undone, so no transaction and no lock outlive it.
-    return commitOrUndo();
+    const bool committed = commitOrUndo();
+    sayWhatWaited();
+    return committed;
 }
 
 void cDB::RollBackDB()
 {
     // The unit's end decides what of it is kept.
-    if (LinksDb && !InUnit())
+    if (LinksDb && !InUnit()) {
         LinksDb->rollback();
+        sayWhatWaited();
+    }
 }
 
 void cDB::BeginTransaction()
@@ -285,20 +290,30 @@ void cDB::tellUnanswered(const Lookup& lookup)
     TellFileInUse();
 }
 
-cDB::ErrorsToldOnce::ErrorsToldOnce(cDB& db)
+cDB::ErrorsHeld::ErrorsHeld(cDB& db)
     : m_db(db)
-    , m_outer(!db.m_errorsOnce)
+    , m_outer(!db.m_holdingErrors)
 {
     if (m_outer) {
-        db.m_errorsOnce = true;
-        db.m_errorToldOnce = false;
+        db.m_holdingErrors = true;
+        db.m_errorHeld = false;
+        db.m_heldError.clear();
     }
 }
 
-cDB::ErrorsToldOnce::~ErrorsToldOnce()
+cDB::ErrorsHeld::~ErrorsHeld()
 {
-    if (m_outer)
-        m_db.m_errorsOnce = false;
+    if (!m_outer)
+        return;
+    m_db.m_holdingErrors = false;
+    // Words the work did not tell with its own are said all the same, once the file is free.
+    if (const QString words = take(); !words.isEmpty())
+        m_db.say(words);
+}
+
+QString cDB::ErrorsHeld::take()
+{
+    return m_outer ? std::exchange(m_db.m_heldError, QString()) : QString();
 }
 
 QString cDB::errorText(int code, const QString& message) const
@@ -320,8 +335,15 @@ void cDB::DisplayError(const QString&)
     // The user gave up the wait for another program's lock: nothing was kept, as asked.
     if (LastErrorCode == kInterrupted)
         return;
-    if (m_errorsOnce && std::exchange(m_errorToldOnce, true))
-        return;
+    if (m_holdingErrors) {
+        // The first error is the work's to tell; another program's lock in its own words.
+        if (std::exchange(m_errorHeld, true))
+            return;
+        if (!SQLiteDatabase::isLockCode(LastErrorCode)) {
+            m_heldError = errorText(LastErrorCode, LinksDb->errorMessage());
+            return;
+        }
+    }
     sayError(LinksDb->errorCode(), LinksDb->errorMessage());
 }
 
@@ -375,8 +397,19 @@ void cDB::SQLExecute(const QString& sql, const SqlParams& params)
     }
     if (!writeMayRun())
         return;
-    LinksDb->execute(sql, params);
+    const bool pending = LinksDb->inTransaction();
+    if (!LinksDb->execute(sql, params))
+        endOwnTransaction(pending);
     DisplayError();
+}
+
+void cDB::endOwnTransaction(bool pendingBefore)
+{
+    // A single write that failed in the transaction it began keeps nothing: SQLite undid the
+    // statement. The transaction ends, so no lock outlives it, least of all while the user reads
+    // why; what was pending before waits for the next commit, as it would have.
+    if (!pendingBefore && !InUnit() && m_operations == 0 && LinksDb->inTransaction())
+        LinksDb->rollback();
 }
 
 std::unique_ptr<RecordSet> cDB::SQLSelect(const QString& sql, const SqlParams& params)
@@ -399,7 +432,9 @@ void cDB::InsertRecord(const QString& table, const DatabaseRecord& record)
     }
     if (!writeMayRun())
         return;
-    LinksDb->insertRecord(table, record);
+    const bool pending = LinksDb->inTransaction();
+    if (!LinksDb->insertRecord(table, record))
+        endOwnTransaction(pending);
     DisplayError();
 }
 
@@ -419,6 +454,7 @@ SQLiteDatabase::ChangeMark cDB::changeMark() const
 cDB::Operation::Operation(cDB& db)
     : m_db(db)
 {
+    ++db.m_operations;
     // Refused writes say so at their first statement.
     if (!db.LinksDb || db.UnitWaits() || db.UnitLost())
         return;
@@ -440,6 +476,9 @@ cDB::Operation::~Operation()
         finish(false);
     if (m_refused)
         --m_db.m_refusedOperations;
+    // Its transaction has ended (or was pending before it, not its own to end).
+    --m_db.m_operations;
+    m_db.sayWhatWaited();
 }
 
 bool cDB::Operation::finish(bool ok)
@@ -542,6 +581,9 @@ bool cDB::FinishUnit(bool keep, const SQLiteDatabase::CommitWait& wait)
     const bool committed = commit && commitOrUndo(wait);
     if (LinksDb->inTransaction())
         LinksDb->rollback();
+    // The file is free: what the unit's work said meanwhile is said now, before the writes that
+    // waited run.
+    sayWhatWaited();
     if (damaged)
         tellUnitNotKept();
     runWaiting();
@@ -678,8 +720,33 @@ void cDB::say(const QString& text, const QString& details)
         m_heldMessages->append({text, details});
         return;
     }
+    if (holdsFile()) {
+        m_saidWhenFree.append({text, details});
+        return;
+    }
+    // What waited comes first, in the order it was said.
+    sayWhatWaited();
     UnitYield waiting(*this);
     fw::MessageBox::showPlain(text, details);
+}
+
+bool cDB::holdsFile() const
+{
+    return InUnit() || m_operations > 0;
+}
+
+void cDB::sayWhatWaited()
+{
+    if (m_saidWhenFree.isEmpty() || holdsFile())
+        return;
+    const QList<QPair<QString, QString>> waited = std::exchange(m_saidWhenFree, {});
+    for (const auto& [text, details] : waited) {
+        // A work's own messages come after its progress is gone.
+        if (MessagesAfterWork::s_holds > 0)
+            MessagesAfterWork::s_waiting.append({text, details});
+        else
+            fw::MessageBox::showPlain(text, details);
+    }
 }
 
 void cDB::sayError(int code, const QString& message)
@@ -693,7 +760,7 @@ void cDB::sayError(int code, const QString& message)
 void cDB::tellNotKept(const QString& text)
 {
     if (MessagesAfterWork::s_holds > 0 && !m_heldMessages)
-        MessagesAfterWork::s_waiting.append(text);
+        MessagesAfterWork::s_waiting.append({text, QString()});
     else
         say(text);
 }
@@ -712,8 +779,8 @@ void cDB::MessagesAfterWork::release()
 {
     if (!std::exchange(m_holding, false) || --s_holds > 0)
         return;
-    for (const QString& text : std::exchange(s_waiting, {}))
-        fw::MessageBox::showPlain(text);
+    for (const auto& [text, details] : std::exchange(s_waiting, {}))
+        fw::MessageBox::showPlain(text, details);
 }
 
 // ---------------------------------------------------------------------------------------------

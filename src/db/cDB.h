@@ -249,8 +249,31 @@ public:
         friend class cDB;
         bool m_holding = true;
         static inline int s_holds = 0;
-        static inline QStringList s_waiting;
+        // Texts with their details.
+        static inline QList<QPair<QString, QString>> s_waiting;
     };
+    // While one lives (a work of many writes), the database's errors of its writes are not shown
+    // as they come: the first one's words are kept, for the work to tell with what it kept and what
+    // the file refused (take). Words not taken are said as it goes, once the file is free. A
+    // refusal by another program's lock is told in its own words, once.
+    class ErrorsHeld {
+    public:
+        explicit ErrorsHeld(cDB& db);
+        ~ErrorsHeld();
+        ErrorsHeld(const ErrorsHeld&) = delete;
+        ErrorsHeld& operator=(const ErrorsHeld&) = delete;
+        // The first error's words, empty when none came; taken, they are not said at the end. An
+        // inner one (inside another that lives) leaves them to the outer.
+        QString take();
+
+    private:
+        cDB& m_db;
+        bool m_outer;
+    };
+
+    // Whether the steps of a write of many may go on after one failed: its transaction still
+    // stands (SQLite may have rolled it back whole) and the file still takes writes.
+    bool StepsGoOn();
     // While it lives, the open unit's code waits for the event loop: writes that arrive meanwhile
     // come from elsewhere.
     class UnitYield {
@@ -361,27 +384,10 @@ protected:
         cDB& m_db;
         bool m_open = false;
     };
-    // Whether the steps of a write of many may go on after one failed: its transaction still
-    // stands (SQLite may have rolled it back whole) and the file still takes writes.
-    bool StepsGoOn();
 
     // A look-up inside a write that could not answer "not now" is told, unless the refusal of
     // the write's begin was told already: the command changed nothing.
     void tellUnanswered(const Lookup& lookup);
-
-    // While it lives, only the first database error is shown: a command of many writes (copies of
-    // several keywords) tells a refusal once, whichever of them meet it.
-    class ErrorsToldOnce {
-    public:
-        explicit ErrorsToldOnce(cDB& db);
-        ~ErrorsToldOnce();
-        ErrorsToldOnce(const ErrorsToldOnce&) = delete;
-        ErrorsToldOnce& operator=(const ErrorsToldOnce&) = delete;
-
-    private:
-        cDB& m_db;
-        bool m_outer;
-    };
 
     // Whether the transaction of the open unit still stands; after a failed statement SQLite may
     // have rolled it back whole, and the unit is then lost: nothing of it will be stored.
@@ -421,9 +427,19 @@ private:
     bool createOptionsTable();
     // The options table when the file lacks it, and the program's version in it when it differs.
     void stampVersion();
-    // Shows text in the plain message box, with details the user can scroll when there are any;
-    // an open unit waits meanwhile, since the box runs the event loop.
+    // Shows text in the plain message box, with details the user can scroll when there are any.
+    // No box waits while this connection holds the file (a unit or an operation is open): until
+    // its OK another program could not write the file, nor read it during a commit. The text is
+    // said once the unit or operation has ended, committed or undone (after the work's progress,
+    // while one is up).
     void say(const QString& text, const QString& details = QString());
+    // Whether a unit or an operation is open: the file is held until its end, which is near.
+    bool holdsFile() const;
+    // Says what waited for the file, when it is free now.
+    void sayWhatWaited();
+    // After a single write failed: ends the transaction it began (pendingBefore false), outside
+    // any unit or operation.
+    void endOwnTransaction(bool pendingBefore);
     // Says what went wrong with a statement; another program's lock in the user's words, after
     // the work's progress (tellNotKept).
     void sayError(int code, const QString& message);
@@ -483,9 +499,15 @@ private:
     // Opened as a project file (NewDB given a name and a folder), not another product's file.
     bool m_projectFile = false;
     bool m_readErrorShown = false;
-    // An ErrorsToldOnce lives, and (second) it has shown its one error.
-    bool m_errorsOnce = false;
-    bool m_errorToldOnce = false;
+    // An ErrorsHeld lives; it has met an error; the first error's words, not yet taken.
+    bool m_holdingErrors = false;
+    bool m_errorHeld = false;
+    QString m_heldError;
+    // What was said while this connection held the file (a unit, an operation), with its details:
+    // said once the file is free (sayWhatWaited).
+    QList<QPair<QString, QString>> m_saidWhenFree;
+    // Operations alive.
+    int m_operations = 0;
     std::shared_ptr<bool> m_refusalTold = std::make_shared<bool>(false);
     // While start-up opens the project file, what is said waits here: when the open fails the
     // program ends, and the last message says so.

@@ -184,10 +184,12 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         return false;
     QStringList texts;
     QList<qint64> ids;
+    DBKeyword::Refusals refused;
     const SQLiteDatabase::ChangeMark before = MyDB().changeMark();
     if (!MyDB().AddOrganizerKeywords(
             keywords, site, DBKeyword::kCustom, texts, ids,
-            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
+            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait(),
+            &refused)
         || !self) {
         // The database said why it refused; that nothing of the import was kept is ours to say.
         // A cancel, or a read-only file (its own message said so), needs no more.
@@ -209,6 +211,11 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     // Rows show the keywords as they were handed over; the database keeps them trimmed.
     if (!listStoredRows(progress, keywords.size(), texts, ids) || !self)
         return false;
+    // The unit has ended and the file is free: what is said now holds no one up.
+    progress.finish();
     redrawBadge();
+    if (refused.count > 0)
+        fw::MessageBox::showPlain(
+            DBKeyword::refusalText(tr("%1 of %2 keywords were imported"), ids.size(), keywords.size(), refused), this);
     return true;
 }

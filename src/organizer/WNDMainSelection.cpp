@@ -5,6 +5,7 @@
 
 #include "app/WorkProgress.h"
 #include "framework/DesktopServices.h"
+#include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WNDMainHelpers.h"
 #include "ui/lists/MegaListbox.h"
@@ -134,16 +135,23 @@ void WNDMain::DuplicateSelectedKeyword()
     WorkProgress progress(this, tr("Duplicating keywords..."), keywords.size());
     QStringList copies;
     QList<qint64> copyIds;
+    DBKeyword::Refusals refused;
     if (!progress.waitForOtherWork(MyDB()) || !self
         || !MyDB().AddKeywordCopies(
             keywords, site, copies, copyIds,
-            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait())
+            [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait(),
+            &refused)
         || !self)
         return;
     if (!listStoredRows(progress, keywords.size(), copies, copyIds))
         return;
+    // The unit has ended and the file is free: what is said now holds no one up.
     progress.finish();
     redrawBadge();
+    if (refused.count > 0)
+        fw::MessageBox::showPlain(
+            DBKeyword::refusalText(tr("%1 of %2 keywords were duplicated"), copies.size(), keywords.size(), refused),
+            this);
 }
 
 void WNDMain::DeleteSelectedKeyword()
@@ -186,16 +194,29 @@ void WNDMain::DeleteSelectedKeyword()
         && MyDB().RemoveListedKeywordsFromOrganizer(
             rows, removal, [&progress, &self](qsizetype done) { return progress.advance(done) && self; },
             progress.commitWait());
-    if (!self || !kept || removal.handled == 0)
+    if (!self || !kept)
         return;
-    if (LSTKeywords->RowsRevision() == revision)
-        LSTKeywords->RemoveRuns(lastRowsOf(selected, removal.handled));
-    else
-        removeRowsOfKeywords(ids.mid(0, removal.handled), shown.mid(0, removal.handled));
+    if (removal.handled > 0) {
+        if (LSTKeywords->RowsRevision() == revision)
+            LSTKeywords->RemoveRuns(lastRowsOf(selected, removal.handled));
+        else
+            removeRowsOfKeywords(ids.mid(0, removal.handled), shown.mid(0, removal.handled));
+    }
+    // The unit has ended and the file is free: what is said now holds no one up.
     progress.finish();
-    redrawBadge();
+    if (removal.handled > 0)
+        redrawBadge();
     QStringList gone;
     for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
         gone.append(shown.at(*at));
     tellKeywordsGone(gone);
+    if (removal.refused && removal.handled < shown.size()) {
+        DBKeyword::Refusals refused;
+        refused.add(shown.at(removal.handled));
+        refused.reason = removal.reason;
+        fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
+                                                         removal.handled - removal.gone.size(), shown.size(), refused,
+                                                         true),
+                                  this);
+    }
 }

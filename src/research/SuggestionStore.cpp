@@ -51,6 +51,7 @@ void SuggestionStore::start()
         return;
     }
     m_running = true;
+    m_held = std::make_unique<cDB::ErrorsHeld>(MyDB());
     // A reply that fits one slice is stored at once; a larger one starts on the next turn, as
     // reading it has taken this turn's share already.
     if (m_terms.size() + m_metaKeywords.size() <= kSlice)
@@ -78,6 +79,10 @@ void SuggestionStore::cancel()
         return;
     m_running = false;
     m_done = nullptr;
+    // Cancelled: nothing of the run is kept, nor told.
+    if (m_held)
+        m_held->take();
+    m_held.reset();
     MyDB().FinishUnit(false);
 }
 
@@ -112,17 +117,20 @@ void SuggestionStore::storeSlice()
 
 bool SuggestionStore::storeUpTo(qsizetype end)
 {
+    // A keyword the file refuses is skipped and the others stored: only a unit that can't go on
+    // (SQLite rolled it back, the file takes no more writes) ends the run.
+    const auto stored = [](bool added) { return added || MyDB().StepsGoOn(); };
     const qsizetype termCount = m_terms.size();
     bool ok = true;
     if (m_next < termCount) {
         const qsizetype stop = qMin(end, termCount);
-        ok = MyDB().AddKeywords(m_terms.mid(m_next, stop - m_next), m_site, m_stored.termIds, m_stored.terms, false,
-                                DBKeyword::kContent);
+        ok = stored(MyDB().AddKeywords(m_terms.mid(m_next, stop - m_next), m_site, m_stored.termIds, m_stored.terms,
+                                       false, DBKeyword::kContent, &m_stored.refused));
         m_next = stop;
     }
     if (ok && m_next >= termCount && m_next < end) {
-        ok = MyDB().AddKeywords(m_metaKeywords.mid(m_next - termCount, end - m_next), m_site, m_stored.metaIds,
-                                m_stored.metaKeywords, false, DBKeyword::kMetaTag);
+        ok = stored(MyDB().AddKeywords(m_metaKeywords.mid(m_next - termCount, end - m_next), m_site, m_stored.metaIds,
+                                       m_stored.metaKeywords, false, DBKeyword::kMetaTag, &m_stored.refused));
         m_next = end;
     }
     return ok;
@@ -144,6 +152,11 @@ void SuggestionStore::complete()
 
 void SuggestionStore::finish(bool ok)
 {
+    // The refusal is told with what the run kept; a run not kept says the database's words as
+    // they are, once the unit has ended.
+    if (m_held && ok && m_stored.refused.count > 0)
+        m_stored.refused.reason = m_held->take();
+    m_held.reset();
     if (m_running) {
         m_running = false;
         ok = MyDB().FinishUnit(ok) && ok;
@@ -151,6 +164,7 @@ void SuggestionStore::finish(bool ok)
     if (!ok)
         m_stored = Stored();
     m_stored.ok = ok;
+    m_stored.offered = m_terms.size() + m_metaKeywords.size();
     if (const auto done = std::exchange(m_done, nullptr))
         done(m_stored);
 }

@@ -5,11 +5,14 @@
 // event loop turning between slices, so the program keeps answering; nothing is committed before
 // the last slice.
 
+#include "db/DBKeyword.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class SuggestionStore : public QObject {
     Q_OBJECT
@@ -21,9 +24,13 @@ public:
     static constexpr qint64 kTurnMs = 10;
 
     struct Stored {
-        // Committed; false when a write or the commit failed (the database has shown why) or
-        // the unit could not be opened. Nothing of the run is stored then.
+        // Committed; false when the commit failed, a failure lost the unit (the database has shown
+        // why) or the unit could not be opened. Nothing of the run is stored then. A keyword the
+        // file refuses is skipped, the others and the mark stored: refused tells of it.
         bool ok = false;
+        DBKeyword::Refusals refused;
+        // How many keywords the run brought, terms and meta keywords.
+        qsizetype offered = 0;
         // The rows added, text as stored and id, by type.
         QStringList terms;
         QList<qint64> termIds;
@@ -66,4 +73,7 @@ private:
     bool m_running = false;
     // Started while another unit of work was open: it begins once that one has ended.
     bool m_waiting = false;
+    // While the unit is open, the database's words of a refused keyword wait, told once for the
+    // run with what it stored.
+    std::unique_ptr<cDB::ErrorsHeld> m_held;
 };

@@ -704,9 +704,14 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
             if (complete && SocketMode == 2)
                 SocketMode = 3;
             // The list shows the site only while it is the one shown.
-            if (site != UrlId)
-                return;
-            showStoredRun(std::make_shared<const SuggestionStore::Stored>(stored), complete, 0, mFill);
+            if (site == UrlId)
+                showStoredRun(std::make_shared<const SuggestionStore::Stored>(stored), complete, 0, mFill);
+            // Told once for the run, its unit ended and the file free.
+            if (stored.refused.count > 0)
+                fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 suggested keywords were stored"),
+                                                                 stored.terms.size() + stored.metaKeywords.size(),
+                                                                 stored.offered, stored.refused),
+                                          this);
         },
         this);
     mStore->start();

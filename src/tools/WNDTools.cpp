@@ -345,13 +345,28 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // not touched.
     const auto advance = [&progress](qsizetype done) { return progress.advance(done); };
     QList<ShownRow> gone;
+    DBKeyword::Refusals refused;
     if (!progress.waitForOtherWork(MyDB())
-        || !MyDB().EditListedKeywords(rows, changeAndKeep, gone, advance, progress.commitWait())) {
+        || !MyDB().EditListedKeywords(rows, changeAndKeep, gone, advance, progress.commitWait(), &refused)) {
         const bool cancelled = progress.cancelled();
+        // The unit is undone and the file free: what is said now holds no one up.
         progress.finish();
         // A refusal by another program's lock was told already, in its own words.
-        if (!cancelled && !MyDB().RefusedByLock())
-            fw::MessageBox::showPlain(QStringLiteral("An error occured while editing your keywords"), this);
+        if (cancelled || MyDB().RefusedByLock())
+            return;
+        QString text = QStringLiteral("An error occured while editing your keywords");
+        if (refused.count > 0)
+            text += QStringLiteral("\r\r")
+                + tr("None of the %1 keywords were changed: the project file refused the change of \"%2\", so the "
+                     "whole change was undone.")
+                      .arg(DBKeyword::countText(rows.size()), refused.first);
+        else if (!refused.reason.isEmpty())
+            text += QStringLiteral("\r\r")
+                + tr("None of the %1 keywords were changed: the project file refused the change, so it was undone.")
+                      .arg(DBKeyword::countText(rows.size()));
+        if (!refused.reason.isEmpty())
+            text += QStringLiteral("\r\r") + refused.reason;
+        fw::MessageBox::showPlain(text, this);
         return;
     }
     // The list is read again in steps, the window answering meanwhile, so it shows what the file

@@ -195,15 +195,27 @@ void WNDVelmoraImport::PBImport_Action()
             return;
         }
     }
+    // A keyword the project file refuses is skipped, the others imported; the refusal is told
+    // once, with what was imported, each site's write having ended.
+    DBKeyword::Refusals refused;
+    qsizetype offered = 0;
+    qsizetype imported = 0;
     for (const Checked& site : std::as_const(checked)) {
         const qint64 siteId = DBGlobals::MyDB->AddURL(site.url);
         if (siteId <= 0)
             continue;
         QList<qint64> newIds;
-        DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, true, DBKeyword::kCustom);
+        QStringList added;
+        DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, added, true, DBKeyword::kCustom, &refused);
+        offered += site.keywords.size();
+        imported += newIds.size();
         WNDMain::instance()->AddURLToLIstAndNotDB(site.url, siteId);
     }
     close();
+    if (refused.count > 0)
+        fw::MessageBox::showPlain(
+            DBKeyword::refusalText(tr("%1 of %2 keywords were imported"), imported, offered, refused),
+            WNDMain::instance());
 }
 
 void WNDVelmoraImport::PushButton2_Action()

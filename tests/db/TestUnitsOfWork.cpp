@@ -1,6 +1,7 @@
 #include "ProjectTest.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -399,18 +400,22 @@ private slots:
     }
 
     // A write from elsewhere while a unit waits for the event loop never reaches its transaction:
-    // one that can wait does, any other is refused, and the user told so in the program's words.
+    // one that can wait does, any other is refused, and the user told so in the program's words,
+    // once the unit has ended: no box waits while the unit holds the file.
     void aWriteThatCannotWaitIsRefused()
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         QVERIFY(db().BeginUnit());
         qint64 id = 0;
         QVERIFY(db().AddKeyword(QStringLiteral("inside"), site, id, true, DBKeyword::kCustom));
+        bool freeAtMessage = false;
+        TestDoubles::setOnMessage([this, &freeAtMessage](const fw::MessageDialog&) {
+            freeAtMessage = !db().InUnit() && testlib::fileIsFree(path());
+        });
         {
             cDB::UnitYield waiting(db());
             QVERIFY(!db().AddKeyword(QStringLiteral("outside"), site, id, true, DBKeyword::kCustom));
-            QCOMPARE(TestDoubles::messages().size(), 1);
-            QCOMPARE(TestDoubles::messages().at(0).message, cDB::kNotKeptOtherWork());
+            QVERIFY(TestDoubles::messages().isEmpty());
             QVERIFY(!db().BeginUnit());
             QVERIFY(db().CommitDB());
             QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM suggested")),
@@ -418,6 +423,10 @@ private slots:
             db().AddCheckedKeyword(site, 0);
         }
         QVERIFY(!db().FinishUnit(false));
+        // The refused write's and the refused begin's.
+        QCOMPARE(TestDoubles::messageTexts(), QStringList(2, cDB::kNotKeptOtherWork()));
+        QVERIFY(freeAtMessage);
+        TestDoubles::setOnMessage({});
         QVERIFY(!db().LinksDb->inTransaction());
         QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM suggested")),
                  (QList<QStringList>{{"0"}}));

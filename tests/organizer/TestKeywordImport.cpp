@@ -6,6 +6,7 @@
 #include "organizer/ImportCSVWindow.h"
 #include "organizer/KeywordListSplitter.h"
 #include "organizer/WNDImportKeywords.h"
+#include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
@@ -474,12 +475,19 @@ private slots:
         QVERIFY(sheet);
         QCOMPARE(ticked(sheet), (QStringList{"alpha", "beta", "gamma"}));
         TestDoubles::messages().clear();
+        const testlib::FileAtMessages atMessages(f->databaseFile());
         clickImport(sheet);
         QTRY_VERIFY(!sheet);
 
+        // Told once the import's unit has ended, the file free while the box waits: what was
+        // imported, the keyword refused, and the database's words.
         const QStringList texts = TestDoubles::messageTexts();
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.at(0).startsWith(cDB::kDBError()), qPrintable(texts.at(0)));
+        QVERIFY(atMessages.freeAtEach());
+        QVERIFY2(texts.at(0).startsWith(QStringLiteral("2 of 3 keywords were imported; \"beta\" was refused and "
+                                                       "skipped.\r\r")
+                                        + cDB::kDBError()),
+                 qPrintable(texts.at(0)));
         QCOMPARE(organizer(), (QStringList{"alpha", "gamma", "kept"}));
         const auto shownSorted = [w] {
             QStringList shown = testlib::rows(w->LSTKeywords);

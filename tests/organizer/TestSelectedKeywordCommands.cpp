@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/WorkProgress.h"
+#include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
@@ -190,33 +191,69 @@ private slots:
 
     // From the last selected row up, the first keyword the file refuses stops the work: the rows
     // below it, whose keywords are out, leave the list; it and the rows above stay, still
-    // selected. The refusal is told once.
+    // selected. The refusal is told once, naming the keyword and what was taken out, with the
+    // database's words, once the work's unit has ended: while the box waits for the user, another
+    // program can read and write the file.
     void aRefusedKeywordStopsTheDelete_data()
     {
         QTest::addColumn<QString>("refused");
         QTest::addColumn<int>("rowsLeft");
-        QTest::newRow("in the first piece written") << "k650" << 651;
-        QTest::newRow("in a later piece") << "k250" << 251;
-        QTest::newRow("the last row") << "k699" << kRows;
+        QTest::addColumn<QString>("done");
+        QTest::newRow("in the first piece written") << "k650" << 651 << "49 of 500 keywords were taken out";
+        QTest::newRow("in a later piece") << "k250" << 251 << "449 of 500 keywords were taken out";
+        QTest::newRow("the last row") << "k699" << kRows << "0 of 500 keywords were taken out";
     }
 
     void aRefusedKeywordStopsTheDelete()
     {
         QFETCH(QString, refused);
         QFETCH(int, rowsLeft);
+        QFETCH(QString, done);
         WNDMain* w = openOnLongSite();
         f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"),
                   QStringLiteral("old.keyword = '%1'").arg(refused));
         selectToEnd(w, 200);
+        const testlib::FileAtMessages file(f->databaseFile());
         clickButton(w->AB2, QStringLiteral("Delete"));
 
         QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(file.freeAtEach());
+        const QString told = TestDoubles::messages().constFirst().message;
+        QVERIFY2(told.startsWith(done), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("\"%1\" was refused and the work stopped there").arg(refused)),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("An error occurred during the operation.")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("refused")), qPrintable(told));
         QCOMPARE(w->LSTKeywords->RowCount(), rowsLeft);
         QCOMPARE(rows(w->LSTKeywords).constLast(), refused);
         QCOMPARE(sortedRows(w), organizer());
         QCOMPARE(w->LSTKeywords->SelCount(), rowsLeft - 200);
         QVERIFY(w->LSTKeywords->Selected(rowsLeft - 1));
         QVERIFY(!w->LSTKeywords->Selected(199));
+        QVERIFY(fileFree());
+    }
+
+    // A copy the file refuses is skipped and the others stored and listed; the refusal is told
+    // once, with how many were copied, when the work's unit has ended and the file is free.
+    void aRefusedCopyIsSkippedAndToldWithWhatWasCopied()
+    {
+        WNDMain* w = openOnLongSite();
+        f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("new.keyword = 'k650 copy'"));
+        selectToEnd(w, 600);
+        const testlib::FileAtMessages file(f->databaseFile());
+        QVERIFY(choose(QStringLiteral("FilekDuplicate")));
+
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(file.freeAtEach());
+        const QString told = TestDoubles::messages().constFirst().message;
+        QVERIFY2(told.startsWith(QStringLiteral("99 of 100 keywords were duplicated; \"k650 copy\" was refused and "
+                                                "skipped.")),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("An error occurred during the operation.")));
+        QCOMPARE(w->LSTKeywords->RowCount(), kRows + 99);
+        QVERIFY(rows(w->LSTKeywords).contains(QStringLiteral("k699 copy")));
+        QVERIFY(!rows(w->LSTKeywords).contains(QStringLiteral("k650 copy")));
+        QCOMPARE(sortedRows(w), organizer());
         QVERIFY(fileFree());
     }
 

@@ -1,5 +1,8 @@
 #include "ResearchFixture.h"
 #include "organizer/WNDMain.h"
+#include "research/SuggestionStore.h"
+#include "testlib/FileAtMessages.h"
+#include "testlib/FixtureDb.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/StalledListener.h"
 #include "testlib/TestMain.h"
@@ -156,6 +159,58 @@ private slots:
         QCOMPARE(paths, fetched);
         QCOMPARE(f.db().HasURLBeenChecked(site), posted);
         QVERIFY(!WNDStatus::existing());
+    }
+
+    // A term the file refuses is skipped: the other terms, the meta keywords and the site's mark
+    // are stored and listed, and the refusal is told once for the run, naming the term and what
+    // was stored, once the run's unit has ended and the file is free. A long run stores in several
+    // slices and still tells once.
+    void aRefusedTermIsSkippedAndTheRestKept_data()
+    {
+        QTest::addColumn<QStringList>("terms");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one slice") << QStringList{"x", "y", "z"} << "'y'"
+                                   << "4 of 5 suggested keywords were stored; \"y\" was refused and skipped.";
+        QStringList many;
+        for (int i = 0; i < 2 * SuggestionStore::kSlice + 100; ++i)
+            many.append(QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')));
+        QTest::newRow("several slices") << many << "'t0005', 't4050'"
+                                        << "4,100 of 4,102 suggested keywords were stored; 2 keywords were refused "
+                                           "and skipped, the first \"t0005\".";
+    }
+
+    void aRefusedTermIsSkippedAndTheRestKept()
+    {
+        QFETCH(QStringList, terms);
+        QFETCH(QString, refused);
+        QFETCH(QString, told);
+        ResearchFixture f;
+        f.serveRun("/home", "a, b", terms);
+        const qint64 site = f.addSite("/home");
+        f.db().SQLExecute(testlib::FixtureDb::refusingTrigger(QStringLiteral("INSERT"), QStringLiteral("suggested"),
+                                                              QStringLiteral("NEW.keyword IN (%1)").arg(refused)));
+        QVERIFY(f.db().CommitDB());
+        const testlib::FileAtMessages file(f.databaseFile());
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMode(3, 20000));
+
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(file.freeAtEach());
+        const QString text = TestDoubles::messages().constFirst().message;
+        QVERIFY2(text.startsWith(told + QStringLiteral("\r\r") + cDB::kDBError()), qPrintable(text));
+        QVERIFY(f.db().HasURLBeenChecked(site));
+        const qint64 stored = terms.size() + 2 - (refused.count(QLatin1Char(',')) + 1);
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), stored);
+        QTRY_COMPARE(w->LSTSuggested->RowCount(), int(stored) + 3);
+        QCOMPARE(rows(w->LSTSuggested).mid(0, 3),
+                 (QStringList{"CONTENT", terms.at(0), terms.at(1) == "y" ? "z" : terms.at(1)}));
+        QCOMPARE(rows(w->LSTSuggested).mid(int(stored) - 1), (QStringList{"META TAG", "a", "b", "CUSTOM"}));
+        // The site counts as analysed: showing it again starts no run and tells nothing more.
+        w->ShowME(site);
+        QVERIFY(!WNDStatus::existing());
+        QCOMPARE(w->SocketMode, 3);
+        QCOMPARE(TestDoubles::messages().size(), 1);
     }
 
     // A term reply with no bytes: the site is marked before the reply is looked at, the title is

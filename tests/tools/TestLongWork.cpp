@@ -190,9 +190,9 @@ private slots:
         }
     }
 
-    // The database's own box comes up during the work, modal above its progress; a work's own
-    // message comes after the progress is gone. Each is answered, the program goes on, and the
-    // file holds what it held before, as the user was told.
+    // No box comes while the work holds the file: the work's message, with the database's words
+    // for a refused statement, comes after its unit has ended and its progress is gone. It is
+    // answered, the program goes on, and the file holds what it held before, as the user was told.
     void aMessageDuringTheWorkIsAnswered()
     {
         QFETCH(Work, work);
@@ -226,24 +226,23 @@ private slots:
         for (const Seen& box : std::as_const(boxes.seen))
             duringProgress.append(box.duringProgress);
         QVERIFY(!boxes.seen.isEmpty());
-        if (fault == Fault::RefusedCommit)
-            QCOMPARE(boxes.seen.at(0).text, cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile())));
-        else
-            QVERIFY2(boxes.seen.at(0).text.startsWith(cDB::kDBError()), qPrintable(boxes.seen.at(0).text));
-        // Then the work says that nothing of it was kept, where the first message has not.
+        // One message each time, after the progress.
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(duringProgress, QList<bool>{false});
+        const QString told = boxes.seen.at(0).text;
         if (fault == Fault::RefusedCommit) {
-            // That the work was not kept is the work's own message: its progress has gone.
-            QCOMPARE(boxes.seen.size(), 1);
-            QCOMPARE(duringProgress, QList<bool>{false});
+            // That the work was not kept.
+            QCOMPARE(told, cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(f->databaseFile())));
         } else if (work == Work::Import) {
-            // The import skips each keyword the file refuses, told once, and goes on: it has
-            // nothing more to say, and the sheet's work is done.
-            QCOMPARE(boxes.seen.size(), 1);
-            QCOMPARE(duringProgress, QList<bool>{true});
+            // The import skips each keyword the file refuses and goes on: told once, with what
+            // was imported; the sheet's work is done.
+            QVERIFY2(told.startsWith(QStringLiteral("0 of 2 keywords were imported; 2 keywords were refused and "
+                                                    "skipped, the first \"zebra\".")),
+                     qPrintable(told));
+            QVERIFY2(told.contains(cDB::kDBError()), qPrintable(told));
         } else {
-            QCOMPARE(boxes.seen.size(), 2);
-            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
-            QCOMPARE(duringProgress, (QList<bool>{true, false}));
+            QVERIFY2(told.startsWith(QStringLiteral("An error occured while editing your keywords")), qPrintable(told));
+            QVERIFY2(told.contains(cDB::kDBError()), qPrintable(told));
         }
         // The sheet stays for another try where the import was not kept.
         if (work == Work::Import)
@@ -397,11 +396,11 @@ private slots:
             duringProgress.append(box.duringProgress);
         }
         if (refused) {
-            // The database's box comes during the work, the work's own message after it; over
-            // either the pointer is the arrow.
-            QCOMPARE(duringProgress, (QList<bool>{true, false}));
-            QCOMPARE(busyAtBox, (QList<bool>{false, false}));
-            QCOMPARE(boxes.seen.at(1).text, QStringLiteral("An error occured while editing your keywords"));
+            // The work's message, with the database's words, comes once its unit is undone and its
+            // progress gone; over it the pointer is the arrow.
+            QCOMPARE(duringProgress, QList<bool>{false});
+            QCOMPARE(busyAtBox, QList<bool>{false});
+            QVERIFY(boxes.seen.at(0).text.startsWith(QStringLiteral("An error occured while editing your keywords")));
         } else {
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(testlib::rows(w->LSTKeywords).size(), cancel ? 1 : 3001);

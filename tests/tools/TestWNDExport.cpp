@@ -1,6 +1,7 @@
 #include "ExportFixture.h"
 #include "VelmoraFixture.h"
 #include "organizer/MainWindowFixture.h"
+#include "testlib/FileAtMessages.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/Permissions.h"
 #include "testlib/TestMain.h"
@@ -613,9 +614,12 @@ private slots:
         chooseItem(window, WNDExport::kVelmora);
         for (int row = 0; row < 3; ++row)
             tick(window->LSTVelmora, row);
+        // Each box waits with the rank checker's file free: the export's unit has ended.
+        const testlib::FileAtMessages atMessages(VelmoraFixture::path());
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
         // The database's own box, then the export's, which says where the keywords went.
         QCOMPARE(messages().size(), 2);
+        QVERIFY(atMessages.freeAtEach());
         QCOMPARE(messages().last(),
                  QStringLiteral("Could not add your keywords to your Velmora database.\r\rThe URLs ticked above "
                                 "\"two.example\" received your keywords. \"two.example\" received those before the "

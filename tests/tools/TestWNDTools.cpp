@@ -7,6 +7,7 @@
 #include "db/DBKeyword.h"
 #include "db/KeywordSteps.h"
 #include "organizer/WNDMain.h"
+#include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
 #include "testlib/OtherProgram.h"
@@ -562,7 +563,8 @@ private slots:
         QCOMPARE(db().GetKeywordForId(alpha), QStringLiteral("alpha"));
     }
 
-    // A write that fails part-way changes nothing and says so.
+    // A write that fails part-way changes nothing and says so once, naming the keyword the file
+    // refused, with the database's words, when the change's unit is undone and the file free.
     void failedChangeLeavesEveryKeyword()
     {
         const qint64 first = addKeyword(m_site, QStringLiteral("first"), true);
@@ -572,12 +574,19 @@ private slots:
                                                             QStringLiteral("OLD.keyword = 'bad'")));
         db().CommitDB();
         show(m_site);
+        const testlib::FileAtMessages file(db().DataBaseFile);
         press(m_window->BevelButton3);
 
         const QList<fw::MessageDialog>& shown = TestDoubles::messages();
-        QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.last().message, QStringLiteral("An error occured while editing your keywords"));
-        db().CommitDB();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(file.freeAtEach());
+        QVERIFY2(shown.last().message.startsWith(
+                     QStringLiteral("An error occured while editing your keywords\r\rNone of the 3 keywords were "
+                                    "changed: the project file refused the change of \"bad\", so the whole change "
+                                    "was undone.\r\r")
+                     + cDB::kDBError()),
+                 qPrintable(shown.last().message));
+        QVERIFY(!db().LinksDb->inTransaction());
         QCOMPARE(db().GetKeywordForId(first), QStringLiteral("first"));
         QCOMPARE(db().GetKeywordForId(bad), QStringLiteral("bad"));
         QCOMPARE(db().GetKeywordForId(last), QStringLiteral("last"));

@@ -1,6 +1,7 @@
 #include "VelmoraFixture.h"
 #include "common/MakerAddresses.h"
 #include "organizer/MainWindowFixture.h"
+#include "testlib/FileAtMessages.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDVelmoraImport.h"
 #include "ui/lists/MegaListbox.h"
@@ -129,9 +130,9 @@ private slots:
                  VelmoraFixture::kOptions);
     }
 
-    // A keyword the project refuses: the database's message, once, however many are refused;
-    // the site gets its other keywords, before and after it, and is shown, and the next site is
-    // imported whole.
+    // A keyword the project refuses: told once, however many are refused, with what was imported
+    // and the database's words, the project file free while the box waits; the site gets its
+    // other keywords, before and after it, and is shown, and the next site is imported whole.
     void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
         VelmoraFixture velmora;
@@ -143,11 +144,17 @@ private slots:
         WNDVelmoraImport* window = openImport();
         tick(window->LSTVelmora, 0);
         tick(window->LSTVelmora, 1);
+        const testlib::FileAtMessages file(main.databaseFile());
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(window->IsClosed());
 
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
-        QVERIFY(TestDoubles::messageTexts().at(0).contains(QStringLiteral("refused")));
+        QVERIFY(file.freeAtEach());
+        const QString told = TestDoubles::messageTexts().at(0);
+        QVERIFY2(told.startsWith(QStringLiteral("4 of 6 keywords were imported; 2 keywords were refused and skipped, "
+                                                "the first \"bad\".\r\r")
+                                 + cDB::kDBError()),
+                 qPrintable(told));
         QStringList urls;
         QList<qint64> ids;
         main.db().GetUrls(urls, ids);
