@@ -136,12 +136,16 @@ class TestCompanionFileOpen : public QObject {
 
     static void closeWindows()
     {
+        // Gathered first: closing one deletes the windows waiting for deletion, a domain tracker's
+        // window whose open was given up among them.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            QPointer<QWidget> window = widget;
             if (qobject_cast<WNDBrellis*>(widget) || qobject_cast<WNDExport*>(widget)
                 || qobject_cast<WNDVelmoraImport*>(widget))
-                testlib::closeWindow(window);
+                windows.append(widget);
         }
+        for (QPointer<QWidget>& window : windows)
+            testlib::closeWindow(window);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
