@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <utility>
 
 using fw::test::TestDoubles;
 using namespace organizertest;
@@ -618,9 +619,10 @@ private slots:
     // An import's commit waits for another program's read lock while the site's list still
     // fills: the fill's steps, the badge and the window's activation wait for the commit's end
     // behind the database's gate, so the event loop never stops meanwhile, and the list is whole
-    // once the commit is over. The list is read again on an activation while the import's unit is
-    // open: that reading can't go on before the unit has ended, so it is under way at the commit
-    // however fast the build.
+    // once the commit is over. The test decides the order: the user comes back to the window
+    // while the import's unit is open, and the reading of the list that this starts can't go on
+    // before the unit has ended, so it is under way at the commit however fast the build (the
+    // click's own fill may be over by then, or not).
     void aListFillsWhileTheCommitWaits()
     {
         m_site = f->addSite(QStringLiteral("http://a.example"));
@@ -637,7 +639,8 @@ private slots:
         QVERIFY(reader);
 
         EventLoopGaps gaps;
-        qsizetype rowsAtCommit = -1;
+        bool committing = false;
+        bool fillingAtCommit = false;
         bool cameBack = false;
         bool readingInUnit = false;
         QTimer look;
@@ -652,8 +655,8 @@ private slots:
             }
             if (!db.ReadsWait())
                 return;
-            if (rowsAtCommit < 0) {
-                rowsAtCommit = w->LSTKeywords->RowCount();
+            if (!std::exchange(committing, true)) {
+                fillingAtCommit = w->KeywordsFilling();
                 gaps.start();
                 // What the window does meanwhile: it paints its badges and is activated again.
                 w->LSTURLs->repaint();
@@ -675,7 +678,8 @@ private slots:
         sqlite3_close(reader);
 
         QVERIFY(readingInUnit);
-        QVERIFY(rowsAtCommit >= 0 && rowsAtCommit < many.size());
+        QVERIFY(committing);
+        QVERIFY(fillingAtCommit);
         QVERIFY2(gaps.longestMs < 250, qPrintable(QString::number(gaps.longestMs)));
         QVERIFY(TestDoubles::messages().isEmpty());
         QCOMPARE(keywordsInFile().size(), many.size() + 3);

@@ -9,8 +9,9 @@
 //
 // The run prints its seed; POMRITH_RANDOM_SEED replays it: the same choices, as far as the window
 // answers as it did (the threads' timing differs from run to run). POMRITH_RANDOM_STEPS sets how
-// many commands run at most; the run also ends after kBudgetMs. A failure prints the commands that
-// led to it; POMRITH_RANDOM_LOG prints all of a run that passed.
+// many commands run at most; the run also ends after kBudgetMs, or after POMRITH_RANDOM_BUDGET_MS
+// milliseconds when that is set (a longer run, with POMRITH_RANDOM_STEPS raised). A failure prints
+// the commands that led to it; POMRITH_RANDOM_LOG prints all of a run that passed.
 
 #include "RandomizedDriving.h"
 #include "UserKeywords.h"
@@ -51,7 +52,8 @@ constexpr int kMaxSteps = 150;
 #else
 constexpr int kMaxSteps = 400;
 #endif
-// However slow the machine, the run stops taking commands after this and holds its last checkpoint.
+// However slow the machine, the run stops taking commands after this and holds its last checkpoint,
+// unless POMRITH_RANDOM_BUDGET_MS asks for another time.
 constexpr qint64 kBudgetMs = 40000;
 constexpr int kStepsPerCheckpoint = 12;
 // How long the window may take to settle once the file is at rest: a re-read cut short by a lock
@@ -733,7 +735,11 @@ private slots:
         int steps = qEnvironmentVariableIntValue("POMRITH_RANDOM_STEPS");
         if (steps <= 0)
             steps = kMaxSteps;
-        qInfo("random seed %llu: POMRITH_RANDOM_SEED=%llu replays this run", m_seed, m_seed);
+        qint64 budgetMs = qEnvironmentVariable("POMRITH_RANDOM_BUDGET_MS").toLongLong();
+        if (budgetMs <= 0)
+            budgetMs = kBudgetMs;
+        qInfo("random seed %llu: POMRITH_RANDOM_SEED=%llu replays this run (at most %d commands in %lld ms)", m_seed,
+              m_seed, steps, budgetMs);
         m_random.seed(m_seed);
 
         m_sites[0] = f->addSite(QStringLiteral("http://a.example"));
@@ -754,7 +760,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         m_start = QDateTime::currentMSecsSinceEpoch();
-        while (m_step < steps && clock.elapsed() < kBudgetMs && !failed()) {
+        while (m_step < steps && clock.elapsed() < budgetMs && !failed()) {
             ++m_step;
             command();
             if (!failed())
