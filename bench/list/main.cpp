@@ -22,9 +22,10 @@
 // the check's verdict. The clicks on 4,000,000 are paired with as many on 1,000,000, each from a
 // list of 1,000,000, and their longest blocks compared median to median.
 //
-// After the verdict, a letter typed in the lists of 1,000,000 and 4,000,000 keywords, as a
-// click lists them (in the file's order: the list finds their order first) and as the activation
-// sorts them: the longest block and the time until the row is selected. Last, the site list's
+// After the sizes, a letter typed in the list of 100,000 keywords; after the huge project's
+// verdict, in the lists of 1,000,000 and 4,000,000 keywords; each as a click lists them (in the
+// file's order: the list finds their order first) and as the activation sorts them: the longest
+// block and the time until the row is selected. Last, the site list's
 // badges in a window opened anew while another program adds a keyword to the site of 4,000,000
 // every 0.2 s: the time until its badge shows a count (a pass of the count takes longer than the
 // gap between two of those commits), and until it shows a newer one.
@@ -37,8 +38,9 @@
 // the longest block of the click, the activation, the tools window and the "All keywords" scope
 // at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
 // that at 1,000,000 (a step's block does not grow with the list; medians of as many runs each);
-// both while the check runs and after its verdict; the longest block of a letter typed, and of the
-// window activated with all 4,000,000 rows selected (the list read again and put in place, every
+// both while the check runs and after its verdict; the longest block of a letter typed (in
+// 100,000, 1,000,000 and 4,000,000 keywords), and of the window activated with all 4,000,000 rows
+// selected (the list read again and put in place, every
 // row kept selected), at most 100 ms on a quiet machine, 250 ms on a busy one; the badge of
 // 4,000,000 keywords showing a count within 2 s under another program's writes, the window opened
 // anew for it blocking at most 250 ms; a click right after an activation blocking at most 250 ms
@@ -751,6 +753,18 @@ bool measureTyping(WNDMain* window, const QString& folder)
     return met;
 }
 
+// Typing in the list of 100,000 keywords of the sizes' project, after its check's verdict: a list
+// below a million rows finds its order off the window's thread as well. False when the target was
+// missed or a wrong row selected.
+bool measureTypingInHundredThousand(WNDMain* window, const QString& folder)
+{
+    std::printf("A letter typed in the main window's keyword list of 100,000 keywords, %d runs of each\n", kTypedRuns);
+    const TypedBlocks hundred = measureTypingOn(window, folder, 3, "100,000");
+    const bool met = bench::reportTarget("longest block, a letter typed in 100,000 keywords", hundred.block,
+                                         quietOrBusyTarget(), " ms");
+    return bench::reportCheck("the rows typed in 100,000 keywords for selected", hundred.right) && met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -792,6 +806,7 @@ int main(int argc, char** argv)
     std::printf("  memory: the heap the filled list holds beyond a plain string list of the same texts, 100,000 "
                 "rows: %.1f bytes a row\n",
                 memory);
+    const bool typedHundredMet = measureTypingInHundredThousand(window, folder);
 
     window->close();
     delete window;
@@ -814,7 +829,7 @@ int main(int argc, char** argv)
     allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
-    allMet = hugeRight && typedMet && commandsMet && allMet;
+    allMet = hugeRight && typedMet && typedHundredMet && commandsMet && allMet;
     for (int phase = 0; phase < kPhases; ++phase)
         allMet = reportHugeTargets(huge[phase], Phase(phase)) && allMet;
     allMet = reportBadge(badge) && allMet;

@@ -52,6 +52,9 @@ public:
     int ButtonColumn = 0;
     bool EnableTypeSelection = false;
     int TypeSelectColumn = 0;
+    // Type-to-select finds the order of a list this long or shorter in the key's own turn; a
+    // longer one's off the window's thread, whatever its length, so a key never waits for a sort.
+    static constexpr int kTypeOrderHereRows = 2048;
     bool NoChange = false;
     bool EnableTabColumns = false;
     bool PreventExpandingOnDBClick = false;

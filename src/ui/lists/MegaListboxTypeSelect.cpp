@@ -2,10 +2,11 @@
 // texts, whose text begins with what was typed or follows it.
 //
 // The order is found once per change of the rows, never per key: a list sorted ascending by the
-// column needs none, a short one's is found at once, and a long one's on a worker thread from a
-// copy taken a piece a turn, so no key holds the window for longer than a piece. Each key is then
-// answered by a binary search. Keys typed while the order is being found wait for it, in one
-// sequence however long that takes, and are answered together once it is found.
+// column needs none, a short one's (kTypeOrderHereRows) is found at once, and any longer one's on a
+// worker thread from a copy taken a piece a turn, so no key holds the window for longer than a
+// piece, at a hundred thousand rows as at a million. Each key is then answered by a binary search.
+// Keys typed while the order is being found wait for it, in one sequence however long that takes,
+// and are answered together once it is found.
 
 #include "framework/TickClock.h"
 #include "ui/lists/ListBoxModel.h"
@@ -58,7 +59,7 @@ bool MegaListbox::typeOrderReady()
         mTypeOrder = TypeOrder{{}, revision, TypeSelectColumn};
         return true;
     }
-    if (rows.count() > kSortHereRows)
+    if (rows.count() > kTypeOrderHereRows)
         return false;
     ListBoxModel::FlatTexts texts;
     rows.copyTexts(TypeSelectColumn, std::numeric_limits<int>::max(), texts);

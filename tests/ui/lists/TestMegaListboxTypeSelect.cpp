@@ -28,11 +28,10 @@ void type(ProbeList& list, const QString& keys)
     }
 }
 
-// Rows enough that their order is found off the window's thread, in no order, in mixed case:
-// "key 000000" to "Key 101999", each number once.
-QStringList longRows()
+// Rows in no order, in mixed case: "key 000000" to "Key 101999" by default (enough that even a
+// sort of the list is made off the window's thread), each number once.
+QStringList longRows(int count = ListBoxControl::kSortHereRows + 2000)
 {
-    const int count = ListBoxControl::kSortHereRows + 2000;
     QStringList texts;
     texts.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -200,6 +199,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.list->ListIndex(), rowOf(texts, "Key 000001"), 60000);
         type(*w.list, "|z");
         QCOMPARE(w.list->ListIndex(), rowOf(texts, "key 000000"));
+    }
+
+    void onlyAShortListsOrderIsFoundInTheKeysTurn_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("the longest list ordered at once") << MegaListbox::kTypeOrderHereRows << true;
+        QTest::newRow("a row more") << MegaListbox::kTypeOrderHereRows + 1 << false;
+        QTest::newRow("40,000 rows, sorted at once by a click on the heading") << 40000 << false;
+    }
+
+    // However short a list that a click on the heading would sort at once, the first letter finds
+    // the order off the window's thread once the list is longer than a few thousand rows: the key
+    // is taken, and the row selected once the order is found, for the keys typed meanwhile too.
+    void onlyAShortListsOrderIsFoundInTheKeysTurn()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, atOnce);
+        const QStringList texts = longRows(rows);
+        ListWindow w;
+        w.list->AddRows(texts);
+        w.list->EnableTypeSelection = true;
+
+        type(*w.list, "k");
+        QCOMPARE(w.list->ListIndex(), atOnce ? rowOf(texts, "key 000000") : -1);
+        type(*w.list, "EY 000001");
+        if (atOnce)
+            QCOMPARE(w.list->ListIndex(), rowOf(texts, "Key 000001"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.list->ListIndex(), rowOf(texts, "Key 000001"), 60000);
+        // Found once for these rows: the next key is answered in its own turn.
+        type(*w.list, "|key 0002");
+        QCOMPARE(w.list->ListIndex(), rowOf(texts, "key 000200"));
     }
 
     void aLongListSortedByTheColumnAnswersAtOnce()
