@@ -8,6 +8,7 @@
 #include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WNDMainHelpers.h"
+#include "ui/lists/LetGo.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
 
@@ -186,6 +187,17 @@ void WNDMain::DeleteSelectedKeyword()
     QList<qint64> ids;
     QStringList shown;
     QList<ShownRow> rows;
+    // The keys of a million rows, let go at once when the command ends, would hold the window up
+    // as long as the rows themselves: they go a piece a turn, after the rows (LetGo).
+    const struct LetGoLater {
+        QStringList& shown;
+        QList<ShownRow>& rows;
+        ~LetGoLater()
+        {
+            LetGo::later(std::move(rows));
+            LetGo::later(std::move(shown));
+        }
+    } letGo{shown, rows};
     if (!selectedKeysFromLast(self, LSTKeywords, progress, selected, ids, shown, rows))
         return;
     const quint64 revision = LSTKeywords->RowsRevision();

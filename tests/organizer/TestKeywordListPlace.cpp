@@ -334,6 +334,36 @@ private slots:
         QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), ids.size());
     }
 
+    void keywordsDeletedWhileTheListIsReadStayGone_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one keyword") << 1;
+        QTest::newRow("a block of keywords") << 40;
+        QTest::newRow("every keyword") << kRows;
+    }
+
+    // Keywords the user deletes while the list is read again, which the reading had already read
+    // (the bottom rows hold the lowest ids, read first), are not listed again once it is over.
+    void keywordsDeletedWhileTheListIsReadStayGone()
+    {
+        QFETCH(int, count);
+        WNDMain* w = openOnLongSite();
+        MegaListbox* list = w->LSTKeywords;
+        activateAgain(w);
+        QVERIFY(w->KeywordsFilling());
+        list->setScrollPosition(kRows - count);
+        clickRow(list, kRows - count);
+        if (count > 1)
+            QTest::keyClick(list, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(list->SelCount(), count);
+        clickButton(w->AB2, QStringLiteral("Delete"));
+        finishFill(w);
+
+        QCOMPARE(organizerIds().size(), kRows - count);
+        QCOMPARE(rows(list), organizerKeywords());
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     void aDeletedKeywordsIdGoesToAnother_data() { shortAndLong(); }
 
     // The user selects a keyword; another program deletes it and adds one, which SQLite gives the

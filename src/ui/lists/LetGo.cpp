@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <deque>
-#include <memory>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -65,19 +64,6 @@ void later(std::function<bool()> step)
     queue.steps.push_back(std::move(step));
     if (!queue.turn->isActive())
         queue.turn->start();
-}
-
-void later(QStringList&& texts)
-{
-    if (texts.size() <= kPieceItems) {
-        texts = QStringList();
-        return;
-    }
-    auto held = std::make_shared<QStringList>(std::move(texts));
-    later([held] {
-        held->resize(std::max<qsizetype>(0, held->size() - kPieceItems));
-        return !held->isEmpty();
-    });
 }
 
 } // namespace LetGo

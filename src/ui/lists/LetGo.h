@@ -5,9 +5,11 @@
 // their texts wait in the allocator's fast lists until the window thread's next large allocation
 // sorts them all, a fifth of a second later and in the middle of the user's next click.
 
-#include <QStringList>
+#include <QList>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace LetGo {
 
@@ -15,9 +17,22 @@ namespace LetGo {
 // runs a first time on a later turn, and again each turn until it answers false. Steps run in the
 // order given. Off the application's thread, or without one, everything is freed at once.
 void later(std::function<bool()> step);
-// The texts, a piece at a time from the end.
-void later(QStringList&& texts);
 
 constexpr qsizetype kPieceItems = 16384;
+
+// The items (a list's texts, the keys of its rows), a piece at a time from the end.
+template <typename T> void later(QList<T>&& items)
+{
+    if (items.size() <= kPieceItems) {
+        items = QList<T>();
+        return;
+    }
+    auto held = std::make_shared<QList<T>>(std::move(items));
+    items = QList<T>();
+    later([held] {
+        held->resize(std::max<qsizetype>(0, held->size() - kPieceItems));
+        return !held->isEmpty();
+    });
+}
 
 } // namespace LetGo

@@ -364,6 +364,13 @@ void ListBoxModel::copyKeysFromLast(int first, int last, QStringList& texts, QLi
     }
 }
 
+void ListBoxModel::copyIds(int first, int last, QList<qint64>& ids) const
+{
+    ids.reserve(ids.size() + std::max(0, last - first + 1));
+    for (int row = first; row <= last; ++row)
+        ids.append(rowAt(row).first.tag.toLongLong());
+}
+
 bool ListBoxModel::copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const
 {
     const qsizetype total = count();
@@ -581,6 +588,16 @@ void ListBoxModel::removeRuns(const std::vector<std::pair<int, int>>& runs)
         return;
     const int after = before - removed;
     ++m_revision;
+    if (after == 0) {
+        // Every row goes: none is kept to close up, and nothing the view holds follows a row, so
+        // the rows go as they are, their store freed a piece a turn.
+        beginRemoveRows({}, 0, before - 1);
+        m_order.clear();
+        m_freeSlots.clear();
+        releaseRows();
+        endRemoveRows();
+        return;
+    }
     RowOrder order;
     RowOrder out;
     size_t next = 0;
@@ -613,20 +630,14 @@ void ListBoxModel::removeRuns(const std::vector<std::pair<int, int>>& runs)
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     beginRemoveRows({}, after, before - 1);
-    if (after == 0) {
-        m_order.clear();
-        m_freeSlots.clear();
-        releaseRows();
-    } else {
-        RowStore letGo;
-        for (auto slot = m_order.begin() + after; slot != m_order.end(); ++slot) {
-            letGo.push_back(std::move(m_store[static_cast<size_t>(*slot)]));
-            m_store[static_cast<size_t>(*slot)] = Row{};
-            m_freeSlots.push_back(*slot);
-        }
-        m_order.resize(static_cast<size_t>(after));
-        release(std::move(letGo));
+    RowStore letGo;
+    for (auto slot = m_order.begin() + after; slot != m_order.end(); ++slot) {
+        letGo.push_back(std::move(m_store[static_cast<size_t>(*slot)]));
+        m_store[static_cast<size_t>(*slot)] = Row{};
+        m_freeSlots.push_back(*slot);
     }
+    m_order.resize(static_cast<size_t>(after));
+    release(std::move(letGo));
     endRemoveRows();
 }
 

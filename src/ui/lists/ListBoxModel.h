@@ -125,6 +125,9 @@ public:
     bool copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const;
     // Appends the first-cell texts and tags (as ids) of the rows from last up to first.
     void copyKeysFromLast(int first, int last, QStringList& texts, QList<qint64>& ids) const;
+    // Appends the first-cell tags (as ids) of the rows from first to last: a few milliseconds a
+    // million rows.
+    void copyIds(int first, int last, QList<qint64>& ids) const;
 
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 revision() const { return m_revision; }

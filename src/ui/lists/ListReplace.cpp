@@ -38,13 +38,8 @@ ListReplace::ListReplace(ListBoxControl* list)
     connect(list->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { noteMove(); });
     const QAbstractItemModel* rows = list->model();
     connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-        if (!m_watching || m_replacing)
-            return;
-        QList<qint64> ids;
-        ids.reserve(last - first + 1);
-        for (int row = first; row <= last; ++row)
-            ids.append(m_list->CellTag(row, 0).toLongLong());
-        touched(ids);
+        if (m_watching && !m_replacing)
+            model()->copyIds(first, last, m_removed);
     });
     connect(rows, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
@@ -98,6 +93,7 @@ void ListReplace::stop()
     m_watching = false;
     m_touched.clear();
     m_touchedSet.clear();
+    m_removed.clear();
 }
 
 void ListReplace::forget()
@@ -143,7 +139,7 @@ void ListReplace::start(QStringList texts, QList<qint64> ids, bool sort)
         m_read->order = orderOf(m_read->texts, m_sort, m_descending);
         KeyedRows shown;
         model()->copyKeys(m_list->RowCount(), shown.texts, shown.ids);
-        replace(mapRows(*m_read, shown, m_touched, ListPlace::of(m_list)));
+        replace(mapRows(*m_read, shown, m_touched, m_removed, ListPlace::of(m_list)));
         return;
     }
     elsewhere<std::shared_ptr<std::vector<int>>>(
@@ -191,8 +187,8 @@ void ListReplace::mapWhenReady()
     const quint64 job = m_job;
     const quint64 moves = m_moves;
     elsewhere<std::shared_ptr<Mapped>>(
-        [read = m_read, shown = m_shown, touched = m_touched, place = ListPlace::of(m_list)] {
-            return mapRows(*read, *shown, touched, place);
+        [read = m_read, shown = m_shown, touched = m_touched, removed = m_removed, place = ListPlace::of(m_list)] {
+            return mapRows(*read, *shown, touched, removed, place);
         },
         [this, job, moves](std::shared_ptr<Mapped> mapped) {
             if (job != m_job)
@@ -246,12 +242,16 @@ std::vector<int> ListReplace::orderOf(const QStringList& texts, bool sort, bool 
 }
 
 std::shared_ptr<ListReplace::Mapped> ListReplace::mapRows(const Read& read, const KeyedRows& shown,
-                                                          const QList<qint64>& touched, const ListPlace& place)
+                                                          const QList<qint64>& touched, const QList<qint64>& removed,
+                                                          const ListPlace& place)
 {
     auto mapped = std::make_shared<Mapped>();
     KeyedRows& rows = mapped->rows;
-    // The rows the window touched show as they are shown: their rows now, if they are still there.
-    const QSet<qint64> wanted(touched.cbegin(), touched.cend());
+    // The rows the window touched or removed show as they are shown: their rows now, if they are
+    // still there.
+    QSet<qint64> wanted(touched.cbegin(), touched.cend());
+    for (const qint64 id : removed)
+        wanted.insert(id);
     QHash<qint64, int> shownRow;
     for (size_t row = 0; !wanted.isEmpty() && row < shown.ids.size(); ++row) {
         if (wanted.contains(shown.ids[row]))
@@ -281,7 +281,7 @@ std::shared_ptr<ListReplace::Mapped> ListReplace::mapRows(const Read& read, cons
             rows.ids.push_back(id);
         }
     }
-    mapped->inOrderRead = touched.isEmpty();
+    mapped->inOrderRead = touched.isEmpty() && removed.isEmpty();
     rows.index();
     mapped->place = place.among(shown, rows);
     mapped->prepared = ListBoxModel::prepareRows(rows.texts, rows.ids);

@@ -76,7 +76,7 @@ private:
     void forget();
     static std::vector<int> orderOf(const QStringList& texts, bool sort, bool descending);
     static std::shared_ptr<Mapped> mapRows(const Read& read, const KeyedRows& shown, const QList<qint64>& touched,
-                                           const ListPlace& place);
+                                           const QList<qint64>& removed, const ListPlace& place);
     // Runs work on a worker thread and then with its result here, while this lives.
     template <typename Result, typename Work, typename Then> void elsewhere(Work work, Then then);
 
@@ -87,6 +87,9 @@ private:
     quint64 m_job = 0;
     QList<qint64> m_touched;
     QSet<qint64> m_touchedSet;
+    // The ids of the rows the window removed meanwhile, each once (a row removed is gone): kept
+    // apart from those touched, so that removing a million rows costs no set of them here.
+    QList<qint64> m_removed;
     // Counts the user's moves: a selection, a current row, a scroll of their own.
     quint64 m_moves = 0;
     bool m_sort = false;
