@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -176,6 +175,61 @@ bool measureDelete(WNDMain* window, qint64 site, const char* size, double blockT
     return right;
 }
 
+// Selects the block of the list's first rows as the user does: a click on the first row, then,
+// scrolled down to it, a Shift+click on the last.
+void selectBlockByClicks(MegaListbox* list, int rows)
+{
+    const auto click = [list](int row, Qt::KeyboardModifiers modifiers) {
+        list->setScrollPosition(row);
+        QApplication::processEvents();
+        const int h = list->RowHeight();
+        const QPointF at(list->columnViewportPosition(0) + 10, (row - list->ScrollPosition()) * h + h / 2);
+        const QPointF global = list->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(list->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(list->viewport(), &release);
+    };
+    click(0, Qt::NoModifier);
+    click(rows - 1, Qt::ShiftModifier);
+}
+
+// The ids of the selected rows, sorted.
+std::vector<qint64> selectedIds(const MegaListbox* list)
+{
+    std::vector<qint64> ids;
+    for (const auto& [first, last] : list->SelectedRuns()) {
+        for (int row = first; row <= last; ++row)
+            ids.push_back(list->CellTag(row, 0).toLongLong());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A block of the site's keywords selected in the file's order (as a click on the site lists them),
+// then the window activated after another program's write: the list read again and sorted, the
+// block becomes scattered rows, which stay selected. False when other keywords came out selected.
+bool measureActivationWithBlock(WNDMain* window, int siteRow, int selected, const char* size, double target, bool& met)
+{
+    const auto filling = [window] { return window->KeywordsFilling(); };
+    window->LSTURLs->setListIndex(-1);
+    window->LSTURLs->setListIndex(siteRow);
+    bench::runUntil([&] { return !filling(); });
+    MegaListbox* list = window->LSTKeywords;
+    selectBlockByClicks(list, selected);
+    const std::vector<qint64> before = selectedIds(list);
+    writeFromElsewhere();
+    const Watched activated = watched([&] { activate(window); }, [&] { return !filling(); }, list);
+    const bool right = list->SelCount() == selected && before.size() == size_t(selected) && selectedIds(list) == before;
+    std::printf("  (%s, the window activated: %.1f ms, longest block %.1f ms; the selection is %zu run(s) after%s)\n",
+                size, activated.ms, activated.block, list->SelectedRuns().size(),
+                right ? "" : "; other keywords selected");
+    const QByteArray what = QByteArray("longest block, the window activated with ") + size;
+    met = bench::reportTarget(what.constData(), activated.block, target, " ms") && met;
+    list->setListIndex(-1);
+    return right;
+}
+
 } // namespace
 
 void selectAllThroughMenu(MegaListbox* list)
@@ -198,18 +252,17 @@ bool measureCommands(WNDMain* window, const qint64 (&sites)[3], double blockTarg
     const int rows[] = {siteRow(window->LSTURLs, sites[0]), siteRow(window->LSTURLs, sites[1]),
                         siteRow(window->LSTURLs, sites[2])};
     bool met = measureClickAfterActivation(window, {rows[0], rows[1]}, blockTarget);
-    bool right = measureSelectAll(window, rows[2], "4,000,000", quietOrBusy, met);
+    bool right = measureActivationWithBlock(window, rows[0], 100000,
+                                            "100,000 of 1,000,000 keywords selected in file order", quietOrBusy, met);
+    right = measureActivationWithBlock(window, rows[2], 1000000,
+                                       "1,000,000 of 4,000,000 keywords selected in file order", quietOrBusy, met)
+        && right;
+    right = measureSelectAll(window, rows[2], "4,000,000", quietOrBusy, met) && right;
     window->LSTKeywords->setListIndex(-1);
     // 100,000 rows of a site of 1,000,000 selected as a click and a Shift-click select them.
     window->LSTURLs->setListIndex(rows[1]);
     bench::runUntil([window] { return !window->KeywordsFilling(); });
-    window->LSTKeywords->setListIndex(0);
-    window->LSTKeywords->setScrollPosition(99999);
-    {
-        const QModelIndex last = window->LSTKeywords->model()->index(99999, 0);
-        window->LSTKeywords->selectionModel()->select(QItemSelection(window->LSTKeywords->model()->index(0, 0), last),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    selectBlockByClicks(window->LSTKeywords, 100000);
     right = measureDelete(window, sites[1], "100,000", quietOrBusy, kDeleteTenthMs, met) && right;
     right = measureSelectAll(window, rows[0], "1,000,000", quietOrBusy, met) && right;
     right = measureDelete(window, sites[0], "1,000,000", quietOrBusy, kDeleteMillionMs, met) && right;

@@ -1,8 +1,10 @@
 #pragma once
 // The main window's commands on a long keyword list, driven as the user gives them, in the
 // project of the list benchmark after its check's verdict: Select All through the menu command,
-// Delete of many selected keywords through the bar's button, and a click on a site right after the
-// window's activation against the same click without one.
+// Delete of many selected keywords through the bar's button, a click on a site right after the
+// window's activation against the same click without one, and the activation with a block of
+// keywords selected in the file's order (as a click on a site lists them), which the list read
+// again and sorted scatters.
 
 #include <QtGlobal>
 

@@ -44,9 +44,12 @@
 // row kept selected), at most 100 ms on a quiet machine, 250 ms on a busy one; the badge of
 // 4,000,000 keywords showing a count within 2 s under another program's writes, the window opened
 // anew for it blocking at most 250 ms; a click right after an activation blocking at most 250 ms
-// and 1.5x the same click without one (medians); Select All through the menu, and Delete of
-// 100,000 and 1,000,000 selected keywords, blocking as a key typed may; the list and the file
-// agreeing within 10 s of a Delete of 100,000 keywords and 60 s of one of 1,000,000.
+// and 1.5x the same click without one (medians); the window activated with a block of 100,000 of
+// 1,000,000 and of 1,000,000 of 4,000,000 keywords selected in the file's order (scattered by the
+// sort of the list read again) blocking as a key typed may, the same keywords selected after;
+// Select All through the menu, and Delete of 100,000 and 1,000,000 selected keywords, blocking as
+// a key typed may; the list and the file agreeing within 10 s of a Delete of 100,000 keywords and
+// 60 s of one of 1,000,000.
 
 #include "BenchHome.h"
 #include "BenchProject.h"

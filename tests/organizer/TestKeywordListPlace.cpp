@@ -472,6 +472,77 @@ private slots:
             QVERIFY2(list->Selected(row), qPrintable(list->Cell(row, 0)));
     }
 
+    void aBlockScatteredByTheSortStaysSelected_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("a short list") << kShort << "";
+        QTest::newRow("a long list") << kLong << "";
+        QTest::newRow("a long list, extended after") << kLong << "extend";
+        QTest::newRow("a long list, a row let go after") << kLong << "let go";
+    }
+
+    // A block chosen by a click and a Shift+click in the list as a click on the site lists it (in
+    // the file's order) is scattered rows once the activation reads the list again and sorts it:
+    // the same keywords stay selected, a Shift+click then extends the selection from where the
+    // user began it, a Ctrl+click lets one row go, and Delete takes out what the user chose.
+    void aBlockScatteredByTheSortStaysSelected()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, then);
+        // Stored in an order far from the sorted one: neighbours in the file are apart once sorted.
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts.append(QStringLiteral("keyword %1").arg((qint64(i) * 7) % count, 6, 10, QLatin1Char('0')));
+        QList<qint64> ids;
+        f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
+        WNDMain* w = f->open();
+        MegaListbox* list = w->LSTKeywords;
+        clickRow(w->LSTURLs, 1);
+        finishFill(w);
+        QCOMPARE(rows(list).mid(0, 3), texts.mid(0, 3));
+        const int first = 1;
+        const int last = count / 2;
+        clickRow(list, first);
+        list->verticalScrollBar()->setValue(last - 2);
+        clickRow(list, last, Qt::ShiftModifier);
+        QSet<qint64> selected;
+        for (int row = first; row <= last; ++row)
+            selected.insert(idAt(list, row));
+        QCOMPARE(selectedIds(list), selected);
+
+        goAwayAndBack(w, QStringLiteral("window"));
+        finishFill(w);
+        QCOMPARE(rows(list), organizerKeywords());
+        QCOMPARE(selectedIds(list), selected);
+        QCOMPARE(list->SelCount(), selected.size());
+        // Scattered: the test is of a selection of many runs.
+        QVERIFY(list->SelectedRuns().size() > 2);
+
+        if (then == QLatin1String("extend")) {
+            // From the row the user began at (its keyword, wherever the sort put it) to the one clicked.
+            const int anchor = rowOf(list, texts.at(first));
+            const int to = std::min(list->RowCount() - 1, anchor + 3);
+            list->verticalScrollBar()->setValue(anchor);
+            clickRow(list, to, Qt::ShiftModifier);
+            for (int row = anchor; row <= to; ++row)
+                selected.insert(idAt(list, row));
+        } else if (then == QLatin1String("let go")) {
+            const int row = rowOf(list, texts.at(first + 1));
+            list->verticalScrollBar()->setValue(row);
+            clickRow(list, row, Qt::ControlModifier);
+            selected.remove(idAt(list, row));
+        }
+        QCOMPARE(selectedIds(list), selected);
+
+        clickButton(w->AB2, QStringLiteral("Delete"));
+        const QList<qint64> left = organizerIds();
+        QCOMPARE(left.size(), count - selected.size());
+        for (const qint64 id : std::as_const(selected))
+            QVERIFY(!left.contains(id));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     void aHeldFileNeverBlanksTheList_data() { shortAndLong(); }
 
     // Another program holding the file while the window is activated: the list keeps showing its

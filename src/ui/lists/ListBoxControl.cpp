@@ -6,6 +6,7 @@
 #include "ui/lists/ListBoxModel.h"
 #include "ui/lists/ListCellDelegate.h"
 #include "ui/lists/ListHeaderView.h"
+#include "ui/lists/ListSelectionModel.h"
 
 ListBoxControl::ModifierScope::ModifierScope(ListBoxControl* list, Qt::KeyboardModifiers modifiers)
     : m_list(list), m_saved(list->m_eventModifiers)
@@ -48,6 +49,10 @@ ListBoxControl::ListBoxControl(QWidget* parent)
 {
     m_model = new ListBoxModel(this);
     setModel(m_model);
+    QItemSelectionModel* qtSelection = selectionModel();
+    m_selection = new ListSelectionModel(m_model, this);
+    setSelectionModel(m_selection);
+    delete qtSelection;
     m_header = new ListHeaderView(this);
     setHorizontalHeader(m_header);
     m_delegate = new ListCellDelegate(this);
@@ -80,7 +85,10 @@ ListBoxControl::ListBoxControl(QWidget* parent)
     // Columns keep the limits the list gives them, not the style's.
     m_header->setMinimumSectionSize(0);
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChangedByControl(); });
+    connect(m_selection, &ListSelectionModel::changed, this, [this] {
+        viewport()->update();
+        selectionChangedByControl();
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsShifted(first, last - first + 1); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this,
@@ -100,6 +108,7 @@ ListBoxControl::~ListBoxControl()
     QObject::disconnect(selectionModel(), nullptr, this, nullptr);
     QObject::disconnect(m_header, nullptr, this, nullptr);
     QObject::disconnect(m_model, nullptr, this, nullptr);
+    m_model->onReorder = nullptr;
 }
 
 void ListBoxControl::ensureOpened()

@@ -31,6 +31,7 @@
 
 class ListHeaderView;
 class ListCellDelegate;
+class ListSelectionModel;
 
 class ListBoxControl : public QTableView {
     Q_OBJECT
@@ -415,6 +416,8 @@ private:
         ListBoxControl* m_list;
     };
     void selectionChangedByControl();
+    // Before Qt's view handles a mouse event: it asks whether the row under the pointer is selected.
+    void showPointerRow(const QMouseEvent* event);
 
     class ModifierScope {
     public:
@@ -430,6 +433,7 @@ private:
     };
 
     ListBoxModel* m_model = nullptr;
+    ListSelectionModel* m_selection = nullptr;
     ListHeaderView* m_header = nullptr;
     ListCellDelegate* m_delegate = nullptr;
     bool m_opened = false;

@@ -79,6 +79,7 @@ void ListBoxControl::mousePressEvent(QMouseEvent* event)
         return;
     }
     InputScope input(this);
+    showPointerRow(event);
     QTableView::mousePressEvent(event);
 }
 
@@ -91,6 +92,7 @@ void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
             MouseDrag(point.x(), point.y());
         } else if (!m_pressHandled) {
             InputScope input(this);
+            showPointerRow(event);
             QTableView::mouseMoveEvent(event);
         }
         return;
@@ -114,6 +116,7 @@ void ListBoxControl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     InputScope input(this);
+    showPointerRow(event);
     QTableView::mouseReleaseEvent(event);
 }
 
@@ -125,6 +128,7 @@ void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     if (!m_pressHandled) {
         InputScope input(this);
+        showPointerRow(event);
         QTableView::mousePressEvent(event);
     }
     Event_DoubleClick();

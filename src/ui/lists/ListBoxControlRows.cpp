@@ -4,6 +4,7 @@
 
 #include "common/RuntimeException.h"
 #include "ui/lists/ListBoxModel.h"
+#include "ui/lists/ListSelectionModel.h"
 
 #include <QItemSelectionModel>
 
@@ -159,8 +160,7 @@ void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& runs)
     requireRow(runs.front().first);
     requireRow(runs.back().second);
     const InputScope scope(this);
-    // The selection is let go unheard and made again of the runs still selected: kept, its rows
-    // would each be followed through the change.
+    // The selection is let go unheard and made again of the runs still selected, after.
     QItemSelectionModel* selection = selectionModel();
     const std::vector<std::pair<int, int>> selectedBefore = SelectedRuns();
     const QModelIndex currentBefore = currentIndex();
@@ -191,16 +191,10 @@ void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& runs)
             break;
         currentAfter = current <= last ? -1 : currentAfter - (last - first + 1);
     }
-    const bool hadSelection = selection->hasSelection();
+    const bool hadSelection = !selectedBefore.empty();
     selection->reset();
     m_model->removeRuns(runs);
-    const int lastColumn = m_model->columns() - 1;
-    QItemSelection still;
-    still.reserve(static_cast<qsizetype>(kept.size()));
-    for (const auto& [first, last] : kept)
-        still.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
-    if (!still.isEmpty())
-        selection->select(still, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_selection->setRuns(std::move(kept));
     if (hadSelection)
         m_pendingChange = true;
     if (currentAfter >= 0)
@@ -218,21 +212,20 @@ void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> row
     // An order found for the rows let go is not these rows' order.
     ++m_sortRequest;
     m_sorting = false;
-    // The selection is let go unheard: kept, its rows would each be followed through the change.
+    // The selection is let go unheard and made of the runs given, after.
     QItemSelectionModel* selection = selectionModel();
-    const bool hadSelection = selection->hasSelection();
+    const bool hadSelection = !m_selection->runs().empty();
     selection->reset();
     m_model->takeRows(std::move(rows), rowOfKey, ascendingColumn);
     const int rowCount = m_model->count();
-    const int lastColumn = m_model->columns() - 1;
-    QItemSelection runs;
-    runs.reserve(static_cast<qsizetype>(selected.size()));
+    ListSelectionModel::Runs runs;
+    runs.reserve(selected.size());
     for (const auto& [first, last] : selected) {
         if (first >= 0 && first <= last && last < rowCount)
-            runs.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+            runs.emplace_back(first, last);
     }
-    if (!runs.isEmpty())
-        selection->select(runs, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!runs.empty())
+        m_selection->setRuns(std::move(runs));
     else if (hadSelection)
         m_pendingChange = true;
     if (current >= 0 && current < rowCount)

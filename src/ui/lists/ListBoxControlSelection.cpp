@@ -1,28 +1,26 @@
-// The list box's selection. A row counts as selected when its first cell is; selections are whole
-// rows, and the ranges the selection keeps are counted rather than listed row by row.
+// The list box's selection: whole rows, held as runs by the list's own selection model
+// (ListSelectionModel), so counting, finding and taking them costs the runs, not the rows.
 
 #include "ui/lists/ListBoxControl.h"
 #include "ui/lists/ListBoxModel.h"
+#include "ui/lists/ListSelectionModel.h"
 
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 
 #include <algorithm>
 
 int ListBoxControl::ListIndex() const
 {
-    int lowest = -1;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        if (range.isValid() && range.left() == 0 && (lowest < 0 || range.top() < lowest))
-            lowest = range.top();
-    }
-    return lowest;
+    const ListSelectionModel::Runs& runs = m_selection->runs();
+    return runs.empty() ? -1 : runs.front().first;
 }
 
 void ListBoxControl::setListIndex(int row)
 {
     if (row < 0 || row >= m_model->count()) {
-        if (selectionModel()->hasSelection())
-            selectionModel()->clearSelection();
+        if (!m_selection->runs().empty())
+            m_selection->select(QItemSelection(), QItemSelectionModel::Clear);
         return;
     }
     const QModelIndex index = indexOfRow(row);
@@ -33,40 +31,17 @@ void ListBoxControl::setListIndex(int row)
 
 int ListBoxControl::SelCount() const
 {
-    int count = 0;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        if (range.isValid() && range.left() == 0)
-            count += range.height();
-    }
-    return count;
+    return m_selection->selectedRows();
 }
 
 std::vector<std::pair<int, int>> ListBoxControl::SelectedRuns() const
 {
-    std::vector<std::pair<int, int>> runs;
-    const QItemSelection selection = selectionModel()->selection();
-    runs.reserve(static_cast<size_t>(selection.size()));
-    for (const QItemSelectionRange& range : selection) {
-        if (range.isValid() && range.left() == 0)
-            runs.emplace_back(range.top(), range.bottom());
-    }
-    std::sort(runs.begin(), runs.end());
-    // Ranges that touch or overlap are one run.
-    std::vector<std::pair<int, int>> merged;
-    merged.reserve(runs.size());
-    for (const auto& run : runs) {
-        if (!merged.empty() && run.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, run.second);
-        else
-            merged.push_back(run);
-    }
-    return merged;
+    return m_selection->runs();
 }
 
 bool ListBoxControl::Selected(int row) const
 {
-    const QModelIndex index = indexOfRow(row);
-    return index.isValid() && selectionModel()->isSelected(index);
+    return row >= 0 && row < m_model->count() && m_selection->contains(row);
 }
 
 void ListBoxControl::setSelected(int row, bool selected)
@@ -90,8 +65,7 @@ void ListBoxControl::selectRows(int first, int last)
         setSelected(first, true);
         return;
     }
-    // The selection model merges each range it is given into those it holds, in time that grows
-    // with them: rows selected one by one would cost the square of their number.
+    // Each change costs the runs selected: rows selected one by one would cost the square of them.
     const QItemSelection rows(indexOfRow(first), indexOfRow(last));
     selectionModel()->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
@@ -100,4 +74,9 @@ void ListBoxControl::setSelectionType(int type)
 {
     m_selectionType = type;
     setSelectionMode(type == 1 ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListBoxControl::showPointerRow(const QMouseEvent* event)
+{
+    m_selection->showRowToView(rowAtViewport(event->position().toPoint()));
 }

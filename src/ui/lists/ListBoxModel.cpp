@@ -772,6 +772,8 @@ void ListBoxModel::takeSorted(SortedRows&& sorted)
     ++m_revision;
     m_ascendingColumn = sorted.ascendingColumn;
     m_ascendingRevision = m_revision;
+    if (onReorder)
+        onReorder(sorted.newPlace);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -107,6 +107,8 @@ public:
     static std::vector<int> sortedOrder(const FlatTexts& texts, bool descending);
     // The order found from a copy of the rows as they are now.
     void takeSorted(SortedRows&& sorted);
+    // Told of each sort before the views hear of it: newPlace[old row] is each row's new row.
+    std::function<void(const std::vector<int>& newPlace)> onReorder;
     bool nested() const;
 
     // Rows of one cell each (a text, tagged with a keyword id) made apart from the list, on any

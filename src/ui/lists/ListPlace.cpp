@@ -2,8 +2,6 @@
 
 #include "ui/lists/ListBoxControl.h"
 
-#include <QItemSelectionModel>
-
 #include <algorithm>
 
 void KeyedRows::index()
@@ -33,12 +31,7 @@ int KeyedRows::rowOf(qint64 id, const QString& text) const
 ListPlace ListPlace::of(const ListBoxControl* list)
 {
     ListPlace place;
-    const QItemSelection selection = list->selectionModel()->selection();
-    place.selected.reserve(static_cast<size_t>(selection.size()));
-    for (const QItemSelectionRange& range : selection) {
-        if (range.isValid())
-            place.selected.emplace_back(range.top(), range.bottom());
-    }
+    place.selected = list->SelectedRuns();
     const QModelIndex current = list->currentIndex();
     place.current = current.isValid() ? current.row() : -1;
     place.top = list->ScrollPosition();

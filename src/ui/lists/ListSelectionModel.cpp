@@ -1,0 +1,288 @@
+#include "ui/lists/ListSelectionModel.h"
+
+#include "ui/lists/ListBoxModel.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+ListSelectionModel::ListSelectionModel(ListBoxModel* model, QObject* parent)
+    : QItemSelectionModel(model, parent)
+    , m_model(model)
+{
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsInserted(first, last); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { rowsRemoved(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { apply({}, false); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { showToView(); });
+    model->onReorder = [this](const std::vector<int>& newPlace) { reordered(newPlace); };
+}
+
+bool ListSelectionModel::contains(int row) const
+{
+    const auto run = std::upper_bound(m_runs.cbegin(), m_runs.cend(), row,
+                                      [](int r, const std::pair<int, int>& range) { return r < range.first; });
+    return run != m_runs.cbegin() && row <= std::prev(run)->second;
+}
+
+ListSelectionModel::Runs ListSelectionModel::runsOf(const QItemSelection& selection)
+{
+    Runs rows;
+    rows.reserve(static_cast<size_t>(selection.size()));
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid())
+            rows.emplace_back(range.top(), range.bottom());
+    }
+    std::sort(rows.begin(), rows.end());
+    Runs merged;
+    merged.reserve(rows.size());
+    for (const auto& run : rows) {
+        if (!merged.empty() && run.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    }
+    return merged;
+}
+
+ListSelectionModel::Runs ListSelectionModel::combine(const Runs& a, const Runs& b, Op op)
+{
+    // One sweep over the edges of both: a row's membership changes only at an edge.
+    const auto edge = [](const Runs& runs, size_t k) {
+        return k % 2 == 0 ? qint64(runs[k / 2].first) : qint64(runs[k / 2].second) + 1;
+    };
+    const size_t edgesA = 2 * a.size();
+    const size_t edgesB = 2 * b.size();
+    Runs out;
+    out.reserve(op == Op::Difference ? a.size() + 1 : a.size() + b.size());
+    size_t ka = 0;
+    size_t kb = 0;
+    bool inA = false;
+    bool inB = false;
+    bool in = false;
+    qint64 start = 0;
+    while (ka < edgesA || kb < edgesB) {
+        const qint64 at = std::min(ka < edgesA ? edge(a, ka) : qint64(LLONG_MAX),
+                                   kb < edgesB ? edge(b, kb) : qint64(LLONG_MAX));
+        for (; ka < edgesA && edge(a, ka) == at; ++ka)
+            inA = !inA;
+        for (; kb < edgesB && edge(b, kb) == at; ++kb)
+            inB = !inB;
+        const bool now = op == Op::Union ? (inA || inB) : op == Op::Difference ? (inA && !inB) : (inA != inB);
+        if (now && !in)
+            start = at;
+        else if (!now && in)
+            out.emplace_back(int(start), int(at - 1));
+        in = now;
+    }
+    return out;
+}
+
+void ListSelectionModel::select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (command == NoUpdate)
+        return;
+    // Qt's two layers: a command without Current commits the layer before it and begins a new one;
+    // one with Current replaces the layer (a range extended from its anchor).
+    const bool clear = command.testFlag(Clear);
+    if (clear) {
+        m_base.clear();
+        m_layer.clear();
+    }
+    if (!command.testFlag(Current)) {
+        if (!clear)
+            m_base = m_runs;
+        m_layer.clear();
+    }
+    if (command.testFlag(Toggle) || command.testFlag(Select) || command.testFlag(Deselect)) {
+        m_layer = runsOf(selection);
+        m_layerOp = command.testFlag(Deselect) ? Op::Difference : command.testFlag(Toggle) ? Op::Toggle : Op::Union;
+    }
+    apply(m_layer.empty() ? m_base : combine(m_base, m_layer, m_layerOp), true);
+}
+
+void ListSelectionModel::setRuns(Runs runs)
+{
+    // Runs that touch are one.
+    size_t kept = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (kept > 0 && runs[i].first <= runs[kept - 1].second + 1)
+            runs[kept - 1].second = std::max(runs[kept - 1].second, runs[i].second);
+        else
+            runs[kept++] = runs[i];
+    }
+    runs.resize(kept);
+    m_base = runs;
+    m_layer.clear();
+    apply(std::move(runs), true);
+}
+
+void ListSelectionModel::clear()
+{
+    m_base.clear();
+    m_layer.clear();
+    apply({}, true);
+    clearCurrentIndex();
+}
+
+void ListSelectionModel::reset()
+{
+    const QSignalBlocker blocker(this);
+    m_base.clear();
+    m_layer.clear();
+    apply({}, false);
+    clearCurrentIndex();
+}
+
+void ListSelectionModel::apply(Runs runs, bool report)
+{
+    const bool same = runs == m_runs;
+    m_runs = std::move(runs);
+    if (same)
+        return;
+    recount();
+    showToView();
+    if (!report)
+        return;
+    // The rows are read from the list: counting them for Qt would cost what this saves.
+    emit selectionChanged(QItemSelection(), QItemSelection());
+    emit changed();
+}
+
+void ListSelectionModel::recount()
+{
+    m_count = 0;
+    for (const auto& [first, last] : m_runs)
+        m_count += last - first + 1;
+}
+
+void ListSelectionModel::shift(Runs& runs, int row, int inserted, int removed)
+{
+    // Rows inserted at row, or rows row to row + removed - 1 removed.
+    Runs out;
+    out.reserve(runs.size() + 1);
+    const int end = row + removed;
+    for (const auto& [first, last] : runs) {
+        if (last < row) {
+            out.emplace_back(first, last);
+        } else if (inserted > 0) {
+            // A run the rows went into is cut: the new rows are not selected.
+            if (first < row)
+                out.emplace_back(first, row - 1);
+            out.emplace_back(std::max(first, row) + inserted, last + inserted);
+        } else {
+            if (first < row)
+                out.emplace_back(first, std::min(last, row - 1));
+            if (last >= end) {
+                const int from = std::max(first, end) - removed;
+                if (!out.empty() && out.back().second + 1 >= from)
+                    out.back().second = last - removed;
+                else
+                    out.emplace_back(from, last - removed);
+            }
+        }
+    }
+    runs.swap(out);
+}
+
+void ListSelectionModel::rowsInserted(int first, int last)
+{
+    // Rows added after every run (a list filled) leave the selection as it is.
+    if (m_base.empty() && m_layer.empty() && m_runs.empty())
+        return;
+    if ((m_runs.empty() || m_runs.back().second < first) && (m_base.empty() || m_base.back().second < first)
+        && (m_layer.empty() || m_layer.back().second < first))
+        return;
+    const int count = last - first + 1;
+    shift(m_base, first, count, 0);
+    shift(m_layer, first, count, 0);
+    Runs runs = m_runs;
+    shift(runs, first, count, 0);
+    apply(std::move(runs), false);
+}
+
+void ListSelectionModel::rowsRemoved(int first, int last)
+{
+    if (m_base.empty() && m_layer.empty() && m_runs.empty())
+        return;
+    const int count = last - first + 1;
+    shift(m_base, first, 0, count);
+    shift(m_layer, first, 0, count);
+    Runs runs = m_runs;
+    shift(runs, first, 0, count);
+    // Selected rows removed change the selection, as Qt reports it.
+    const int before = m_count;
+    apply(std::move(runs), false);
+    if (m_count != before) {
+        emit selectionChanged(QItemSelection(), QItemSelection());
+        emit changed();
+    }
+}
+
+void ListSelectionModel::reordered(const std::vector<int>& newPlace)
+{
+    // Qt's part is let go first: it would follow each selected row through the change.
+    clearView();
+    m_base.clear();
+    m_layer.clear();
+    if (m_runs.empty())
+        return;
+    // The selected rows' new places, marked in one pass and read back as runs in another.
+    std::vector<quint64> marks((newPlace.size() + 63) / 64, 0);
+    for (const auto& [first, last] : m_runs) {
+        for (int row = first; row <= last && size_t(row) < newPlace.size(); ++row) {
+            const auto to = size_t(newPlace[size_t(row)]);
+            marks[to / 64] |= quint64(1) << (to % 64);
+        }
+    }
+    Runs runs;
+    runs.reserve(m_runs.size());
+    for (size_t word = 0; word < marks.size(); ++word) {
+        for (quint64 bits = marks[word]; bits != 0; bits &= bits - 1) {
+            const int row = int(word * 64 + size_t(std::countr_zero(bits)));
+            if (!runs.empty() && runs.back().second == row - 1)
+                runs.back().second = row;
+            else
+                runs.emplace_back(row, row);
+        }
+    }
+    m_base = runs;
+    m_runs = std::move(runs);
+    // Qt's part is given again once the rows are in their places (layoutChanged).
+}
+
+void ListSelectionModel::clearView()
+{
+    const QSignalBlocker blocker(this);
+    QItemSelectionModel::select(QItemSelection(), Clear);
+}
+
+void ListSelectionModel::showToView()
+{
+    clearView();
+    m_viewWhole = m_runs.size() <= kViewRuns;
+    if (!m_viewWhole || m_runs.empty())
+        return;
+    const int lastColumn = m_model->columnCount() - 1;
+    QItemSelection whole;
+    whole.reserve(static_cast<qsizetype>(m_runs.size()));
+    for (const auto& [first, last] : m_runs)
+        whole.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+    const QSignalBlocker blocker(this);
+    QItemSelectionModel::select(whole, Select);
+}
+
+void ListSelectionModel::showRowToView(int row)
+{
+    if (m_viewWhole)
+        return;
+    clearView();
+    if (row < 0 || !contains(row))
+        return;
+    const QSignalBlocker blocker(this);
+    QItemSelectionModel::select(QItemSelection(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1)),
+                                Select);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The list box's selection, held as runs of selected rows (first and last row of each, in
+// increasing order and apart) rather than as Qt's ranges of persistent indexes: Qt merges each
+// range it is given into all those it holds and follows every selected row through a sort, so a
+// selection of many runs cost the square of them. Here selecting, extending, clearing and
+// following a change of the rows cost the runs once (a sort: the selected rows and one pass over
+// the rows), and asking whether a row is selected costs a search of the runs.
+//
+// Qt's view takes the selection commands of clicks and keys as before (a new selection, a range
+// extended from its anchor as the current layer, a row toggled); what it asks the selection model
+// itself is answered by the part it keeps: the whole selection while it has few runs, else only
+// the row under the pointer, set just before the view handles each mouse event (showRowToView).
+// The list reads the selection through runs() and contains().
+
+#include <QItemSelectionModel>
+
+#include <utility>
+#include <vector>
+
+class ListBoxModel;
+
+class ListSelectionModel : public QItemSelectionModel {
+    Q_OBJECT
+public:
+    using Runs = std::vector<std::pair<int, int>>;
+
+    ListSelectionModel(ListBoxModel* model, QObject* parent);
+
+    const Runs& runs() const { return m_runs; }
+    int selectedRows() const { return m_count; }
+    bool contains(int row) const;
+    // The selection becomes the runs (first and last, in increasing order; rows of the list; runs
+    // that touch are joined); one change is reported when it differs.
+    void setRuns(Runs runs);
+    // Qt's view is about to ask about the row (a mouse event on it): it hears whether it is selected.
+    void showRowToView(int row);
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override;
+    void clear() override;
+    // Clears the selection and the current row without a word, as Qt's does.
+    void reset() override;
+
+    // The rows held by Qt's part are the whole selection up to this many runs.
+    static constexpr size_t kViewRuns = 16384;
+
+signals:
+    // The selected rows changed; the list reads them anew.
+    void changed();
+
+private:
+    enum class Op { Union, Difference, Toggle };
+    static Runs combine(const Runs& a, const Runs& b, Op op);
+    static Runs runsOf(const QItemSelection& selection);
+    // Rows inserted before row or removed from it move the runs; removed rows leave them.
+    static void shift(Runs& runs, int row, int inserted, int removed);
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    // The rows took new places: newPlace[old row] is each one's new row.
+    void reordered(const std::vector<int>& newPlace);
+    void apply(Runs runs, bool report);
+    void recount();
+    // Gives Qt's part of the selection what it holds (see above).
+    void showToView();
+    void clearView();
+
+    ListBoxModel* m_model;
+    // The selection: the runs committed, the current layer (extended from an anchor, replaced by
+    // each extension) and how the layer applies to them; m_runs is the outcome.
+    Runs m_base;
+    Runs m_layer;
+    Op m_layerOp = Op::Union;
+    Runs m_runs;
+    int m_count = 0;
+    bool m_viewWhole = true;
+};

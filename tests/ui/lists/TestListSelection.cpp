@@ -1,0 +1,199 @@
+// The list box's selection as the user makes it: clicks, Shift+clicks, Ctrl+clicks and keys, on a
+// selection of a few rows and on one of more runs than Qt's view is shown whole; and the selection
+// following its rows when the list is sorted, rows are inserted or removed, or it is emptied.
+
+#include "ListTestSupport.h"
+#include "testlib/TestMain.h"
+
+#include <QScrollBar>
+
+using fw::test::TestDoubles;
+using namespace listtest;
+
+namespace {
+
+QList<int> selectedRows(const ListBoxControl& list)
+{
+    QList<int> rows;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        if (list.Selected(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<int> range(int first, int last)
+{
+    QList<int> rows;
+    for (int row = first; row <= last; ++row)
+        rows.append(row);
+    return rows;
+}
+
+// Clicks the row as the user does: scrolled into view first when it is not.
+void clickRow(ListBoxControl& list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    const int lines = list.viewport()->height() / list.RowHeight();
+    if (row < list.ScrollPosition() || row >= list.ScrollPosition() + lines)
+        list.verticalScrollBar()->setValue(row);
+    clickCell(list, row, 0, modifiers);
+}
+
+// Rows "00000 a" to "<half> a", then as many "... b": sorted, the first half's rows are every
+// other row.
+QStringList halves(int half)
+{
+    QStringList texts;
+    for (const char* side : {"a", "b"}) {
+        for (int i = 0; i < half; ++i)
+            texts.append(QStringLiteral("%1 %2").arg(i, 5, 10, QLatin1Char('0')).arg(QLatin1String(side)));
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestListSelection : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestDoubles::reset(); }
+
+    void clicksMakeTheSelection_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("changes");
+        // Each click: a row and its modifier ("" plain, "shift", "ctrl").
+        QTest::newRow("a click") << QStringList{"3"} << QList<int>{3} << 1;
+        QTest::newRow("a Shift+click extends from the row clicked") << QStringList{"2", "shift 6"} << range(2, 6) << 2;
+        QTest::newRow("upwards") << QStringList{"6", "shift 2"} << range(2, 6) << 2;
+        QTest::newRow("a second Shift+click takes the place of the first")
+            << QStringList{"2", "shift 8", "shift 4"} << range(2, 4) << 3;
+        QTest::newRow("Ctrl+clicks add rows") << QStringList{"1", "ctrl 4", "ctrl 7"} << QList<int>{1, 4, 7} << 3;
+        QTest::newRow("a Ctrl+click on a selected row lets it go")
+            << QStringList{"1", "shift 5", "ctrl 3"} << QList<int>{1, 2, 4, 5} << 3;
+        QTest::newRow("a Shift+click after a Ctrl+click keeps the rows before")
+            << QStringList{"1", "ctrl 5", "shift 7"} << QList<int>{1, 5, 6, 7} << 3;
+        QTest::newRow("a plain click after all that selects its row alone")
+            << QStringList{"1", "shift 5", "ctrl 8", "6"} << QList<int>{6} << 4;
+        QTest::newRow("a click on the selected row changes nothing") << QStringList{"3", "3"} << QList<int>{3} << 1;
+    }
+
+    // Clicks with and without Shift and Ctrl select as a list of several rows does, and each click
+    // that changes the selection is reported once.
+    void clicksMakeTheSelection()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, changes);
+        ListWindow w({"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"});
+        w.list->setSelectionType(1);
+        EventLog log(*w.list);
+        w.show();
+        for (const QString& click : std::as_const(clicks)) {
+            const QStringList parts = click.split(QLatin1Char(' '));
+            const QString how = parts.size() > 1 ? parts.first() : QString();
+            const Qt::KeyboardModifiers modifiers = how == QLatin1String("shift") ? Qt::ShiftModifier
+                : how == QLatin1String("ctrl")                                    ? Qt::ControlModifier
+                                                                                  : Qt::NoModifier;
+            clickRow(*w.list, parts.last().toInt(), modifiers);
+        }
+        QCOMPARE(selectedRows(*w.list), selected);
+        QCOMPARE(w.list->SelCount(), selected.size());
+        QCOMPARE(w.list->ListIndex(), selected.first());
+        QCOMPARE(log.only(QStringLiteral("Change")).size(), changes);
+    }
+
+    // Sorted, a block of rows becomes every other row: more runs than Qt's view is shown whole.
+    // The rows stay selected through the sort, and clicks and keys go on working on them: a
+    // Ctrl+click lets a selected row go and adds another, a Shift+click extends from its row,
+    // Shift+Down extends further, and Ctrl+A makes the whole list one run.
+    void aSelectionOfManyRunsWorksAsAFewDo()
+    {
+        const int half = 20000;
+        const QStringList texts = halves(half);
+        ListWindow w;
+        w.list->AddRows(texts);
+        w.list->setSelectionType(1);
+        w.show();
+        clickRow(*w.list, 0);
+        clickRow(*w.list, half - 1, Qt::ShiftModifier);
+        QCOMPARE(w.list->SelCount(), half);
+
+        w.list->PressHeader(0);
+        QVERIFY(!w.list->Sorting());
+        QCOMPARE(w.list->Cell(1, 0), QStringLiteral("00000 b"));
+        QCOMPARE(w.list->SelCount(), half);
+        QCOMPARE(w.list->SelectedRuns().size(), size_t(half));
+        for (int row = 0; row < w.list->RowCount(); ++row) {
+            if (w.list->Selected(row) != w.list->Cell(row, 0).endsWith(QLatin1Char('a')))
+                QFAIL(qPrintable(QStringLiteral("row %1, %2").arg(row).arg(w.list->Cell(row, 0))));
+        }
+
+        clickRow(*w.list, 100, Qt::ControlModifier);
+        QVERIFY(!w.list->Selected(100));
+        clickRow(*w.list, 101, Qt::ControlModifier);
+        QVERIFY(w.list->Selected(101));
+        QCOMPARE(w.list->SelCount(), half);
+        // From the row Ctrl+clicked last, as the view extends.
+        clickRow(*w.list, 105, Qt::ShiftModifier);
+        for (int row = 96; row <= 110; ++row)
+            QCOMPARE(w.list->Selected(row), (row >= 101 && row <= 105) || (row % 2 == 0 && row != 100));
+        w.list->setFocus();
+        QTest::keyClick(w.list, Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(w.list->Selected(106) && !w.list->Selected(107));
+        // The odd rows 101, 103 and 105 added, the even row 100 let go.
+        QCOMPARE(w.list->SelCount(), half + 2);
+
+        QTest::keyClick(w.list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.list->SelCount(), 2 * half);
+        QCOMPARE(w.list->SelectedRuns().size(), size_t(1));
+        QCOMPARE(w.list->selectionModel()->selection().size(), 1);
+    }
+
+    // A selection of many runs and one of a few alike follow rows inserted into a run (not
+    // selected themselves), rows removed across runs (the runs either side joining), and the
+    // list emptied.
+    void theSelectionFollowsRowsInsertedAndRemoved_data()
+    {
+        QTest::addColumn<int>("half");
+        QTest::newRow("a few runs") << 8;
+        QTest::newRow("many runs") << 20000;
+    }
+
+    void theSelectionFollowsRowsInsertedAndRemoved()
+    {
+        QFETCH(int, half);
+        ListWindow w;
+        w.list->AddRows(halves(half));
+        w.list->setSelectionType(1);
+        w.show();
+        clickRow(*w.list, 0);
+        clickRow(*w.list, half - 1, Qt::ShiftModifier);
+        w.list->PressHeader(0);
+        // Every even row selected: "00000 a", "00001 a" and on.
+        w.list->InsertRow(3, QStringLiteral("inserted"));
+        QVERIFY(w.list->Selected(2) && !w.list->Selected(3) && !w.list->Selected(4) && w.list->Selected(5));
+        QCOMPARE(w.list->SelCount(), half);
+        // "inserted" and "00001 b" out: "00001 a" and "00002 a" become one run.
+        w.list->RemoveRows(3, 2);
+        QCOMPARE(w.list->Cell(3, 0), QStringLiteral("00002 a"));
+        QVERIFY(w.list->Selected(2) && w.list->Selected(3) && !w.list->Selected(4));
+        QCOMPARE(w.list->SelCount(), half);
+        w.list->InsertRow(3, QStringLiteral("inserted in a run"));
+        QVERIFY(w.list->Selected(2) && !w.list->Selected(3) && w.list->Selected(4));
+        QCOMPARE(w.list->SelCount(), half);
+        w.list->RemoveRow(0);
+        QCOMPARE(w.list->ListIndex(), 1);
+        QCOMPARE(w.list->Cell(1, 0), QStringLiteral("00001 a"));
+        QCOMPARE(w.list->SelCount(), half - 1);
+        w.list->DeleteAllRows();
+        QCOMPARE(w.list->SelCount(), 0);
+        QCOMPARE(w.list->ListIndex(), -1);
+        w.list->AddRows({"x", "y"});
+        QCOMPARE(w.list->SelCount(), 0);
+    }
+};
+
+POMRITH_TEST(TestListSelection)
+#include "TestListSelection.moc"
