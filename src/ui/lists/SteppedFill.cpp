@@ -65,6 +65,10 @@ void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenRead)
     m_replace->watch();
     m_steps = std::make_shared<KeywordSteps>(std::move(steps));
     m_sortWhenFilled = sortWhenRead;
+    // About as many rows come as are shown: room for them is made once, rather than the rows read
+    // so far copied into twice the room at a step (a step of a million rows' texts).
+    m_readTexts.reserve(m_list->RowCount());
+    m_readIds.reserve(m_list->RowCount());
     step(true);
 }
 
