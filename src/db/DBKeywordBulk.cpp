@@ -36,26 +36,30 @@ SqlParams pieceParams(const QList<qint64>& ids)
 }
 
 // The ids of a piece of rows whose keywords are still as the rows show them: the rows as values
-// joined to the keywords by id, each a look-up of the primary key. A shorter piece is filled with
-// rows that match nothing.
+// (id, text, trimmed text, site) joined to the keywords by id, each a look-up of the primary key.
+// A shorter piece is filled with rows that match nothing.
+constexpr int kShownValues = ShownRow::valueCount(ShownRow::Kind::Keyword);
+
 QString stillShownOfPiece()
 {
-    QString rows = QStringLiteral("(?,?,?)");
+    static_assert(kShownValues == 4, "a piece's rows are values of four columns");
+    QString rows = QStringLiteral("(?,?,?,?)");
     for (qsizetype i = 1; i < kChangePieceIds; ++i)
-        rows += QStringLiteral(",(?,?,?)");
+        rows += QStringLiteral(",(?,?,?,?)");
     return QStringLiteral("SELECT suggested.id FROM (VALUES %1) AS shown JOIN suggested ON %2")
         .arg(rows,
              ShownRow::matchSql(ShownRow::Kind::Keyword, QStringLiteral("suggested"), QStringLiteral("shown.column1"),
-                                QStringLiteral("shown.column2"), QStringLiteral("shown.column3")));
+                                QStringLiteral("shown.column2"), QStringLiteral("shown.column3"),
+                                QStringLiteral("shown.column4")));
 }
 
 SqlParams shownParams(const QList<ShownRow>& rows, qsizetype first, qsizetype count)
 {
     SqlParams params;
-    params.reserve(kChangePieceIds * 3);
+    params.reserve(kChangePieceIds * kShownValues);
     for (qsizetype i = first; i < first + count; ++i)
         params.append(rows.at(i).values());
-    while (params.size() < kChangePieceIds * 3)
+    while (params.size() < kChangePieceIds * kShownValues)
         params.append(QVariant());
     return params;
 }

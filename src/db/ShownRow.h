@@ -1,8 +1,9 @@
 #pragma once
-// A list row as a window shows it: what it is (a keyword or a site), the id it carries and the text
-// it showed. SQLite gives a deleted row's id to the next row stored, so the id alone may name
-// another keyword or site than the row showed; a write from a row reaches what it names only where
-// both the id and the text still match. This is the one rule of that match, for every window.
+// A list row as a window shows it: what it is (a keyword or a site), the id it carries, the text
+// it showed and, for a keyword, the site it was listed for. SQLite gives a deleted row's id to the
+// next row stored, so the id alone may name another keyword or site than the row showed, another
+// site's keyword of the same text too; a write from a row reaches what it names only where the id,
+// the text and a keyword's site still match. This is the one rule of that match, for every window.
 
 #include "db/SQLiteDatabase.h"
 
@@ -14,9 +15,11 @@ struct ShownRow {
     Kind kind = Kind::Keyword;
     qint64 id = 0;
     QString shown;
+    // The site a keyword row belongs to; unused for a site row.
+    qint64 urlId = 0;
 
-    static ShownRow keyword(qint64 id, const QString& shown) { return {Kind::Keyword, id, shown}; }
-    static ShownRow site(qint64 id, const QString& shown) { return {Kind::Site, id, shown}; }
+    static ShownRow keyword(qint64 id, const QString& shown, qint64 urlId) { return {Kind::Keyword, id, shown, urlId}; }
+    static ShownRow site(qint64 id, const QString& shown) { return {Kind::Site, id, shown, 0}; }
 
     // The table and text column of what a row of this kind names.
     static QString table(Kind kind)
@@ -27,22 +30,34 @@ struct ShownRow {
     {
         return kind == Kind::Site ? QStringLiteral("url") : QStringLiteral("keyword");
     }
+    // How many values a row of this kind binds (values()).
+    static constexpr int valueCount(Kind kind) { return kind == Kind::Site ? 3 : 4; }
 
     // SQL that is true where the stored row of table `qualifier` (empty: unqualified) is still the
-    // one a row shows: its id is idValue and its text is shownValue or trimmedValue (each an SQL
-    // expression: "?" or a column). A row may show its text as it was given, untrimmed (an
-    // import's), while the file holds it trimmed.
+    // one a row shows: its id is idValue, its text is shownValue or trimmedValue and, for a
+    // keyword, its site is siteValue (each an SQL expression: "?" or a column). A row may show its
+    // text as it was given, untrimmed (an import's), while the file holds it trimmed.
     static QString matchSql(Kind kind, const QString& qualifier, const QString& idValue, const QString& shownValue,
-                            const QString& trimmedValue)
+                            const QString& trimmedValue, const QString& siteValue)
     {
         const QString prefix = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
         const QString text = prefix + textColumn(kind);
-        return QStringLiteral("%1id=%2 AND (%3=%4 OR %3=%5)").arg(prefix, idValue, text, shownValue, trimmedValue);
+        const QString match = QStringLiteral("%1id=%2 AND (%3=%4 OR %3=%5)")
+                                  .arg(prefix, idValue, text, shownValue, trimmedValue);
+        if (kind == Kind::Site)
+            return match;
+        return match + QStringLiteral(" AND %1urlid=%2").arg(prefix, siteValue);
     }
     // The same for one row, its values bound in order (values()).
     static QString matchSql(Kind kind)
     {
-        return matchSql(kind, QString(), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"));
+        const QString mark = QStringLiteral("?");
+        return matchSql(kind, QString(), mark, mark, mark, mark);
     }
-    SqlParams values() const { return {id, shown, shown.trimmed()}; }
+    SqlParams values() const
+    {
+        if (kind == Kind::Site)
+            return {id, shown, shown.trimmed()};
+        return {id, shown, shown.trimmed(), urlId};
+    }
 };

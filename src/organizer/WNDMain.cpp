@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -326,14 +327,25 @@ void WNDMain::readSites()
         cDB::ReadAgainLater(this, [this] { readSites(); });
         return;
     }
-    // A site added meanwhile is listed already.
-    QSet<qint64> listed;
-    for (int row = 0; row < LSTURLs->RowCount(); ++row)
-        listed.insert(tagId(LSTURLs->CellTag(row, 0)));
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (!listed.contains(ids.at(i)))
-            insertSiteRow(urls.value(i), ids.at(i));
+    // Only the sites the list lacks are added, by id and address: one added meanwhile is listed
+    // already, and one another program renamed is listed under its new address. The rows shown
+    // stay as they are, and so do the user's selection and place.
+    QSet<std::pair<qint64, QString>> listed;
+    for (int row = 1; row < LSTURLs->RowCount(); ++row) {
+        const ShownRow site = siteRow(row);
+        listed.insert({site.id, site.shown});
     }
+    const int top = LSTURLs->ScrollPosition();
+    int added = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!listed.contains({ids.at(i), urls.value(i)})) {
+            insertSiteRow(urls.value(i), ids.at(i));
+            ++added;
+        }
+    }
+    // Rows come in below the header: a list scrolled down keeps its rows in view.
+    if (added > 0 && top > 0)
+        LSTURLs->setScrollPosition(top + added);
 }
 
 void WNDMain::insertSiteRow(const QString& url, qint64 id)
@@ -369,21 +381,61 @@ bool WNDMain::selectedSiteIsThere()
     return false;
 }
 
+int WNDMain::siteRowOf(const ShownRow& site) const
+{
+    for (int row = LSTURLs->RowCount() - 1; row > 0; --row) {
+        const ShownRow listed = siteRow(row);
+        if (listed.id == site.id && listed.shown == site.shown)
+            return row;
+    }
+    return -1;
+}
+
 void WNDMain::siteGone(const ShownRow& site)
 {
     // Found again by what it is: the list may have changed since the row was read. A row taken
-    // out already was told of then.
-    for (int row = LSTURLs->RowCount() - 1; row > 0; --row) {
-        const ShownRow listed = siteRow(row);
-        if (listed.id != site.id || listed.shown != site.shown)
-            continue;
-        if (row == LSTURLs->ListIndex())
-            LSTURLs->RemoveSingleRow(row);
-        else
-            LSTURLs->RemoveRow(row);
-        fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
+    // out already was told of then; so is one going now (its removal ends an open edit, whose
+    // answer finds it gone too).
+    if (m_removingSite)
         return;
+    const int row = siteRowOf(site);
+    if (row < 0)
+        return;
+    {
+        const QScopedValueRollback removing(m_removingSite, true);
+        // An edit of the row ends unwritten: what it would write has nothing left to reach.
+        if (LSTURLs->EditRow() == row)
+            LSTURLs->CancelEdit();
+        removeListRow(LSTURLs, row);
     }
+    fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
+    // The site may have been renamed, and others added, by another program: those the list lacks
+    // are listed, so they stay within reach.
+    readSites();
+}
+
+void WNDMain::checkSiteLater(const ShownRow& site)
+{
+    // Asked again once the file can answer, while the row is listed: a site found gone then is
+    // told of, as at once.
+    cDB::ReadAgainLater(this, [this, site] {
+        if (siteRowOf(site) < 0)
+            return;
+        if (MyDB().UnitWaits()) {
+            checkSiteLater(site);
+            return;
+        }
+        switch (MyDB().ShownRowIsThere(site)) {
+        case DBKeyword::RowWrite::Written:
+            break;
+        case DBKeyword::RowWrite::Failed:
+            checkSiteLater(site);
+            break;
+        case DBKeyword::RowWrite::Gone:
+            siteGone(site);
+            break;
+        }
+    });
 }
 
 void WNDMain::refreshKeywords(ReadFor reason)
@@ -412,9 +464,13 @@ void WNDMain::refreshKeywords(ReadFor reason)
     // The row is its site, by id and address: SQLite gives a deleted site's id to the next one
     // stored. A site that is gone lists nothing; its row goes, and the user is told, once the
     // selection's handling is over. While the file can't say (another program's lock, a unit's
-    // rows not yet kept), the steps below list nothing of a site no longer as the row shows it.
+    // rows not yet kept), the steps below list nothing of a site no longer as the row shows it,
+    // and the site is looked for again once the file can say.
     const ShownRow shown = siteRow(LSTURLs->ListIndex());
-    if (!MyDB().UnitWaits() && MyDB().ShownRowIsThere(shown) == DBKeyword::RowWrite::Gone) {
+    const DBKeyword::RowWrite there = MyDB().UnitWaits() ? DBKeyword::RowWrite::Failed : MyDB().ShownRowIsThere(shown);
+    if (there == DBKeyword::RowWrite::Failed)
+        checkSiteLater(shown);
+    if (there == DBKeyword::RowWrite::Gone) {
         listNone();
         QMetaObject::invokeMethod(
             this,
@@ -465,12 +521,23 @@ void WNDMain::LSTURLs_CellAction(int row, int)
     const QString edited = LSTURLs->Cell(row, 0);
     if (sameText(edited, site.shown))
         return;
-    switch (MyDB().RenameListedSite(site, edited)) {
+    const QPointer<WNDMain> self(this);
+    const DBKeyword::RowWrite result = MyDB().RenameListedSite(site, edited);
+    if (!self)
+        return;
+    // The write may have waited for another program's lock while the list changed: the row is
+    // found again by what it is.
+    const int at = siteRowOf(site);
+    switch (result) {
     case DBKeyword::RowWrite::Written:
-        LSTURLs->setRowTag(row, edited);
+        if (at >= 0) {
+            LSTURLs->setCell(at, 0, edited);
+            LSTURLs->setRowTag(at, edited);
+        }
         break;
     case DBKeyword::RowWrite::Failed:
-        LSTURLs->setCell(row, 0, site.shown);
+        if (at >= 0)
+            LSTURLs->setCell(at, 0, site.shown);
         break;
     case DBKeyword::RowWrite::Gone:
         siteGone(site);
@@ -512,9 +579,14 @@ void WNDMain::DeleteSelectedURL()
     // by the database and leaves the row. A site no longer as the row shows it is not touched
     // (another may have its id), and its row goes.
     const ShownRow site = siteRow(row);
-    switch (MyDB().RemoveListedSite(site)) {
+    const QPointer<WNDMain> self(this);
+    const DBKeyword::RowWrite result = MyDB().RemoveListedSite(site);
+    if (!self)
+        return;
+    switch (result) {
     case DBKeyword::RowWrite::Written:
-        LSTURLs->RemoveSingleRow(row);
+        // Found again by what it is: the write may have waited while the list changed.
+        removeListRow(LSTURLs, siteRowOf(site));
         break;
     case DBKeyword::RowWrite::Gone:
         siteGone(site);
@@ -649,6 +721,16 @@ bool WNDMain::_FileEditWebsite_Action()
     if (row >= 0)
         editWholeCell(LSTURLs, row);
     return true;
+}
+
+void WNDMain::removeListRow(MegaListbox* list, int row)
+{
+    if (row < 0)
+        return;
+    if (list->Selected(row))
+        list->RemoveSingleRow(row);
+    else
+        list->RemoveRow(row);
 }
 
 void WNDMain::editWholeCell(MegaListbox* list, int row)

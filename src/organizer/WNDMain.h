@@ -158,9 +158,13 @@ private:
     void insertSiteRow(const QString& url, qint64 id);
     // What a site row is: its site's id and the address it knows it by.
     ShownRow siteRow(int row) const;
+    // The row that shows the site (by id and address); -1 when none does.
+    int siteRowOf(const ShownRow& site) const;
     // The row's site is no longer in the file: its row goes and the user is told (when it is
-    // still listed).
+    // still listed), and the sites the list lacks are listed.
     void siteGone(const ShownRow& site);
+    // Looks for the row's site again once the file can answer; when it is gone, as siteGone.
+    void checkSiteLater(const ShownRow& site);
     // Whether the selected row's site is still there; when it is gone, says so and its row goes.
     bool selectedSiteIsThere();
     // Fills the keyword list with the selected site's keywords in steps, replacing a fill under
@@ -182,6 +186,9 @@ private:
     void tellKeywordsGone(const QStringList& keywords);
     // Reads the selected site's badge again, once the event loop turns.
     void redrawBadge();
+    // Removes the row (none for -1): the selected row hands the selection to the row that takes its
+    // place, as Delete does; another row leaves the selection as it is.
+    static void removeListRow(MegaListbox* list, int row);
     // Opens the list's cell editor on (row, 0) and selects its whole text.
     static void editWholeCell(MegaListbox* list, int row);
     // Opens the research window for the selected site, or beeps when there is none.
@@ -221,6 +228,8 @@ private:
     QTimer* m_siteCountRetry = nullptr;
     // How long the next failed piece waits before it is read again.
     RetryDelay m_siteCountRetryDelay;
+    // A site row is being taken out: what its removal sets off does not take it out again.
+    bool m_removingSite = false;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };

@@ -57,15 +57,28 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
         LSTKeywords->setCell(row, 0, line);
     // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
     // is stored too, so the cell never shows a text the database does not hold. The row names its
-    // keyword by id and by the text it showed: another keyword that got the id is not touched.
-    switch (MyDB().RenameListedKeyword(ShownRow::keyword(tagId(LSTKeywords->CellTag(row, 0)), shown), line)) {
+    // keyword by id, by the text it showed and by its site: another keyword that got the id is
+    // not touched.
+    const qint64 id = tagId(LSTKeywords->CellTag(row, 0));
+    const QPointer<WNDMain> self(this);
+    const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(id, shown, mKeywordsSite), line);
+    if (!self)
+        return;
+    // The write may have waited for another program's lock while the rows moved: the row is found
+    // again by the text it shows now, or (read again meanwhile) by the one it showed.
+    int at = LSTKeywords->RowOfKey(id, line, row);
+    if (at < 0)
+        at = LSTKeywords->RowOfKey(id, shown, row);
+    switch (result) {
     case DBKeyword::RowWrite::Written:
         break;
     case DBKeyword::RowWrite::Failed:
-        LSTKeywords->setCell(row, 0, shown);
+        if (at >= 0)
+            LSTKeywords->setCell(at, 0, shown);
         break;
     case DBKeyword::RowWrite::Gone:
-        LSTKeywords->RemoveRow(row);
+        if (at >= 0)
+            LSTKeywords->RemoveRow(at);
         redrawBadge();
         tellKeywordsGone({shown});
         break;

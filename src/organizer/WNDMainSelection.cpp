@@ -35,8 +35,8 @@ qsizetype rowsOf(const Runs& runs)
 // The selected rows, from the last up: each row's keyword id and the text it shows, copied a piece
 // a turn behind the progress; the rows are read anew should they change meanwhile (the list read
 // again). False when the work was cancelled or its window went.
-bool selectedKeysFromLast(const QPointer<WNDMain>& window, MegaListbox* list, WorkProgress& progress, Runs& runs,
-                          QList<qint64>& ids, QStringList& texts, QList<ShownRow>& rows)
+bool selectedKeysFromLast(const QPointer<WNDMain>& window, MegaListbox* list, qint64 site, WorkProgress& progress,
+                          Runs& runs, QList<qint64>& ids, QStringList& texts, QList<ShownRow>& rows)
 {
     constexpr int kPieceRows = 65536;
     for (bool whole = false; !whole;) {
@@ -53,7 +53,7 @@ bool selectedKeysFromLast(const QPointer<WNDMain>& window, MegaListbox* list, Wo
             for (int last = run->second; last >= run->first; last -= kPieceRows) {
                 list->KeysFromLast(std::max(run->first, last - kPieceRows + 1), last, texts, ids);
                 for (qsizetype i = rows.size(); i < ids.size(); ++i)
-                    rows.append(ShownRow::keyword(ids.at(i), texts.at(i)));
+                    rows.append(ShownRow::keyword(ids.at(i), texts.at(i), site));
                 if (!progress.advance(0) || !window)
                     return false;
                 if (list->RowsRevision() != revision) {
@@ -162,16 +162,21 @@ void WNDMain::DeleteSelectedKeyword()
         fw::DesktopServices::beep();
         return;
     }
-    // A row names its keyword by id and by the text it shows: a keyword that is no longer so
-    // (deleted or renamed since the list showed it) is not touched, and its row goes as asked.
+    // A row names its keyword by id, by the text it shows and by its site: a keyword that is no
+    // longer so (deleted, renamed or moved to another site since the list showed it) is not
+    // touched, and its row goes as asked.
     if (runs.size() == 1 && runs.front().first == runs.front().second) {
         const int row = runs.front().first;
         const QString shown = LSTKeywords->Cell(row, 0);
+        const qint64 id = tagId(LSTKeywords->CellTag(row, 0));
+        const QPointer<WNDMain> self(this);
         const DBKeyword::RowWrite result = MyDB().RemoveListedKeywordFromOrganizer(
-            ShownRow::keyword(tagId(LSTKeywords->CellTag(row, 0)), shown));
-        if (result == DBKeyword::RowWrite::Failed)
+            ShownRow::keyword(id, shown, mKeywordsSite));
+        if (!self || result == DBKeyword::RowWrite::Failed)
             return;
-        LSTKeywords->RemoveSingleRow(row);
+        // The write may have waited for another program's lock while the rows moved (a sort, the
+        // rows read again): the keyword's row is found again by what it shows.
+        removeListRow(LSTKeywords, LSTKeywords->RowOfKey(id, shown, row));
         redrawBadge();
         if (result == DBKeyword::RowWrite::Gone)
             tellKeywordsGone({shown});
@@ -198,7 +203,7 @@ void WNDMain::DeleteSelectedKeyword()
             LetGo::later(std::move(shown));
         }
     } letGo{shown, rows};
-    if (!selectedKeysFromLast(self, LSTKeywords, progress, selected, ids, shown, rows))
+    if (!selectedKeysFromLast(self, LSTKeywords, mKeywordsSite, progress, selected, ids, shown, rows))
         return;
     const quint64 revision = LSTKeywords->RowsRevision();
     DBKeyword::ListedRemoval removal;

@@ -347,6 +347,7 @@ void WNDResearch::notice(const QString& title, const QString& explanation)
 void WNDResearch::ShowME(qint64 urlId)
 {
     UrlId = urlId;
+    LSTSuggested->setSite(urlId);
     const bool read = showSite();
     WindowList::Show(this);
     if (read)

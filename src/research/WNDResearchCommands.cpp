@@ -197,7 +197,7 @@ void WNDResearch::DeleteSelectedKeyword()
         if (!LSTSuggested->Selected(row))
             continue;
         const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(
-            ShownRow::keyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0)));
+            ShownRow::keyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0), UrlId));
         if (result == DBKeyword::RowWrite::Failed) {
             // The keywords deleted before the failure leave the list too, so it shows what the
             // database holds.
@@ -310,7 +310,7 @@ void WNDResearch::UpdateRelatedKeywords()
     // The row names its keyword by id and by its text: one deleted or renamed since the list
     // showed it loses nothing (another keyword may have its id), and its row goes with a word.
     const QString shown = LSTSuggested->Cell(row, 0);
-    switch (MyDB().ForgetListedKeywordsRelated(ShownRow::keyword(id, shown))) {
+    switch (MyDB().ForgetListedKeywordsRelated(ShownRow::keyword(id, shown, UrlId))) {
     case DBKeyword::RowWrite::Written:
         break;
     case DBKeyword::RowWrite::Failed:
@@ -357,7 +357,7 @@ void WNDResearch::storeRelatedTick(int row)
         return;
     }
     // One gone since the list showed it is written as gone: its row goes, with a word.
-    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0);
+    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0, UrlId);
 }
 
 void WNDResearch::LSTRelated_CellAction(int row, int)

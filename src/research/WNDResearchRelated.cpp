@@ -111,7 +111,7 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     // one deleted or renamed since (its id perhaps given to another keyword) gets nothing, and
     // is not marked as looked up. A store that waits for another unit of work to end answers
     // then; meanwhile the suggestions show.
-    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText);
+    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText, mRequestSite);
     const qint64 site = mRequestSite;
     const QPersistentModelIndex askedRow = mRequestRow;
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(

@@ -115,10 +115,10 @@ qint64 cSuggestedList::GetSelectedRowId() const
 
 void cSuggestedList::RemoveKeyword(int) {}
 
-void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId)
+void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site)
 {
     const bool ticked = list->CellCheck(row, 0);
-    const ShownRow listed = ShownRow::keyword(keywordId, list->Cell(row, 0));
+    const ShownRow listed = ShownRow::keyword(keywordId, list->Cell(row, 0), site);
     const QPersistentModelIndex at(list->model()->index(row, 0));
     MyDB().CheckListedKeyword(
         listed, ticked, [list = QPointer<MegaListbox>(list), at, listed, ticked](DBKeyword::RowWrite result) {
@@ -144,7 +144,7 @@ void cSuggestedList::CellAction(int row, int)
     // A tick names its keyword by id and by the row's text: a keyword that got the id of one
     // deleted since is not ticked from the stale row.
     if (!CellActionEndsEdit()) {
-        StoreTick(this, row, id);
+        StoreTick(this, row, id, m_site);
         return;
     }
     // A keyword is one line, however it was typed or pasted.
@@ -158,8 +158,8 @@ void cSuggestedList::CellAction(int row, int)
     storeEditedCell(
         this, row, [](qint64 keywordId) { return MyDB().GetKeywordForId(keywordId); },
         [this, row, shown](qint64 keywordId, const QString& keyword) {
-            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(keywordId, shown), keyword,
-                                                                          true);
+            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(keywordId, shown, m_site),
+                                                                          keyword, true);
             if (result == DBKeyword::RowWrite::Gone) {
                 RemoveRow(row);
                 fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), window());

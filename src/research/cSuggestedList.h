@@ -34,16 +34,19 @@ public:
     // Appends the site's top-level keywords grouped by type, ticked by their export flags. Does
     // not clear the list first.
     void DisplayKeywords(qint64 urlId);
+    // The site whose keywords the list shows; its rows name their keywords in it.
+    void setSite(qint64 urlId) { m_site = urlId; }
+    qint64 site() const { return m_site; }
     // Appends the header of the type unless the list has it already.
     void AddRightHeader(int keywordType);
 
     // The header title of a keyword type: "Content", "Meta Tag", "Custom", or "" for any other.
     static QString HeaderTitle(int keywordType);
-    // Writes the tick of the list's row, whose keyword is keywordId, as the keyword's export flag,
+    // Writes the tick of the list's row, whose keyword is keywordId of site, as its export flag,
     // where the keyword is still as the row shows it. A tick that did not reach the file does
     // not show as done: its box is put back, and the row of a keyword that is gone goes, with a
     // word. The write may wait for a unit of work to end; its row is found then where it went.
-    static void StoreTick(MegaListbox* list, int row, qint64 keywordId);
+    static void StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site);
 
 protected:
     void Open() override;
@@ -54,4 +57,6 @@ protected:
 private:
     void appendKeywordRow(const QString& text, qint64 id, bool checked);
     void editSelectedRow();
+
+    qint64 m_site = 0;
 };

@@ -252,13 +252,13 @@ bool WNDTools::KeywordsFilling() const
 bool WNDTools::GetKeywords(QList<ShownRow>& rows)
 {
     // A long list is read in steps, the windows answering meanwhile. A row names its keyword by
-    // id and by the text it shows.
+    // id, by the text it shows and by the window's site.
     const auto rowsInScope = [&](bool selectedOnly) {
         rows.reserve(rows.size() + LSTKeywords->RowCount());
         return WorkProgress::forEachItem(this, tr("Changing keywords..."), LSTKeywords->RowCount(), [&](qint64 row) {
             if (!selectedOnly || LSTKeywords->Selected(int(row)))
-                rows.append(
-                    ShownRow::keyword(LSTKeywords->CellTag(int(row), 0).toLongLong(), LSTKeywords->Cell(int(row), 0)));
+                rows.append(ShownRow::keyword(LSTKeywords->CellTag(int(row), 0).toLongLong(),
+                                              LSTKeywords->Cell(int(row), 0), UrlId));
         });
     };
     switch (TBKeywordOptions->ListIndex()) {
@@ -288,7 +288,7 @@ bool WNDTools::readAllKeywords(QList<ShownRow>& rows)
     QList<qint64> ids;
     const auto take = [&] {
         for (qsizetype i = 0; i < ids.size(); ++i)
-            rows.append(ShownRow::keyword(ids.at(i), texts.value(i)));
+            rows.append(ShownRow::keyword(ids.at(i), texts.value(i), UrlId));
         texts.clear();
         ids.clear();
     };

@@ -744,6 +744,73 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
     }
 
+    // A keyword row names its site too: a keyword of another site with the row's id and text (moved
+    // there, SQLite giving it the same id) is not the row's. Every write from the row, and the
+    // check that it still stands, answers gone and touches nothing; the row of its own site is
+    // written.
+    void aKeywordRowReachesOnlyItsOwnSite_data()
+    {
+        QTest::addColumn<QString>("write");
+        for (const char* write : {"is there", "remove", "take out of organizer", "take many out of organizer", "rename",
+                                  "tick", "forget related", "store related", "change many"})
+            QTest::newRow(write) << QString::fromLatin1(write);
+    }
+
+    void aKeywordRowReachesOnlyItsOwnSite()
+    {
+        QFETCH(QString, write);
+        const qint64 mine = db().AddURL(QStringLiteral("http://mine.example/"));
+        const qint64 theirs = db().AddURL(QStringLiteral("http://theirs.example/"));
+        const qint64 id = addKeyword(QStringLiteral("moved"), theirs, true);
+        db().AddCheckedKeyword(theirs, id);
+        const auto writeFrom = [&](const ShownRow& row) {
+            using RowWrite = DBKeyword::RowWrite;
+            if (write == QLatin1String("is there"))
+                return db().ShownRowIsThere(row);
+            if (write == QLatin1String("remove"))
+                return db().RemoveListedKeyword(row);
+            if (write == QLatin1String("take out of organizer"))
+                return db().RemoveListedKeywordFromOrganizer(row);
+            if (write == QLatin1String("take many out of organizer")) {
+                DBKeyword::ListedRemoval removal;
+                if (!db().RemoveListedKeywordsFromOrganizer({row}, removal) || removal.handled != 1)
+                    return RowWrite::Failed;
+                return removal.gone.isEmpty() ? RowWrite::Written : RowWrite::Gone;
+            }
+            if (write == QLatin1String("rename"))
+                return db().RenameListedKeyword(row, QStringLiteral("renamed"));
+            if (write == QLatin1String("tick")) {
+                RowWrite result = RowWrite::Failed;
+                db().CheckListedKeyword(row, false, [&result](RowWrite answer) { result = answer; });
+                return result;
+            }
+            if (write == QLatin1String("forget related"))
+                return db().ForgetListedKeywordsRelated(row);
+            if (write == QLatin1String("store related"))
+                return db().StoreRelatedKeywords(row.urlId, row, {QStringLiteral("related")}, {}).value();
+            QList<ShownRow> gone;
+            if (!db().EditListedKeywords(
+                    {row}, [](const QString& text) { return text + QStringLiteral("!"); }, gone))
+                return RowWrite::Failed;
+            return gone.isEmpty() ? RowWrite::Written : RowWrite::Gone;
+        };
+        const QList<QStringList> before = FixtureDb::query(m_path,
+                                                           QStringLiteral("SELECT * FROM suggested ORDER BY id"));
+        const QList<QStringList> marks = FixtureDb::query(m_path, QStringLiteral("SELECT * FROM checked"));
+
+        QCOMPARE(writeFrom(ShownRow::keyword(id, QStringLiteral("moved"), mine)), DBKeyword::RowWrite::Gone);
+        db().CommitDB();
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT * FROM suggested ORDER BY id")), before);
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT * FROM checked")), marks);
+
+        QCOMPARE(writeFrom(ShownRow::keyword(id, QStringLiteral("moved"), theirs)), DBKeyword::RowWrite::Written);
+        db().CommitDB();
+        if (write != QLatin1String("is there"))
+            QVERIFY(FixtureDb::query(m_path, QStringLiteral("SELECT * FROM suggested ORDER BY id")) != before
+                    || FixtureDb::query(m_path, QStringLiteral("SELECT * FROM checked")) != marks);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     // Renaming many keyword rows is one unit: all renamed and unmarked, or none. A row reaches its
     // keyword only while the keyword still has the row's text (or the row's text trimmed): one
     // whose id names another keyword, or none, is not touched and is answered gone.
@@ -758,7 +825,7 @@ private slots:
             db().AddCheckedKeyword(site, id);
 
         const auto quote = [](const QString& text) { return "\"" + text + "\""; };
-        const auto row = [](qint64 id, const QString& text) { return ShownRow::keyword(id, text); };
+        const auto row = [site](qint64 id, const QString& text) { return ShownRow::keyword(id, text, site); };
         QList<ShownRow> gone;
         QVERIFY(db().EditListedKeywords({row(a, QStringLiteral("a")), row(other, QStringLiteral("was here")),
                                          row(b, QStringLiteral(" b ")), row(999, QStringLiteral("none"))},
@@ -804,9 +871,9 @@ private slots:
             db().AddCheckedKeyword(site, id);
         QList<ShownRow> scope;
         for (int i = 0; i < 700; ++i)
-            scope.append(ShownRow::keyword(ids.at(i), texts.at(i)));
-        scope.insert(400, ShownRow::keyword(999999, QStringLiteral("never stored")));
-        scope.insert(600, ShownRow::keyword(outside, QStringLiteral("deleted, its id reused")));
+            scope.append(ShownRow::keyword(ids.at(i), texts.at(i), site));
+        scope.insert(400, ShownRow::keyword(999999, QStringLiteral("never stored"), site));
+        scope.insert(600, ShownRow::keyword(outside, QStringLiteral("deleted, its id reused"), site));
         const auto bracket = [](const QString& text) { return "[" + text + "]"; };
 
         // Cancelled once a piece has gone: nothing is kept.

@@ -66,6 +66,14 @@ public:
         return db().AddKeyword(keyword, site, id, organizer, type) ? id : -1;
     }
 
+    // A statement of another program's, on its own connection to the file.
+    void otherProgramRuns(const QString& sql)
+    {
+        QString error;
+        testlib::FixtureDb::query(databaseFile(), sql, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     // The site's organizer keywords as the file holds them, sorted.
     QStringList organizerKeywords(qint64 site)
     {

@@ -4,9 +4,12 @@
 // no id is listed twice. A copy the database refuses is skipped alone.
 
 #include "MainWindowFixture.h"
-
 #include "testlib/FixtureDb.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
+#include "ui/lists/MegaListbox.h"
+
+#include <QTimer>
 
 using fw::test::TestDoubles;
 using namespace organizertest;
@@ -29,22 +32,14 @@ class TestRowIsItsKeyword : public QObject {
         return w;
     }
 
-    // A statement of another program's, on its own connection to the file.
-    void otherProgramRuns(const QString& sql)
-    {
-        QString error;
-        FixtureDb::query(f->databaseFile(), sql, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
     // Another program adds an organizer keyword to the site, and the window, activated again,
     // lists it; its id.
     qint64 otherProgramAdds(WNDMain* w, const QString& keyword)
     {
-        otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                        "VALUES ('%1', %2, 0, 1, 30)")
-                             .arg(keyword)
-                             .arg(m_site));
+        f->otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                           "VALUES ('%1', %2, 0, 1, 30)")
+                                .arg(keyword)
+                                .arg(m_site));
         activateAgain(w);
         finishFill(w);
         return FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT max(id) FROM suggested"))
@@ -87,11 +82,12 @@ private slots:
         WNDMain* w = openOnSite({QStringLiteral("kept")});
         const qint64 theirs = otherProgramAdds(w, QStringLiteral("theirs"));
         QCOMPARE(rows(w->LSTKeywords), (QStringList{"kept", "theirs"}));
-        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+        f->otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
         if (idTaken)
-            otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                            "VALUES ('intruder', %1, 0, 1, 30)")
-                                 .arg(m_site));
+            f->otherProgramRuns(
+                QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                               "VALUES ('intruder', %1, 0, 1, 30)")
+                    .arg(m_site));
         const QList<QStringList> before = stored();
         if (idTaken)
             QCOMPARE(before.last(), (QStringList{QString::number(theirs), "intruder", "1"}));
@@ -127,7 +123,7 @@ private slots:
         QFETCH(bool, duplicate);
         WNDMain* w = openOnSite({QStringLiteral("keyword 1")});
         const qint64 theirs = otherProgramAdds(w, QStringLiteral("theirs"));
-        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+        f->otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
 
         if (duplicate) {
             clickRow(w->LSTKeywords, rowOf(w->LSTKeywords, QStringLiteral("keyword 1")));
@@ -172,12 +168,12 @@ private slots:
         clickRow(w->LSTURLs, action == QLatin1String("select") ? 2 : 1);
         finishFill(w);
 
-        otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(gone));
-        otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(gone));
-        otherProgramRuns(QStringLiteral("INSERT INTO urls (url) VALUES ('http://theirs.example')"));
-        otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                        "VALUES ('their keyword', %1, 0, 1, 30)")
-                             .arg(gone));
+        f->otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(gone));
+        f->otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(gone));
+        f->otherProgramRuns(QStringLiteral("INSERT INTO urls (url) VALUES ('http://theirs.example')"));
+        f->otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                           "VALUES ('their keyword', %1, 0, 1, 30)")
+                                .arg(gone));
         QCOMPARE(f->db().GetURLForId(gone), QStringLiteral("http://theirs.example"));
         const QList<QStringList> before = FixtureDb::query(f->databaseFile(),
                                                            QStringLiteral("SELECT * FROM urls ORDER BY id"));
@@ -206,6 +202,111 @@ private slots:
         QVERIFY2(told.last().startsWith(QStringLiteral("The site \"http://gone.example\" is no longer in the project "
                                                        "file.")),
                  qPrintable(told.last()));
+    }
+
+    // Another program moves the site's newest keyword to another site: it deletes it and stores the
+    // same text for the other site, which SQLite gives the same id. The stale row (alone, or among
+    // several selected) reaches nothing of the other site: the row goes, with a word, and the
+    // other site's keyword stays as it was, in its organizer.
+    void aRowWhoseKeywordMovedToAnotherSiteReachesNothingThere_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Delete of the row") << "delete";
+        QTest::newRow("Backspace on the row") << "backspace";
+        QTest::newRow("Delete of it among several") << "delete several";
+        QTest::newRow("rename") << "rename";
+    }
+
+    void aRowWhoseKeywordMovedToAnotherSiteReachesNothingThere()
+    {
+        QFETCH(QString, action);
+        const qint64 elsewhere = f->addSite(QStringLiteral("http://b.example"));
+        f->addKeyword(elsewhere, QStringLiteral("b keyword"), true);
+        WNDMain* w = openOnSite({QStringLiteral("kept"), QStringLiteral("moved")});
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{"kept", "moved"}));
+        const qint64 moved = rowIds(w->LSTKeywords).at(1);
+        f->otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE id=%1").arg(moved));
+        f->otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
+                                           "VALUES ('moved', %1, 0, 1, 30)")
+                                .arg(elsewhere));
+        const QList<QStringList> before = stored();
+        QCOMPARE(before.last(), (QStringList{QString::number(moved), "moved", "1"}));
+
+        clickRow(w->LSTKeywords, 1);
+        if (action == QLatin1String("delete several"))
+            clickRow(w->LSTKeywords, 0, Qt::ControlModifier);
+        if (action == QLatin1String("rename")) {
+            pressKey(w->LSTKeywords, Qt::Key_Return);
+            typeIntoEditor(w->LSTKeywords, QStringLiteral("renamed"));
+        } else if (action == QLatin1String("backspace")) {
+            pressKey(w->LSTKeywords, Qt::Key_Backspace);
+        } else {
+            clickButton(w->AB2, QStringLiteral("Delete"));
+        }
+        QCOMPARE(rows(w->LSTKeywords), action == QLatin1String("delete several") ? QStringList() : QStringList{"kept"});
+
+        QCOMPARE(stored().last(), (QStringList{QString::number(moved), "moved", "1"}));
+        QCOMPARE(f->organizerKeywords(elsewhere), (QStringList{"b keyword", "moved"}));
+        QCOMPARE(f->organizerKeywords(m_site),
+                 action == QLatin1String("delete several") ? QStringList() : QStringList{"kept"});
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(TestDoubles::messages().at(0).message.startsWith(
+                     QStringLiteral("The keyword \"moved\" is no longer in the project file.")),
+                 qPrintable(TestDoubles::messages().at(0).message));
+    }
+
+    // Delete of one row waits for another program's write lock; meanwhile the list's rows move (a
+    // sort lands). The row of the keyword deleted goes, and every other row stays.
+    void aDeleteThatWaitedTakesOutItsOwnRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("the first row") << 0;
+        QTest::newRow("a middle row") << 1;
+        QTest::newRow("the last row") << 3;
+    }
+
+    void aDeleteThatWaitedTakesOutItsOwnRow()
+    {
+        QFETCH(int, row);
+        const QStringList keywords{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma"),
+                                   QStringLiteral("delta")};
+        WNDMain* w = openOnSite(keywords);
+        w->LSTKeywords->setSortedColumn(0);
+        w->LSTKeywords->setColumnSortDirection(0, ListBoxControl::SortAscending);
+        w->LSTKeywords->Sort();
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{"alpha", "beta", "delta", "gamma"}));
+        const QString deleted = rows(w->LSTKeywords).at(row);
+
+        testlib::OtherProgram other(f->databaseFile(), "BEGIN IMMEDIATE");
+        QVERIFY(other.holds());
+        // Once the write waits for the lock: the rows are sorted the other way, then the other
+        // program lets go.
+        bool sortedMeanwhile = false;
+        QTimer during;
+        during.setInterval(0);
+        connect(&during, &QTimer::timeout, this, [&] {
+            if (!f->db().LinksDb->busyOffThread() || sortedMeanwhile)
+                return;
+            sortedMeanwhile = true;
+            w->LSTKeywords->setColumnSortDirection(0, ListBoxControl::SortDescending);
+            w->LSTKeywords->Sort();
+            other.letGo();
+        });
+        during.start();
+        clickRow(w->LSTKeywords, row);
+        pressKey(w->LSTKeywords, Qt::Key_Backspace);
+        during.stop();
+        QVERIFY(sortedMeanwhile);
+
+        QStringList left{QStringLiteral("gamma"), QStringLiteral("delta"), QStringLiteral("beta"),
+                         QStringLiteral("alpha")};
+        left.removeOne(deleted);
+        QCOMPARE(rows(w->LSTKeywords), left);
+        QStringList organizer = keywords;
+        organizer.removeOne(deleted);
+        organizer.sort();
+        QCOMPARE(f->organizerKeywords(m_site), organizer);
+        QVERIFY(TestDoubles::messages().isEmpty());
     }
 
     // The database refuses some copies (a trigger): those are skipped, the others kept and listed,

@@ -176,7 +176,8 @@ private slots:
         const QStringList before = organizer();
         QList<ShownRow> rows;
         for (int row = kRows - 1; row >= 0; --row)
-            rows.append(ShownRow::keyword(w->LSTKeywords->CellTag(row, 0).toLongLong(), w->LSTKeywords->Cell(row, 0)));
+            rows.append(ShownRow::keyword(w->LSTKeywords->CellTag(row, 0).toLongLong(), w->LSTKeywords->Cell(row, 0),
+                                          w->SelectedURLId()));
         QList<qsizetype> reports;
         DBKeyword::ListedRemoval removal;
         QVERIFY(!f->db().RemoveListedKeywordsFromOrganizer(rows, removal, [&reports](qsizetype done) {

@@ -387,26 +387,36 @@ private slots:
     }
 
     // Another program deletes a listed keyword and stores one of its own, which takes the id (in
-    // this site or another): a change reaches only the keywords as the rows show them, says which
-    // were no longer there, and the list then shows what the file holds.
+    // this site or another, or the same text moved to another site): a change reaches only the
+    // keywords as the rows show them, says which were no longer there, and the list then shows
+    // what the file holds.
     void aChangeReachesOnlyTheKeywordsItsRowsShow_data()
     {
         QTest::addColumn<QString>("scope");
         QTest::addColumn<bool>("otherSite");
+        QTest::addColumn<QString>("theirText");
         QTest::addColumn<QStringList>("listedAfter");
+        const QString other = QStringLiteral("other program keyword");
+        const QString moved = QStringLiteral("theirs");
         QTest::newRow("displayed, id taken in the site")
-            << "Displayed keywords" << false << QStringList{"[alpha]", "other program keyword"};
-        QTest::newRow("displayed, id taken in another site") << "Displayed keywords" << true << QStringList{"[alpha]"};
+            << "Displayed keywords" << false << other << QStringList{"[alpha]", "other program keyword"};
+        QTest::newRow("displayed, id taken in another site")
+            << "Displayed keywords" << true << other << QStringList{"[alpha]"};
+        QTest::newRow("displayed, keyword moved to another site")
+            << "Displayed keywords" << true << moved << QStringList{"[alpha]"};
         QTest::newRow("the stale row selected, id taken in the site")
-            << "Selected keywords" << false << QStringList{"alpha", "other program keyword"};
+            << "Selected keywords" << false << other << QStringList{"alpha", "other program keyword"};
         QTest::newRow("the stale row selected, id taken in another site")
-            << "Selected keywords" << true << QStringList{"alpha"};
+            << "Selected keywords" << true << other << QStringList{"alpha"};
+        QTest::newRow("the stale row selected, keyword moved to another site")
+            << "Selected keywords" << true << moved << QStringList{"alpha"};
     }
 
     void aChangeReachesOnlyTheKeywordsItsRowsShow()
     {
         QFETCH(QString, scope);
         QFETCH(bool, otherSite);
+        QFETCH(QString, theirText);
         QFETCH(QStringList, listedAfter);
         addKeyword(m_site, QStringLiteral("alpha"), true);
         const qint64 theirs = addKeyword(m_site, QStringLiteral("theirs"), true);
@@ -420,9 +430,10 @@ private slots:
         };
         otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
         otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) "
-                                        "VALUES ('other program keyword', %1, 0, 1, 30)")
+                                        "VALUES ('%1', %2, 0, 1, 30)")
+                             .arg(theirText)
                              .arg(otherSite ? m_otherSite : m_site));
-        QCOMPARE(db().GetKeywordForId(theirs), QStringLiteral("other program keyword"));
+        QCOMPARE(db().GetKeywordForId(theirs), theirText);
 
         chooseScope(scope);
         if (scope == QLatin1String("Selected keywords"))
@@ -431,7 +442,7 @@ private slots:
         while (m_window->KeywordsFilling())
             QCoreApplication::processEvents();
 
-        QCOMPARE(db().GetKeywordForId(theirs), QStringLiteral("other program keyword"));
+        QCOMPARE(db().GetKeywordForId(theirs), theirText);
         QCOMPARE(sorted(rows(m_window->LSTKeywords)), sorted(listedAfter));
         QCOMPARE(TestDoubles::messages().size(), 1);
         QVERIFY2(TestDoubles::messages().at(0).message.startsWith(

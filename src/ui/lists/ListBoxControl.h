@@ -170,6 +170,10 @@ public:
     int SelCount() const;
     // Appends the first-cell texts and tags (as ids) of the rows from last up to first.
     void KeysFromLast(int first, int last, QStringList& texts, QList<qint64>& ids) const;
+    // The row that shows the keyword (its first cell tagged id, showing text), looked for at near
+    // first: a command that waited for the file finds its row again where the rows have moved
+    // meanwhile. -1 when no row shows it.
+    int RowOfKey(qint64 id, const QString& text, int near = -1) const;
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 RowsRevision() const;
     // The selected rows as runs, first and last row of each, in increasing order and apart; costs
@@ -218,6 +222,8 @@ public:
     // Opens the editor on any cell, ending an edit in progress first.
     void EditCell(int row, int column);
     QLineEdit* ActiveCell() const { return m_editor; }
+    // Closes the editor, keeping nothing typed in it: no CellAction follows.
+    void CancelEdit() { endEdit(false); }
     // The row the editor is on now: rows sorted or added meanwhile move it with its cell.
     int EditRow() const { return m_editIndex.isValid() ? m_editIndex.row() : -1; }
     int EditColumn() const { return m_editColumn; }

@@ -148,6 +148,11 @@ void ListBoxControl::KeysFromLast(int first, int last, QStringList& texts, QList
     m_model->copyKeysFromLast(first, last, texts, ids);
 }
 
+int ListBoxControl::RowOfKey(qint64 id, const QString& text, int near) const
+{
+    return m_model->rowOfKey(id, text, near);
+}
+
 quint64 ListBoxControl::RowsRevision() const
 {
     return m_model->revision();

@@ -371,6 +371,21 @@ void ListBoxModel::copyIds(int first, int last, QList<qint64>& ids) const
         ids.append(rowAt(row).first.tag.toLongLong());
 }
 
+int ListBoxModel::rowOfKey(qint64 id, const QString& text, int near) const
+{
+    const auto is = [&](int row) {
+        const Cell& cell = rowAt(row).first;
+        return cell.tag.toLongLong() == id && cell.text == text;
+    };
+    if (near >= 0 && near < count() && is(near))
+        return near;
+    for (int row = 0; row < count(); ++row) {
+        if (is(row))
+            return row;
+    }
+    return -1;
+}
+
 bool ListBoxModel::copyKeys(qsizetype rows, QStringList& texts, std::vector<qint64>& ids) const
 {
     const qsizetype total = count();

@@ -130,6 +130,8 @@ public:
     // Appends the first-cell tags (as ids) of the rows from first to last: a few milliseconds a
     // million rows.
     void copyIds(int first, int last, QList<qint64>& ids) const;
+    // The row whose first cell is tagged id and shows text, near first; -1 when none.
+    int rowOfKey(qint64 id, const QString& text, int near) const;
 
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 revision() const { return m_revision; }
