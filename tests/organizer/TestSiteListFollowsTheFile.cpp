@@ -39,8 +39,6 @@ class TestSiteListFollowsTheFile : public QObject {
             && texts.at(0).startsWith(QStringLiteral("The site \"%1\" is no longer in the project file.").arg(url));
     }
 
-    static int rowOf(const ListBoxControl* list, const QString& text) { return rows(list).indexOf(text); }
-
 private slots:
     void init()
     {
@@ -94,7 +92,7 @@ private slots:
                  qPrintable(told().last()));
         QCOMPARE(storedSites().size(), 4);
 
-        clickRow(w->LSTURLs, rowOf(w->LSTURLs, QStringLiteral("http://renamed.example")));
+        clickRow(w->LSTURLs, int(rows(w->LSTURLs).indexOf(QStringLiteral("http://renamed.example"))));
         finishFill(w);
         QCOMPARE(rows(w->LSTKeywords), QStringList{"a keyword"});
         auto* tools = qobject_cast<QToolButton*>(w->TBMain1->widgetForAction(w->TBMain1->ToolItem2));

@@ -14,9 +14,10 @@ namespace {
 constexpr int kWaitForLocksMs = 20000;
 } // namespace
 
-OtherProgramAtWork::OtherProgramAtWork(const QString& file, qint64 site)
+OtherProgramAtWork::OtherProgramAtWork(const QString& file, qint64 site, qint64 otherSite)
     : m_file(file)
     , m_site(site)
+    , m_otherSite(otherSite)
     , m_thread([this] { run(); })
 {
 }
@@ -63,6 +64,36 @@ void OtherProgramAtWork::tell(const QString& what)
 {
     std::lock_guard lock(m_mutex);
     m_done.append({QDateTime::currentMSecsSinceEpoch(), what});
+}
+
+QMap<qint64, QString> OtherProgramAtWork::moved()
+{
+    std::lock_guard lock(m_mutex);
+    return m_moved;
+}
+
+QMap<qint64, QString> OtherProgramAtWork::ownSites()
+{
+    std::lock_guard lock(m_mutex);
+    return m_ownSites;
+}
+
+int OtherProgramAtWork::change(const char* sql, const QList<QVariant>& values)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i).typeId() == QMetaType::QString) {
+            const QByteArray text = values.at(i).toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, i + 1, values.at(i).toLongLong());
+        }
+    }
+    const int changed = sqlite3_step(stmt) == SQLITE_DONE ? sqlite3_changes(m_db) : -1;
+    sqlite3_finalize(stmt);
+    return changed;
 }
 
 bool OtherProgramAtWork::isItsText(const QString& keyword)
@@ -154,6 +185,73 @@ void OtherProgramAtWork::perform(const Job& job)
         if (sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(m_db) == 1)
             tell(QStringLiteral("the other program deletes %1 \"%2\"").arg(id).arg(QString::fromUtf8(keyword)));
         sqlite3_finalize(stmt);
+        break;
+    }
+    case Job::MoveNewest: {
+        if (m_own.isEmpty() || m_otherSite == 0)
+            break;
+        const qint64 id = m_own.lastKey();
+        const QString keyword = m_own.take(id);
+        if (!exec("BEGIN IMMEDIATE"))
+            break;
+        const bool deleted = change("DELETE FROM suggested WHERE id=? AND keyword=?", {id, keyword}) == 1;
+        const bool stored = deleted
+            && change("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,keywordType) VALUES (?,?,0,1,30)",
+                      {keyword, m_otherSite})
+                == 1;
+        const qint64 movedTo = sqlite3_last_insert_rowid(m_db);
+        if (!stored || !exec("COMMIT")) {
+            exec("ROLLBACK");
+            break;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_moved.insert(movedTo, keyword);
+        }
+        tell(QStringLiteral("the other program moves %1 \"%2\" to site %3 as %4")
+                 .arg(id)
+                 .arg(keyword)
+                 .arg(m_otherSite)
+                 .arg(movedTo));
+        break;
+    }
+    case Job::AddSite: {
+        const QString url = QStringLiteral("http://other%1.example").arg(m_nextSite++);
+        if (change("INSERT INTO urls (url) VALUES (?)", {url}) != 1)
+            break;
+        const qint64 id = sqlite3_last_insert_rowid(m_db);
+        {
+            std::lock_guard lock(m_mutex);
+            m_ownSites.insert(id, url);
+        }
+        tell(QStringLiteral("the other program adds site %1 \"%2\"").arg(id).arg(url));
+        break;
+    }
+    case Job::DeleteSite: {
+        QMap<qint64, QString> sites = ownSites();
+        if (sites.isEmpty())
+            break;
+        const qint64 id = sites.lastKey();
+        if (change("DELETE FROM urls WHERE id=? AND url=?", {id, sites.last()}) == 1)
+            tell(QStringLiteral("the other program deletes site %1 \"%2\"").arg(id).arg(sites.last()));
+        std::lock_guard lock(m_mutex);
+        m_ownSites.remove(id);
+        break;
+    }
+    case Job::RenameSite: {
+        const QMap<qint64, QString> sites = ownSites();
+        const qint64 id = job.site != 0 ? job.site : sites.isEmpty() ? 0 : sites.lastKey();
+        if (id == 0)
+            break;
+        const QString url = QStringLiteral("http://renamed%1.example").arg(m_nextSite++);
+        if (change("UPDATE urls SET url=? WHERE id=?", {url, id}) != 1)
+            break;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_ownSites.contains(id))
+                m_ownSites.insert(id, url);
+        }
+        tell(QStringLiteral("the other program renames site %1 to \"%2\"").arg(id).arg(url));
         break;
     }
     }

@@ -2,12 +2,15 @@
 // Another program working on a project file on a thread of its own, beside the window: it takes the
 // file (a read lock, the write lock, or all of it) and holds it for a while, and it adds keywords
 // of its own to a site and deletes them again, so SQLite gives their ids to the next keywords
-// stored. Each job waits its delay, then runs; the thread holds its lock while the window works.
+// stored, or moves them to another site under the same id. It adds sites of its own and deletes
+// them again, and renames sites. Each job waits its delay, then runs; the thread holds its lock
+// while the window works.
 
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include <condition_variable>
 #include <deque>
@@ -31,15 +34,25 @@ public:
             Add,
             // Deletes the newest of its own keywords, if it still reads as it was stored.
             DeleteNewest,
+            // Moves the newest of its own keywords to the other site: deletes it and stores the
+            // same text there, which SQLite gives the same id when it was the newest keyword.
+            MoveNewest,
+            // Stores a site "http://other<n>.example" of its own.
+            AddSite,
+            // Deletes the newest of its own sites, if it still reads as it was stored.
+            DeleteSite,
+            // Renames the site of id `site` (0: the newest of its own) to "http://renamed<n>.example".
+            RenameSite,
         };
         Kind kind = HoldRead;
         // How long the job waits before it runs, and how long a hold keeps the file.
         int afterMs = 0;
         int holdMs = 0;
+        qint64 site = 0;
     };
 
-    // Works on the site's keywords in the file.
-    OtherProgramAtWork(const QString& file, qint64 site);
+    // Works on the site's keywords in the file; moves them to otherSite.
+    OtherProgramAtWork(const QString& file, qint64 site, qint64 otherSite = 0);
     ~OtherProgramAtWork();
     OtherProgramAtWork(const OtherProgramAtWork&) = delete;
     OtherProgramAtWork& operator=(const OtherProgramAtWork&) = delete;
@@ -54,15 +67,22 @@ public:
     QList<QPair<qint64, QString>> takeDone();
     // Whether a keyword's text is one this program gives its keywords.
     static bool isItsText(const QString& keyword);
+    // The keywords it moved to the other site, by id, with their text.
+    QMap<qint64, QString> moved();
+    // Its own sites, by id, with their addresses as it stored them.
+    QMap<qint64, QString> ownSites();
 
 private:
     void run();
     void perform(const Job& job);
     bool exec(const char* sql);
+    // Runs sql with the values bound (integers and texts); the rows it changed, -1 when it failed.
+    int change(const char* sql, const QList<QVariant>& values);
     void tell(const QString& what);
 
     const QString m_file;
     const qint64 m_site;
+    const qint64 m_otherSite;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;
@@ -73,6 +93,10 @@ private:
     sqlite3* m_db = nullptr;
     int m_next = 1;
     QMap<qint64, QString> m_own;
+    int m_nextSite = 1;
+    // Shared with the test's thread, under m_mutex.
+    QMap<qint64, QString> m_moved;
+    QMap<qint64, QString> m_ownSites;
     std::thread m_thread;
 };
 

@@ -1,7 +1,9 @@
 // The user's commands in random order through the real main window (Add, rename, Delete, Duplicate,
 // an import of a keyword list, a bulk change in the tools window, the window's activation, another
-// site chosen, Cancel of a wait) while another program, on a thread of its own, takes the project
-// file for short times and adds and deletes keywords of its own, so SQLite gives their ids again.
+// site chosen, a site renamed or deleted, Cancel of a wait) while another program, on a thread of
+// its own, takes the project file for short times, adds and deletes keywords of its own, so SQLite
+// gives their ids again, moves them to the other site under the same id, and adds, deletes and
+// renames sites (the user's too).
 //
 // After every command the file must hold what the user's acknowledged commands left (UserKeywords),
 // and at checkpoints, with the other program at rest: the list as the user's commands left it, the
@@ -85,6 +87,9 @@ class TestRandomizedUse : public QObject {
     int m_cancelAfterMs = -1;
     bool m_cancelled = false;
     qsizetype m_messagesBefore = 0;
+    // The keywords the other program moved to the second site that no command of the user's on
+    // that site may have reached since: each must stay there as it was moved.
+    QSet<qint64> m_movedReached;
 
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
@@ -124,8 +129,28 @@ class TestRandomizedUse : public QObject {
         return keywords;
     }
 
-    // What the user was told during the command.
-    QStringList newMessages() const { return TestDoubles::messageTexts().mid(m_messagesBefore); }
+    // What the user was told during the command, but that a site row's site is gone: the other
+    // program renames the user's sites too, and the keyword commands answer for their keywords.
+    QStringList newMessages() const
+    {
+        QStringList told;
+        for (const QString& message : TestDoubles::messageTexts().mid(m_messagesBefore)) {
+            if (!isSiteGone(message))
+                told.append(message);
+        }
+        return told;
+    }
+    static bool isSiteGone(const QString& message)
+    {
+        const QString text = DBKeyword::kSiteGone();
+        return message.startsWith(text.section(QStringLiteral("%1"), 0, 0))
+            && message.endsWith(text.section(QStringLiteral("%1"), 1));
+    }
+    // Whether the user was told, since the command began, that the site of this address is gone.
+    bool toldSiteGone(const QString& url) const
+    {
+        return TestDoubles::messageTexts().mid(m_messagesBefore).contains(DBKeyword::kSiteGone().arg(url));
+    }
 
     // ---------------------------------------------------------------------------------------------
     // The other program
@@ -136,12 +161,19 @@ class TestRandomizedUse : public QObject {
         const int jobs = chance(0.6) && m_other->pending() < 3 ? between(1, 2) : 0;
         for (int i = 0; i < jobs; ++i) {
             Job job;
-            const int kind = between(0, 19);
+            const int kind = between(0, 27);
             job.kind = kind < 3 ? Job::HoldRead
                 : kind < 6      ? Job::HoldWrite
                 : kind < 9      ? Job::HoldAll
                 : kind < 15     ? Job::Add
-                                : Job::DeleteNewest;
+                : kind < 20     ? Job::DeleteNewest
+                : kind < 22     ? Job::MoveNewest
+                : kind < 24     ? Job::AddSite
+                : kind < 25     ? Job::DeleteSite
+                                : Job::RenameSite;
+            // A rename reaches the user's sites too.
+            if (job.kind == Job::RenameSite && chance(0.5))
+                job.site = m_sites[between(0, 1)];
             job.afterMs = between(0, 200);
             job.holdMs = chance(0.1) ? between(1200, 2600) : between(20, 400);
             m_other->post(job);
@@ -447,7 +479,17 @@ class TestRandomizedUse : public QObject {
         QToolButton* tools = qobject_cast<QToolButton*>(
             m_window->TBMain1->widgetForAction(m_window->TBMain1->ToolItem2));
         QVERIFY(tools);
-        QTest::mouseClick(tools, Qt::LeftButton);
+        // A site row whose site another program renamed goes when Tools is clicked, and no tools
+        // window opens for it: the user chooses the site under its new address and clicks again.
+        for (int tries = 0; tries < 3; ++tries) {
+            const qsizetype before = TestDoubles::messages().size();
+            QTest::mouseClick(tools, Qt::LeftButton);
+            const QStringList told = TestDoubles::messageTexts().mid(before);
+            if (std::none_of(told.cbegin(), told.cend(), isSiteGone))
+                break;
+            log(QStringLiteral("tools: the site's row went"));
+            selectSite(m_site);
+        }
         m_tools = WNDTools::instance();
         testlib::activate(m_tools);
         if (!QTest::qWaitFor(
@@ -563,6 +605,11 @@ class TestRandomizedUse : public QObject {
             activateAgain(m_window);
         }
         const QList<ListedRow> after = listed(list());
+        // The site's row went, its site renamed by the other program: its rows go with it.
+        if (m_window->SelectedURLId() != m_site) {
+            log(QStringLiteral("activation: the site's row went"));
+            return;
+        }
         log(QStringLiteral("activation%1: %2 rows, then %3")
                 .arg(switched ? QStringLiteral(" from the tools window") : QString())
                 .arg(before.size())
@@ -583,15 +630,152 @@ class TestRandomizedUse : public QObject {
                      .arg(lost.mid(0, 5).join(QStringLiteral(", "))));
     }
 
+    // The site list's rows: each row's site id and the address it shows.
+    QList<ListedRow> siteRows() const
+    {
+        QList<ListedRow> rows = listed(m_window->LSTURLs);
+        rows.removeFirst();
+        return rows;
+    }
+
+    // The sites in the file, by id and address.
+    QList<ListedRow> storedSites()
+    {
+        QString error;
+        QList<ListedRow> sites;
+        for (const QStringList& row :
+             testlib::FixtureDb::query(file(), QStringLiteral("SELECT id, url FROM urls"), &error, kReadWaitMs))
+            sites.append({row.value(0).toLongLong(), row.value(1)});
+        if (!error.isEmpty())
+            fail(QStringLiteral("reading the file"), error);
+        return sites;
+    }
+
+    static int rowOfSite(const ListBoxControl* list, qint64 id, const QString& url = QString())
+    {
+        for (int row = 1; row < list->RowCount(); ++row) {
+            if (list->CellTag(row, 0).toLongLong() == id && (url.isNull() || list->Cell(row, 0) == url))
+                return row;
+        }
+        return -1;
+    }
+
+    // Clicks the site's row until the site is the one selected: a row whose address another
+    // program changed goes when clicked, and the site comes back under its new address.
+    void selectSite(qint64 site)
+    {
+        for (int tries = 0; tries < 3 && m_window->SelectedURLId() != site; ++tries) {
+            const int row = rowOfSite(m_window->LSTURLs, site);
+            if (row < 0)
+                break;
+            bringIntoView(m_window->LSTURLs, row);
+            clickRow(m_window->LSTURLs, row);
+            // A row found gone goes on the next turn, and the sites are read again then.
+            QCoreApplication::processEvents();
+        }
+        if (m_window->SelectedURLId() != site)
+            fail(QStringLiteral("a site another program renamed stays reachable"),
+                 QStringLiteral("site %1 can't be chosen; the list shows %2").arg(site).arg(describeRows(siteRows())));
+        m_site = site;
+    }
+
+    static QString describeRows(const QList<ListedRow>& rows)
+    {
+        QStringList texts;
+        for (const ListedRow& row : rows)
+            texts.append(describe(row.id, row.text));
+        return texts.join(QStringLiteral(", "));
+    }
+
     void chooseSite()
     {
-        const qint64 other = m_site == m_sites[0] ? m_sites[1] : m_sites[0];
-        for (int row = 0; row < m_window->LSTURLs->RowCount(); ++row) {
-            if (m_window->LSTURLs->CellTag(row, 0).toLongLong() == other)
-                clickRow(m_window->LSTURLs, row);
-        }
-        m_site = m_window->SelectedURLId();
+        selectSite(m_site == m_sites[0] ? m_sites[1] : m_sites[0]);
         log(QStringLiteral("site %1 chosen").arg(m_site));
+    }
+
+    // A site row picked at random (the other program's sites more often than their share), or -1.
+    int pickSiteRow(bool othersOnly)
+    {
+        QList<int> rows;
+        for (int row = 1; row < m_window->LSTURLs->RowCount(); ++row) {
+            const qint64 id = m_window->LSTURLs->CellTag(row, 0).toLongLong();
+            if (!othersOnly || (id != m_sites[0] && id != m_sites[1]))
+                rows.append(row);
+        }
+        return rows.isEmpty() ? -1 : rows.at(between(0, int(rows.size()) - 1));
+    }
+
+    // The user renames a site row: a rename the window acknowledged is stored; one of a site gone
+    // or renamed elsewhere stores nothing, and its row goes.
+    void renameSite()
+    {
+        const int row = pickSiteRow(false);
+        if (row < 0)
+            return;
+        cLSTLibraryList* sites = m_window->LSTURLs;
+        bringIntoView(sites, row);
+        clickRow(sites, row);
+        const qint64 id = sites->CellTag(row, 0).toLongLong();
+        const QString was = sites->Cell(row, 0);
+        pressKey(sites, Qt::Key_Return);
+        QLineEdit* editor = sites->ActiveCell();
+        if (!editor) {
+            log(QStringLiteral("rename of site %1: no editor (its row went)").arg(describe(id, was)));
+            selectSite(m_site);
+            return;
+        }
+        const QString url = QStringLiteral("http://%1.example").arg(newName("user"));
+        editor->selectAll();
+        QTest::keyClicks(editor, url);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const bool acknowledged = rowOfSite(sites, id, url) >= 0 && !toldSiteGone(was);
+        const QList<ListedRow> file = storedSites();
+        const bool stored = file.contains(ListedRow{id, url});
+        log(QStringLiteral("rename of site %1 to \"%2\": %3, %4")
+                .arg(describe(id, was), url, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("not"),
+                     stored ? QStringLiteral("stored") : QStringLiteral("not stored")));
+        if (acknowledged != stored)
+            fail(QStringLiteral("a site's rename is stored exactly when acknowledged"),
+                 QStringLiteral("site %1 renamed to \"%2\"").arg(describe(id, was), url));
+        selectSite(m_site);
+    }
+
+    // The user deletes one of the other program's sites: acknowledged, it is gone from the file;
+    // one gone or renamed elsewhere is told of, and no other site is touched.
+    void deleteSite()
+    {
+        const int row = pickSiteRow(true);
+        if (row < 0)
+            return;
+        cLSTLibraryList* sites = m_window->LSTURLs;
+        bringIntoView(sites, row);
+        clickRow(sites, row);
+        QCoreApplication::processEvents();
+        if (sites->ListIndex() != row || sites->CellTag(row, 0).toLongLong() == 0) {
+            log(QStringLiteral("delete of a site: its row went when chosen"));
+            selectSite(m_site);
+            return;
+        }
+        const ListedRow site{sites->CellTag(row, 0).toLongLong(), sites->Cell(row, 0)};
+        const QList<ListedRow> before = storedSites();
+        clickButton(m_window->ActionBar1, QStringLiteral("Delete"));
+        const QList<ListedRow> after = storedSites();
+        const bool told = toldSiteGone(site.text);
+        log(QStringLiteral("delete of site %1: %2")
+                .arg(describe(site.id, site.text), told ? QStringLiteral("told gone") : QStringLiteral("done")));
+        if (rowOfSite(sites, site.id, site.text) >= 0)
+            fail(QStringLiteral("a deleted site's row goes"), describe(site.id, site.text));
+        else if (after.contains(site))
+            fail(QStringLiteral("an acknowledged site delete is stored"), describe(site.id, site.text));
+        for (const ListedRow& other : before) {
+            if (other.id == m_sites[0] || other.id == m_sites[1]) {
+                if (!std::any_of(after.cbegin(), after.cend(),
+                                 [&](const ListedRow& kept) { return kept.id == other.id; }))
+                    fail(QStringLiteral("a site delete reaches only its own site"), describe(other.id, other.text));
+            }
+        }
+        selectSite(m_site);
     }
 
     // ---------------------------------------------------------------------------------------------
@@ -603,6 +787,22 @@ class TestRandomizedUse : public QObject {
             if (message.startsWith(cDB::kDBError()))
                 return fail(QStringLiteral("no database error beside another program's locks"), message);
         }
+        // A keyword moved to the second site under its id is reached by no row of the first.
+        const QMap<qint64, StoredKeyword> file = stored();
+        const QMap<qint64, QString> moved = m_other->moved();
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+            if (m_movedReached.contains(it.key()))
+                continue;
+            const StoredKeyword there = file.value(it.key());
+            if (there.site != m_sites[1] || there.text != *it || !there.organizer)
+                return fail(QStringLiteral("a keyword row reaches only a keyword of its own site"),
+                            QStringLiteral("the keyword %1 moved to site %2 reads %3 of site %4%5")
+                                .arg(describe(it.key(), *it))
+                                .arg(m_sites[1])
+                                .arg(describe(there.id, there.text))
+                                .arg(there.site)
+                                .arg(there.organizer ? QString() : QStringLiteral(", out of the organizer")));
+        }
         QString fault = UserKeywords::idsListedTwice(listed(list()));
         if (!fault.isEmpty())
             return fail(QStringLiteral("no id is listed twice"), fault);
@@ -613,10 +813,54 @@ class TestRandomizedUse : public QObject {
 
     // With the other program at rest: the list as the user's commands left it once its reading is
     // over, the file, no lock, an intact file, and the list read again against the file.
+    // With the other program at rest: a site row whose site is no longer as it shows goes when
+    // chosen, with a word, and every site of the file is listed then; no site row is listed twice.
+    void checkSites()
+    {
+        const QList<ListedRow> file = storedSites();
+        QList<ListedRow> rows = siteRows();
+        for (const ListedRow& row : rows) {
+            if (rows.count(row) > 1)
+                return fail(QStringLiteral("no site row is listed twice"), describe(row.id, row.text));
+        }
+        const auto stale = std::find_if(rows.cbegin(), rows.cend(),
+                                        [&](const ListedRow& row) { return !file.contains(row); });
+        if (stale != rows.cend()) {
+            const ListedRow gone = *stale;
+            m_messagesBefore = TestDoubles::messages().size();
+            cLSTLibraryList* sites = m_window->LSTURLs;
+            const int row = rowOfSite(sites, gone.id, gone.text);
+            // The row selected already is looked at again as the window comes to the front.
+            if (row == sites->ListIndex()) {
+                activateAgain(m_window);
+            } else {
+                bringIntoView(sites, row);
+                clickRow(sites, row);
+            }
+            if (!QTest::qWaitFor([&] { return rowOfSite(sites, gone.id, gone.text) < 0; }, kSettleMs))
+                return fail(QStringLiteral("a gone site's row goes when chosen"), describe(gone.id, gone.text));
+            log(QStringLiteral("checkpoint: the gone site %1 chosen").arg(describe(gone.id, gone.text)));
+            if (!toldSiteGone(gone.text))
+                return fail(QStringLiteral("a gone site's row is told of"), describe(gone.id, gone.text));
+            rows = siteRows();
+            for (const ListedRow& site : file) {
+                if (!rows.contains(site))
+                    return fail(QStringLiteral("the sites another program renamed or added are listed once a row "
+                                               "is found gone"),
+                                QStringLiteral("%1 is not listed; the list shows %2")
+                                    .arg(describe(site.id, site.text), describeRows(rows)));
+            }
+        }
+        selectSite(m_site);
+    }
+
     void checkpoint()
     {
         m_other->waitIdle();
         log(QStringLiteral("checkpoint"));
+        checkSites();
+        if (failed())
+            return;
         QString fault;
         if (!QTest::qWaitFor(
                 [&] {
@@ -656,6 +900,21 @@ class TestRandomizedUse : public QObject {
         m_messagesBefore = TestDoubles::messages().size();
         m_cancelAfterMs = -1;
         m_cancelled = false;
+        // A row found gone under the user moved the selection: the user chooses the site again.
+        if (m_window->SelectedURLId() != m_site) {
+            log(QStringLiteral("site %1 chosen again").arg(m_site));
+            selectSite(m_site);
+        }
+        // On the second site the user's commands may reach the keywords moved there.
+        const bool onSecond = m_site == m_sites[1];
+        const auto reachMoved = [this, onSecond] {
+            if (!onSecond)
+                return;
+            const QMap<qint64, QString> moved = m_other->moved();
+            for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+                m_movedReached.insert(it.key());
+        };
+        reachMoved();
         const int command = between(0, 99);
         // The bulk change has the other program go on once its window lists the keywords.
         if (command < 60)
@@ -681,9 +940,14 @@ class TestRandomizedUse : public QObject {
             activation();
         else if (command < 89)
             chooseSite();
+        else if (command < 93)
+            renameSite();
+        else if (command < 96)
+            deleteSite();
         else
             QTest::qWait(between(0, 300));
         look.stop();
+        reachMoved();
         if (m_cancelled)
             log(QStringLiteral("the user cancelled a wait"));
         if (!newMessages().isEmpty())
@@ -755,7 +1019,7 @@ private slots:
         m_site = m_sites[1];
         chooseSite();
         QVERIFY(QTest::qWaitFor([this] { return !m_window->KeywordsFilling(); }, kSettleMs));
-        m_other = std::make_unique<testlib::OtherProgramAtWork>(file(), m_sites[0]);
+        m_other = std::make_unique<testlib::OtherProgramAtWork>(file(), m_sites[0], m_sites[1]);
 
         QElapsedTimer clock;
         clock.start();

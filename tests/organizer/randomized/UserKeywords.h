@@ -38,15 +38,16 @@ inline QString describe(qint64 id, const QString& text)
     return QStringLiteral("%1 \"%2\"").arg(id).arg(text);
 }
 
+// How long a read of the file waits: another program may hold it for a few seconds.
+constexpr int kReadWaitMs = 30000;
+
 // The site's top-level keywords in the file, by id; error says why they could not be read.
 inline QMap<qint64, StoredKeyword> readStoredKeywords(const QString& file, QString* error)
 {
-    // Another program may hold the file for a few seconds.
-    static constexpr int kWaitMs = 30000;
     QMap<qint64, StoredKeyword> stored;
     const QList<QStringList> rows = testlib::FixtureDb::query(
         file, QStringLiteral("SELECT id, urlid, keyword, export FROM suggested WHERE parentKeywordid=0"), error,
-        kWaitMs);
+        kReadWaitMs);
     for (const QStringList& row : rows)
         stored.insert(row.at(0).toLongLong(),
                       {row.at(0).toLongLong(), row.at(1).toLongLong(), row.at(2), row.at(3).toInt() == 1});
