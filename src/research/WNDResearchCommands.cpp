@@ -185,36 +185,45 @@ void WNDResearch::DeleteSelectedKeyword()
         return;
     if (LSTSuggested->SelCount() == 0)
         return;
-    QList<int> deleted;
-    // A row names its keyword by id and by its text: one deleted or renamed since the list showed
-    // it is not touched (another keyword may have its id), and its row goes as asked, said once.
-    QStringList gone;
-    const auto tellGone = [this, &gone] {
-        if (!gone.isEmpty())
-            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(gone), this);
-    };
+    // A row names its keyword by id, by its text and by the window's site: one deleted, renamed or
+    // moved since the list showed it is not touched (another keyword may have its id), and its
+    // row goes as asked, said once.
+    QList<ShownRow> selected;
     for (int row = 0; row < LSTSuggested->RowCount(); ++row) {
-        if (!LSTSuggested->Selected(row))
-            continue;
-        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(
-            ShownRow::keyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0), UrlId));
-        if (result == DBKeyword::RowWrite::Failed) {
-            // The keywords deleted before the failure leave the list too, so it shows what the
-            // database holds.
-            for (qsizetype i = deleted.size() - 1; i >= 0; --i)
-                LSTSuggested->RemoveRow(deleted.at(i));
-            tellGone();
-            return;
-        }
-        if (result == DBKeyword::RowWrite::Gone)
-            gone.append(LSTSuggested->Cell(row, 0));
-        deleted.append(row);
+        if (LSTSuggested->Selected(row))
+            selected.append(ShownRow::keyword(LSTSuggested->GetId(row), LSTSuggested->Cell(row, 0), UrlId));
     }
-    if (LSTSuggested->SelCount() == 1)
-        LSTSuggested->RemoveSingleRow(LSTSuggested->ListIndex());
-    else
-        LSTSuggested->RemoveSelectedRows();
-    tellGone();
+    const QPointer<WNDResearch> self(this);
+    QHash<qint64, QString> deleted;
+    QStringList gone;
+    for (const ShownRow& row : std::as_const(selected)) {
+        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(row);
+        if (!self)
+            return;
+        // The keywords deleted before a failure leave the list too, so it shows what the
+        // database holds.
+        if (result == DBKeyword::RowWrite::Failed)
+            break;
+        if (result == DBKeyword::RowWrite::Gone)
+            gone.append(row.shown);
+        deleted.insert(row.id, row.shown);
+    }
+    // A write may have waited for another program's lock while the rows moved (the site read
+    // again): the rows are found again by what they show.
+    QList<int> rows;
+    for (int row = 0; row < LSTSuggested->RowCount(); ++row) {
+        const auto found = deleted.constFind(LSTSuggested->GetId(row));
+        if (found != deleted.cend() && *found == LSTSuggested->Cell(row, 0))
+            rows.append(row);
+    }
+    if (rows.size() == 1 && LSTSuggested->SelCount() == 1 && LSTSuggested->Selected(rows.first())) {
+        LSTSuggested->RemoveSingleRow(rows.first());
+    } else {
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            LSTSuggested->RemoveRow(rows.at(i));
+    }
+    if (!gone.isEmpty())
+        fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(gone), this);
 }
 
 void WNDResearch::TransferKeywordsForResearch(const QString& text)
@@ -310,14 +319,20 @@ void WNDResearch::UpdateRelatedKeywords()
     // The row names its keyword by id and by its text: one deleted or renamed since the list
     // showed it loses nothing (another keyword may have its id), and its row goes with a word.
     const QString shown = LSTSuggested->Cell(row, 0);
-    switch (MyDB().ForgetListedKeywordsRelated(ShownRow::keyword(id, shown, UrlId))) {
+    const QPointer<WNDResearch> self(this);
+    const DBKeyword::RowWrite result = MyDB().ForgetListedKeywordsRelated(ShownRow::keyword(id, shown, UrlId));
+    if (!self)
+        return;
+    switch (result) {
     case DBKeyword::RowWrite::Written:
         break;
     case DBKeyword::RowWrite::Failed:
         return;
     case DBKeyword::RowWrite::Gone:
         LSTRelated->DeleteAllRows();
-        LSTSuggested->RemoveRow(row);
+        // Found again by what it shows: the write may have waited while the rows moved.
+        if (const int at = LSTSuggested->RowOfKey(id, shown, row); at >= 0)
+            LSTSuggested->RemoveRow(at);
         fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), this);
         return;
     }

@@ -161,7 +161,9 @@ void cSuggestedList::CellAction(int row, int)
             const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(keywordId, shown, m_site),
                                                                           keyword, true);
             if (result == DBKeyword::RowWrite::Gone) {
-                RemoveRow(row);
+                // Found again by what it shows: the write may have waited while the rows moved.
+                if (const int at = RowOfKey(keywordId, keyword, row); at >= 0)
+                    RemoveRow(at);
                 fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), window());
                 return true;
             }

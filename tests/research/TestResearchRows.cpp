@@ -1,6 +1,7 @@
 // A row of the research window's keyword list is its keyword, known by its id and its text.
 // Another program deletes a listed keyword and stores another, which SQLite gives the same id:
-// the stale row's delete, rename or tick reaches no other keyword, and each says that the keyword
+// the stale row's delete, rename or tick reaches no other keyword (nor the same keyword moved to
+// another site under its id), and each says that the keyword
 // is gone, without naming who took it away; a tick that did not reach the file does not show as
 // done. A related reply is stored only under the keyword it was asked for.
 
@@ -34,7 +35,8 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("change");
-        for (const char* change : {"deleted, its id given again", "renamed by this program"}) {
+        for (const char* change :
+             {"deleted, its id given again", "renamed by this program", "moved to another site under its id"}) {
             QTest::addRow("delete, %s", change) << "delete" << change;
             QTest::addRow("rename, %s", change) << "rename" << change;
             QTest::addRow("tick, %s", change) << "tick" << change;
@@ -63,6 +65,12 @@ private slots:
         if (change.startsWith(QLatin1String("deleted"))) {
             f.query(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
             f.query(kInsert.arg(QStringLiteral("intruder")).arg(site));
+        } else if (change.startsWith(QLatin1String("moved"))) {
+            const qint64 elsewhere = f.addSite("/elsewhere");
+            f.query(QStringLiteral("DELETE FROM suggested WHERE keyword='theirs'"));
+            f.query(kInsert.arg(QStringLiteral("theirs")).arg(elsewhere));
+            if (command == QLatin1String("untick"))
+                f.query(QStringLiteral("UPDATE suggested SET export=1 WHERE keyword='theirs'"));
         } else {
             // As the main window renames it: no other program wrote.
             QVERIFY(f.db().EditKeyword(id, QStringLiteral("renamed in the main window")));

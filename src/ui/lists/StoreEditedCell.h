@@ -32,6 +32,10 @@ inline void storeEditedCell(MegaListbox* list, int row, const std::function<QStr
     }
     if (caseMatters ? edited == stored : edited.compare(stored, Qt::CaseInsensitive) == 0)
         return;
-    if (!write(id, edited))
-        list->setCell(row, 0, stored);
+    if (write(id, edited))
+        return;
+    // The write may have waited for another program's lock while the rows moved: the row is found
+    // again by what it shows.
+    if (const int at = list->RowOfKey(id, edited, row); at >= 0)
+        list->setCell(at, 0, stored);
 }

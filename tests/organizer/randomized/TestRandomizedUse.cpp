@@ -177,10 +177,11 @@ class TestRandomizedUse : public QObject {
             job.afterMs = between(0, 200);
             job.holdMs = chance(0.1) ? between(1200, 2600) : between(20, 400);
             m_other->post(job);
-            // A keyword the other program adds it often deletes again soon, while the window may
-            // list it still: the next keyword stored gets its id.
-            if (job.kind == Job::Add && chance(0.5))
-                m_other->post({Job::DeleteNewest, between(100, 800), 0});
+            // A keyword the other program adds it often deletes again soon, or moves to the other
+            // site, while the window may list it still: the next keyword stored gets its id, or
+            // the moved keyword keeps it.
+            if (job.kind == Job::Add && chance(0.6))
+                m_other->post({chance(0.6) ? Job::DeleteNewest : Job::MoveNewest, between(100, 800), 0});
         }
         if (jobs)
             log(QStringLiteral("the other program is given %1 job(s)").arg(jobs));
@@ -343,10 +344,15 @@ class TestRandomizedUse : public QObject {
         }
         log(QStringLiteral("add: %1").arg(describe(added.id, added.text)));
         m_user.add(added.id, m_site, added.text);
-        // The editor opens on the new row, at once or once the list read again is shown.
-        if (!QTest::qWaitFor([this] { return list()->ActiveCell(); }, 10000)) {
+        // The editor opens on the new row, at once or once the list read again is shown; unless the
+        // site's row went meanwhile (the other program renamed the site), and its rows with it.
+        if (!QTest::qWaitFor([this] { return list()->ActiveCell() || m_window->SelectedURLId() != m_site; }, 10000)) {
             fail(QStringLiteral("an Add opens its editor"),
                  QStringLiteral("no editor on %1").arg(describe(added.id, added.text)));
+            return;
+        }
+        if (!list()->ActiveCell()) {
+            log(QStringLiteral("add: the site's row went"));
             return;
         }
         const int row = list()->EditRow();
@@ -393,14 +399,19 @@ class TestRandomizedUse : public QObject {
         else
             clickButton(m_window->AB2, QStringLiteral("Delete"));
         const QList<ListedRow> rows = listed(list());
+        const QMap<qint64, StoredKeyword> file = stored();
         QStringList gone;
         for (const ListedRow& row : selected) {
             if (rows.contains(row))
                 continue;
             gone.append(describe(row.id, row.text));
             // A row that showed the user's keyword took it out; one that showed another keyword
-            // under its id must not have.
-            if (m_user.has(row.id) && m_user.at(row.id).texts.contains(row.text))
+            // under its id must not have. A row that still showed an earlier text of the keyword
+            // (the list not yet read again after a change) is no longer the keyword: either
+            // answer is the keyword's.
+            if (!m_user.has(row.id) || !m_user.at(row.id).texts.contains(row.text))
+                continue;
+            if (row.text == m_user.at(row.id).text || !file.value(row.id).organizer)
                 m_user.takeOut(row.id);
         }
         log(QStringLiteral("delete %1 row(s): %2 gone").arg(selected.size()).arg(gone.join(QStringLiteral(", "))));
@@ -605,7 +616,9 @@ class TestRandomizedUse : public QObject {
             activateAgain(m_window);
         }
         const QList<ListedRow> after = listed(list());
-        // The site's row went, its site renamed by the other program: its rows go with it.
+        // The site's row went, its site renamed by the other program: its rows go with it (its
+        // row on the next turn).
+        QCoreApplication::processEvents();
         if (m_window->SelectedURLId() != m_site) {
             log(QStringLiteral("activation: the site's row went"));
             return;
