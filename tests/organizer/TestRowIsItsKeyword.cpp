@@ -146,7 +146,8 @@ private slots:
 
     // Another program deletes a listed site and stores another with keywords, which takes its id.
     // The stale row's selection (a click, or the window's activation), Delete and rename reach
-    // nothing of the new site: the row goes, and the user is told once.
+    // nothing of the new site: the row goes, the user is told once, and the new site is listed
+    // beside, the selection on the row that took the gone row's place.
     void aSiteRowWhoseSiteIsGoneReachesNoOtherSite_data()
     {
         QTest::addColumn<QString>("action");
@@ -188,8 +189,10 @@ private slots:
             pressKey(w->LSTURLs, Qt::Key_Return);
             typeIntoEditor(w->LSTURLs, QStringLiteral("http://renamed.example"));
         }
-        QTRY_COMPARE(rows(w->LSTURLs).mid(1), QStringList{"http://kept.example"});
+        // The site that took the id is listed then, as a site of its own.
+        QTRY_COMPARE(rows(w->LSTURLs).mid(1), (QStringList{"http://theirs.example", "http://kept.example"}));
         finishFill(w);
+        QCOMPARE(w->SelectedURLId(), kept);
 
         QCOMPARE(FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT * FROM urls ORDER BY id")), before);
         QCOMPARE(f->db().GetKeywordCountForURL(gone), 1);
