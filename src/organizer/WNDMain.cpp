@@ -417,8 +417,13 @@ void WNDMain::siteGone(const ShownRow& site)
 void WNDMain::checkSiteLater(const ShownRow& site)
 {
     // Asked again once the file can answer, while the row is listed: a site found gone then is
-    // told of, as at once.
-    cDB::ReadAgainLater(this, [this, site] {
+    // told of, as at once. One question a site at a time, however often the window is activated.
+    const std::pair<qint64, QString> key{site.id, site.shown};
+    if (m_sitesToCheck.contains(key))
+        return;
+    m_sitesToCheck.insert(key);
+    cDB::ReadAgainLater(this, [this, site, key] {
+        m_sitesToCheck.remove(key);
         if (siteRowOf(site) < 0)
             return;
         if (MyDB().UnitWaits()) {

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class ActionBar;
 class FormContent;
@@ -230,6 +231,8 @@ private:
     RetryDelay m_siteCountRetryDelay;
     // A site row is being taken out: what its removal sets off does not take it out again.
     bool m_removingSite = false;
+    // The site rows (id and address) to be looked for again once the file can answer.
+    QSet<std::pair<qint64, QString>> m_sitesToCheck;
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 };
