@@ -61,3 +61,7 @@ struct ShownRow {
         return {id, shown, shown.trimmed(), urlId};
     }
 };
+
+// Its members move by their bytes: a list of a million rows grows by reallocating its block rather
+// than moving row after row, which held the window a quarter second at a time.
+Q_DECLARE_TYPEINFO(ShownRow, Q_RELOCATABLE_TYPE);

@@ -10,6 +10,7 @@
 #include "db/KeywordSteps.h"
 #include "framework/MessageBox.h"
 #include "ui/controls/TigerButton.h"
+#include "ui/lists/LetGo.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
 #include "ui/lists/cListHeaders.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 namespace {
 
@@ -334,6 +336,9 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
             return;
     }
     QList<ShownRow> rows;
+    // A million rows' texts are freed a piece a turn, however the change ends: freed at once they
+    // held the window up longer than reading them did.
+    const auto letGo = qScopeGuard([&rows] { LetGo::later(std::move(rows)); });
     if (!GetKeywords(rows))
         return;
     // A keyword stays one line.
