@@ -763,9 +763,13 @@ class TestRandomizedUse : public QObject {
             return;
         cLSTLibraryList* sites = m_window->LSTURLs;
         bringIntoView(sites, row);
+        const ListedRow picked{sites->CellTag(row, 0).toLongLong(), sites->Cell(row, 0)};
         clickRow(sites, row);
         QCoreApplication::processEvents();
-        if (sites->ListIndex() != row || sites->CellTag(row, 0).toLongLong() == 0) {
+        // A row found gone when chosen goes, and the row taking its place (the user's own site,
+        // perhaps) is selected: the user then deletes that one, not the site picked.
+        if (sites->ListIndex() != row || sites->CellTag(row, 0).toLongLong() != picked.id
+            || sites->Cell(row, 0) != picked.text) {
             log(QStringLiteral("delete of a site: its row went when chosen"));
             selectSite(m_site);
             return;
