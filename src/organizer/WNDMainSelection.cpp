@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <utility>
 #include <vector>
@@ -105,17 +106,7 @@ void WNDMain::removeRowsOfKeywords(const QList<qint64>& ids, const QStringList& 
     keywords.reserve(ids.size());
     for (qsizetype i = 0; i < ids.size(); ++i)
         keywords.insert(ids.at(i), texts.at(i));
-    Runs out;
-    for (int row = 0; row < LSTKeywords->RowCount(); ++row) {
-        const auto found = keywords.constFind(tagId(LSTKeywords->CellTag(row, 0)));
-        if (found == keywords.cend() || *found != LSTKeywords->Cell(row, 0))
-            continue;
-        if (!out.empty() && out.back().second == row - 1)
-            out.back().second = row;
-        else
-            out.emplace_back(row, row);
-    }
-    LSTKeywords->RemoveRuns(out);
+    LSTKeywords->RemoveRuns(LSTKeywords->RunsOfKeys(keywords));
 }
 
 void WNDMain::DuplicateSelectedKeyword()
@@ -194,15 +185,10 @@ void WNDMain::DeleteSelectedKeyword()
     QList<ShownRow> rows;
     // The keys of a million rows, let go at once when the command ends, would hold the window up
     // as long as the rows themselves: they go a piece a turn, after the rows (LetGo).
-    const struct LetGoLater {
-        QStringList& shown;
-        QList<ShownRow>& rows;
-        ~LetGoLater()
-        {
-            LetGo::later(std::move(rows));
-            LetGo::later(std::move(shown));
-        }
-    } letGo{shown, rows};
+    const auto letGo = qScopeGuard([&rows, &shown] {
+        LetGo::later(std::move(rows));
+        LetGo::later(std::move(shown));
+    });
     if (!selectedKeysFromLast(self, LSTKeywords, mKeywordsSite, progress, selected, ids, shown, rows))
         return;
     const quint64 revision = LSTKeywords->RowsRevision();

@@ -211,9 +211,8 @@ void WNDResearch::DeleteSelectedKeyword()
     // A write may have waited for another program's lock while the rows moved (the site read
     // again): the rows are found again by what they show.
     QList<int> rows;
-    for (int row = 0; row < LSTSuggested->RowCount(); ++row) {
-        const auto found = deleted.constFind(LSTSuggested->GetId(row));
-        if (found != deleted.cend() && *found == LSTSuggested->Cell(row, 0))
+    for (const auto& [first, last] : LSTSuggested->RunsOfKeys(deleted)) {
+        for (int row = first; row <= last; ++row)
             rows.append(row);
     }
     if (rows.size() == 1 && LSTSuggested->SelCount() == 1 && LSTSuggested->Selected(rows.first())) {

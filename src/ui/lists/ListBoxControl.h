@@ -174,6 +174,9 @@ public:
     // first: a command that waited for the file finds its row again where the rows have moved
     // meanwhile. -1 when no row shows it.
     int RowOfKey(qint64 id, const QString& text, int near = -1) const;
+    // The rows that show any of the keywords (id to the text shown), as runs in increasing order:
+    // one pass over the rows, for commands whose rows moved while they waited.
+    std::vector<std::pair<int, int>> RunsOfKeys(const QHash<qint64, QString>& keys) const;
     // Counts the changes of rows and cells: equal counts mean the rows are as they were.
     quint64 RowsRevision() const;
     // The selected rows as runs, first and last row of each, in increasing order and apart; costs

@@ -153,6 +153,21 @@ int ListBoxControl::RowOfKey(qint64 id, const QString& text, int near) const
     return m_model->rowOfKey(id, text, near);
 }
 
+std::vector<std::pair<int, int>> ListBoxControl::RunsOfKeys(const QHash<qint64, QString>& keys) const
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int row = 0; row < RowCount(); ++row) {
+        const auto found = keys.constFind(CellTag(row, 0).toLongLong());
+        if (found == keys.cend() || *found != Cell(row, 0))
+            continue;
+        if (!runs.empty() && runs.back().second == row - 1)
+            runs.back().second = row;
+        else
+            runs.emplace_back(row, row);
+    }
+    return runs;
+}
+
 quint64 ListBoxControl::RowsRevision() const
 {
     return m_model->revision();
