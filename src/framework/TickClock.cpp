@@ -9,6 +9,8 @@ struct ClockState {
     QElapsedTimer timer;
     bool manual = false;
     qint64 manualTicks = 0;
+    qint64 manualMilliseconds = 0;
+    qint64 millisecondsPerReading = 0;
     ClockState() { timer.start(); }
 };
 
@@ -26,10 +28,22 @@ qint64 TickClock::ticks()
     return state().timer.elapsed() * kTicksPerSecond / 1000;
 }
 
+qint64 TickClock::milliseconds()
+{
+    ClockState& s = state();
+    if (!s.manual)
+        return s.timer.elapsed();
+    const qint64 now = s.manualMilliseconds;
+    s.manualMilliseconds += s.millisecondsPerReading;
+    return now;
+}
+
 void TickClock::useManual(qint64 start)
 {
     state().manual = true;
     state().manualTicks = start;
+    state().manualMilliseconds = 0;
+    state().millisecondsPerReading = 0;
 }
 
 void TickClock::useReal()
@@ -45,6 +59,16 @@ void TickClock::set(qint64 ticks)
 void TickClock::advance(qint64 ticks)
 {
     state().manualTicks += ticks;
+}
+
+void TickClock::advanceMilliseconds(qint64 ms)
+{
+    state().manualMilliseconds += ms;
+}
+
+void TickClock::setMillisecondsPerReading(qint64 ms)
+{
+    state().millisecondsPerReading = ms;
 }
 
 bool TickClock::isManual()

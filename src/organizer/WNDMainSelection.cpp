@@ -33,13 +33,15 @@ qsizetype rowsOf(const Runs& runs)
     return rows;
 }
 
-// The selected rows, from the last up: each row's keyword id and the text it shows, copied a piece
-// a turn behind the progress; the rows are read anew should they change meanwhile (the list read
-// again). False when the work was cancelled or its window went.
+// The selected rows, from the last up: each row's keyword id and the text it shows, copied behind
+// the progress, which hands the window back once a turn has run its time, as the writes do; the
+// rows are read anew should they change meanwhile (the list read again). False when the work was
+// cancelled or its window went.
 bool selectedKeysFromLast(const QPointer<WNDMain>& window, MegaListbox* list, qint64 site, WorkProgress& progress,
                           Runs& runs, QList<qint64>& ids, QStringList& texts, QList<ShownRow>& rows)
 {
-    constexpr int kPieceRows = 65536;
+    // The clock is looked at after each piece, as the writes look after each statement.
+    constexpr int kPieceRows = 256;
     for (bool whole = false; !whole;) {
         whole = true;
         runs = list->SelectedRuns();

@@ -1,5 +1,7 @@
 #include "ui/lists/LetGo.h"
 
+#include "framework/TickClock.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
@@ -34,12 +36,24 @@ void settleFreed()
 #endif
 }
 
-void runPiece()
+// One piece of the first step; true once the step is over.
+bool stepOver(std::function<bool()>& step)
+{
+    const bool over = !step();
+    settleFreed();
+    return over;
+}
+
+// Pieces until the turn has run its time: however long a piece takes on this machine, the window
+// waits no longer than that.
+void runTurn()
 {
     Pending& queue = pending();
-    if (!queue.steps.empty() && !queue.steps.front()())
-        queue.steps.pop_front();
-    settleFreed();
+    const fw::StepTimer turn;
+    while (!queue.steps.empty() && !turn.hasExpired(LetGo::kTurnMs)) {
+        if (stepOver(queue.steps.front()))
+            queue.steps.pop_front();
+    }
     if (queue.steps.empty() && queue.turn)
         queue.turn->stop();
 }
@@ -59,11 +73,21 @@ void later(std::function<bool()> step)
     if (!queue.turn) {
         queue.turn = new QTimer(app);
         queue.turn->setInterval(0);
-        QObject::connect(queue.turn, &QTimer::timeout, queue.turn, &runPiece);
+        QObject::connect(queue.turn, &QTimer::timeout, queue.turn, &runTurn);
     }
     queue.steps.push_back(std::move(step));
     if (!queue.turn->isActive())
         queue.turn->start();
+}
+
+void soon(std::function<bool()> step)
+{
+    const fw::StepTimer here;
+    while (!here.hasExpired(kHereMs)) {
+        if (stepOver(step))
+            return;
+    }
+    later(std::move(step));
 }
 
 } // namespace LetGo

@@ -1,6 +1,7 @@
 #pragma once
-// Frees what a list lets go of (a million rows' texts) on the window's thread, a piece a turn of
-// the event loop, and hands each piece's memory back to the allocator in the same turn. Freed at
+// Frees what a list lets go of (a million rows' texts) on the window's thread, for a few
+// milliseconds a turn of the event loop, and hands each piece's memory back to the allocator as it
+// goes. Freed at
 // once here, the rows would hold the window up; freed on another thread, the small blocks of
 // their texts wait in the allocator's fast lists until the window thread's next large allocation
 // sorts them all, a fifth of a second later and in the middle of the user's next click.
@@ -13,12 +14,19 @@
 
 namespace LetGo {
 
-// step frees up to about kPieceItems items of what it holds and answers whether any are left; it
-// runs a first time on a later turn, and again each turn until it answers false. Steps run in the
-// order given. Off the application's thread, or without one, everything is freed at once.
+// step frees a piece of what it holds, up to about kPieceItems items, and answers whether any are
+// left; it runs from a later turn on, piece after piece until the turn has run kTurnMs, and again
+// each turn until it answers false. Steps run in the order given. Off the application's thread, or
+// without one, everything is freed at once.
 void later(std::function<bool()> step);
+// The same, freeing here first for up to kHereMs: what is let go of a short list is gone at once.
+void soon(std::function<bool()> step);
 
-constexpr qsizetype kPieceItems = 16384;
+// The clock is looked at after each piece: small enough that a piece is short on any machine.
+constexpr qsizetype kPieceItems = 1024;
+// How long a turn frees, in milliseconds, and how long soon() frees before it hands the rest on.
+constexpr qint64 kTurnMs = 10;
+constexpr qint64 kHereMs = 5;
 
 // The items (a list's texts, the keys of its rows), a piece at a time from the end.
 template <typename T> void later(QList<T>&& items)

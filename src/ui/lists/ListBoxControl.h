@@ -78,13 +78,13 @@ public:
     void setSortedColumn(int column);
     // Sorts by the sorted column. A list of more than kSortHereRows rows sorts in later turns of
     // the event loop: a flat one finds its order on a worker thread, from a copy of the column's
-    // texts taken kSortCopyRows rows a turn, and takes it in a later turn (a million rows would
-    // hold the window for a second); when its rows changed meanwhile, it sorts again. Sorting
-    // answers true until then.
+    // texts taken kSortCopyRows rows at a time for kFillStepMs a turn, and takes it in a later
+    // turn (a million rows would hold the window for a second); when its rows changed meanwhile,
+    // it sorts again. Sorting answers true until then.
     void Sort();
     bool Sorting() const { return m_sorting; }
     static constexpr int kSortHereRows = 100000;
-    static constexpr qsizetype kSortCopyRows = 32768;
+    static constexpr qsizetype kSortCopyRows = 2048;
     // Sorts by the column in its current direction and makes it the sorted column, as a click on
     // its heading does (a click on the sorted column's heading reverses the direction first,
     // unless SortColumn answers true: then the click does nothing).

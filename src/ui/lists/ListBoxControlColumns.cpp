@@ -2,6 +2,7 @@
 
 #include "ui/lists/ListBoxControl.h"
 
+#include "framework/TickClock.h"
 #include "ui/lists/ListBoxModel.h"
 #include "ui/lists/ListHeaderView.h"
 
@@ -274,9 +275,13 @@ void ListBoxControl::workOnTextsElsewhere(int column, std::function<bool()> want
             job->changed();
             return;
         }
-        if (!m_model->copyTexts(column, kSortCopyRows, *job->texts)) {
-            copy->start(0);
-            return;
+        // Piece after piece until the turn has run its time.
+        const fw::StepTimer turn;
+        while (!m_model->copyTexts(column, kSortCopyRows, *job->texts)) {
+            if (turn.hasExpired(kFillStepMs)) {
+                copy->start(0);
+                return;
+            }
         }
         copy->deleteLater();
         auto promise = std::make_shared<QPromise<AfterWork>>();

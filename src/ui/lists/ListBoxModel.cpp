@@ -250,15 +250,13 @@ void ListBoxModel::releaseRows()
 
 void ListBoxModel::release(RowStore&& rows)
 {
-    // Freeing a million rows' texts holds the window up for a fifth of a second: a large store is
-    // freed a piece a turn, each piece's memory settled as it goes (LetGo).
-    constexpr size_t kReleaseHereRows = 65536;
-    if (rows.size() <= kReleaseHereRows) {
-        rows.clear();
+    // Freeing a million rows' texts holds the window up for a fifth of a second: the store is
+    // freed here for a few milliseconds, and what is left a while a turn, each piece's memory
+    // settled as it goes (LetGo).
+    if (rows.size() == 0)
         return;
-    }
     auto held = std::make_shared<RowStore>(std::move(rows));
-    LetGo::later([held] { return held->dropLast(LetGo::kPieceItems); });
+    LetGo::soon([held] { return held->dropLast(LetGo::kPieceItems); });
 }
 
 bool ListBoxModel::RowStore::dropLast(size_t rows)

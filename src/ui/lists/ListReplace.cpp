@@ -1,5 +1,6 @@
 #include "ui/lists/ListReplace.h"
 
+#include "framework/TickClock.h"
 #include "ui/lists/LetGo.h"
 #include "ui/lists/ListBoxControl.h"
 
@@ -166,9 +167,13 @@ void ListReplace::copyShown()
         m_shown = std::make_shared<KeyedRows>();
         m_shownRevision = model()->revision();
     }
-    if (!model()->copyKeys(kCopyRows, m_shown->texts, m_shown->ids)) {
-        m_copy.start(0);
-        return;
+    // Piece after piece until the turn has run its time.
+    const fw::StepTimer turn;
+    while (!model()->copyKeys(kCopyRows, m_shown->texts, m_shown->ids)) {
+        if (turn.hasExpired(ListBoxControl::kFillStepMs)) {
+            m_copy.start(0);
+            return;
+        }
     }
     m_shownWhole = true;
     mapWhenReady();

@@ -48,8 +48,8 @@ public:
 
     // Lists this long or shorter, shown and read, are put in place in the turn their reading ends.
     static constexpr qsizetype kHereRows = 32768;
-    // The rows shown copied a turn.
-    static constexpr qsizetype kCopyRows = 32768;
+    // The rows shown copied at a time; a turn copies until it has run ListBoxControl::kFillStepMs.
+    static constexpr qsizetype kCopyRows = 2048;
 
 private:
     struct Read {

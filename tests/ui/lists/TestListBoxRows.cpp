@@ -3,7 +3,10 @@
 
 #include "ListTestSupport.h"
 #include "common/RuntimeException.h"
+#include "framework/TickClock.h"
 #include "testlib/TestMain.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <numeric>
@@ -323,6 +326,46 @@ private slots:
                 QFAIL(
                     qPrintable(QStringLiteral("row %1 has the tag %2").arg(row).arg(w.list->CellTag(row, 0).toInt())));
         }
+    }
+
+    void rowsLetGoAreFreedByTime_data()
+    {
+        QTest::addColumn<int>("msEachLook");
+        QTest::newRow("the clock still: every row at once") << 0;
+        QTest::newRow("each piece takes 2 ms: a few pieces a turn") << 2;
+    }
+
+    // The rows a list lets go of are freed for a few milliseconds here and then a while a turn:
+    // how many go in a step is set by the clock, whatever their count.
+    void rowsLetGoAreFreedByTime()
+    {
+        QFETCH(int, msEachLook);
+        ListWindow w;
+        QStringList texts;
+        for (int i = 0; i < 40000; ++i)
+            texts.append(QStringLiteral("row %1").arg(i));
+        w.list->AddRows(texts);
+        // A text the list no longer holds is the test's alone.
+        const auto freed = [&texts] {
+            return std::count_if(texts.begin(), texts.end(), [](QString& text) { return text.isDetached(); });
+        };
+        QCOMPARE(freed(), 0);
+        fw::TickClock::useManual();
+        fw::TickClock::setMillisecondsPerReading(msEachLook);
+        const auto real = qScopeGuard([] { fw::TickClock::useReal(); });
+        w.list->DeleteAllRows();
+        QCOMPARE(w.list->RowCount(), 0);
+        const qsizetype here = freed();
+        if (msEachLook == 0) {
+            QCOMPARE(here, texts.size());
+            return;
+        }
+        QVERIFY2(here > 0 && here < texts.size() / 2, qPrintable(QString::number(here)));
+        // A turn frees a few pieces more, and the turns after it the rest.
+        while (freed() == here)
+            QCoreApplication::processEvents();
+        QVERIFY2(freed() < texts.size(), qPrintable(QString::number(freed())));
+        QTRY_COMPARE(freed(), texts.size());
     }
 
     void keysMoveTheSelectionByRows_data()
