@@ -1,6 +1,7 @@
 // The site list's badges: each site's count of organizer keywords, read once the list has painted
-// and only when the database has changed since. A count is read a range of ids a turn, so a site of
-// millions of keywords never holds the window for the whole of them. A pass, once begun, runs to
+// and only when the database has changed since. A count is read a range of ids at a time, for a
+// short while a turn, so a site of millions of keywords never holds the window for the whole of
+// them. A pass, once begun, runs to
 // its end whatever is written meanwhile: another program that commits more often than a pass
 // takes would otherwise keep it from ever ending. Its figure is shown, and when the file changed
 // during the pass it is counted again at once, so the badge is at most one pass behind the file.
@@ -8,6 +9,7 @@
 
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "framework/TickClock.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WNDMainHelpers.h"
 #include "ui/lists/ListBoxControl.h"
@@ -95,9 +97,11 @@ void WNDMain::readSiteCounts()
         return;
     }
     // Every paint asks, but a count is read again only once the database has changed since: at a
-    // million keywords a count costs tens of milliseconds.
-    const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
+    // million keywords a count costs tens of milliseconds. Pieces are read until the turn has run
+    // its time, so a pass takes as few turns as the machine allows, and no turn runs long.
+    const fw::StepTimer turn;
     for (;;) {
+        const SQLiteDatabase::ChangeMark mark = MyDB().changeMark();
         // Each site asked is counted once before any is counted again, so a site whose passes
         // keep being overtaken never keeps the others from theirs.
         if (m_siteCountsAsked.isEmpty())
@@ -110,18 +114,19 @@ void WNDMain::readSiteCounts()
             m_siteCountReadings.remove(id);
             continue;
         }
-        // One piece of one site's count a turn.
         m_siteCountReading = true;
         const bool read = readSiteCountPiece(id, mark);
         m_siteCountReading = false;
-        if (read) {
-            m_siteCountRetryDelay.reset();
-            queueSiteCounts();
-        } else {
+        if (!read) {
             // Not an end and not a count: the piece is read again a while later.
             readSiteCountsLater(m_siteCountRetryDelay.next());
+            return;
         }
-        return;
+        m_siteCountRetryDelay.reset();
+        if (turn.hasExpired(ListBoxControl::kFillStepMs)) {
+            queueSiteCounts();
+            return;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "testlib/FixtureDb.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
+#include "framework/TickClock.h"
 #include "ui/lists/SteppedFill.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,13 @@ class TestWNDMainSites : public QObject {
 
     QString count(const QString& sql) { return FixtureDb::query(f->databaseFile(), sql).value(0).value(0); }
 
+    // Each look at the clock finds a step's time gone: a step of a long work ends after a piece.
+    static void eachPieceTakesATurn()
+    {
+        fw::TickClock::useManual();
+        fw::TickClock::setMillisecondsPerReading(1000);
+    }
+
 private slots:
     void init()
     {
@@ -48,6 +56,7 @@ private slots:
     {
         f.reset();
         WNDMain::setSiteCountPieceIds(0);
+        fw::TickClock::useReal();
     }
 
     // Another program holds the file as the window opens: the site list is read again on a later
@@ -152,7 +161,8 @@ private slots:
         QTest::newRow("the file locked by another program") << "lock" << 40;
     }
 
-    // A long site's count is read a range of ids a turn. No part of it is ever shown as the
+    // A long site's count is read a range of ids at a time, until the turn has run its time: here
+    // each range takes a turn's time (the clock double). No part of it is ever shown as the
     // count, whatever is written meanwhile; a lock met midway is not the end of it. A pass that a
     // write overtakes ends with the file as it began (40), and the next gives the file's figure.
     void aCountReadInPiecesStaysRight()
@@ -164,6 +174,7 @@ private slots:
         for (int i = 0; i < 80; ++i)
             f->addKeyword(site, QStringLiteral("keyword %1").arg(i), i % 2 == 0);
         WNDMain::setSiteCountPieceIds(8);
+        eachPieceTakesATurn();
         WNDMain* w = f->open();
         if (meanwhile == QLatin1String("import"))
             clickRow(w->LSTURLs, 1);
@@ -228,6 +239,22 @@ private slots:
         QCOMPARE(badge(), right);
     }
 
+    // A count's step ends by time, not by a count of pieces: with the clock still, the pass of a
+    // site of many pieces ends in the turn it begins.
+    void aCountGoesOnForAsLongAsItsTurnLasts()
+    {
+        const qint64 site = f->addSite(QStringLiteral("http://a.example"));
+        for (int i = 0; i < 80; ++i)
+            f->addKeyword(site, QStringLiteral("keyword %1").arg(i), true);
+        WNDMain::setSiteCountPieceIds(8);
+        fw::TickClock::useManual();
+        WNDMain* w = f->open();
+        // The paint asks for the count, which is read whole on the next turn.
+        w->LSTURLs->viewport()->repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->LSTURLs->onGetButtonCaption(1), QStringLiteral("80"));
+    }
+
     // Another program commits at every turn, far more often than a pass of the count takes: the
     // badge still shows a figure, one that follows the file and is never ahead of it, and the
     // file's own figure once the other program stops.
@@ -238,6 +265,7 @@ private slots:
             f->addKeyword(site, QStringLiteral("keyword %1").arg(i), true);
         // Twenty-five pieces a pass, each a turn.
         WNDMain::setSiteCountPieceIds(8);
+        eachPieceTakesATurn();
         WNDMain* w = f->open();
         const auto badge = [w] {
             w->LSTURLs->viewport()->repaint();
