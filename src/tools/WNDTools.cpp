@@ -286,6 +286,11 @@ bool WNDTools::readAllKeywords(QList<ShownRow>& rows)
     // Each keyword as read, by id and text: one changed or deleted before the change is written
     // is not touched.
     KeywordSteps steps = KeywordSteps::topLevel(UrlId);
+    // Room for at least the keywords the list shows, taken at once: grown as rows come, a block of
+    // a million rows is copied whole each time the allocator can't grow it where it is, a tenth of
+    // a second or more in one turn. Taken this large, it is mapped pages of its own, which grow
+    // without a copy should the site hold more.
+    rows.reserve(rows.size() + LSTKeywords->RowCount());
     QStringList texts;
     QList<qint64> ids;
     const auto take = [&] {
