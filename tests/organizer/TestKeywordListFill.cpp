@@ -1,7 +1,7 @@
 // The main window's keyword list filled in steps: a long site's keywords arrive while the window
 // answers, a newer choice replaces the fill under way, every activation reads the list again, a
-// row is never listed twice nor the list silently cut short, and an edit reaches its keyword
-// whatever moved the rows.
+// row is never listed twice nor the list silently cut short (a site the user renames meanwhile
+// included), and an edit reaches its keyword whatever moved the rows.
 #include "MainWindowFixture.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"

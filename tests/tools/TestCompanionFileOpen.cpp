@@ -2,9 +2,10 @@
 // the export and the import) while that product holds its file: every window keeps answering, the
 // progress names the file waited for, and the window opens once the file is free. Cancel opens
 // nothing and leaves no connection or lock; a wait that outlasts the busy time-out is told once the
-// progress has gone, and the next open goes as usual. A read of the file that meets its lock once
-// open is never taken for "nothing": the site list is read again once free, an expanded site stays
-// collapsed and the user is told.
+// progress has gone, and the next open goes as usual. The domain tracker's window shown again while
+// the file is held comes to the front as it is, without a wait. A read of the file that meets its
+// lock once open is never taken for "nothing": the site list is read again once free, an expanded
+// site stays collapsed and the user is told.
 
 #include "ExportFixture.h"
 #include "LongWorkWatching.h"
