@@ -20,9 +20,19 @@ KeywordSteps KeywordSteps::organizer(qint64 urlId, const QString& condition, con
 KeywordSteps KeywordSteps::organizer(const ShownRow& site)
 {
     // Looked at by each step, once a statement.
-    return organizer(
+    KeywordSteps steps = organizer(
         site.id, QStringLiteral("EXISTS (SELECT 1 FROM urls WHERE %1)").arg(ShownRow::matchSql(ShownRow::Kind::Site)),
         site.values());
+    steps.m_site = site;
+    return steps;
+}
+
+void KeywordSteps::followRename(const ShownRow& site, const QString& renamed)
+{
+    if (!m_site || m_site->id != site.id || m_site->shown != site.shown)
+        return;
+    m_site->shown = renamed;
+    m_values = m_site->values();
 }
 
 KeywordSteps KeywordSteps::topLevel(qint64 urlId)

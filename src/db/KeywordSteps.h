@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class KeywordSteps {
 public:
     enum class Outcome { Rows, End, Failed };
@@ -29,6 +31,10 @@ public:
     // The organizer keywords of a site row's site while the site is still as the row shows it: a
     // site another program deleted (and whose id another site took) has none.
     static KeywordSteps organizer(const ShownRow& site);
+    // The user renamed the site from site.shown to renamed: a reading of site's keywords by its
+    // row (organizer(ShownRow)) checks the site under its new address from now on, so the rename
+    // does not read as another program's. Any other reading is left as it is.
+    void followRename(const ShownRow& site, const QString& renamed);
     // Every top-level keyword of the site, in the organizer or not. They come type by type, each
     // type's in the order of the ids, so a step reads only the site's rows.
     static KeywordSteps topLevel(qint64 urlId);
@@ -47,6 +53,8 @@ private:
     qint64 m_urlId;
     QString m_condition;
     SqlParams m_values;
+    // The site row a reading by row checks, as its values are bound (m_values); none otherwise.
+    std::optional<ShownRow> m_site;
     // The project's connection when the reading began: another one is another file.
     quint64 m_connection = 0;
     qint64 m_after = 0;

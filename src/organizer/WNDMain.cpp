@@ -539,6 +539,9 @@ void WNDMain::LSTURLs_CellAction(int row, int)
             LSTURLs->setCell(at, 0, edited);
             LSTURLs->setRowTag(at, edited);
         }
+        // A reading of the site's keywords under way checks the site as its row showed it: the
+        // user's own rename is no sign that the site went.
+        mKeywordFill->followSiteRename(site, edited);
         break;
     case DBKeyword::RowWrite::Failed:
         if (at >= 0)

@@ -191,12 +191,12 @@ void WNDBrellis::ShowNotInstalledMessage()
 
 void WNDBrellis::Show()
 {
+    // The file is opened once, as the window opens: shown again, the window comes to the front as
+    // it is, and no wait for the file can take it from the screen. A window closed and shown anew
+    // is a new one, which opens the file again.
     if (!m_opened) {
         m_opened = true;
         Open();
-    } else if (m_openFailed) {
-        // Shown again once its file may be free: the window opens it again rather than stay empty.
-        openFile();
     }
     if (m_openGivenUp) {
         // Never shown, so its bounds are not stored either.
@@ -215,12 +215,6 @@ void WNDBrellis::Open()
         setGeometry(left, Preferences::IntegerValue(kTop, kNoBounds), Preferences::IntegerValue(kWidth, kNoBounds),
                     Preferences::IntegerValue(kHeight, kNoBounds));
     }
-    openFile();
-}
-
-void WNDBrellis::openFile()
-{
-    m_openFailed = false;
     const QString support = fw::SpecialFolders::applicationSupport();
     if (support.isEmpty() || !QFileInfo(support).isDir()) {
         ShowNotInstalledMessage();
@@ -247,8 +241,6 @@ void WNDBrellis::openFile()
         // Gone since it was found: as when it was never there.
         if (!DBBrellis->LinksDb)
             ShowNotInstalledMessage();
-        else
-            m_openFailed = true;
         return;
     }
     WebSitePic = Resources::GetPNGPicture(QStringLiteral("network-small.png"));

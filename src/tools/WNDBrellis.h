@@ -76,15 +76,9 @@ private:
     void ABAddSites_Action();
     void TigerButton1_Action();
 
-    // Opens the domain tracker's file and lists its groups (the opening's steps after the bounds).
-    void openFile();
-
     bool m_opened = false;
     // The user cancelled the wait for the domain tracker's file as the window opened.
     bool m_openGivenUp = false;
-    // The file was there but could not be opened (held by the domain tracker past the wait, say):
-    // the window shows it again by opening it again.
-    bool m_openFailed = false;
     FormFollowers m_followers;
     int m_listingTimeLimitMs = kListingTimeLimitMs;
     int m_listingRowLimit = kListingRowLimit;

@@ -1,7 +1,7 @@
 // The main window's keyword list filled in steps: a long site's keywords arrive while the window
 // answers, a newer choice replaces the fill under way, every activation reads the list again, a
-// row is never listed twice nor the list silently cut short, and an edit reaches its keyword
-// whatever moved the rows.
+// row is never listed twice nor the list silently cut short (a site the user renames meanwhile
+// included), and an edit reaches its keyword whatever moved the rows.
 #include "MainWindowFixture.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QSet>
 #include <QTimer>
+
+#include <optional>
 
 using fw::test::TestDoubles;
 using organizertest::MainWindowFixture;
@@ -477,6 +479,61 @@ private slots:
         activateAgain(w);
         finishFill(w);
         QCOMPARE(w->LSTKeywords->RowCount(), whole.size());
+    }
+
+    void aSiteRenamedByTheUserWhileReadKeepsItsWholeList_data()
+    {
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("the site chosen, its rows filling") << false;
+        QTest::newRow("the window activated, the rows read beside those shown") << true;
+    }
+
+    // The user renames the site in its cell (Return, typed, Return) while its keywords are read:
+    // the reading goes on under the new address, and the whole list is shown once it ends, with
+    // nothing said; the next activation reads it whole again.
+    void aSiteRenamedByTheUserWhileReadKeepsItsWholeList()
+    {
+        QFETCH(bool, readAgain);
+        const QString renamed = QStringLiteral("http://renamed.example");
+        WNDMain* w = f->open();
+        const int row = siteRow(w, m_long);
+        clickRow(w->LSTURLs, row);
+        if (readAgain) {
+            finishFill(w);
+            activateAgain(w);
+        }
+        QVERIFY(w->KeywordsFilling());
+        QVERIFY(w->LSTKeywords->RowCount() < kLong || readAgain);
+
+        // Whether the reading was under way as the edit ended, looked at before the window takes
+        // the edit.
+        std::optional<bool> readingAtRename;
+        const auto cellAction = w->LSTURLs->onCellAction;
+        w->LSTURLs->onCellAction = [w, cellAction, &readingAtRename](int at, int column) {
+            readingAtRename = w->KeywordsFilling();
+            cellAction(at, column);
+        };
+        pressKey(w->LSTURLs, Qt::Key_Return);
+        QLineEdit* editor = w->LSTURLs->ActiveCell();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, renamed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The edit ends in a later turn of the event loop, between the reading's steps.
+        QTRY_VERIFY(readingAtRename.has_value());
+        QVERIFY(*readingAtRename);
+        QCOMPARE(f->db().GetURLForId(m_long), renamed);
+
+        finishFill(w);
+        QCOMPARE(w->LSTURLs->Cell(row, 0), renamed);
+        QCOMPARE(w->SelectedURLId(), m_long);
+        QStringList sortedTexts = m_longTexts;
+        std::sort(sortedTexts.begin(), sortedTexts.end());
+        QCOMPARE(rows(w->LSTKeywords), readAgain ? sortedTexts : m_longTexts);
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+
+        activateAgain(w);
+        finishFill(w);
+        QCOMPARE(rows(w->LSTKeywords), sortedTexts);
     }
 
     // An activation while a long fill is under way lets it go on and sorts the whole list after.

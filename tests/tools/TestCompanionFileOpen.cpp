@@ -2,13 +2,15 @@
 // the export and the import) while that product holds its file: every window keeps answering, the
 // progress names the file waited for, and the window opens once the file is free. Cancel opens
 // nothing and leaves no connection or lock; a wait that outlasts the busy time-out is told once the
-// progress has gone, and the next open goes as usual. A read of the file that meets its lock once
-// open is never taken for "nothing": the site list is read again once free, an expanded site stays
-// collapsed and the user is told.
+// progress has gone, and the next open goes as usual. The domain tracker's window shown again while
+// the file is held comes to the front as it is, without a wait. A read of the file that meets its
+// lock once open is never taken for "nothing": the site list is read again once free, an expanded
+// site stays collapsed and the user is told.
 
 #include "ExportFixture.h"
 #include "LongWorkWatching.h"
 #include "VelmoraFixture.h"
+#include "app/Preferences.h"
 #include "app/WorkProgress.h"
 #include "db/SQLiteDatabase.h"
 #include "framework/SpecialFolders.h"
@@ -257,16 +259,44 @@ private slots:
         }
         }
 
-        // The domain tracker's window, shown again as the user does without closing it, the file
-        // free: it opens the file now and lists what it holds.
-        if (window == Window::DomainTracker) {
+        // The domain tracker's window, shown again as the user does without closing it while the
+        // tracker holds its file again: the same window comes to the front as it is, listed or
+        // empty, with no wait (one that came would be cancelled, as the user would), and its
+        // close stores its bounds.
+        if (window == Window::DomainTracker && ending != Ending::Cancel) {
+            const QPointer<WNDBrellis> shown = shownWindow<WNDBrellis>();
+            QVERIFY(shown);
+            const QStringList before = companionRows(window);
+            shown->setGeometry(60, 70, 600, 300);
+            Preferences::IntegerValue(QStringLiteral("Brellis_Width")) = -10000;
+            testlib::activate(WNDMain::instance());
             TestDoubles::reset();
-            openWindow(window);
-            QCOMPARE(companionRows(window), listed(window));
+            bool waited = false;
+            {
+                testlib::OtherProgram again(held, "BEGIN EXCLUSIVE");
+                QVERIFY(again.holds());
+                QTimer cancel;
+                connect(&cancel, &QTimer::timeout, this, [&waited] {
+                    if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                        waited = true;
+                        clickCancel(progress);
+                    }
+                });
+                cancel.start(5);
+                openWindow(window);
+                QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+            }
+            QVERIFY(!waited);
+            QCOMPARE(shownWindow<WNDBrellis>(), shown);
+            QCOMPARE(companionRows(window), before);
             QVERIFY(TestDoubles::messages().isEmpty());
+            closeWindows();
+            QVERIFY(!shown);
+            QCOMPARE(Preferences::IntegerValue(QStringLiteral("Brellis_Width"), 0), 600);
         }
 
-        // The next open, the file free, goes as usual.
+        // A window closed and opened anew, the file free, opens the file and lists it, after an
+        // open that failed too.
         closeWindows();
         TestDoubles::reset();
         openWindow(window);

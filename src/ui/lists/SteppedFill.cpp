@@ -81,6 +81,12 @@ void SteppedFill::stop()
     m_replace->stop();
 }
 
+void SteppedFill::followSiteRename(const ShownRow& site, const QString& renamed)
+{
+    if (m_steps)
+        m_steps->followRename(site, renamed);
+}
+
 void SteppedFill::endSteps()
 {
     m_next.stop();

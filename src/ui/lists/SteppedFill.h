@@ -55,6 +55,9 @@ public:
     void readAgain(KeywordSteps steps, bool sortWhenRead);
     // Ends the fill or reading under way, keeping the rows shown.
     void stop();
+    // The user renamed the site whose keywords are read: the fill or reading under way (or cut
+    // short) goes on reading them under its new address (KeywordSteps::followRename).
+    void followSiteRename(const ShownRow& site, const QString& renamed);
     // A fill is reading its rows (not one cut short, waiting to read on).
     bool running() const { return m_steps && !m_cutShort; }
     // Reading, or sorting the rows read, or putting them in place: the list is not yet what the
