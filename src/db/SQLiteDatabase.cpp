@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -636,6 +637,23 @@ bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                      SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            // Encoded once, into a block that SQLite takes over: a copy of the bytes would cost a
+            // list of many rows as much again.
+            const QString& text = *static_cast<const QString*>(value.constData());
+            QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            char* const utf8 = static_cast<char*>(
+                sqlite3_malloc64(static_cast<sqlite3_uint64>(encoder.requiredSpace(text.size())) + 1));
+            if (!utf8) {
+                rc = SQLITE_NOMEM;
+                break;
+            }
+            char* const end = encoder.appendToBuffer(utf8, text);
+            *end = '\0';
+            rc = sqlite3_bind_text64(statement, index, utf8, static_cast<sqlite3_uint64>(end - utf8), sqlite3_free,
+                                     SQLITE_UTF8);
             break;
         }
         default: {
