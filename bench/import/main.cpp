@@ -62,6 +62,9 @@ constexpr int kStored = 50000;
 constexpr int kBig = 100000;
 constexpr int kRuns = 3;
 constexpr double kRatioTarget = 3.0;
+// The import against raw sqlite3 storing the same keywords: a keyword costs about what SQLite's
+// own statement costs.
+constexpr double kImportRatioTarget = 1.5;
 // The bulk change of a site of 1,000,000 keywords against one UPDATE of the same rows.
 constexpr double kHugeChangeRatioTarget = 2.0;
 constexpr int kSmall = 10000;
@@ -452,7 +455,7 @@ int main(int argc, char** argv)
                 "baseline's %.1f ms\n",
                 median(importCommit1m), median(rawCommit1m));
     std::printf("  targets\n");
-    target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kRatioTarget, "x");
+    target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kImportRatioTarget, "x");
     target("import growth 10,000 to 100,000 against the baseline's", ourSmallGrowth / baselineSmallGrowth,
            kGrowthAgainstBaseline, "x");
     target("import growth 100,000 to 1,000,000 against the baseline's", ourGrowth / baselineGrowth,

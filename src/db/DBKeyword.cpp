@@ -409,13 +409,14 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
     // that takes no more writes of it (the transaction rolled back, writes refused) ends the list.
     Operation operation(*this);
     ErrorsHeld held(*this);
+    const RowSteps steps(*this);
     const qsizetype before = newIds.size();
     const qsizetype textsBefore = newKeywords.size();
     bool ok = true;
     for (const QString& keyword : keywords) {
         qint64 id = 0;
         QString trimmed = keyword.trimmed();
-        Step step(*this);
+        Step step(*this, steps);
         const AddResult result = addKeywordRow(trimmed, urlId, id, exportFlag, keywordType);
         const bool kept = step.finish(result != AddResult::Failed);
         if (result == AddResult::Added && kept) {
@@ -466,6 +467,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
     bool ok = true;
     {
         ErrorsHeld held(*this);
+        const RowSteps steps(*this);
         for (qsizetype i = 0; ok && i < count; ++i) {
             if (!reportNowAndThen(progress, i)) {
                 ok = false;
@@ -476,7 +478,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             if (keyword.isEmpty())
                 continue;
             // A keyword the site has already, in the organizer or not, stays as it is.
-            Step step(*this);
+            Step step(*this, steps);
             const bool stored = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
             const bool added = stored && LinksDb->changes() == 1;
             const qint64 id = added ? LastRowID() : 0;

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <iterator>
+#include <new>
 #include <sqlite3.h>
 #include <utility>
 
@@ -166,6 +168,22 @@ QString storedText(int type, double real, const unsigned char* text, int bytes)
         return QString::fromLatin1(shortestText(real));
     // A stored text that begins with U+FEFF keeps it.
     return TextDecoding::utf8Text(QByteArrayView(reinterpret_cast<const char*>(text), bytes));
+}
+
+// A text as UTF-8 in a block of SQLite's own, for SQLite to take over (sqlite3_free): encoded
+// once, where a copy of the bytes would cost a statement of many rows as much again. Null when
+// there is no memory.
+char* sqliteText(const QString& text, sqlite3_uint64& bytes)
+{
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    char* const utf8 =
+        static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(encoder.requiredSpace(text.size())) + 1));
+    if (!utf8)
+        return nullptr;
+    char* const end = encoder.appendToBuffer(utf8, text);
+    *end = '\0';
+    bytes = static_cast<sqlite3_uint64>(end - utf8);
+    return utf8;
 }
 
 } // namespace
@@ -494,9 +512,11 @@ SQLiteDatabase::TextFunction::TextFunction(SQLiteDatabase& database, const char*
             const double real = type == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
             const unsigned char* text = type == SQLITE_FLOAT ? nullptr : sqlite3_value_text(value);
             const QString stored = storedText(type, real, text, sqlite3_value_bytes(value));
-            const QByteArray changed = self->m_change(stored).toUtf8();
-            sqlite3_result_text64(context, changed.constData(), static_cast<sqlite3_uint64>(changed.size()),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8);
+            sqlite3_uint64 bytes = 0;
+            char* const changed = sqliteText(self->m_change(stored), bytes);
+            if (!changed)
+                throw std::bad_alloc();
+            sqlite3_result_text64(context, changed, bytes, sqlite3_free, SQLITE_UTF8);
         } catch (...) {
             sqlite3_result_error_nomem(context);
         }
@@ -636,6 +656,12 @@ bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                      SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            sqlite3_uint64 bytes = 0;
+            char* const utf8 = sqliteText(*static_cast<const QString*>(value.constData()), bytes);
+            rc = utf8 ? sqlite3_bind_text64(statement, index, utf8, bytes, sqlite3_free, SQLITE_UTF8) : SQLITE_NOMEM;
             break;
         }
         default: {

@@ -36,7 +36,9 @@ struct ShownRow {
     // SQL that is true where the stored row of table `qualifier` (empty: unqualified) is still the
     // one a row shows: its id is idValue, its text is shownValue or trimmedValue and, for a
     // keyword, its site is siteValue (each an SQL expression: "?" or a column). A row may show its
-    // text as it was given, untrimmed (an import's), while the file holds it trimmed.
+    // text as it was given, untrimmed (an import's), while the file holds it trimmed; a text with
+    // nothing to trim gives NULL as trimmedValue (values()), which equals nothing, so the match is
+    // on shownValue alone and the text is bound once. Only ever a condition to meet, never negated.
     static QString matchSql(Kind kind, const QString& qualifier, const QString& idValue, const QString& shownValue,
                             const QString& trimmedValue, const QString& siteValue)
     {
@@ -56,9 +58,12 @@ struct ShownRow {
     }
     SqlParams values() const
     {
+        // Trimming only takes characters away: a text as long as before is the same text.
+        const QString trimmed = shown.trimmed();
+        const QVariant trimmedValue = trimmed.size() == shown.size() ? QVariant() : QVariant(trimmed);
         if (kind == Kind::Site)
-            return {id, shown, shown.trimmed()};
-        return {id, shown, shown.trimmed(), urlId};
+            return {id, shown, trimmedValue};
+        return {id, shown, trimmedValue, urlId};
     }
 };
 

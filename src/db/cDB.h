@@ -367,14 +367,33 @@ protected:
         bool m_refused = false;
     };
 
+    // The steps of a write of many whose steps each write one row (the keywords of an import),
+    // made inside the work's transaction, whose lock keeps the file's schema as it is. A refused
+    // statement of one row leaves nothing behind: SQLite undoes it and keeps the transaction,
+    // unless a trigger fired, whose RAISE(FAIL) keeps the row and whatever the trigger wrote
+    // before. So only in a file with triggers (or one that can't say) is each step a savepoint:
+    // elsewhere a savepoint a row would cost the work several times what SQLite's own does.
+    class RowSteps {
+    public:
+        explicit RowSteps(cDB& db);
+        bool savepoints() const { return m_savepoints; }
+
+    private:
+        bool m_savepoints = true;
+    };
+
     // One step of a write of many (a keyword of an import) inside an operation or a unit: a
     // savepoint of its own, so a step the file refuses is undone alone while the others are
     // kept. finish(true) keeps its changes for the transaction's end; finish(false), or leaving
     // without finish, undoes them. Without a transaction to step in it does nothing and finish
     // answers false.
+    // A step of RowSteps without a savepoint is finished with whether its row was stored: a
+    // constraint's refusal needs no undoing (SQLite undid it), and any other failure of the file,
+    // which it can't undo alone, undoes the whole transaction.
     class Step {
     public:
         explicit Step(cDB& db);
+        Step(cDB& db, const RowSteps& steps);
         ~Step();
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
@@ -383,6 +402,8 @@ protected:
     private:
         cDB& m_db;
         bool m_open = false;
+        // Begun in a transaction without a savepoint of its own.
+        bool m_bare = false;
     };
 
     // A look-up inside a write that could not answer "not now" is told, unless the refusal of

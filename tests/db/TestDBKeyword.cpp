@@ -584,25 +584,35 @@ private slots:
     }
 
     // It never stops early: a keyword the file refuses is skipped, told once however many are
-    // refused, and the others are stored, whether or not a unit of work is open around it.
+    // refused, and the others are stored, whether or not a unit of work is open around it, and
+    // whether a trigger refuses it or a constraint of the file's own.
     void aRefusedInsertIsSkippedAndTheOthersStored_data()
     {
         QTest::addColumn<bool>("inUnit");
-        QTest::addColumn<bool>("afterItsRow");
-        QTest::newRow("on its own") << false << false;
-        QTest::newRow("inside a unit of work") << true << false;
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("on its own") << false << "trigger";
+        QTest::newRow("inside a unit of work") << true << "trigger";
         // SQLite's FAIL keeps what the statement wrote before it: the row itself, here.
-        QTest::newRow("refused once its row was written") << false << true;
-        QTest::newRow("refused once its row was written, inside a unit") << true << true;
+        QTest::newRow("refused once its row was written") << false << "trigger after its row";
+        QTest::newRow("refused once its row was written, inside a unit") << true << "trigger after its row";
+        // No trigger: SQLite undoes the refused row itself.
+        QTest::newRow("by a unique index") << false << "unique index";
+        QTest::newRow("by a unique index, inside a unit") << true << "unique index";
     }
     void aRefusedInsertIsSkippedAndTheOthersStored()
     {
         QFETCH(bool, inUnit);
-        QFETCH(bool, afterItsRow);
+        QFETCH(QString, refusal);
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
-        if (afterItsRow) {
+        if (refusal == QLatin1String("trigger after its row")) {
             db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_late AFTER INSERT ON suggested WHEN NEW.keyword "
                                            "LIKE 'bad%' BEGIN SELECT RAISE(FAIL, 'refused'); END"));
+            QVERIFY(db().CommitDB());
+        } else if (refusal == QLatin1String("unique index")) {
+            // One top-level keyword starting "bad" in the whole file, and another site has it.
+            addKeyword(QStringLiteral("bad seed"), db().AddURL(QStringLiteral("http://b.example/")), false);
+            db().SQLExecute(QStringLiteral("CREATE UNIQUE INDEX refuse_bad ON suggested (parentKeywordid) WHERE "
+                                           "keyword LIKE 'bad%'"));
             QVERIFY(db().CommitDB());
         } else {
             refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword LIKE 'bad%'"));
@@ -624,7 +634,8 @@ private slots:
                  qPrintable(TestDoubles::messages().at(0).message));
         // Stored in the file, not left for a later commit.
         QVERIFY(!db().LinksDb->inTransaction());
-        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT id, keyword FROM suggested ORDER BY id")),
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT id, keyword FROM suggested WHERE urlid=%1 ORDER BY id")
+                                              .arg(site)),
                  (QList<QStringList>{{QString::number(added.at(0)), "good"},
                                      {QString::number(added.at(1)), "after"},
                                      {QString::number(added.at(2)), "last"}}));

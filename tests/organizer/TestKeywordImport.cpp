@@ -444,26 +444,35 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Mapping>("mapping");
-        QTest::addColumn<bool>("afterItsRow");
+        QTest::addColumn<QString>("refusal");
         QTest::newRow("a keyword list") << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{}
-                                        << false;
+                                        << "trigger";
         QTest::newRow("a CSV file") << QStringLiteral("list.csv") << QByteArray("alpha,1\nbeta,2\ngamma,3\n")
-                                    << Mapping{false, {0}, false} << false;
+                                    << Mapping{false, {0}, false} << "trigger";
         // SQLite's FAIL keeps what the statement wrote before it: the refused keyword's row.
         QTest::newRow("refused once its row was written")
-            << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << true;
+            << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << "trigger after its row";
+        // No trigger: SQLite undoes the refused row itself.
+        QTest::newRow("refused by a unique index")
+            << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << "unique index";
     }
     void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, bytes);
         QFETCH(Mapping, mapping);
-        QFETCH(bool, afterItsRow);
+        QFETCH(QString, refusal);
         m_site = f->addSite(QStringLiteral("http://a.example"));
-        f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
-        if (afterItsRow) {
+        const qint64 kept = f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
+        if (refusal == QLatin1String("trigger after its row")) {
             f->db().SQLExecute(QStringLiteral("CREATE TRIGGER refuse_late AFTER INSERT ON suggested WHEN "
                                               "NEW.keyword='beta' BEGIN SELECT RAISE(FAIL, 'refused'); END"));
+            QVERIFY(f->db().CommitDB());
+        } else if (refusal == QLatin1String("unique index")) {
+            // One "beta" a site, and the site has it as a related keyword already.
+            f->db().AddRelatedKeyword(QStringLiteral("beta"), kept, m_site);
+            f->db().SQLExecute(
+                QStringLiteral("CREATE UNIQUE INDEX refuse_beta ON suggested (urlid) WHERE keyword='beta'"));
             QVERIFY(f->db().CommitDB());
         } else {
             f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='beta'"));
