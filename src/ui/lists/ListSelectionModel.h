@@ -7,9 +7,21 @@
 // the rows), and asking whether a row is selected costs a search of the runs.
 //
 // Qt's view takes the selection commands of clicks and keys as before (a new selection, a range
-// extended from its anchor as the current layer, a row toggled); what it asks the selection model
-// itself is answered by the part it keeps: the whole selection while it has few runs, else only
-// the row under the pointer, set just before the view handles each mouse event (showRowToView).
+// extended from its anchor as the current layer, a row toggled). A selection put back (after a
+// reading, a sort, a removal) stays the current layer, as Qt's model keeps it, so the next Shift
+// takes its place; a sort moves the committed runs and the layer each with its rows.
+//
+// What Qt asks of the selection model itself (isSelected, selectedRows, selection(): the view, an
+// assistive tool through the list's accessible table) is answered by the part Qt keeps, given the
+// whole selection up to kViewRuns runs. Past that the contract stops: Qt's part holds only the row
+// under the pointer, set just before the view handles each mouse event (showRowToView), since Qt
+// holds each run as two persistent indexes, costly to make by the hundred thousand. Qt's part is
+// given anew on each change, never merged into: its merge costs the product of the ranges. Runs
+// unchanged keep their ranges, so only the runs that changed cost indexes.
+//
+// selectionChanged carries the rows selected and deselected while Qt's part holds the selection
+// before and after; past it, only the first run of each (what Qt's view tells of them). A sort
+// moves the selection with its rows and reports no change of it, as Qt's change of layout does.
 // The list reads the selection through runs() and contains().
 
 #include <QItemSelectionModel>
@@ -42,7 +54,7 @@ public:
     void reset() override;
 
     // The rows held by Qt's part are the whole selection up to this many runs.
-    static constexpr size_t kViewRuns = 16384;
+    static constexpr size_t kViewRuns = 32768;
 
 signals:
     // The selected rows changed; the list reads them anew.
@@ -54,6 +66,11 @@ private:
     static Runs runsOf(const QItemSelection& selection);
     // Rows inserted before row or removed from it move the runs; removed rows leave them.
     static void shift(Runs& runs, int row, int inserted, int removed);
+    // The runs' rows in their new places (newPlace[old row]), as runs.
+    static Runs moved(const Runs& runs, const std::vector<int>& newPlace);
+    // Qt's ranges of the first runs (most of them), taking those of the pool that are the same
+    // runs rather than making them anew.
+    QItemSelection rangesOf(const Runs& runs, const QItemSelection& pool, size_t most) const;
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
     // The rows took new places: newPlace[old row] is each one's new row.
@@ -73,4 +90,6 @@ private:
     Runs m_runs;
     int m_count = 0;
     bool m_viewWhole = true;
+    // The ranges given to Qt's part while it holds the whole selection.
+    QItemSelection m_view;
 };
