@@ -11,6 +11,7 @@
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/ListReplace.h"
+#include "ui/lists/ListSelectionModel.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
 #include "ui/lists/cListHeaders.h"
@@ -599,6 +600,12 @@ private slots:
         QCOMPARE(list->SelCount(), selected.size());
         // Scattered: the test is of a selection of many runs.
         QVERIFY(list->SelectedRuns().size() > 2);
+        // Qt's selection model (and an assistive tool through it) is told the same rows: in later
+        // turns, for many runs put back at once.
+        QVERIFY(list->SelectedRuns().size() <= ListSelectionModel::kViewRuns);
+        QTRY_COMPARE(list->selectionModel()->selection().size(), qsizetype(list->SelectedRuns().size()));
+        QVERIFY(list->selectionModel()->isRowSelected(list->SelectedRuns().back().second, {}));
+        QVERIFY(!list->selectionModel()->isRowSelected(list->SelectedRuns().back().second + 1, {}));
 
         if (then == QLatin1String("extend")) {
             // From the row the user began at (its keyword, wherever the sort put it) to the one clicked.

@@ -2,6 +2,7 @@
 
 #include "ui/lists/ListBoxModel.h"
 
+#include <QElapsedTimer>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ ListSelectionModel::ListSelectionModel(ListBoxModel* model, QObject* parent)
     connect(model, &QAbstractItemModel::modelReset, this, [this] { apply({}, false); });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] { showToView(); });
     model->onReorder = [this](const std::vector<int>& newPlace) { reordered(newPlace); };
+    m_viewLater.setSingleShot(true);
+    connect(&m_viewLater, &QTimer::timeout, this, [this] { buildView(); });
 }
 
 bool ListSelectionModel::contains(int row) const
@@ -121,7 +124,7 @@ void ListSelectionModel::setRuns(Runs runs)
     m_base.clear();
     m_layer = runs;
     m_layerOp = Op::Union;
-    apply(std::move(runs), true);
+    apply(std::move(runs), true, true);
 }
 
 void ListSelectionModel::clear()
@@ -141,7 +144,7 @@ void ListSelectionModel::reset()
     clearCurrentIndex();
 }
 
-void ListSelectionModel::apply(Runs runs, bool report)
+void ListSelectionModel::apply(Runs runs, bool report, bool later)
 {
     if (runs == m_runs)
         return;
@@ -149,7 +152,7 @@ void ListSelectionModel::apply(Runs runs, bool report)
     // The ranges Qt was given stay until the change is told: the rows deselected take theirs.
     const QItemSelection shownBefore = m_view;
     recount();
-    showToView();
+    showToView(later);
     if (!report)
         return;
     // Rows Qt's part held before and after take their ranges from it; past it, making each run's
@@ -262,6 +265,8 @@ ListSelectionModel::Runs ListSelectionModel::moved(const Runs& runs, const std::
 void ListSelectionModel::reordered(const std::vector<int>& newPlace)
 {
     // Qt's part is let go first: it would follow each selected row through the change.
+    m_viewLater.stop();
+    m_building = QItemSelection();
     clearView();
     m_view = QItemSelection();
     if (m_runs.empty())
@@ -302,13 +307,49 @@ void ListSelectionModel::clearView()
     QItemSelectionModel::select(QItemSelection(), Clear);
 }
 
-void ListSelectionModel::showToView()
+void ListSelectionModel::showToView(bool later)
 {
+    m_viewLater.stop();
+    m_building = QItemSelection();
     m_viewWhole = m_runs.size() <= kViewRuns;
+    if (m_viewWhole && later && m_runs.size() > kHereRuns) {
+        // Too many ranges to make in the turn that put the runs back (one with work of its own):
+        // made a piece a turn, Qt's part answering meanwhile as past kViewRuns.
+        m_viewWhole = false;
+        clearView();
+        m_view = QItemSelection();
+        m_building.reserve(static_cast<qsizetype>(m_runs.size()));
+        m_viewLater.start(0);
+        return;
+    }
     QItemSelection view = m_viewWhole ? rangesOf(m_runs, m_view, kViewRuns) : QItemSelection();
     clearView();
     // The ranges of runs no longer selected go here.
     m_view = std::move(view);
+    giveView();
+}
+
+void ListSelectionModel::buildView()
+{
+    // Any change of the runs or of the rows' places since began the ranges anew.
+    QElapsedTimer spent;
+    spent.start();
+    const int lastColumn = m_model->columnCount() - 1;
+    while (size_t(m_building.size()) < m_runs.size()) {
+        const auto [first, last] = m_runs[size_t(m_building.size())];
+        m_building.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+        if (m_building.size() % 256 == 0 && spent.elapsed() >= kViewPieceMs) {
+            m_viewLater.start(0);
+            return;
+        }
+    }
+    m_view = std::exchange(m_building, QItemSelection());
+    m_viewWhole = true;
+    giveView();
+}
+
+void ListSelectionModel::giveView()
+{
     if (m_view.isEmpty())
         return;
     const QSignalBlocker blocker(this);

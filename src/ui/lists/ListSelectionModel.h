@@ -17,7 +17,9 @@
 // under the pointer, set just before the view handles each mouse event (showRowToView), since Qt
 // holds each run as two persistent indexes, costly to make by the hundred thousand. Qt's part is
 // given anew on each change, never merged into: its merge costs the product of the ranges. Runs
-// unchanged keep their ranges, so only the runs that changed cost indexes.
+// unchanged keep their ranges, so only the runs that changed cost indexes. A selection of more
+// than kHereRuns runs put back at once (the rows read anew) has its ranges made in later turns, a
+// piece a turn, and Qt's part answers meanwhile as past kViewRuns.
 //
 // selectionChanged carries the rows selected and deselected while Qt's part holds the selection
 // before and after; past it, only the first run of each (what Qt's view tells of them). A sort
@@ -25,6 +27,7 @@
 // The list reads the selection through runs() and contains().
 
 #include <QItemSelectionModel>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -55,6 +58,10 @@ public:
 
     // The rows held by Qt's part are the whole selection up to this many runs.
     static constexpr size_t kViewRuns = 32768;
+    // A selection put back gives Qt's part its ranges in its own turn up to this many runs.
+    static constexpr size_t kHereRuns = 4096;
+    // Making ranges for Qt's part in later turns takes about this long a turn.
+    static constexpr int kViewPieceMs = 10;
 
 signals:
     // The selected rows changed; the list reads them anew.
@@ -75,10 +82,14 @@ private:
     void rowsRemoved(int first, int last);
     // The rows took new places: newPlace[old row] is each one's new row.
     void reordered(const std::vector<int>& newPlace);
-    void apply(Runs runs, bool report);
+    // later: Qt's part may be given the runs in later turns.
+    void apply(Runs runs, bool report, bool later = false);
     void recount();
     // Gives Qt's part of the selection what it holds (see above).
-    void showToView();
+    void showToView(bool later = false);
+    // Makes a piece of the ranges for Qt's part; gives them once all are made.
+    void buildView();
+    void giveView();
     void clearView();
 
     ListBoxModel* m_model;
@@ -92,4 +103,7 @@ private:
     bool m_viewWhole = true;
     // The ranges given to Qt's part while it holds the whole selection.
     QItemSelection m_view;
+    // The ranges being made in later turns, for the runs from the first on.
+    QItemSelection m_building;
+    QTimer m_viewLater;
 };
