@@ -11,8 +11,10 @@
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/ListReplace.h"
+#include "ui/lists/ListSelectionModel.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
+#include "ui/lists/cListHeaders.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -192,6 +194,85 @@ private slots:
     }
 
     void cleanup() { f.reset(); }
+
+    // A Shift+click or Shift+arrow after the list was read again (the window activated) or sorted
+    // (the heading clicked) takes the place of the extension before it, as it does with nothing
+    // in between: the rows from the row clicked first to the row reached, and Delete then takes
+    // out of the organizer those rows only. "kw00" to "kw39"; "kw05" clicked, "kw20" Shift+clicked.
+    void aShiftAfterTheListChangedTakesThePlaceOfTheExtension_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("read again, a Shift+click") << "activation"
+                                                   << "click kw10"
+                                                   << "kw10";
+        QTest::newRow("read again, Shift+Up") << "activation"
+                                              << "up"
+                                              << "kw19";
+        QTest::newRow("sorted, a Shift+click") << "heading"
+                                               << "click kw10"
+                                               << "kw10";
+        // Sorted the other way: Down goes towards "kw05".
+        QTest::newRow("sorted, Shift+Down") << "heading"
+                                            << "down"
+                                            << "kw19";
+    }
+
+    void aShiftAfterTheListChangedTakesThePlaceOfTheExtension()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, then);
+        QFETCH(QString, last);
+        QStringList texts;
+        for (int i = 0; i < 40; ++i)
+            texts.append(QStringLiteral("kw%1").arg(i, 2, 10, QLatin1Char('0')));
+        QList<qint64> ids;
+        f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        finishFill(w);
+        MegaListbox* list = w->LSTKeywords;
+        clickRow(list, 5);
+        clickRow(list, 20, Qt::ShiftModifier);
+        QCOMPARE(list->SelCount(), 16);
+
+        if (change == QLatin1String("activation")) {
+            goAwayAndBack(w, QStringLiteral("window"));
+            finishFill(w);
+            QTRY_VERIFY(!w->LSTKeywords->Sorting());
+        } else {
+            QTest::mouseClick(w->HeadersKeywords, Qt::LeftButton, {}, QPoint(50, 10));
+            QTRY_VERIFY(!list->Sorting());
+            QCOMPARE(list->Cell(0, 0), QStringLiteral("kw39"));
+        }
+        QCOMPARE(list->SelCount(), 16);
+        if (then.startsWith(QLatin1String("click"))) {
+            clickRow(list, rowOf(list, then.section(QLatin1Char(' '), 1)), Qt::ShiftModifier);
+        } else {
+            list->setFocus();
+            QTest::keyClick(list, then == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+        }
+
+        const int lastNumber = last.mid(2).toInt();
+        QStringList expected;
+        for (int i = 5; i <= lastNumber; ++i)
+            expected.append(texts.at(i));
+        QStringList selected;
+        for (int row = 0; row < list->RowCount(); ++row) {
+            if (list->Selected(row))
+                selected.append(list->Cell(row, 0));
+        }
+        selected.sort();
+        QCOMPARE(selected, expected);
+
+        clickButton(w->AB2, QStringLiteral("Delete"));
+        QTRY_COMPARE(list->RowCount(), 40 - int(expected.size()));
+        QStringList kept = texts;
+        for (const QString& gone : std::as_const(expected))
+            kept.removeOne(gone);
+        QTRY_COMPARE(organizerKeywords(), kept);
+    }
 
     void anActivationKeepsTheUsersPlace_data()
     {
@@ -484,8 +565,9 @@ private slots:
 
     // A block chosen by a click and a Shift+click in the list as a click on the site lists it (in
     // the file's order) is scattered rows once the activation reads the list again and sorts it:
-    // the same keywords stay selected, a Shift+click then extends the selection from where the
-    // user began it, a Ctrl+click lets one row go, and Delete takes out what the user chose.
+    // the same keywords stay selected, a Shift+click then takes the place of the extension put back
+    // (the rows from where the user began it to the row clicked), a Ctrl+click lets one row go, and
+    // Delete takes out what the user chose.
     void aBlockScatteredByTheSortStaysSelected()
     {
         QFETCH(int, count);
@@ -518,6 +600,12 @@ private slots:
         QCOMPARE(list->SelCount(), selected.size());
         // Scattered: the test is of a selection of many runs.
         QVERIFY(list->SelectedRuns().size() > 2);
+        // Qt's selection model (and an assistive tool through it) is told the same rows: in later
+        // turns, for many runs put back at once.
+        QVERIFY(list->SelectedRuns().size() <= ListSelectionModel::kViewRuns);
+        QTRY_COMPARE(list->selectionModel()->selection().size(), qsizetype(list->SelectedRuns().size()));
+        QVERIFY(list->selectionModel()->isRowSelected(list->SelectedRuns().back().second, {}));
+        QVERIFY(!list->selectionModel()->isRowSelected(list->SelectedRuns().back().second + 1, {}));
 
         if (then == QLatin1String("extend")) {
             // From the row the user began at (its keyword, wherever the sort put it) to the one clicked.
@@ -525,6 +613,7 @@ private slots:
             const int to = std::min(list->RowCount() - 1, anchor + 3);
             list->verticalScrollBar()->setValue(anchor);
             clickRow(list, to, Qt::ShiftModifier);
+            selected.clear();
             for (int row = anchor; row <= to; ++row)
                 selected.insert(idAt(list, row));
         } else if (then == QLatin1String("let go")) {

@@ -289,6 +289,50 @@ private slots:
         QCOMPARE(type("aPR"), QStringLiteral("Apricot"));
     }
 
+    void aShiftExtensionStartsAtTheKeywordTyped_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("a Shift+click") << "e4" << QStringList{"e4", "d3", "c2"};
+        QTest::newRow("Shift+Down") << "down" << QStringList{"c2", "b1"};
+    }
+
+    // The keyword a letter typed selects is where the next Shift extension starts, not the row
+    // clicked before the letter: "j9" to "a0" listed in that order, "i8" clicked, "c" typed. Delete
+    // then takes out what the user chose.
+    void aShiftExtensionStartsAtTheKeywordTyped()
+    {
+        QFETCH(QString, then);
+        QFETCH(QStringList, selected);
+        fw::TickClock::useManual(1000);
+        const QStringList listed{"j9", "i8", "h7", "g6", "f5", "e4", "d3", "c2", "b1", "a0"};
+        WNDMain* w = openOnSite(listed);
+        finishFill(w);
+        MegaListbox* list = w->LSTKeywords;
+        QCOMPARE(rows(list), listed);
+        clickRow(list, 1);
+        fw::TickClock::advance(30);
+        QTest::keyClick(list, 'c');
+        QCOMPARE(list->Cell(list->ListIndex(), 0), QStringLiteral("c2"));
+        QCOMPARE(list->SelCount(), 1);
+        if (then == QLatin1String("down"))
+            QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+        else
+            clickRow(list, int(listed.indexOf(then)), Qt::ShiftModifier);
+        QStringList chosen;
+        for (const int row : selectedRows(w))
+            chosen.append(list->Cell(row, 0));
+        QCOMPARE(chosen, selected);
+
+        clickButton(w->AB2, QStringLiteral("Delete"));
+        QStringList left = listed;
+        for (const QString& gone : std::as_const(selected))
+            left.removeOne(gone);
+        QCOMPARE(rows(list), left);
+        left.sort();
+        QCOMPARE(organizer(), left);
+    }
+
     void aLetterRightAfterAKeySelectsItsKeyword_data()
     {
         QTest::addColumn<int>("key");

@@ -164,7 +164,9 @@ public:
     int RowDepth(int row) const;
 
     // --- selection
-    // The first selected row, -1 when none. Setting it selects that row alone (-1: none).
+    // The first selected row, -1 when none. Setting it selects that row alone (-1: none) and makes
+    // it the current row and the anchor of the next Shift extension: every selection of a row
+    // alone that the program makes goes through here.
     int ListIndex() const;
     void setListIndex(int row);
     int SelCount() const;
@@ -344,6 +346,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void keyboardSearch(const QString& search) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -351,6 +355,7 @@ protected:
     void updateGeometries() override;
 
 protected slots:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -492,4 +497,6 @@ private:
     const QEvent* m_editorKey = nullptr;
     int m_inputDepth = 0;
     bool m_pendingChange = false;
+    // setListIndex is selecting a row alone through the view.
+    bool m_selectingAlone = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/lists/ListBoxModel.h"
 #include "ui/lists/ListSelectionModel.h"
 
+#include <QAccessible>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
@@ -24,9 +25,42 @@ void ListBoxControl::setListIndex(int row)
         return;
     }
     const QModelIndex index = indexOfRow(row);
-    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // Through the view, as Qt's own API selects a row alone: the row becomes the current row and
+    // the anchor that the next Shift extension starts from, whatever keys are held meanwhile.
+    m_selectingAlone = true;
+    QTableView::setCurrentIndex(index);
+    m_selectingAlone = false;
     scrollTo(index);
+}
+
+QItemSelectionModel::SelectionFlags ListBoxControl::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const
+{
+    if (m_selectingAlone)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTableView::selectionCommand(index, event);
+}
+
+void ListBoxControl::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // The list repaints itself on each change of its selection; an assistive tool is told of the
+    // first cell selected and deselected, as Qt's table view tells it, without listing every cell.
+    if (!QAccessible::isActive())
+        return;
+    const auto tell = [this](const QItemSelection& ranges, QAccessible::Event kind) {
+        for (const QItemSelectionRange& range : ranges) {
+            if (!range.isValid())
+                continue;
+            // The child's number as Qt's accessible table counts its cells, headings included.
+            const QModelIndex cell = range.topLeft();
+            QAccessibleEvent event(this, kind);
+            event.setChild((cell.row() + 1) * (m_model->columnCount() + 1) + cell.column() + 1);
+            QAccessible::updateAccessibility(&event);
+            return;
+        }
+    };
+    tell(selected, QAccessible::SelectionAdd);
+    tell(deselected, QAccessible::SelectionRemove);
 }
 
 int ListBoxControl::SelCount() const

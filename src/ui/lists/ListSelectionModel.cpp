@@ -2,11 +2,13 @@
 
 #include "ui/lists/ListBoxModel.h"
 
+#include <QElapsedTimer>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <utility>
 
 ListSelectionModel::ListSelectionModel(ListBoxModel* model, QObject* parent)
     : QItemSelectionModel(model, parent)
@@ -19,6 +21,8 @@ ListSelectionModel::ListSelectionModel(ListBoxModel* model, QObject* parent)
     connect(model, &QAbstractItemModel::modelReset, this, [this] { apply({}, false); });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] { showToView(); });
     model->onReorder = [this](const std::vector<int>& newPlace) { reordered(newPlace); };
+    m_viewLater.setSingleShot(true);
+    connect(&m_viewLater, &QTimer::timeout, this, [this] { buildView(); });
 }
 
 bool ListSelectionModel::contains(int row) const
@@ -115,9 +119,12 @@ void ListSelectionModel::setRuns(Runs runs)
             runs[kept++] = runs[i];
     }
     runs.resize(kept);
-    m_base = runs;
-    m_layer.clear();
-    apply(std::move(runs), true);
+    // Put back as Qt's model keeps a selection given: the current layer, which the next extension
+    // from the anchor replaces.
+    m_base.clear();
+    m_layer = runs;
+    m_layerOp = Op::Union;
+    apply(std::move(runs), true, true);
 }
 
 void ListSelectionModel::clear()
@@ -137,18 +144,22 @@ void ListSelectionModel::reset()
     clearCurrentIndex();
 }
 
-void ListSelectionModel::apply(Runs runs, bool report)
+void ListSelectionModel::apply(Runs runs, bool report, bool later)
 {
-    const bool same = runs == m_runs;
-    m_runs = std::move(runs);
-    if (same)
+    if (runs == m_runs)
         return;
+    const Runs before = std::exchange(m_runs, std::move(runs));
+    // The ranges Qt was given stay until the change is told: the rows deselected take theirs.
+    const QItemSelection shownBefore = m_view;
     recount();
-    showToView();
+    showToView(later);
     if (!report)
         return;
-    // The rows are read from the list: counting them for Qt would cost what this saves.
-    emit selectionChanged(QItemSelection(), QItemSelection());
+    // Rows Qt's part held before and after take their ranges from it; past it, making each run's
+    // range would cost what the runs save, and the first run of each is told.
+    const size_t told = m_viewWhole && before.size() <= kViewRuns ? kViewRuns : 1;
+    emit selectionChanged(rangesOf(combine(m_runs, before, Op::Difference), m_view, told),
+                          rangesOf(combine(before, m_runs, Op::Difference), shownBefore, told));
     emit changed();
 }
 
@@ -213,45 +224,81 @@ void ListSelectionModel::rowsRemoved(int first, int last)
     shift(m_layer, first, 0, count);
     Runs runs = m_runs;
     shift(runs, first, 0, count);
-    // Selected rows removed change the selection, as Qt reports it.
+    // Selected rows removed change the selection. Qt's part told the rows itself when it held
+    // them all; they are gone, so no rows can be told here.
     const int before = m_count;
+    const bool told = m_viewWhole;
     apply(std::move(runs), false);
     if (m_count != before) {
-        emit selectionChanged(QItemSelection(), QItemSelection());
+        if (!told)
+            emit selectionChanged(QItemSelection(), QItemSelection());
         emit changed();
     }
 }
 
-void ListSelectionModel::reordered(const std::vector<int>& newPlace)
+ListSelectionModel::Runs ListSelectionModel::moved(const Runs& runs, const std::vector<int>& newPlace)
 {
-    // Qt's part is let go first: it would follow each selected row through the change.
-    clearView();
-    m_base.clear();
-    m_layer.clear();
-    if (m_runs.empty())
-        return;
-    // The selected rows' new places, marked in one pass and read back as runs in another.
+    // The rows' new places, marked in one pass and read back as runs in another.
+    Runs out;
+    if (runs.empty())
+        return out;
     std::vector<quint64> marks((newPlace.size() + 63) / 64, 0);
-    for (const auto& [first, last] : m_runs) {
+    for (const auto& [first, last] : runs) {
         for (int row = first; row <= last && size_t(row) < newPlace.size(); ++row) {
             const auto to = size_t(newPlace[size_t(row)]);
             marks[to / 64] |= quint64(1) << (to % 64);
         }
     }
-    Runs runs;
-    runs.reserve(m_runs.size());
+    out.reserve(runs.size());
     for (size_t word = 0; word < marks.size(); ++word) {
         for (quint64 bits = marks[word]; bits != 0; bits &= bits - 1) {
             const int row = int(word * 64 + size_t(std::countr_zero(bits)));
-            if (!runs.empty() && runs.back().second == row - 1)
-                runs.back().second = row;
+            if (!out.empty() && out.back().second == row - 1)
+                out.back().second = row;
             else
-                runs.emplace_back(row, row);
+                out.emplace_back(row, row);
         }
     }
-    m_base = runs;
-    m_runs = std::move(runs);
+    return out;
+}
+
+void ListSelectionModel::reordered(const std::vector<int>& newPlace)
+{
+    // Qt's part is let go first: it would follow each selected row through the change.
+    m_viewLater.stop();
+    m_building = QItemSelection();
+    clearView();
+    m_view = QItemSelection();
+    if (m_runs.empty())
+        return;
+    // The committed runs and the current layer each move with their rows, as in Qt's model: the
+    // next extension still replaces the layer.
+    m_base = moved(m_base, newPlace);
+    m_layer = moved(m_layer, newPlace);
+    m_runs = m_layer.empty() ? m_base : combine(m_base, m_layer, m_layerOp);
     // Qt's part is given again once the rows are in their places (layoutChanged).
+}
+
+QItemSelection ListSelectionModel::rangesOf(const Runs& runs, const QItemSelection& pool, size_t most) const
+{
+    QItemSelection ranges;
+    const size_t wanted = std::min(runs.size(), most);
+    ranges.reserve(static_cast<qsizetype>(wanted));
+    const int lastColumn = m_model->columnCount() - 1;
+    // Both in increasing order: Qt's persistent indexes keep the pool's ranges in order as rows
+    // come and go, and a range whose rows went reads as none.
+    qsizetype p = 0;
+    for (size_t i = 0; i < wanted; ++i) {
+        const auto [first, last] = runs[i];
+        while (p < pool.size() && pool.at(p).top() < first)
+            ++p;
+        if (p < pool.size() && pool.at(p).top() == first && pool.at(p).bottom() == last && pool.at(p).left() == 0
+            && pool.at(p).right() == lastColumn)
+            ranges.append(pool.at(p));
+        else
+            ranges.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+    }
+    return ranges;
 }
 
 void ListSelectionModel::clearView()
@@ -260,19 +307,56 @@ void ListSelectionModel::clearView()
     QItemSelectionModel::select(QItemSelection(), Clear);
 }
 
-void ListSelectionModel::showToView()
+void ListSelectionModel::showToView(bool later)
 {
-    clearView();
+    m_viewLater.stop();
+    m_building = QItemSelection();
     m_viewWhole = m_runs.size() <= kViewRuns;
-    if (!m_viewWhole || m_runs.empty())
+    if (m_viewWhole && later && m_runs.size() > kHereRuns) {
+        // Too many ranges to make in the turn that put the runs back (one with work of its own):
+        // made a piece a turn, Qt's part answering meanwhile as past kViewRuns.
+        m_viewWhole = false;
+        clearView();
+        m_view = QItemSelection();
+        m_building.reserve(static_cast<qsizetype>(m_runs.size()));
+        m_viewLater.start(0);
         return;
+    }
+    QItemSelection view = m_viewWhole ? rangesOf(m_runs, m_view, kViewRuns) : QItemSelection();
+    clearView();
+    // The ranges of runs no longer selected go here.
+    m_view = std::move(view);
+    giveView();
+}
+
+void ListSelectionModel::buildView()
+{
+    // Any change of the runs or of the rows' places since began the ranges anew.
+    QElapsedTimer spent;
+    spent.start();
     const int lastColumn = m_model->columnCount() - 1;
-    QItemSelection whole;
-    whole.reserve(static_cast<qsizetype>(m_runs.size()));
-    for (const auto& [first, last] : m_runs)
-        whole.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+    while (size_t(m_building.size()) < m_runs.size()) {
+        const auto [first, last] = m_runs[size_t(m_building.size())];
+        m_building.append(QItemSelectionRange(m_model->index(first, 0), m_model->index(last, lastColumn)));
+        if (m_building.size() % 256 == 0 && spent.elapsed() >= kViewPieceMs) {
+            m_viewLater.start(0);
+            return;
+        }
+    }
+    m_view = std::exchange(m_building, QItemSelection());
+    m_viewWhole = true;
+    giveView();
+}
+
+void ListSelectionModel::giveView()
+{
+    if (m_view.isEmpty())
+        return;
     const QSignalBlocker blocker(this);
-    QItemSelectionModel::select(whole, Select);
+    // Given to a part left empty, which Qt takes at the cost of the ranges; then committed, so that
+    // its questions read one list of ranges rather than a copy joining two.
+    QItemSelectionModel::select(m_view, Select);
+    QItemSelectionModel::select(QItemSelection(), Select);
 }
 
 void ListSelectionModel::showRowToView(int row)

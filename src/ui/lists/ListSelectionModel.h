@@ -7,12 +7,27 @@
 // the rows), and asking whether a row is selected costs a search of the runs.
 //
 // Qt's view takes the selection commands of clicks and keys as before (a new selection, a range
-// extended from its anchor as the current layer, a row toggled); what it asks the selection model
-// itself is answered by the part it keeps: the whole selection while it has few runs, else only
-// the row under the pointer, set just before the view handles each mouse event (showRowToView).
+// extended from its anchor as the current layer, a row toggled). A selection put back (after a
+// reading, a sort, a removal) stays the current layer, as Qt's model keeps it, so the next Shift
+// takes its place; a sort moves the committed runs and the layer each with its rows.
+//
+// What Qt asks of the selection model itself (isSelected, selectedRows, selection(): the view, an
+// assistive tool through the list's accessible table) is answered by the part Qt keeps, given the
+// whole selection up to kViewRuns runs. Past that the contract stops: Qt's part holds only the row
+// under the pointer, set just before the view handles each mouse event (showRowToView), since Qt
+// holds each run as two persistent indexes, costly to make by the hundred thousand. Qt's part is
+// given anew on each change, never merged into: its merge costs the product of the ranges. Runs
+// unchanged keep their ranges, so only the runs that changed cost indexes. A selection of more
+// than kHereRuns runs put back at once (the rows read anew) has its ranges made in later turns, a
+// piece a turn, and Qt's part answers meanwhile as past kViewRuns.
+//
+// selectionChanged carries the rows selected and deselected while Qt's part holds the selection
+// before and after; past it, only the first run of each (what Qt's view tells of them). A sort
+// moves the selection with its rows and reports no change of it, as Qt's change of layout does.
 // The list reads the selection through runs() and contains().
 
 #include <QItemSelectionModel>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -42,7 +57,11 @@ public:
     void reset() override;
 
     // The rows held by Qt's part are the whole selection up to this many runs.
-    static constexpr size_t kViewRuns = 16384;
+    static constexpr size_t kViewRuns = 32768;
+    // A selection put back gives Qt's part its ranges in its own turn up to this many runs.
+    static constexpr size_t kHereRuns = 4096;
+    // Making ranges for Qt's part in later turns takes about this long a turn.
+    static constexpr int kViewPieceMs = 10;
 
 signals:
     // The selected rows changed; the list reads them anew.
@@ -54,14 +73,23 @@ private:
     static Runs runsOf(const QItemSelection& selection);
     // Rows inserted before row or removed from it move the runs; removed rows leave them.
     static void shift(Runs& runs, int row, int inserted, int removed);
+    // The runs' rows in their new places (newPlace[old row]), as runs.
+    static Runs moved(const Runs& runs, const std::vector<int>& newPlace);
+    // Qt's ranges of the first runs (most of them), taking those of the pool that are the same
+    // runs rather than making them anew.
+    QItemSelection rangesOf(const Runs& runs, const QItemSelection& pool, size_t most) const;
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);
     // The rows took new places: newPlace[old row] is each one's new row.
     void reordered(const std::vector<int>& newPlace);
-    void apply(Runs runs, bool report);
+    // later: Qt's part may be given the runs in later turns.
+    void apply(Runs runs, bool report, bool later = false);
     void recount();
     // Gives Qt's part of the selection what it holds (see above).
-    void showToView();
+    void showToView(bool later = false);
+    // Makes a piece of the ranges for Qt's part; gives them once all are made.
+    void buildView();
+    void giveView();
     void clearView();
 
     ListBoxModel* m_model;
@@ -73,4 +101,9 @@ private:
     Runs m_runs;
     int m_count = 0;
     bool m_viewWhole = true;
+    // The ranges given to Qt's part while it holds the whole selection.
+    QItemSelection m_view;
+    // The ranges being made in later turns, for the runs from the first on.
+    QItemSelection m_building;
+    QTimer m_viewLater;
 };

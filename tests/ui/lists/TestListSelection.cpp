@@ -1,11 +1,16 @@
 // The list box's selection as the user makes it: clicks, Shift+clicks, Ctrl+clicks and keys, on a
-// selection of a few rows and on one of more runs than Qt's view is shown whole; and the selection
-// following its rows when the list is sorted, rows are inserted or removed, or it is emptied.
+// selection of a few rows and on one of many runs; the selection following its rows when the list
+// is sorted, rows are inserted or removed, or it is emptied, and staying the extension the next
+// Shift replaces; the anchor of an extension where the program selected a row alone; and what Qt's
+// selection model, the view and an assistive tool are told of the selection.
 
 #include "ListTestSupport.h"
 #include "testlib/TestMain.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using fw::test::TestDoubles;
 using namespace listtest;
@@ -192,6 +197,182 @@ private slots:
         QCOMPARE(w.list->ListIndex(), -1);
         w.list->AddRows({"x", "y"});
         QCOMPARE(w.list->SelCount(), 0);
+    }
+
+    // A selection put back (here by a sort) stays the extension the next Shift takes the place of,
+    // as Qt's own model keeps it: the rows from the anchor to the row clicked or moved to, not
+    // those added to the rows selected before. "r39" to "r00" listed, "r34" clicked, "r19"
+    // Shift+clicked, then the heading clicked (sorted ascending: "r34" is row 34).
+    void aSortedSelectionStaysTheExtension_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("a Shift+click") << "click 30" << range(30, 34);
+        QTest::newRow("Shift+Down") << "down" << range(20, 34);
+        QTest::newRow("Shift+Up") << "up" << range(18, 34);
+        QTest::newRow("a Ctrl+click, then a Shift+click") << "ctrl 10, click 12" << (range(10, 12) + range(19, 34));
+    }
+
+    void aSortedSelectionStaysTheExtension()
+    {
+        QFETCH(QString, then);
+        QFETCH(QList<int>, selected);
+        QStringList texts;
+        for (int i = 39; i >= 0; --i)
+            texts.append(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')));
+        ListWindow w(texts);
+        w.list->setSelectionType(1);
+        w.show();
+        clickRow(*w.list, 5);
+        clickRow(*w.list, 20, Qt::ShiftModifier);
+        QCOMPARE(w.list->SelCount(), 16);
+        w.list->PressHeader(0);
+        QCOMPARE(w.list->Cell(34, 0), QStringLiteral("r34"));
+        QCOMPARE(selectedRows(*w.list), range(19, 34));
+        w.list->setFocus();
+        for (const QString& step : then.split(QStringLiteral(", "))) {
+            if (step == QLatin1String("down") || step == QLatin1String("up"))
+                QTest::keyClick(w.list, step == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+            else
+                clickRow(*w.list, step.section(QLatin1Char(' '), 1).toInt(),
+                         step.startsWith(QLatin1String("ctrl")) ? Qt::ControlModifier : Qt::ShiftModifier);
+        }
+        QCOMPARE(selectedRows(*w.list), selected);
+    }
+
+    // The row the program selects alone is the anchor of the next Shift extension, as the row a
+    // plain click selects: a letter typed, and a row removed with the row in its place selected.
+    // "j9" to "a0" listed, "i8" (row 1) clicked first.
+    void theRowTheProgramSelectsIsTheAnchor_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("a letter typed, a Shift+click") << "type c"
+                                                       << "click 5" << QStringList{"e4", "d3", "c2"};
+        QTest::newRow("a letter typed, Shift+Down") << "type c"
+                                                    << "down" << QStringList{"c2", "b1"};
+        QTest::newRow("a capital typed with Shift, a Shift+click") << "type C"
+                                                                   << "click 5" << QStringList{"e4", "d3", "c2"};
+        QTest::newRow("a row removed, the next one selected, a Shift+click")
+            << "remove 3"
+            << "click 5" << QStringList{"f5", "e4", "d3"};
+    }
+
+    void theRowTheProgramSelectsIsTheAnchor()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, then);
+        QFETCH(QStringList, selected);
+        ListWindow w({"j9", "i8", "h7", "g6", "f5", "e4", "d3", "c2", "b1", "a0"});
+        w.list->setSelectionType(1);
+        w.list->EnableTypeSelection = true;
+        w.show();
+        clickRow(*w.list, 1);
+        w.list->setFocus();
+        const QString what = select.section(QLatin1Char(' '), 1);
+        if (select.startsWith(QLatin1String("type"))) {
+            const QChar letter = what.at(0);
+            QTest::keyClick(w.list, letter.toLatin1(), letter.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            QCOMPARE(w.list->Cell(w.list->ListIndex(), 0), QStringLiteral("c2"));
+        } else {
+            // Backspace in the main window takes its one selected row out this way.
+            w.list->RemoveSingleRow(what.toInt());
+            QCOMPARE(w.list->Cell(w.list->ListIndex(), 0), QStringLiteral("f5"));
+        }
+        QCOMPARE(w.list->SelCount(), 1);
+        if (then == QLatin1String("down"))
+            QTest::keyClick(w.list, Qt::Key_Down, Qt::ShiftModifier);
+        else
+            clickRow(*w.list, then.section(QLatin1Char(' '), 1).toInt(), Qt::ShiftModifier);
+        QStringList texts;
+        for (const int row : selectedRows(*w.list))
+            texts.append(w.list->Cell(row, 0));
+        QCOMPARE(texts, selected);
+    }
+
+    // What Qt's selection model and the list's accessible table answer is what the list holds,
+    // for a selection of a few runs and for one scattered by a sort into more runs than Qt was
+    // shown before (20,000): its count, its rows, and rows selected or not.
+    void anAssistiveToolIsToldTheSelection()
+    {
+        const int half = 20000;
+        ListWindow w;
+        w.list->AddRows(halves(half));
+        w.list->setSelectionType(1);
+        w.show();
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w.list);
+        QVERIFY(table && table->tableInterface());
+        QItemSelectionModel* qt = w.list->selectionModel();
+        const auto agrees = [&](const QList<int>& rows) {
+            QCOMPARE(table->tableInterface()->isRowSelected(rows.first()), true);
+            QCOMPARE(qt->isSelected(w.list->model()->index(rows.last(), 0)), true);
+            QCOMPARE(qt->isRowSelected(rows.last() + 1, {}), false);
+            QCOMPARE(table->tableInterface()->isRowSelected(rows.last() + 1), false);
+            QCOMPARE(table->tableInterface()->selectedRowCount(), w.list->SelCount());
+            QCOMPARE(int(qt->selection().size()), int(w.list->SelectedRuns().size()));
+        };
+
+        clickRow(*w.list, 0);
+        clickRow(*w.list, 5, Qt::ShiftModifier);
+        agrees(range(0, 5));
+
+        clickRow(*w.list, half - 1, Qt::ShiftModifier);
+        w.list->PressHeader(0);
+        QCOMPARE(w.list->SelectedRuns().size(), size_t(half));
+        // Every even row, from row 0 to the one before the last.
+        QVERIFY(table->tableInterface()->isRowSelected(0));
+        QVERIFY(!table->tableInterface()->isRowSelected(1));
+        QVERIFY(table->tableInterface()->isRowSelected(2 * half - 2));
+        QVERIFY(!qt->isSelected(w.list->model()->index(2 * half - 1, 0)));
+        QCOMPARE(table->tableInterface()->selectedRowCount(), half);
+        QCOMPARE(int(qt->selectedRows().size()), half);
+
+        // A Ctrl+click lets row 0 go: Qt hears of it as the list does.
+        clickRow(*w.list, 0, Qt::ControlModifier);
+        QVERIFY(!table->tableInterface()->isRowSelected(0));
+        QVERIFY(table->tableInterface()->isRowSelected(2));
+        QCOMPARE(int(qt->selection().size()), half - 1);
+    }
+
+    // Each change of the selection tells Qt's view (which tells an assistive tool) the rows
+    // selected and deselected; a sort moves the rows and tells nothing.
+    void eachChangeTellsItsRows()
+    {
+        ListWindow w({"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"});
+        w.list->setSelectionType(1);
+        w.show();
+        QSignalSpy spy(w.list->selectionModel(), &QItemSelectionModel::selectionChanged);
+        // Whole rows, as the list selects them.
+        const auto rowsOf = [&w](const QVariant& value) {
+            QList<int> rows;
+            for (const QItemSelectionRange& part : value.value<QItemSelection>()) {
+                if (part.left() == 0 && part.right() == w.list->ColumnCount() - 1)
+                    rows += range(part.top(), part.bottom());
+            }
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        clickRow(*w.list, 2);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(rowsOf(spy.last().at(0)), QList<int>{2});
+        QCOMPARE(rowsOf(spy.last().at(1)), QList<int>{});
+        clickRow(*w.list, 6, Qt::ShiftModifier);
+        QCOMPARE(rowsOf(spy.last().at(0)), range(3, 6));
+        QCOMPARE(rowsOf(spy.last().at(1)), QList<int>{});
+        clickRow(*w.list, 4, Qt::ShiftModifier);
+        QCOMPARE(rowsOf(spy.last().at(0)), QList<int>{});
+        QCOMPARE(rowsOf(spy.last().at(1)), range(5, 6));
+        clickRow(*w.list, 8);
+        QCOMPARE(rowsOf(spy.last().at(0)), QList<int>{8});
+        QCOMPARE(rowsOf(spy.last().at(1)), range(2, 4));
+
+        const qsizetype before = spy.size();
+        w.list->setColumnSortDirection(0, ListBoxControl::SortDescending);
+        w.list->PressHeader(0);
+        QCOMPARE(w.list->Cell(0, 0), QStringLiteral("r8"));
+        QVERIFY(w.list->Selected(0));
+        QCOMPARE(spy.size(), before);
     }
 };
 
