@@ -105,6 +105,9 @@ public:
     // rows costs only the rows added, so a step costs the same however long the list already is.
     static constexpr qsizetype kFillPieceRows = 4096;
     static constexpr int kFillStepMs = 20;
+    // Has the view work out now where each row starts, as it does at its next paint once rows
+    // were added or removed: a pass over every row, which a long fill's step counts in its time.
+    void PlaceRows() const;
     // Room for more rows, for a fill whose length is known: the list's order of rows is sized
     // once instead of growing as the rows come.
     void ReserveRows(qsizetype more);

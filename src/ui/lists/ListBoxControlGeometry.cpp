@@ -99,6 +99,13 @@ void ListBoxControl::alignRowsWithPainting()
     viewport()->update();
 }
 
+void ListBoxControl::PlaceRows() const
+{
+    const QHeaderView* rows = verticalHeader();
+    if (rows->count() > 0)
+        rows->sectionPosition(rows->count() - 1);
+}
+
 int ListBoxControl::ScrollPositionX() const
 {
     return horizontalScrollBar()->value();

@@ -47,6 +47,7 @@ void SteppedFill::fill(KeywordSteps steps, bool sortWhenFilled)
     m_awaitedRow = QPersistentModelIndex();
     m_list->DeleteAllRows();
     m_highestId = 0;
+    m_placeNs = 0;
     m_steps = std::make_shared<KeywordSteps>(std::move(steps));
     m_sortWhenFilled = sortWhenFilled;
     step(true);
@@ -121,6 +122,11 @@ void SteppedFill::step(bool first)
     // The first step shows the first rows at once; a step that has nothing yet (the file is busy
     // with a unit of work) is tried again a step later. Each piece is added as soon as it is read,
     // so the clock bounds the reading and the adding together.
+    //
+    // Once rows came, the view works out anew where every row starts, a pass over all of them, at
+    // its next paint. The step makes that pass itself and leaves it the time the last one took:
+    // a turn holds the window as long at 4,000,000 rows as at 1,000,000, a step reading fewer.
+    const qint64 budgetNs = std::max<qint64>(0, qint64(ListBoxControl::kFillStepMs) * 1000000 - m_placeNs);
     KeywordSteps::Outcome outcome = KeywordSteps::Outcome::Rows;
     bool later = false;
     while (outcome == KeywordSteps::Outcome::Rows) {
@@ -132,8 +138,13 @@ void SteppedFill::step(bool first)
             return;
         later = outcome == KeywordSteps::Outcome::Rows && ids.isEmpty();
         addRead(texts, ids);
-        if (later || first || clock.hasExpired(ListBoxControl::kFillStepMs))
+        if (later || first || clock.nsecsElapsed() >= budgetNs)
             break;
+    }
+    if (!m_beside) {
+        const qint64 placing = clock.nsecsElapsed();
+        m_list->PlaceRows();
+        m_placeNs = clock.nsecsElapsed() - placing;
     }
     switch (outcome) {
     case KeywordSteps::Outcome::End:

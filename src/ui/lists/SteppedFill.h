@@ -122,6 +122,8 @@ private:
     // lowest new id can carry one, and the rows need not be looked through when none is, which is
     // every time but after another program deleted the newest keywords listed.
     qint64 m_highestId = 0;
+    // How long the view took to place its rows after the last step's: the next step leaves it that.
+    qint64 m_placeNs = 0;
     QTimer m_next;
     // Shared with a step under way: a read that meets an error shows it in a message box, whose
     // event loop may start another fill or stop this one meanwhile.
