@@ -61,11 +61,6 @@ void TickClock::advance(qint64 ticks)
     state().manualTicks += ticks;
 }
 
-void TickClock::advanceMilliseconds(qint64 ms)
-{
-    state().manualMilliseconds += ms;
-}
-
 void TickClock::setMillisecondsPerReading(qint64 ms)
 {
     state().millisecondsPerReading = ms;

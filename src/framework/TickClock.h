@@ -13,8 +13,8 @@ public:
     static constexpr int kTicksPerSecond = 60;
 
     static qint64 ticks();
-    // Milliseconds since the program started; the manual clock moves them only through
-    // advanceMilliseconds, apart from its ticks.
+    // Milliseconds since the program started; the manual clock moves them only as
+    // setMillisecondsPerReading says, apart from its ticks.
     static qint64 milliseconds();
 
     // Test control: a manual clock that only moves when told to.
@@ -22,7 +22,6 @@ public:
     static void useReal();
     static void set(qint64 ticks);
     static void advance(qint64 ticks);
-    static void advanceMilliseconds(qint64 ms);
     // The manual clock's milliseconds move by ms each time they are read, as if whatever ran
     // between two readings took that long: a test's step ends after as few pieces as it likes.
     static void setMillisecondsPerReading(qint64 ms);
@@ -38,10 +37,22 @@ public:
     {
     }
     bool hasExpired(qint64 ms) const { return TickClock::milliseconds() - m_start >= ms; }
-    void restart() { m_start = TickClock::milliseconds(); }
 
 private:
     qint64 m_start;
 };
+
+// Runs piece (which answers true once the work is done) piece after piece until the work is done
+// or the turn has run ms; answers whether it is done.
+template <typename Piece> bool piecesFor(qint64 ms, Piece&& piece)
+{
+    const StepTimer turn;
+    for (;;) {
+        if (piece())
+            return true;
+        if (turn.hasExpired(ms))
+            return false;
+    }
+}
 
 } // namespace fw

@@ -275,13 +275,9 @@ void ListBoxControl::workOnTextsElsewhere(int column, std::function<bool()> want
             job->changed();
             return;
         }
-        // Piece after piece until the turn has run its time.
-        const fw::StepTimer turn;
-        while (!m_model->copyTexts(column, kSortCopyRows, *job->texts)) {
-            if (turn.hasExpired(kFillStepMs)) {
-                copy->start(0);
-                return;
-            }
+        if (!fw::piecesFor(kFillStepMs, [&] { return m_model->copyTexts(column, kSortCopyRows, *job->texts); })) {
+            copy->start(0);
+            return;
         }
         copy->deleteLater();
         auto promise = std::make_shared<QPromise<AfterWork>>();

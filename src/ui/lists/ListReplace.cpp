@@ -167,13 +167,10 @@ void ListReplace::copyShown()
         m_shown = std::make_shared<KeyedRows>();
         m_shownRevision = model()->revision();
     }
-    // Piece after piece until the turn has run its time.
-    const fw::StepTimer turn;
-    while (!model()->copyKeys(kCopyRows, m_shown->texts, m_shown->ids)) {
-        if (turn.hasExpired(ListBoxControl::kFillStepMs)) {
-            m_copy.start(0);
-            return;
-        }
+    if (!fw::piecesFor(ListBoxControl::kFillStepMs,
+                       [this] { return model()->copyKeys(kCopyRows, m_shown->texts, m_shown->ids); })) {
+        m_copy.start(0);
+        return;
     }
     m_shownWhole = true;
     mapWhenReady();
