@@ -24,7 +24,7 @@ using namespace organizertest;
 
 namespace {
 enum class Dialog { MessageBox, FileDialog, CSVMapping, ImportSheet };
-enum class ProgressEnd { CancelButton, Escape, WaitEnds, WorkEnds };
+enum class ProgressEnd { CancelButton, Escape, CloseBox, WaitEnds, WorkEnds };
 
 // Whether a work's progress, once drawn, ever left the screen before it went with the work: a
 // modal window that is nowhere to be seen takes the activation the window manager hands back to
@@ -177,16 +177,17 @@ private slots:
         QTest::addColumn<ProgressEnd>("end");
         QTest::newRow("a wait for the file cancelled by its button") << ProgressEnd::CancelButton;
         QTest::newRow("a wait for the file cancelled with Escape") << ProgressEnd::Escape;
+        QTest::newRow("a wait for the file cancelled by its close box") << ProgressEnd::CloseBox;
         QTest::newRow("a wait for the file that ends") << ProgressEnd::WaitEnds;
         QTest::newRow("a work that ends") << ProgressEnd::WorkEnds;
     }
 
     // A keyword's Backspace waits for another program's lock on the project file behind a drawn
     // progress (or a Delete of two keywords runs behind one), and the progress goes: by its Cancel,
-    // by Escape, by the wait's end or by the work's end. It stays on screen until then, the main
-    // window is the active one again with the keyword list focused, as before, and Ctrl+Q acts on
-    // its first press. The window system refuses the main window's own requests for activation
-    // meanwhile, as an X server without a window manager does.
+    // by Escape, by its close box, by the wait's end or by the work's end. It stays on screen until
+    // then, the main window is the active one again with the keyword list focused, as before, and
+    // Ctrl+Q acts on its first press. The window system refuses the main window's own requests for
+    // activation meanwhile, as an X server without a window manager does.
     void theShortcutsActAfterTheProgressGoes()
     {
         QFETCH(ProgressEnd, end);
@@ -226,6 +227,9 @@ private slots:
                 QTest::mouseClick(window, Qt::LeftButton, {}, cancel->mapTo(progress, cancel->rect().center()));
             } else if (end == ProgressEnd::Escape) {
                 QTest::keyClick(window, Qt::Key_Escape);
+            } else if (end == ProgressEnd::CloseBox) {
+                // As the window manager asks when its close box is clicked.
+                window->close();
             } else {
                 other.letGo();
             }
@@ -243,7 +247,7 @@ private slots:
         QVERIFY(watch.drawn);
         QVERIFY(!watch.leftEarly);
         QVERIFY(acted || !waits);
-        const bool cancelled = end == ProgressEnd::CancelButton || end == ProgressEnd::Escape;
+        const bool cancelled = end != ProgressEnd::WaitEnds && waits;
         QCOMPARE(rows(w->LSTKeywords),
                  cancelled ? QStringList({"first", "second"}) : (waits ? QStringList{"second"} : QStringList()));
         // The progress left no window behind, and what the window system had to say about its
