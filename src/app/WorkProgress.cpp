@@ -67,6 +67,35 @@ private:
     QList<QPointer<QWidget>> m_closeLater;
 };
 
+namespace {
+
+// The progress's dialog. The user's Cancel (its button, Escape, its close box) only says so: the
+// dialog stays up, modal, until the work is over and takes it down. A progress dialog would hide
+// itself at once, and while the work went on the dialog would be shown again off screen to keep
+// its modality: the window manager then hands the keyboard back to the window under it, Qt passes
+// that on to the modal dialog, which is nowhere, and no window of the program is active when the
+// work ends.
+class WorkProgressDialog : public QProgressDialog {
+public:
+    WorkProgressDialog(const QString& label, QWidget* parent)
+        : QProgressDialog(label, QProgressDialog::tr("Cancel"), 0, 0, parent)
+    {
+        // Made by name in the dialog's constructor, so taken away by name.
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    }
+
+    void reject() override { emit canceled(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        emit canceled();
+    }
+};
+
+} // namespace
+
 WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
     : m_window(parent ? parent->window() : nullptr)
     , m_activeAtStart(QApplication::activeWindow())
@@ -74,7 +103,7 @@ WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
     , m_total(std::max<qint64>(total, 0))
 {
     m_sinceStart.start();
-    m_dialog = new QProgressDialog(label, QProgressDialog::tr("Cancel"), 0, 0, parent);
+    m_dialog = new WorkProgressDialog(label, parent);
     m_dialog->setObjectName(QStringLiteral("WorkProgress"));
     m_dialog->setWindowModality(Qt::ApplicationModal);
     // The dialog comes on screen when this says so, not by its own timer.
@@ -171,7 +200,8 @@ void WorkProgress::beginModal()
 {
     if (!m_dialog || m_dialog->isVisible() || !qApp)
         return;
-    m_hold = std::make_unique<CloseHold>(m_window, m_dialog, &m_cancelled);
+    if (!m_hold)
+        m_hold = std::make_unique<CloseHold>(m_window, m_dialog, &m_cancelled);
     // From the first turn the pointer says that the program is busy, until the work ends.
     if (!m_busy) {
         m_busy = true;

@@ -17,6 +17,10 @@
 // holds the activation (a modal dialog takes it as it appears), so one due while the user is in
 // another program waits until the user is back; and when the work ends, its window is made active
 // again only where the program held the activation in it when the work began and holds it still.
+// Once on screen, the dialog stays there until the work is over, whatever the user does (Cancel,
+// Escape, its close box): a modal window that left the screen while the work went on would take
+// the activation the window manager hands back to the window under it, and leave the program
+// with no active window, and no shortcut working, once the work ended.
 //
 // The work reports how far it got through advance(); the answer tells it whether to go on.
 

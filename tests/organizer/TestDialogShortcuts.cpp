@@ -1,18 +1,21 @@
-// The shortcuts act on their first press after any dialog of the main window goes, also where
-// the window system leaves the program without an active window: an X server without a window
-// manager takes the focus back from a closed dialog without saying so, and refuses, or ignores,
-// the request to give it to the main window again.
+// The shortcuts act on their first press after any dialog or work's progress of the main window
+// goes, however it goes, also where the window system leaves the program without an active window:
+// an X server without a window manager takes the focus back from a closed dialog without saying
+// so, and refuses, or ignores, the request to give it to the main window again.
 
 #include "MainWindowFixture.h"
+#include "app/WorkProgress.h"
 #include "framework/widgets/WidgetServices.h"
 #include "organizer/ImportCSVWindow.h"
 #include "organizer/WNDImportKeywords.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/canvasbutton.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -21,9 +24,34 @@ using namespace organizertest;
 
 namespace {
 enum class Dialog { MessageBox, FileDialog, CSVMapping, ImportSheet };
+enum class ProgressEnd { CancelButton, Escape, CloseBox, WaitEnds, WorkEnds };
+
+// Whether a work's progress, once drawn, ever left the screen before it went with the work: a
+// modal window that is nowhere to be seen takes the activation the window manager hands back to
+// the window under it.
+class ProgressOnScreen : public QObject {
+public:
+    bool drawn = false;
+    bool leftEarly = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A dialog being deleted is a progress dialog no longer.
+        auto* progress = qobject_cast<QProgressDialog*>(watched);
+        if (!progress || progress->testAttribute(Qt::WA_DontShowOnScreen))
+            return false;
+        if (event->type() == QEvent::Show)
+            drawn = true;
+        else if (event->type() == QEvent::Hide && drawn)
+            leftEarly = true;
+        return false;
+    }
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Dialog)
+Q_DECLARE_METATYPE(ProgressEnd)
 
 class TestDialogShortcuts : public QObject {
     Q_OBJECT
@@ -57,6 +85,7 @@ private slots:
     {
         if (m_mainWindow)
             m_mainWindow->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
         TestDoubles::install();
         if (QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing())
             testlib::closeWindow(sheet);
@@ -139,6 +168,97 @@ private slots:
         // Without a site, Ctrl+I says that one must be chosen; with one, it asks for the file.
         QCOMPARE(TestDoubles::messages().size(), siteSelected ? 0 : 1);
         QCOMPARE(TestDoubles::fileDialogs().size(), siteSelected ? 1 : 0);
+        QTest::keyClick(m_mainWindow, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+    }
+
+    void theShortcutsActAfterTheProgressGoes_data()
+    {
+        QTest::addColumn<ProgressEnd>("end");
+        QTest::newRow("a wait for the file cancelled by its button") << ProgressEnd::CancelButton;
+        QTest::newRow("a wait for the file cancelled with Escape") << ProgressEnd::Escape;
+        QTest::newRow("a wait for the file cancelled by its close box") << ProgressEnd::CloseBox;
+        QTest::newRow("a wait for the file that ends") << ProgressEnd::WaitEnds;
+        QTest::newRow("a work that ends") << ProgressEnd::WorkEnds;
+    }
+
+    // A keyword's Backspace waits for another program's lock on the project file behind a drawn
+    // progress (or a Delete of two keywords runs behind one), and the progress goes: by its Cancel,
+    // by Escape, by its close box, by the wait's end or by the work's end. It stays on screen until
+    // then, the main window is the active one again with the keyword list focused, as before, and
+    // Ctrl+Q acts on its first press. The window system refuses the main window's own requests for
+    // activation meanwhile, as an X server without a window manager does.
+    void theShortcutsActAfterTheProgressGoes()
+    {
+        QFETCH(ProgressEnd, end);
+        const bool waits = end != ProgressEnd::WorkEnds;
+        WorkProgress::setShowAfterMs(0);
+        const qint64 site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(site, QStringLiteral("first"), true);
+        f->addKeyword(site, QStringLiteral("second"), true);
+        WNDMain* w = f->open();
+        testlib::clickRow(w->LSTURLs, 1);
+        finishFill(w);
+        QCOMPARE(rows(w->LSTKeywords), (QStringList{"first", "second"}));
+        m_mainWindow = w->windowHandle();
+        testlib::clickRow(w->LSTKeywords, 0);
+        if (!waits)
+            testlib::clickRow(w->LSTKeywords, 1, Qt::ControlModifier);
+        w->LSTKeywords->setFocus();
+        QCOMPARE(QApplication::activeWindow(), w);
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        QVERIFY(focused);
+
+        testlib::OtherProgram other(f->databaseFile(), waits ? "BEGIN EXCLUSIVE" : nullptr);
+        QCOMPARE(other.holds(), waits);
+        ProgressOnScreen watch;
+        qApp->installEventFilter(&watch);
+        bool acted = false;
+        QTimer act;
+        connect(&act, &QTimer::timeout, w, [&] {
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (acted || !watch.drawn || !progress || !progress->isActiveWindow())
+                return;
+            acted = true;
+            refuseActivation();
+            QWindow* window = progress->windowHandle();
+            if (end == ProgressEnd::CancelButton) {
+                const QPushButton* cancel = progress->findChild<QPushButton*>();
+                QTest::mouseClick(window, Qt::LeftButton, {}, cancel->mapTo(progress, cancel->rect().center()));
+            } else if (end == ProgressEnd::Escape) {
+                QTest::keyClick(window, Qt::Key_Escape);
+            } else if (end == ProgressEnd::CloseBox) {
+                // As the window manager asks when its close box is clicked.
+                window->close();
+            } else {
+                other.letGo();
+            }
+        });
+        act.start(0);
+        if (waits)
+            testlib::pressKey(w->LSTKeywords, Qt::Key_Backspace);
+        else
+            testlib::clickButton(w->AB2, QStringLiteral("Delete"));
+        act.stop();
+        qApp->removeEventFilter(&watch);
+        if (!acted)
+            refuseActivation();
+
+        QVERIFY(watch.drawn);
+        QVERIFY(!watch.leftEarly);
+        QVERIFY(acted || !waits);
+        const bool cancelled = end != ProgressEnd::WaitEnds && waits;
+        QCOMPARE(rows(w->LSTKeywords),
+                 cancelled ? QStringList({"first", "second"}) : (waits ? QStringList{"second"} : QStringList()));
+        // The progress left no window behind, and what the window system had to say about its
+        // going has been said.
+        QVERIFY(!QApplication::activeModalWidget());
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<const QProgressDialog*>(window));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), w);
+        QCOMPARE(QApplication::focusWidget(), focused.data());
+
         QTest::keyClick(m_mainWindow, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(TestDoubles::quitRequests(), 1);
     }
