@@ -46,22 +46,27 @@ ListPlace ListPlace::among(const KeyedRows& shown, const KeyedRows& read) const
     const auto rowOf = [&](int row) {
         return row >= 0 && row < shownRows ? read.rowOf(shown.ids[size_t(row)], shown.texts.at(row)) : -1;
     };
-    // Runs of rows shown, as runs of the same keywords among the rows read.
+    // Runs of rows shown, as runs of the same keywords among the rows read: marked, then read
+    // back in one pass, whatever order the keywords take.
+    std::vector<char> marks;
     const auto runsAmong = [&](const ListSelectionModel::Runs& runs) {
         ListSelectionModel::Runs found;
-        std::vector<int> rows;
+        if (runs.empty())
+            return found;
+        marks.assign(read.ids.size(), 0);
         for (const auto& [first, last] : runs) {
             for (int row = std::max(first, 0); row <= std::min(last, shownRows - 1); ++row) {
                 if (const int to = rowOf(row); to >= 0)
-                    rows.push_back(to);
+                    marks[size_t(to)] = 1;
             }
         }
-        std::sort(rows.begin(), rows.end());
-        for (const int row : rows) {
-            if (!found.empty() && found.back().second >= row - 1)
-                found.back().second = row;
+        for (size_t row = 0; row < marks.size(); ++row) {
+            if (!marks[row])
+                continue;
+            if (!found.empty() && found.back().second == int(row) - 1)
+                found.back().second = int(row);
             else
-                found.emplace_back(row, row);
+                found.emplace_back(int(row), int(row));
         }
         return found;
     };
