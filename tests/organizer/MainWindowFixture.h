@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace organizertest {
 
 class MainWindowFixture {
@@ -141,5 +143,18 @@ using testlib::typeIntoEditor;
 using testlib::menuItem;
 using testlib::enabledItem;
 using testlib::choose;
+
+// The site's organizer keywords as the file holds them, sorted as the list sorts them.
+inline QStringList organizerKeywordsIn(const QString& file, qint64 site)
+{
+    QStringList texts;
+    const QList<QStringList> found = testlib::FixtureDb::query(
+        file, QStringLiteral("SELECT keyword FROM suggested WHERE export=1 AND urlid=%1").arg(site));
+    for (const QStringList& row : found)
+        texts.append(row.at(0));
+    std::sort(texts.begin(), texts.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return texts;
+}
 
 } // namespace organizertest

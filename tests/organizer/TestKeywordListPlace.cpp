@@ -14,7 +14,6 @@
 #include "ui/lists/ListSelectionModel.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
-#include "ui/lists/cListHeaders.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -154,18 +153,7 @@ class TestKeywordListPlace : public QObject {
                              .arg(m_site));
     }
 
-    // The site's organizer keywords as the file holds them, sorted as the list sorts them.
-    QStringList organizerKeywords() const
-    {
-        QStringList texts;
-        const QList<QStringList> found = FixtureDb::query(
-            f->databaseFile(), QStringLiteral("SELECT keyword FROM suggested WHERE export=1 AND urlid=%1").arg(m_site));
-        for (const QStringList& row : found)
-            texts.append(row.at(0));
-        std::sort(texts.begin(), texts.end(),
-                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-        return texts;
-    }
+    QStringList organizerKeywords() const { return organizerKeywordsIn(f->databaseFile(), m_site); }
 
     // A list put in place in the turn its reading ends, and one put in place in later turns.
     static void shortAndLong()
@@ -194,85 +182,6 @@ private slots:
     }
 
     void cleanup() { f.reset(); }
-
-    // A Shift+click or Shift+arrow after the list was read again (the window activated) or sorted
-    // (the heading clicked) takes the place of the extension before it, as it does with nothing
-    // in between: the rows from the row clicked first to the row reached, and Delete then takes
-    // out of the organizer those rows only. "kw00" to "kw39"; "kw05" clicked, "kw20" Shift+clicked.
-    void aShiftAfterTheListChangedTakesThePlaceOfTheExtension_data()
-    {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<QString>("then");
-        QTest::addColumn<QString>("last");
-        QTest::newRow("read again, a Shift+click") << "activation"
-                                                   << "click kw10"
-                                                   << "kw10";
-        QTest::newRow("read again, Shift+Up") << "activation"
-                                              << "up"
-                                              << "kw19";
-        QTest::newRow("sorted, a Shift+click") << "heading"
-                                               << "click kw10"
-                                               << "kw10";
-        // Sorted the other way: Down goes towards "kw05".
-        QTest::newRow("sorted, Shift+Down") << "heading"
-                                            << "down"
-                                            << "kw19";
-    }
-
-    void aShiftAfterTheListChangedTakesThePlaceOfTheExtension()
-    {
-        QFETCH(QString, change);
-        QFETCH(QString, then);
-        QFETCH(QString, last);
-        QStringList texts;
-        for (int i = 0; i < 40; ++i)
-            texts.append(QStringLiteral("kw%1").arg(i, 2, 10, QLatin1Char('0')));
-        QList<qint64> ids;
-        f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
-        WNDMain* w = f->open();
-        clickRow(w->LSTURLs, 1);
-        finishFill(w);
-        MegaListbox* list = w->LSTKeywords;
-        clickRow(list, 5);
-        clickRow(list, 20, Qt::ShiftModifier);
-        QCOMPARE(list->SelCount(), 16);
-
-        if (change == QLatin1String("activation")) {
-            goAwayAndBack(w, QStringLiteral("window"));
-            finishFill(w);
-            QTRY_VERIFY(!w->LSTKeywords->Sorting());
-        } else {
-            QTest::mouseClick(w->HeadersKeywords, Qt::LeftButton, {}, QPoint(50, 10));
-            QTRY_VERIFY(!list->Sorting());
-            QCOMPARE(list->Cell(0, 0), QStringLiteral("kw39"));
-        }
-        QCOMPARE(list->SelCount(), 16);
-        if (then.startsWith(QLatin1String("click"))) {
-            clickRow(list, rowOf(list, then.section(QLatin1Char(' '), 1)), Qt::ShiftModifier);
-        } else {
-            list->setFocus();
-            QTest::keyClick(list, then == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
-        }
-
-        const int lastNumber = last.mid(2).toInt();
-        QStringList expected;
-        for (int i = 5; i <= lastNumber; ++i)
-            expected.append(texts.at(i));
-        QStringList selected;
-        for (int row = 0; row < list->RowCount(); ++row) {
-            if (list->Selected(row))
-                selected.append(list->Cell(row, 0));
-        }
-        selected.sort();
-        QCOMPARE(selected, expected);
-
-        clickButton(w->AB2, QStringLiteral("Delete"));
-        QTRY_COMPARE(list->RowCount(), 40 - int(expected.size()));
-        QStringList kept = texts;
-        for (const QString& gone : std::as_const(expected))
-            kept.removeOne(gone);
-        QTRY_COMPARE(organizerKeywords(), kept);
-    }
 
     void anActivationKeepsTheUsersPlace_data()
     {

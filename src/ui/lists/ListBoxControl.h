@@ -16,6 +16,7 @@
 #include "ui/lists/CellGraphics.h"
 #include "ui/lists/DragItem.h"
 #include "ui/lists/ListBoxModel.h"
+#include "ui/lists/ListSelectionModel.h"
 
 #include <QHash>
 #include <QImage>
@@ -31,7 +32,6 @@
 
 class ListHeaderView;
 class ListCellDelegate;
-class ListSelectionModel;
 
 class ListBoxControl : public QTableView {
     Q_OBJECT
@@ -119,18 +119,21 @@ public:
     void RemoveRows(int row, int count);
     void DeleteAllRows();
     // Removes the runs of rows (first and last of each, in increasing order, apart) of a flat list
-    // in one step that costs the runs, not the rows: the rows still selected stay so, the current
-    // row follows its row (none when it went), and one change of selection is reported, after.
+    // in one step that costs the runs, not the rows: the rows still selected stay so, committed as
+    // Qt's model commits them when rows go; the current row follows its row, and when it went
+    // becomes the row above its run (the row below when the run began the list), as Qt's model
+    // moves it; one change of selection is reported, after.
     void RemoveRuns(const std::vector<std::pair<int, int>>& runs);
     // Rows made apart (ListBoxModel::prepareRows) take the place of the rows shown, in one step:
-    // the selected rows become the runs given (first and last row of each), the current row and
-    // the row at the top those given (-1: none), and an open editor follows its keyword to the row
-    // rowOfKey answers for its id and text; ascendingColumn is the column the rows are sorted by,
-    // ascending (-1: none). One change of selection is reported, after; a sort under way is made
-    // again on the new rows. Costs the runs, not the rows.
-    void ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows, const std::vector<std::pair<int, int>>& selected,
-                     int current, int top, const std::function<int(qint64 id, const QString& text)>& rowOfKey,
-                     int ascendingColumn);
+    // the selection becomes the parts given (runs of rows, first and last of each: committed, and
+    // the current layer, committed too when rowsChanged, as Qt's model takes rows removed or
+    // inserted), the current row and the row at the top those given (-1: none), and an open editor
+    // follows its keyword to the row rowOfKey answers for its id and text; ascendingColumn is the
+    // column the rows are sorted by, ascending (-1: none). One change of selection is reported,
+    // after; a sort under way is made again on the new rows. Costs the runs, not the rows.
+    void ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows, const ListSelectionModel::Parts& selected,
+                     bool rowsChanged, int current, int top,
+                     const std::function<int(qint64 id, const QString& text)>& rowOfKey, int ascendingColumn);
     // The row added or inserted last; -1 before any.
     int LastIndex() const { return m_lastIndex; }
     QString Cell(int row, int column) const;
@@ -187,6 +190,8 @@ public:
     // The selected rows as runs, first and last row of each, in increasing order and apart; costs
     // the runs, not the rows.
     std::vector<std::pair<int, int>> SelectedRuns() const;
+    // How the selection was made: the runs committed and the current layer.
+    ListSelectionModel::Parts SelectionParts() const;
     bool Selected(int row) const;
     void setSelected(int row, bool selected);
     // Adds rows first to last to the selection as one range, in one step (a list of one selected

@@ -206,10 +206,19 @@ void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& runs)
             from = to + 1;
         }
     }
+    int removedBefore = 0;
     for (const auto& [first, last] : runs) {
         if (current < 0 || current < first)
             break;
-        currentAfter = current <= last ? -1 : currentAfter - (last - first + 1);
+        if (current <= last) {
+            // The row above the run, else the row that comes to its place: runs are apart, so
+            // neither goes.
+            const int rowCount = m_model->count();
+            currentAfter = first > 0 ? first - 1 - removedBefore : (last + 1 < rowCount ? 0 : -1);
+            break;
+        }
+        removedBefore += last - first + 1;
+        currentAfter = current - removedBefore;
     }
     const bool hadSelection = !selectedBefore.empty();
     selection->reset();
@@ -223,7 +232,7 @@ void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& runs)
 }
 
 void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> rows,
-                                 const std::vector<std::pair<int, int>>& selected, int current, int top,
+                                 const ListSelectionModel::Parts& selected, bool rowsChanged, int current, int top,
                                  const std::function<int(qint64 id, const QString& text)>& rowOfKey,
                                  int ascendingColumn)
 {
@@ -238,15 +247,19 @@ void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> row
     selection->reset();
     m_model->takeRows(std::move(rows), rowOfKey, ascendingColumn);
     const int rowCount = m_model->count();
-    ListSelectionModel::Runs runs;
-    runs.reserve(selected.size());
-    for (const auto& [first, last] : selected) {
-        if (first >= 0 && first <= last && last < rowCount)
-            runs.emplace_back(first, last);
-    }
-    if (!runs.empty())
-        m_selection->setRuns(std::move(runs));
-    else if (hadSelection)
+    const auto within = [rowCount](const ListSelectionModel::Runs& given) {
+        ListSelectionModel::Runs runs;
+        runs.reserve(given.size());
+        for (const auto& [first, last] : given) {
+            if (first >= 0 && first <= last && last < rowCount)
+                runs.emplace_back(first, last);
+        }
+        return runs;
+    };
+    ListSelectionModel::Parts parts{within(selected.committed), within(selected.layer), selected.op};
+    if (!parts.committed.empty() || !parts.layer.empty())
+        m_selection->setParts(std::move(parts), rowsChanged);
+    if (m_selection->runs().empty() && hadSelection)
         m_pendingChange = true;
     if (current >= 0 && current < rowCount)
         selection->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);

@@ -73,6 +73,11 @@ std::vector<std::pair<int, int>> ListBoxControl::SelectedRuns() const
     return m_selection->runs();
 }
 
+ListSelectionModel::Parts ListBoxControl::SelectionParts() const
+{
+    return m_selection->parts();
+}
+
 bool ListBoxControl::Selected(int row) const
 {
     return row >= 0 && row < m_model->count() && m_selection->contains(row);

@@ -7,6 +7,8 @@
 // Taking the place costs the runs of the selection, not its rows; finding it again costs the
 // selected rows (a search by id for each), and is done off the window's thread for long lists.
 
+#include "ui/lists/ListSelectionModel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,14 @@ private:
 struct ListPlace {
     // Runs of selected rows, first and last.
     std::vector<std::pair<int, int>> selected;
+    // How they were selected: the runs committed and the current layer apart, as Qt's model keeps
+    // them through a change of layout.
+    ListSelectionModel::Parts parts;
+    // Found among rows read anew: a row shown is gone or a row read is new, which Qt's model, told
+    // of rows removed or inserted, takes as the end of the layer.
+    bool rowsChanged = false;
+    // The current row; when its keyword is gone, the nearest row above it that is still there, else
+    // the nearest below, as Qt's model moves its current row off rows removed.
     int current = -1;
     int top = 0;
     // The rows the view shows.

@@ -217,7 +217,7 @@ void ListReplace::replace(std::shared_ptr<Mapped> mapped)
     m_replacing = true;
     const bool ascending = m_sort && !m_descending && mapped->inOrderRead;
     m_list->ReplaceRows(
-        mapped->prepared, mapped->place.selected, mapped->place.current, mapped->place.top,
+        mapped->prepared, mapped->place.parts, mapped->place.rowsChanged, mapped->place.current, mapped->place.top,
         [&rows](qint64 id, const QString& text) { return rows.rowOf(id, text); }, ascending ? 0 : -1);
     m_replacing = false;
     // Sorted in the order of the list's sorted column as it was when the reading ended: a click on

@@ -108,7 +108,7 @@ void ListSelectionModel::select(const QItemSelection& selection, QItemSelectionM
     apply(m_layer.empty() ? m_base : combine(m_base, m_layer, m_layerOp), true);
 }
 
-void ListSelectionModel::setRuns(Runs runs)
+ListSelectionModel::Runs ListSelectionModel::joined(Runs runs)
 {
     // Runs that touch are one.
     size_t kept = 0;
@@ -119,12 +119,40 @@ void ListSelectionModel::setRuns(Runs runs)
             runs[kept++] = runs[i];
     }
     runs.resize(kept);
-    // Put back as Qt's model keeps a selection given: the current layer, which the next extension
-    // from the anchor replaces.
-    m_base.clear();
-    m_layer = runs;
-    m_layerOp = Op::Union;
+    return runs;
+}
+
+ListSelectionModel::Runs ListSelectionModel::outcome(const Parts& parts)
+{
+    return parts.layer.empty() ? parts.committed : combine(parts.committed, parts.layer, parts.op);
+}
+
+void ListSelectionModel::setRuns(Runs runs)
+{
+    setParts({std::move(runs), {}, Op::Union}, true);
+}
+
+void ListSelectionModel::setParts(Parts parts, bool commit)
+{
+    m_base = joined(std::move(parts.committed));
+    m_layer = joined(std::move(parts.layer));
+    m_layerOp = parts.op;
+    Runs runs = m_layer.empty() ? m_base : combine(m_base, m_layer, m_layerOp);
+    if (commit) {
+        m_base = runs;
+        m_layer.clear();
+        m_layerOp = Op::Union;
+    }
     apply(std::move(runs), true, true);
+}
+
+void ListSelectionModel::commitLayer()
+{
+    if (m_layer.empty() && m_layerOp == Op::Union)
+        return;
+    m_base = m_runs;
+    m_layer.clear();
+    m_layerOp = Op::Union;
 }
 
 void ListSelectionModel::clear()
@@ -201,29 +229,28 @@ void ListSelectionModel::shift(Runs& runs, int row, int inserted, int removed)
 
 void ListSelectionModel::rowsInserted(int first, int last)
 {
+    // Qt's model commits its layer before rows come.
+    commitLayer();
     // Rows added after every run (a list filled) leave the selection as it is.
-    if (m_base.empty() && m_layer.empty() && m_runs.empty())
-        return;
-    if ((m_runs.empty() || m_runs.back().second < first) && (m_base.empty() || m_base.back().second < first)
-        && (m_layer.empty() || m_layer.back().second < first))
+    if (m_runs.empty() || m_runs.back().second < first)
         return;
     const int count = last - first + 1;
-    shift(m_base, first, count, 0);
-    shift(m_layer, first, count, 0);
     Runs runs = m_runs;
     shift(runs, first, count, 0);
+    m_base = runs;
     apply(std::move(runs), false);
 }
 
 void ListSelectionModel::rowsRemoved(int first, int last)
 {
-    if (m_base.empty() && m_layer.empty() && m_runs.empty())
+    // Qt's model commits its layer before rows go.
+    commitLayer();
+    if (m_runs.empty())
         return;
     const int count = last - first + 1;
-    shift(m_base, first, 0, count);
-    shift(m_layer, first, 0, count);
     Runs runs = m_runs;
     shift(runs, first, 0, count);
+    m_base = runs;
     // Selected rows removed change the selection. Qt's part told the rows itself when it held
     // them all; they are gone, so no rows can be told here.
     const int before = m_count;
@@ -269,10 +296,11 @@ void ListSelectionModel::reordered(const std::vector<int>& newPlace)
     m_building = QItemSelection();
     clearView();
     m_view = QItemSelection();
-    if (m_runs.empty())
+    // The committed runs and the current layer each move with their rows, as in Qt's model, also
+    // when together they select nothing (a row let go): the next extension still replaces the
+    // layer alone.
+    if (m_base.empty() && m_layer.empty())
         return;
-    // The committed runs and the current layer each move with their rows, as in Qt's model: the
-    // next extension still replaces the layer.
     m_base = moved(m_base, newPlace);
     m_layer = moved(m_layer, newPlace);
     m_runs = m_layer.empty() ? m_base : combine(m_base, m_layer, m_layerOp);

@@ -7,9 +7,10 @@
 // the rows), and asking whether a row is selected costs a search of the runs.
 //
 // Qt's view takes the selection commands of clicks and keys as before (a new selection, a range
-// extended from its anchor as the current layer, a row toggled). A selection put back (after a
-// reading, a sort, a removal) stays the current layer, as Qt's model keeps it, so the next Shift
-// takes its place; a sort moves the committed runs and the layer each with its rows.
+// extended from its anchor as the current layer, a row toggled). The committed runs and the current
+// layer stay apart as Qt's model keeps them: a sort moves each with its rows, and rows read anew
+// find each by keyword (setParts), so the next Shift takes the place of the layer alone. Rows
+// inserted or removed commit the layer first, as Qt's model does.
 //
 // What Qt asks of the selection model itself (isSelected, selectedRows, selection(): the view, an
 // assistive tool through the list's accessible table) is answered by the part Qt keeps, given the
@@ -38,6 +39,15 @@ class ListSelectionModel : public QItemSelectionModel {
     Q_OBJECT
 public:
     using Runs = std::vector<std::pair<int, int>>;
+    // How the current layer applies to the committed runs.
+    enum class Op { Union, Difference, Toggle };
+    // The selection as it is made: the runs committed and the current layer, which the next
+    // extension from the anchor replaces.
+    struct Parts {
+        Runs committed;
+        Runs layer;
+        Op op = Op::Union;
+    };
 
     ListSelectionModel(ListBoxModel* model, QObject* parent);
 
@@ -45,8 +55,14 @@ public:
     int selectedRows() const { return m_count; }
     bool contains(int row) const;
     // The selection becomes the runs (first and last, in increasing order; rows of the list; runs
-    // that touch are joined); one change is reported when it differs.
+    // that touch are joined), committed; one change is reported when it differs.
     void setRuns(Runs runs);
+    Parts parts() const { return {m_base, m_layer, m_layerOp}; }
+    // The selection becomes the parts (runs as for setRuns); commit: the layer is committed at
+    // once, as rows inserted or removed commit it. One change is reported when it differs.
+    void setParts(Parts parts, bool commit);
+    // The selection the parts make.
+    static Runs outcome(const Parts& parts);
     // Qt's view is about to ask about the row (a mouse event on it): it hears whether it is selected.
     void showRowToView(int row);
 
@@ -68,7 +84,6 @@ signals:
     void changed();
 
 private:
-    enum class Op { Union, Difference, Toggle };
     static Runs combine(const Runs& a, const Runs& b, Op op);
     static Runs runsOf(const QItemSelection& selection);
     // Rows inserted before row or removed from it move the runs; removed rows leave them.
@@ -84,6 +99,9 @@ private:
     void reordered(const std::vector<int>& newPlace);
     // later: Qt's part may be given the runs in later turns.
     void apply(Runs runs, bool report, bool later = false);
+    // The layer joins the committed runs, as Qt's model finalizes its selection.
+    void commitLayer();
+    static Runs joined(Runs runs);
     void recount();
     // Gives Qt's part of the selection what it holds (see above).
     void showToView(bool later = false);

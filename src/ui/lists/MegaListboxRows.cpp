@@ -13,9 +13,12 @@
 bool MegaListbox::_EditSelectAll_Action()
 {
     NoChange = true;
-    // One range, not a row at a time (which costs the square of the rows); a list of one selected
+    // One range, not a row at a time (which costs the square of the rows), made the whole selection
+    // as Qt's view selects all: the next Shift extension takes its place. A list of one selected
     // row ends on row 0, as selecting each row from the last would leave it.
-    if (RowCount() > 0)
+    if (RowCount() > 0 && SelectionType() == 1)
+        selectAll();
+    else if (RowCount() > 0)
         selectRows(0, RowCount() - 1);
     NoChange = false;
     Change();

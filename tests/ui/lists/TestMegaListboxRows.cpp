@@ -75,7 +75,7 @@ private slots:
     }
 
     // Runs of rows go in one step: the rows still selected stay so, and the current row follows
-    // its row, or goes with it.
+    // its row, or the row above its run when it went (none when every row went).
     void removingRunsOfRows_data()
     {
         // First and last row of each run, in turn.
@@ -84,9 +84,10 @@ private slots:
         QTest::addColumn<QStringList>("selectedAfter");
         QTest::addColumn<QString>("currentAfter");
 
-        // Selected before: r1..r3 and r6..r8; current r7.
+        // Selected before: r1..r3 and r6..r8; current r7, which, when its row goes, moves to the row
+        // above its run, as Qt's model moves it.
         QTest::newRow("the selection's runs")
-            << QList<int>{1, 3, 6, 8} << QStringList{"r0", "r4", "r5", "r9"} << QStringList{} << QString();
+            << QList<int>{1, 3, 6, 8} << QStringList{"r0", "r4", "r5", "r9"} << QStringList{} << "r5";
         QTest::newRow("part of each run") << QList<int>{0, 2, 8, 9} << QStringList{"r3", "r4", "r5", "r6", "r7"}
                                           << QStringList{"r3", "r6", "r7"} << "r7";
         QTest::newRow("rows apart from the selection")
