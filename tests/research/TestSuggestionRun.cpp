@@ -193,7 +193,7 @@ private slots:
         QVERIFY(f.db().CommitDB());
         const testlib::FileAtMessages file(f.databaseFile());
         WNDResearch* w = f.show(site);
-        QVERIFY(f.waitForMode(3, 20000));
+        QVERIFY(f.waitForMode(3));
 
         QCOMPARE(TestDoubles::messages().size(), 1);
         QVERIFY(file.freeAtEach());
@@ -225,7 +225,7 @@ private slots:
                                "SELECT RAISE(IGNORE); END"));
         const testlib::FileAtMessages file(f.databaseFile());
         WNDResearch* w = f.show(site);
-        QVERIFY(f.waitForMode(3, 20000));
+        QVERIFY(f.waitForMode(3));
 
         QCOMPARE(TestDoubles::messageTexts(),
                  QStringList{QStringLiteral("3 of 4 suggested keywords were stored; \"beta\" was refused and "
