@@ -2,6 +2,7 @@
 // The peak memory a piece of work takes: the process's resident high-water mark is brought down to
 // its present size before the work, and read after it.
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -31,10 +32,13 @@ inline long long startPeak()
     return statusKiB("VmRSS");
 }
 
-// How far the high-water mark rose above the size startPeak answered, in bytes.
+// How far the high-water mark rose above the size startPeak answered, in bytes. The kernel keeps
+// both counters approximately (per-thread counts folded in now and then), so work that takes no
+// memory of its own may read a mark a few hundred KiB below the size before it: that is no growth,
+// and answers 0.
 inline long long peakGrowthBytes(long long startKiB)
 {
-    return (statusKiB("VmHWM") - startKiB) * 1024;
+    return std::max(0LL, (statusKiB("VmHWM") - startKiB) * 1024);
 }
 
 } // namespace bench

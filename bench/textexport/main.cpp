@@ -85,6 +85,8 @@ bool makeProject(const QString& folder)
 struct Figures {
     double ms = 0;
     long long growth = 0;
+    // A memory run whose process failed, or printed no figures: it has none.
+    bool failed = false;
     // The longest stretch in which the windows could not answer input.
     double block = 0;
 };
@@ -136,8 +138,8 @@ Figures peakOfRun(bool mine, const QString& folder, const QString& target)
 
 const char kPeakArgument[] = "--peak";
 
-// Starts this program again for one memory run; the growth and block it prints, a growth of -1
-// when it failed.
+// Starts this program again for one memory run; the growth and block it prints, marked failed
+// when it printed none.
 Figures peakInChild(bool mine, const QString& folder, const QString& target)
 {
     QProcess child;
@@ -145,16 +147,17 @@ Figures peakInChild(bool mine, const QString& folder, const QString& target)
                 {QString::fromLatin1(kPeakArgument), mine ? QStringLiteral("ours") : QStringLiteral("baseline"), folder,
                  target});
     Figures figures;
-    figures.growth = -1;
+    figures.failed = true;
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return figures;
     const QList<QByteArray> printed = child.readAllStandardOutput().trimmed().split(' ');
     bool ok = printed.size() == 2;
-    const long long growth = ok ? printed.at(0).toLongLong(&ok) : -1;
+    const long long growth = ok ? printed.at(0).toLongLong(&ok) : 0;
     const double block = ok ? printed.at(1).toDouble(&ok) : 0;
     if (ok) {
         figures.growth = growth;
         figures.block = block;
+        figures.failed = false;
     }
     return figures;
 }
@@ -197,15 +200,17 @@ int main(int argc, char** argv)
     bool same = sameFiles(oursFile, baseFile);
     std::vector<long long> oursGrowth, baseGrowth;
     double largeBlock = 0;
+    bool memoryRunFailed = false;
     for (int run = 0; run < kMemoryRuns; ++run) {
         const Figures mine = peakInChild(true, folder, oursFile);
+        const Figures base = peakInChild(false, folder, baseFile);
+        memoryRunFailed = memoryRunFailed || mine.failed || base.failed;
         oursGrowth.push_back(mine.growth);
         largeBlock = std::max(largeBlock, mine.block);
-        baseGrowth.push_back(peakInChild(false, folder, baseFile).growth);
+        baseGrowth.push_back(base.growth);
     }
     same = same && sameFiles(oursFile, baseFile);
-    if (*std::min_element(oursGrowth.begin(), oursGrowth.end()) < 0
-        || *std::min_element(baseGrowth.begin(), baseGrowth.end()) < 0) {
+    if (memoryRunFailed) {
         std::fprintf(stderr, "a memory run failed\n");
         return 2;
     }

@@ -282,9 +282,11 @@ void DBKeyword::GetURLS(QStringList& urls, QList<qint64>& ids)
 
 qint64 DBKeyword::AddURL(const QString& url)
 {
-    if (!executeAndCommit(QStringLiteral("INSERT Into urls (url) VALUES(?)"), {url}))
-        return 0;
-    return LastRowID();
+    // A site the file skipped has no id: the last row id is another row's.
+    Operation operation(*this);
+    const bool stored = execute(QStringLiteral("INSERT Into urls (url) VALUES(?)"), {url}) && RowStored(url);
+    const qint64 id = LastRowID();
+    return operation.finish(stored) ? id : 0;
 }
 
 qint64 DBKeyword::HasUrl(const QString& url, ReadAnswer* answer)
@@ -382,7 +384,9 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
                    {trimmed, urlId, keywordType});
     }
     keywordId = LastRowID();
-    return LastErrorCode == 0 ? AddResult::Added : AddResult::Failed;
+    // Without an error the file may still have skipped the row (RowStored): the id is then
+    // another row's, and the keyword is refused.
+    return LastErrorCode == 0 && RowStored(trimmed) ? AddResult::Added : AddResult::Failed;
 }
 
 bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType)
@@ -556,9 +560,12 @@ QString DBKeyword::GetKeywordForId(qint64 keywordId, ReadAnswer* answer)
     return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId}, answer);
 }
 
-bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks)
+bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks, bool rowFound)
 {
     if (!execute(kSetKeyword, {keyword, keywordId}))
+        return false;
+    // A row found that the write did not change was skipped by the file (RowStored).
+    if (rowFound && !RowStored(keyword))
         return false;
     return keepMarks || execute(kDeleteChecksOfKeyword, {keywordId});
 }
@@ -695,106 +702,4 @@ QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::functio
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)
 {
     return executeAndCommit(QStringLiteral("UPDATE suggested SET export=0 WHERE id = ?"), {keywordId});
-}
-
-// ---------------------------------------------------------------------------------------------
-// Related keywords and lookup marks
-
-void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId)
-{
-    if (parentId <= 0)
-        return;
-    WhenFree([this, keywords, parentId, urlId] {
-        Operation operation(*this);
-        bool ok = true;
-        for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-            ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
-        operation.finish(ok);
-    });
-}
-
-bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords)
-{
-    if (parentId <= 0)
-        return false;
-    if (!UnitWaits())
-        return storeRelated(urlId, parentId, keywords, nullptr) == RowWrite::Written;
-    WhenFree([this, urlId, parentId, keywords] { storeRelated(urlId, parentId, keywords, nullptr); });
-    return true;
-}
-
-void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId)
-{
-    if (parentId > 0)
-        SQLExecute(kInsertRelated, {keyword, urlId, parentId});
-}
-
-void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, const QString& url)
-{
-    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT id FROM urls WHERE url=?"), {url});
-    if (rows)
-        AddRelatedKeyword(keyword, parentId, rows->int64(1));
-}
-
-int DBKeyword::GetRelatedKeywordsForKeyword(qint64 parentId, QStringList& keywords, QList<qint64>& ids)
-{
-    if (parentId <= 0)
-        return static_cast<int>(keywords.size()) - 1;
-    if (!appendTextsAndIds(QStringLiteral("SELECT keyword,id FROM suggested WHERE parentKeywordid=?"), {parentId}, 1, 2,
-                           keywords, ids))
-        return 0;
-    return static_cast<int>(keywords.size()) - 1;
-}
-
-int DBKeyword::GetRelatedKeywordsForKeyword(const QString& keyword, QStringList& keywords)
-{
-    std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT id FROM suggested WHERE keyword=?"), {keyword});
-    if (!rows)
-        return 0;
-    QList<qint64> ids;
-    return GetRelatedKeywordsForKeyword(rows->int64(1), keywords, ids);
-}
-
-qint64 DBKeyword::GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword, ReadAnswer* answer)
-{
-    if (parentId <= 0) {
-        // None can have it: the file's answer without a read.
-        if (answer)
-            *answer = ReadAnswer::None;
-        return 0;
-    }
-    return firstInt64(QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND parentKeywordid=?"),
-                      {keyword, parentId}, answer);
-}
-
-bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
-{
-    if (parentId <= 0)
-        return false;
-    return executeAndCommit(QStringLiteral("DELETE FROM suggested WHERE parentKeywordid=?"), {parentId});
-}
-
-void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
-{
-    WhenFree([this, urlId, keywordId] { executeAndCommit(kInsertCheck, {urlId, keywordId}); });
-}
-
-bool DBKeyword::HasURLBeenChecked(qint64 urlId, ReadAnswer* answer)
-{
-    return hasRows(QStringLiteral("SELECT urlid FROM checked Where urlid=?"), {urlId}, answer);
-}
-
-bool DBKeyword::HasKeywordBeenChecked(qint64 keywordId, ReadAnswer* answer)
-{
-    return hasRows(QStringLiteral("SELECT urlid FROM checked Where keywordid=?"), {keywordId}, answer);
-}
-
-void DBKeyword::RemoveCheckForKeywordId(qint64 keywordId)
-{
-    SQLExecute(kDeleteChecksOfKeyword, {keywordId});
-}
-
-void DBKeyword::RemoveCheckedForURLid(qint64 urlId)
-{
-    executeAndCommit(kDeleteChecksOfSite, {urlId});
 }

@@ -302,8 +302,9 @@ private:
     bool removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
     bool execute(const QString& sql, const SqlParams& params);
     // The keyword's new text, inside the caller's operation; its lookup marks go unless keepMarks
-    // (a rename of letter case alone, whose marks still answer for the text).
-    bool renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks);
+    // (a rename of letter case alone, whose marks still answer for the text). rowFound: the caller
+    // found the row inside the operation, so a write that changed nothing was skipped by the file.
+    bool renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks, bool rowFound = false);
     // Tells progress, when there is one, that done keywords are handled, while an open unit waits
     // for the event loop: false when its answer abandons the work.
     bool report(const std::function<bool(qsizetype)>& progress, qsizetype done);

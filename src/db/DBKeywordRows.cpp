@@ -25,7 +25,7 @@ bool DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nam
         if (!taken.found() || taken.value.toLongLong() < 1)
             break;
     }
-    const bool stored = execute(kInsertOrganizerKeyword, {name, urlId, keywordType});
+    const bool stored = execute(kInsertOrganizerKeyword, {name, urlId, keywordType}) && RowStored(name);
     keywordId = LastRowID();
     return operation.finish(stored);
 }
@@ -174,7 +174,8 @@ DBKeyword::RowWrite DBKeyword::RenameListedKeyword(const ShownRow& row, const QS
     // Related keywords answer for the text: where they go, they go with any change but one of
     // letter case.
     const bool related = !dropRelated || caseOnly || execute(kDeleteRelatedOfKeyword, {row.id});
-    return operation.finish(related && renameKeyword(row.id, keyword, caseOnly)) ? RowWrite::Written : RowWrite::Failed;
+    return operation.finish(related && renameKeyword(row.id, keyword, caseOnly, true)) ? RowWrite::Written
+                                                                                       : RowWrite::Failed;
 }
 
 DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row)
@@ -253,7 +254,7 @@ DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const
     }
     bool ok = execute(kInsertCheck, {urlId, parentId});
     for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId});
+        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId}) && RowStored(keywords.at(i));
     return operation.finish(ok) ? RowWrite::Written : RowWrite::Failed;
 }
 

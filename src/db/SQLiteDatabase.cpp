@@ -769,6 +769,11 @@ qint64 SQLiteDatabase::changes() const
     return isConnected() ? sqlite3_changes64(m_connection->db) : 0;
 }
 
+qint64 SQLiteDatabase::totalChanges() const
+{
+    return isConnected() ? sqlite3_total_changes64(m_connection->db) : 0;
+}
+
 SQLiteDatabase::ChangeMark SQLiteDatabase::changeMark() const
 {
     if (!isConnected())

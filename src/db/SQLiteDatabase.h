@@ -275,8 +275,12 @@ public:
     quint64 readsMetLock() const;
 
     qint64 lastRowId() const;
-    // The rows the last statement inserted, changed or deleted.
+    // The rows the last statement inserted, changed or deleted: 0 after an INSERT that stored
+    // nothing without an error (a trigger's RAISE(IGNORE), a conflict clause of IGNORE).
     qint64 changes() const;
+    // The rows the connection's statements have inserted, changed or deleted so far, a failed
+    // statement's that SQLite kept (a conflict clause of FAIL) included.
+    qint64 totalChanges() const;
     // Where the file's writes have got to: equal marks of one database mean nothing was inserted,
     // changed or deleted through the connection in between, and no other connection committed to
     // the file (a connection opened anew never repeats the mark of another). Lets a window tell

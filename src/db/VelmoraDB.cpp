@@ -30,10 +30,11 @@ void VelmoraDB::GetURLS(QStringList& urls, QList<qint64>& ids)
     appendTextsAndIds(QStringLiteral("SELECT * FROM urls"), {}, 2, 1, urls, ids);
 }
 
-qint64 VelmoraDB::insertOrRollBack(const QString& sql, const SqlParams& params)
+qint64 VelmoraDB::insertOrRollBack(const QString& sql, const SqlParams& params, const QString& what)
 {
     SQLExecute(sql, params);
-    if (LastErrorCode != 0) {
+    // A row the file skipped has no id: the last row id is another row's.
+    if (LastErrorCode != 0 || !RowStored(what)) {
         if (LinksDb)
             LinksDb->rollback();
         return -1;
@@ -44,12 +45,13 @@ qint64 VelmoraDB::insertOrRollBack(const QString& sql, const SqlParams& params)
 
 qint64 VelmoraDB::AddURL(const QString& url)
 {
-    return insertOrRollBack(QStringLiteral("INSERT INTO urls (url) VALUES(?)"), {url});
+    return insertOrRollBack(QStringLiteral("INSERT INTO urls (url) VALUES(?)"), {url}, url);
 }
 
 qint64 VelmoraDB::AddKeywordForURL(const QString& keyword, qint64 urlId)
 {
-    return insertOrRollBack(QStringLiteral("INSERT INTO keywords (urlid,keyword) VALUES(?, ?)"), {urlId, keyword});
+    return insertOrRollBack(QStringLiteral("INSERT INTO keywords (urlid,keyword) VALUES(?, ?)"), {urlId, keyword},
+                            keyword);
 }
 
 void VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter)
@@ -206,7 +208,8 @@ qint64 VelmoraDB::AddURLWithKeywords(const QString& url, const QStringList& keyw
     if (!BeginUnit())
         return -1;
     SQLExecute(QStringLiteral("INSERT INTO urls (url) VALUES(?)"), {url});
-    if (LastErrorCode != 0) {
+    // The site's keywords go under its own id only: one the file skipped has none.
+    if (LastErrorCode != 0 || !RowStored(url)) {
         FinishUnit(false);
         return -1;
     }

@@ -47,8 +47,9 @@ protected:
     // failed, which appends nothing, or only the rows before the failure when told to keep them.
     bool appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField, QStringList& texts,
                            QList<qint64>& ids, RowsCutShort cutShort = RowsCutShort::Drop);
-    // Runs one insert; its new row id, or -1 after rolling back.
-    qint64 insertOrRollBack(const QString& sql, const SqlParams& params);
+    // Runs one insert of what; its new row id, or -1 after rolling back (a row the file skipped
+    // told as RowStored tells it).
+    qint64 insertOrRollBack(const QString& sql, const SqlParams& params, const QString& what);
 
 private:
     // Inside an export's unit: how the file compares keywords, made ready for the sites (false

@@ -55,6 +55,9 @@ public:
     static QString kDBError();
     // Shown when the file is closed with changes that could not be committed.
     static QString kUnsavedChanges();
+    // Shown, with what was skipped, when the file took an INSERT without an error but stored no
+    // row of it (RowStored).
+    static QString kRowSkipped();
     // Shown, with the file's path, when a project file fails its check at open.
     static QString kDamagedFile();
     // Shown, with the file's path, when a project file is too damaged to be opened at all.
@@ -387,9 +390,10 @@ protected:
     // kept. finish(true) keeps its changes for the transaction's end; finish(false), or leaving
     // without finish, undoes them. Without a transaction to step in it does nothing and finish
     // answers false.
-    // A step of RowSteps without a savepoint is finished with whether its row was stored: a
-    // constraint's refusal needs no undoing (SQLite undid it), and any other failure of the file,
-    // which it can't undo alone, undoes the whole transaction.
+    // A step of RowSteps without a savepoint is finished with whether its row was stored; after a
+    // failure, SQLite's transaction says what was lost: standing, the statement was undone alone
+    // (that row refused, the others kept); ended, the whole work. A failed statement that kept
+    // what it changed before it failed can't be undone alone: the whole transaction is undone.
     class Step {
     public:
         explicit Step(cDB& db);
@@ -402,13 +406,22 @@ protected:
     private:
         cDB& m_db;
         bool m_open = false;
-        // Begun in a transaction without a savepoint of its own.
+        // Begun in a transaction without a savepoint of its own, when the connection had made
+        // that many changes.
         bool m_bare = false;
+        qint64 m_changesBefore = 0;
     };
 
     // A look-up inside a write that could not answer "not now" is told, unless the refusal of
     // the write's begin was told already: the command changed nothing.
     void tellUnanswered(const Lookup& lookup);
+
+    // After an INSERT that ran without an error: whether it stored its row. SQLite takes an INSERT
+    // without storing anything and without an error when a trigger's RAISE(IGNORE) or a conflict
+    // clause of IGNORE skips the row; what was skipped (what, as the user knows it) is then told as
+    // a refusal is (held for the work's own message while errors are held), and the answer is
+    // false.
+    bool RowStored(const QString& what);
 
     // Whether the transaction of the open unit still stands; after a failed statement SQLite may
     // have rolled it back whole, and the unit is then lost: nothing of it will be stored.

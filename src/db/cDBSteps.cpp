@@ -1,9 +1,9 @@
 // The steps of a write of many: each keyword of an import undone alone when the file refuses it,
-// inside the operation or unit that holds them all.
+// inside the operation or unit that holds them all; and whether an insert stored its row at all.
 
 #include "db/cDB.h"
+#include "framework/Localization.h"
 
-#include <sqlite3.h>
 #include <utility>
 
 namespace {
@@ -36,10 +36,12 @@ cDB::Step::Step(cDB& db, const RowSteps& steps)
 {
     if (!db.LinksDb || !db.LinksDb->inTransaction() || db.UnitWaits())
         return;
-    if (steps.savepoints())
+    if (steps.savepoints()) {
         m_open = db.LinksDb->beginSavepoint(kStepSavepoint);
-    else
+    } else {
         m_bare = true;
+        m_changesBefore = db.LinksDb->totalChanges();
+    }
 }
 
 cDB::Step::~Step()
@@ -52,11 +54,12 @@ bool cDB::Step::finish(bool keep)
 {
     if (std::exchange(m_bare, false)) {
         SQLiteDatabase& connection = *m_db.LinksDb;
-        // A constraint's refusal of one row left nothing to undo, nor did a write refused before
-        // it reached the file; what else failed may have left part of its row, which only the
-        // transaction's end undoes.
-        const int code = connection.errorCode() & 0xff;
-        if (!keep && connection.inTransaction() && code != SQLITE_OK && code != SQLITE_CONSTRAINT)
+        // What a failed statement left is SQLite's to say, whatever its error. A transaction that
+        // ended (a conflict clause of ROLLBACK, a full disk, an I/O error) took the whole work
+        // with it. One that stands had the statement undone alone, its row refused, unless the
+        // statement kept rows it changed before it failed (a conflict clause of FAIL): only the
+        // transaction's end undoes those.
+        if (!keep && connection.inTransaction() && connection.totalChanges() != m_changesBefore)
             connection.rollback();
         return keep && connection.inTransaction();
     }
@@ -71,4 +74,28 @@ bool cDB::StepsGoOn()
 {
     return LinksDb && LinksDb->inTransaction() && !UnitLost() && !UnitWaits() && m_refusedOperations == 0
         && !LinksDb->readOnly();
+}
+
+QString cDB::kRowSkipped()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kRowSkipped"),
+        QStringLiteral("\"%1\" was not stored.\r\rThe database file took it without an error, but a rule of the "
+                       "file itself (a trigger, or a conflict clause that ignores) skipped it, so nothing of it was "
+                       "kept."));
+}
+
+bool cDB::RowStored(const QString& what)
+{
+    if (LinksDb && LinksDb->changes() > 0)
+        return true;
+    const QString text = kRowSkipped().arg(what);
+    if (m_holdingErrors) {
+        // The first refusal's words are the work's to tell, as a database error's are.
+        if (!std::exchange(m_errorHeld, true))
+            m_heldError = text;
+        return false;
+    }
+    say(text);
+    return false;
 }

@@ -455,6 +455,10 @@ private slots:
         // No trigger: SQLite undoes the refused row itself.
         QTest::newRow("refused by a unique index")
             << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << "unique index";
+        // Not a constraint's refusal (a function's error, "malformed JSON"), yet SQLite undoes the
+        // statement alone and keeps the transaction: the keyword is refused, not the import.
+        QTest::newRow("refused by an index on an expression")
+            << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << "expression index";
     }
     void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
@@ -474,6 +478,9 @@ private slots:
             f->db().SQLExecute(
                 QStringLiteral("CREATE UNIQUE INDEX refuse_beta ON suggested (urlid) WHERE keyword='beta'"));
             QVERIFY(f->db().CommitDB());
+        } else if (refusal == QLatin1String("expression index")) {
+            f->otherProgramRuns(QStringLiteral("CREATE INDEX refuse_beta ON suggested (json_extract(keyword, '$')) "
+                                               "WHERE keyword='beta'"));
         } else {
             f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='beta'"));
         }
@@ -508,6 +515,40 @@ private slots:
         for (int row = 0; row < w->LSTKeywords->RowCount(); ++row)
             QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(row, 0).toLongLong()),
                      w->LSTKeywords->Cell(row, 0));
+        QVERIFY(!f->db().LinksDb->inTransaction());
+        QVERIFY(!w->findChild<QProgressDialog*>());
+    }
+
+    // A failure that ends the import's transaction (SQLite rolled it back whole) keeps nothing,
+    // not the keywords before it either, and nothing after it is tried: the user reads the
+    // database's words and that none of the import was kept; the sheet stays for another try.
+    void aFailureThatEndsTheTransactionKeepsNothing()
+    {
+        m_site = f->addSite(QStringLiteral("http://a.example"));
+        f->addKeyword(m_site, QStringLiteral("kept"), true, DBKeyword::kCustom);
+        f->otherProgramRuns(
+            QStringLiteral("CREATE TRIGGER refuse_beta BEFORE INSERT ON suggested WHEN "
+                           "NEW.keyword='beta' BEGIN SELECT RAISE(ROLLBACK, 'the work is undone'); END"));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        importThroughMenu(w, write(QStringLiteral("list.txt"), "alpha\nbeta\ngamma\n"));
+        QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet);
+        TestDoubles::messages().clear();
+        const testlib::FileAtMessages atMessages(f->databaseFile());
+        clickImport(sheet);
+
+        const QStringList texts = TestDoubles::messageTexts();
+        QVERIFY(atMessages.freeAtEach());
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.at(0).startsWith(cDB::kDBError()) && texts.at(0).contains(QStringLiteral("the work is undone")),
+                 qPrintable(texts.at(0)));
+        QCOMPARE(texts.at(1),
+                 QStringLiteral("No keywords were imported.\r\rThe project file refused the import, so "
+                                "none of its keywords were kept."));
+        QCOMPARE(organizer(), QStringList{"kept"});
+        QCOMPARE(testlib::rows(w->LSTKeywords), QStringList{"kept"});
+        QVERIFY(sheet && sheet->isVisible());
         QVERIFY(!f->db().LinksDb->inTransaction());
         QVERIFY(!w->findChild<QProgressDialog*>());
     }

@@ -112,13 +112,16 @@ public:
 
     // Waits until the running request chain has settled: no status window, and the socket's mode
     // reached (or stays at) the given value.
-    bool waitForMode(int mode, int timeoutMs = 5000)
+    static constexpr int kWaitMs = 120000;
+    // The waits end as soon as what they wait for is there: their bounds only catch a run that
+    // never gets there, however busy the machine.
+    bool waitForMode(int mode, int timeoutMs = kWaitMs)
     {
         return QTest::qWaitFor([&] { return m_window && m_window->SocketMode == mode && !WNDStatus::existing(); },
                                timeoutMs);
     }
 
-    bool waitForMessages(int count, int timeoutMs = 5000)
+    bool waitForMessages(int count, int timeoutMs = kWaitMs)
     {
         return QTest::qWaitFor([&] { return TestDoubles::messages().size() >= count; }, timeoutMs);
     }

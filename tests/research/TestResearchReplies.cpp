@@ -314,7 +314,7 @@ private slots:
         f.server.setReply(kTermPath, answer);
         const qint64 site = f.addSite("/home");
         WNDResearch* w = f.show(site);
-        QVERIFY(f.waitForMode(3, 20000));
+        QVERIFY(f.waitForMode(3));
 
         QVERIFY(TestDoubles::messages().isEmpty());
         QCOMPARE(
@@ -335,12 +335,12 @@ private slots:
         ResearchFixture f;
         // The page's own bound ends this request; on a loaded machine a gap of a few seconds
         // between two of its pieces must not end it first.
-        WNDResearch::TimeOutMs = 60000;
+        WNDResearch::TimeOutMs = 300000;
         f.server.setReply("/home", endlessPage());
         f.server.setReply(kTermPath, kTerms);
         const qint64 site = f.addSite("/home");
         f.show(site);
-        QVERIFY(f.waitForMessages(1, 90000));
+        QVERIFY(f.waitForMessages(1, 360000));
         QCOMPARE(TestDoubles::messageTexts(), QStringList{kPageTooLarge});
         QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
         QVERIFY(!f.db().HasURLBeenChecked(site));

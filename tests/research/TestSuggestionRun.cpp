@@ -193,7 +193,7 @@ private slots:
         QVERIFY(f.db().CommitDB());
         const testlib::FileAtMessages file(f.databaseFile());
         WNDResearch* w = f.show(site);
-        QVERIFY(f.waitForMode(3, 20000));
+        QVERIFY(f.waitForMode(3));
 
         QCOMPARE(TestDoubles::messages().size(), 1);
         QVERIFY(file.freeAtEach());
@@ -211,6 +211,32 @@ private slots:
         QVERIFY(!WNDStatus::existing());
         QCOMPARE(w->SocketMode, 3);
         QCOMPARE(TestDoubles::messages().size(), 1);
+    }
+
+    // A term the file takes without an error but skips (another program's trigger, RAISE(IGNORE))
+    // is told as a refused one is, once the run's unit has ended, and no row shows it: each row
+    // stands for its own keyword, under its own id.
+    void aTermTheFileSkipsIsToldAndNotListed()
+    {
+        ResearchFixture f;
+        f.serveRun("/home", "m", {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
+        const qint64 site = f.addSite("/home");
+        f.query(QStringLiteral("CREATE TRIGGER skip_beta BEFORE INSERT ON suggested WHEN NEW.keyword='beta' BEGIN "
+                               "SELECT RAISE(IGNORE); END"));
+        const testlib::FileAtMessages file(f.databaseFile());
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.waitForMode(3));
+
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("3 of 4 suggested keywords were stored; \"beta\" was refused and "
+                                            "skipped.\r\r")
+                             + cDB::kRowSkipped().arg(QStringLiteral("beta"))});
+        QVERIFY(file.freeAtEach());
+        QTRY_COMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "alpha", "gamma", "META TAG", "m", "CUSTOM"}));
+        for (const int row : {1, 2, 4})
+            QCOMPARE(f.db().GetKeywordForId(w->LSTSuggested->GetId(row)), w->LSTSuggested->Cell(row, 0));
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested ORDER BY id")),
+                 (QList<QStringList>{{"alpha"}, {"gamma"}, {"m"}}));
     }
 
     // A term reply with no bytes: the site is marked before the reply is looked at, the title is

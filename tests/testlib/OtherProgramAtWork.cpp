@@ -72,6 +72,18 @@ QMap<qint64, QString> OtherProgramAtWork::moved()
     return m_moved;
 }
 
+QSet<qint64> OtherProgramAtWork::mayHaveMoved()
+{
+    std::lock_guard lock(m_mutex);
+    return m_mayHaveMoved;
+}
+
+int OtherProgramAtWork::renamesBegun(qint64 site)
+{
+    std::lock_guard lock(m_mutex);
+    return m_renamesBegun.value(site);
+}
+
 QMap<qint64, QString> OtherProgramAtWork::ownSites()
 {
     std::lock_guard lock(m_mutex);
@@ -200,6 +212,11 @@ void OtherProgramAtWork::perform(const Job& job)
                       {keyword, m_otherSite})
                 == 1;
         const qint64 movedTo = sqlite3_last_insert_rowid(m_db);
+        if (stored) {
+            // Before the commit, while the write lock keeps the window from the keyword.
+            std::lock_guard lock(m_mutex);
+            m_mayHaveMoved.insert(movedTo);
+        }
         if (!stored || !exec("COMMIT")) {
             exec("ROLLBACK");
             break;
@@ -244,6 +261,11 @@ void OtherProgramAtWork::perform(const Job& job)
         if (id == 0)
             break;
         const QString url = QStringLiteral("http://renamed%1.example").arg(m_nextSite++);
+        {
+            // Before the write: once the file shows the rename, it has been counted.
+            std::lock_guard lock(m_mutex);
+            ++m_renamesBegun[id];
+        }
         if (change("UPDATE urls SET url=? WHERE id=?", {url, id}) != 1)
             break;
         {

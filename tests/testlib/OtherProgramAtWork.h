@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -67,8 +68,15 @@ public:
     QList<QPair<qint64, QString>> takeDone();
     // Whether a keyword's text is one this program gives its keywords.
     static bool isItsText(const QString& keyword);
-    // The keywords it moved to the other site, by id, with their text.
+    // The keywords it moved to the other site, by id, with their text: each is recorded once its
+    // move is committed, so what this answers is in the file when the file is read after it.
     QMap<qint64, QString> moved();
+    // The keywords it may have moved: each is recorded before its move is committed, so a keyword
+    // the window could have met at the other site is in what this answers when asked after.
+    QSet<qint64> mayHaveMoved();
+    // How many renames of the site it began: each is counted before its write, so a rename the
+    // file shows was counted when asked after the file was read.
+    int renamesBegun(qint64 site);
     // Its own sites, by id, with their addresses as it stored them.
     QMap<qint64, QString> ownSites();
 
@@ -96,6 +104,8 @@ private:
     int m_nextSite = 1;
     // Shared with the test's thread, under m_mutex.
     QMap<qint64, QString> m_moved;
+    QSet<qint64> m_mayHaveMoved;
+    QMap<qint64, int> m_renamesBegun;
     QMap<qint64, QString> m_ownSites;
     std::thread m_thread;
 };

@@ -4,16 +4,32 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace longwork {
 
-// The longest time the event loop went without a turn while it was watched.
+// How long this thread has waited for a CPU while it could have run, in milliseconds (the
+// kernel's scheduler statistics; 0 where it keeps none): time the machine's other work took.
+inline qint64 runQueueWaitMs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return fields.size() >= 2 ? fields.at(1).toLongLong() / 1000000 : 0;
+}
+
+// The longest time the event loop went without a turn while it was watched, watched from the
+// window's thread. Time the thread spent waiting for a CPU it could have run on is the machine's,
+// not the window's: it is left out, so a gap is the thread's own work or its own wait (a statement
+// sleeping out a lock), however busy the machine.
 class EventLoopGaps : public QObject {
 public:
     EventLoopGaps()
@@ -26,6 +42,7 @@ public:
     void start()
     {
         m_since.start();
+        m_waited = runQueueWaitMs();
         m_tick.start(10);
     }
 
@@ -39,10 +56,15 @@ public:
     qint64 longestMs = 0;
 
 private:
-    void turn() { longestMs = std::max(longestMs, m_since.restart()); }
+    void turn()
+    {
+        const qint64 waited = runQueueWaitMs();
+        longestMs = std::max(longestMs, m_since.restart() - (waited - std::exchange(m_waited, waited)));
+    }
 
     QTimer m_tick;
     QElapsedTimer m_since;
+    qint64 m_waited = 0;
 };
 
 // Clicks the progress's Cancel as the user does, through the window system's input path.

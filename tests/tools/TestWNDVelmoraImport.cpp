@@ -28,6 +28,17 @@ void tick(MegaListbox* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(row, 0).center());
 }
 
+// Opens the import, ticks the rows and presses Return: the ticked sites are imported and the window
+// closes.
+void importTicked(std::initializer_list<int> rows)
+{
+    WNDVelmoraImport* window = openImport();
+    for (const int row : rows)
+        tick(window->LSTVelmora, row);
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(window->IsClosed());
+}
+
 // A point on the row's text, away from its triangle and check box.
 QPoint onText(MegaListbox* list, int row)
 {
@@ -141,12 +152,8 @@ private slots:
         MainWindowFixture main;
         main.refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'bad'"));
         WNDMain* mainWindow = main.open();
-        WNDVelmoraImport* window = openImport();
-        tick(window->LSTVelmora, 0);
-        tick(window->LSTVelmora, 1);
         const testlib::FileAtMessages file(main.databaseFile());
-        QTest::keyClick(window, Qt::Key_Return);
-        QVERIFY(window->IsClosed());
+        importTicked({0, 1});
 
         QCOMPARE(TestDoubles::messageTexts().size(), 1);
         QVERIFY(file.freeAtEach());
@@ -162,6 +169,37 @@ private slots:
         QCOMPARE(organizerKeywords(main, ids[0]), (QStringList{"a 30 1", "c 30 1", "e 30 1"}));
         QCOMPARE(organizerKeywords(main, ids[1]), QStringList{"d 30 1"});
         QCOMPARE(organizertest::rowIds(mainWindow->LSTURLs).mid(1), QList<qint64>({ids[1], ids[0]}));
+        release();
+    }
+
+    // A keyword the project file takes without an error but skips (a trigger's RAISE(IGNORE)) is
+    // told as a refused one, and not counted as imported; a site the file skips gets none of its
+    // keywords, not under another site's id either.
+    void aKeywordOrSiteTheFileSkipsIsNotImported()
+    {
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("http://one.example"), {"alpha", "beta", "gamma"});
+        velmora.addSite(QStringLiteral("http://skipped.example"), {"delta"});
+        MainWindowFixture main;
+        main.otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_beta BEFORE INSERT ON suggested WHEN "
+                                             "NEW.keyword='beta' BEGIN SELECT RAISE(IGNORE); END"));
+        main.otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_site BEFORE INSERT ON urls WHEN "
+                                             "NEW.url='http://skipped.example' BEGIN SELECT RAISE(IGNORE); END"));
+        WNDMain* mainWindow = main.open();
+        const testlib::FileAtMessages file(main.databaseFile());
+        importTicked({0, 1});
+
+        QVERIFY(file.freeAtEach());
+        QCOMPARE(TestDoubles::messageTexts(),
+                 (QStringList{cDB::kRowSkipped().arg(QStringLiteral("http://skipped.example")),
+                              QStringLiteral("2 of 3 keywords were imported; \"beta\" was refused and skipped.\r\r")
+                                  + cDB::kRowSkipped().arg(QStringLiteral("beta"))}));
+        QStringList urls;
+        QList<qint64> ids;
+        main.db().GetUrls(urls, ids);
+        QCOMPARE(urls, QStringList{"http://one.example"});
+        QCOMPARE(organizerKeywords(main, ids[0]), (QStringList{"alpha 30 1", "gamma 30 1"}));
+        QCOMPARE(organizertest::rowIds(mainWindow->LSTURLs).mid(1), QList<qint64>{ids[0]});
         release();
     }
 

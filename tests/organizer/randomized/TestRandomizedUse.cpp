@@ -336,8 +336,9 @@ class TestRandomizedUse : public QObject {
         };
         // An Add neither refused nor cancelled shows its row, if not at once then once the list
         // read meanwhile is shown.
+        // However slow the machine: the wait ends as soon as the row is there.
         if (!findAdded() && newMessages().isEmpty() && !m_cancelled)
-            (void)QTest::qWaitFor(findAdded, 5000);
+            (void)QTest::qWaitFor([&] { return findAdded() || m_window->SelectedURLId() != m_site; }, kSettleMs);
         if (added.id == 0) {
             log(QStringLiteral("add: no row (%1)").arg(newMessages().join(QStringLiteral(" | "))));
             return;
@@ -738,6 +739,7 @@ class TestRandomizedUse : public QObject {
             return;
         }
         const QString url = QStringLiteral("http://%1.example").arg(newName("user"));
+        const int renamesBefore = m_other->renamesBegun(id);
         editor->selectAll();
         QTest::keyClicks(editor, url);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -745,10 +747,15 @@ class TestRandomizedUse : public QObject {
         const bool acknowledged = rowOfSite(sites, id, url) >= 0 && !toldSiteGone(was);
         const QList<ListedRow> file = storedSites();
         const bool stored = file.contains(ListedRow{id, url});
-        log(QStringLiteral("rename of site %1 to \"%2\": %3, %4")
+        // Read after the file: a rename of the other program's that the file shows is counted.
+        const bool renamedBeside = m_other->renamesBegun(id) != renamesBefore;
+        log(QStringLiteral("rename of site %1 to \"%2\": %3, %4%5")
                 .arg(describe(id, was), url, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("not"),
-                     stored ? QStringLiteral("stored") : QStringLiteral("not stored")));
-        if (acknowledged != stored)
+                     stored ? QStringLiteral("stored") : QStringLiteral("not stored"),
+                     renamedBeside ? QStringLiteral(", the other program renamed it meanwhile") : QString()));
+        // The user's address is the user's alone: stored, it was acknowledged. Acknowledged, it is
+        // stored unless the other program renamed the site since.
+        if (stored ? !acknowledged : acknowledged && !renamedBeside)
             fail(QStringLiteral("a site's rename is stored exactly when acknowledged"),
                  QStringLiteral("site %1 renamed to \"%2\"").arg(describe(id, was), url));
         selectSite(m_site);
@@ -804,9 +811,11 @@ class TestRandomizedUse : public QObject {
             if (message.startsWith(cDB::kDBError()))
                 return fail(QStringLiteral("no database error beside another program's locks"), message);
         }
-        // A keyword moved to the second site under its id is reached by no row of the first.
-        const QMap<qint64, StoredKeyword> file = stored();
+        // A keyword moved to the second site under its id is reached by no row of the first. The
+        // other program's record first, then the file: a move committed between the two reads is
+        // not yet in the record, rather than in the record and not yet in the file.
         const QMap<qint64, QString> moved = m_other->moved();
+        const QMap<qint64, StoredKeyword> file = stored();
         for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
             if (m_movedReached.contains(it.key()))
                 continue;
@@ -924,12 +933,12 @@ class TestRandomizedUse : public QObject {
         }
         // On the second site the user's commands may reach the keywords moved there.
         const bool onSecond = m_site == m_sites[1];
+        // What the other program may have moved, recorded before its commit: a keyword whose move
+        // committed while the command ran counts as reached even when its record of the move
+        // done comes later.
         const auto reachMoved = [this, onSecond] {
-            if (!onSecond)
-                return;
-            const QMap<qint64, QString> moved = m_other->moved();
-            for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-                m_movedReached.insert(it.key());
+            if (onSecond)
+                m_movedReached.unite(m_other->mayHaveMoved());
         };
         reachMoved();
         const int command = between(0, 99);
