@@ -389,13 +389,16 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
     return LastErrorCode == 0 && RowStored(trimmed) ? AddResult::Added : AddResult::Failed;
 }
 
-bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType)
+bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType,
+                           bool* exists)
 {
     // The look-up and the insert are one operation, which takes the file's write lock first:
     // what the look-up found can't change before the insert.
     Operation operation(*this);
-    return operation.finish(addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType)
-                            == AddResult::Added);
+    const AddResult result = addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType);
+    if (exists)
+        *exists = result == AddResult::Exists;
+    return operation.finish(result == AddResult::Added);
 }
 
 void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,

@@ -77,8 +77,10 @@ public:
 
     // Keywords ---------------------------------------------------------------------------------
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
-    // has it (keywordId is then the stored row's id) or when the insert failed.
-    bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType);
+    // has it (keywordId is then the stored row's id; *exists, when given, is then set) or when the
+    // insert failed, which is told.
+    bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType,
+                    bool* exists = nullptr);
     // Adds a top-level organizer keyword of the given type under the first of nameFor(0),
     // nameFor(1), ... (each trimmed) that names no keyword of the site, top-level or related.
     // The search and the insert are one operation, which takes the file's write lock first, so

@@ -80,8 +80,9 @@ public:
     // and has not been analysed.
     void ShowME(qint64 urlId);
     // Adds a top-level keyword of that type for the site shown; an empty keyword makes a row named
-    // "New Keyword <n>" opened for editing. True when a row was added.
-    bool AddKeyword(const QString& keyword, int keywordType);
+    // "New Keyword <n>" opened for editing. True when a row was added; *exists, when given, is set
+    // when the site has the keyword already.
+    bool AddKeyword(const QString& keyword, int keywordType, bool* exists = nullptr);
 
     // Ends the running request, and undoes a store of its replies not yet committed: the status
     // window's Cancel.

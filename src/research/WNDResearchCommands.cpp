@@ -148,7 +148,7 @@ void WNDResearch::ensureCustomHeader()
 // -------------------------------------------------------------------------------------------------
 // Adding, deleting and transferring keywords
 
-bool WNDResearch::AddKeyword(const QString& given, int keywordType)
+bool WNDResearch::AddKeyword(const QString& given, int keywordType, bool* exists)
 {
     // A keyword is one line, whether typed, dropped or transferred.
     const QString keyword = StringFunctions::oneLine(given);
@@ -158,7 +158,7 @@ bool WNDResearch::AddKeyword(const QString& given, int keywordType)
     }
     const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
                                            : keyword;
-    if (!LSTSuggested->AddKeyword(name, UrlId, keywordType)) {
+    if (!LSTSuggested->AddKeyword(name, UrlId, keywordType, exists)) {
         LSTSuggested->Sort();
         return false;
     }
@@ -234,9 +234,12 @@ void WNDResearch::TransferKeywordsForResearch(const QString& text)
         return;
     }
     ensureCustomHeader();
+    // Only the keywords the site has are named here: one the file refused (or skipped) was told
+    // in the refusal's own words.
     QStringList refused;
     for (const QString& line : linesOf(text)) {
-        if (!AddKeyword(line, DBKeyword::kCustom) && !line.isEmpty())
+        bool exists = false;
+        if (!AddKeyword(line, DBKeyword::kCustom, &exists) && exists && !line.isEmpty())
             refused.append(line);
     }
     if (!refused.isEmpty())

@@ -27,8 +27,8 @@ public:
     qint64 GetSelectedRowId() const;
     // Stores one keyword (trimmed, not ticked); true when it was new, and then its row, showing
     // the text as passed, is appended. False (list unchanged) when the site has it already as a
-    // top-level keyword or the database failed.
-    bool AddKeyword(const QString& keyword, qint64 urlId, int keywordType);
+    // top-level keyword (*exists, when given, is then set) or the database failed (and told so).
+    bool AddKeyword(const QString& keyword, qint64 urlId, int keywordType, bool* exists = nullptr);
     // Nothing: keywords are removed by the window's commands.
     void RemoveKeyword(int row);
     // Appends the site's top-level keywords grouped by type, ticked by their export flags. Does

@@ -279,6 +279,31 @@ private slots:
         QCOMPARE(rows(w->LSTSuggested).mid(5), (QStringList{"fourth", "New Keyword 6", "fifth"}));
     }
 
+    // A line the file skips (a trigger's RAISE(IGNORE)) is told once, in the refusal's own words,
+    // alone or beside lines the site has: it is not named again as one that already exists.
+    void aDroppedLineTheFileSkipsIsToldOnce()
+    {
+        ResearchFixture f;
+        AnalysedSite s(f, {QStringLiteral("existing")});
+        f.query(QStringLiteral("CREATE TRIGGER skip_it BEFORE INSERT ON suggested WHEN NEW.keyword='skipped' BEGIN "
+                               "SELECT RAISE(IGNORE); END"));
+        WNDResearch* w = f.show(s.site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        dropText(w->LSTSuggested, QStringLiteral("skipped"));
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kRowSkipped().arg(QStringLiteral("skipped"))});
+        TestDoubles::messages().clear();
+        dropText(w->LSTSuggested, QStringLiteral("existing\nskipped\nnew"));
+        QCOMPARE(TestDoubles::messageTexts(),
+                 (QStringList{cDB::kRowSkipped().arg(QStringLiteral("skipped")),
+                              QStringLiteral("The following keywords already exist in your suggestion list.\r\rThese "
+                                             "keywords have not been added to your suggestion list because they "
+                                             "already exist: existing")}));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "existing", "CUSTOM", "new"}));
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested ORDER BY id")),
+                 (QList<QStringList>{{"existing"}, {"new"}}));
+    }
+
     // With no site shown nothing can be stored: one accurate message, not a list of lines.
     void transferWithoutASiteSaysSoOnce()
     {

@@ -20,6 +20,9 @@ using testlib::CannedReply;
 
 namespace {
 
+// The socket time-out set where a test does not test it: a bound no loaded machine reaches.
+constexpr int kLongTimeOutMs = 300000;
+
 using Rows = QList<QStringList>;
 
 const QString kTimedOut = QStringLiteral(
@@ -164,7 +167,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("posted");
 
-        const int usual = 2000;
+        // Where the time-out is not what a row tests, it is long: a big or hard reply read on a
+        // loaded machine must not be ended by it first.
+        const int usual = kLongTimeOutMs;
         const int shortTime = 200;
         const QString none;
 
@@ -236,9 +241,8 @@ private slots:
         QTest::newRow("page stalls in its body") << stalled(reply(200, metaPage("m")), 90) << kTerms << shortTime
                                                  << Rows{} << false << kTimedOut << QString();
         // The page must come in before the time-out ends the run: not a short one on a loaded machine.
-        QTest::newRow("term service stalls after connecting")
-            << reply(200, metaPage("m")) << stalled(kTerms, 0) << usual << Rows{{"m", "1"}} << false << kTimedOut
-            << QString();
+        QTest::newRow("term service stalls after connecting") << reply(200, metaPage("m")) << stalled(kTerms, 0) << 2000
+                                                              << Rows{{"m", "1"}} << false << kTimedOut << QString();
     }
 
     void suggestionRuns()
@@ -260,7 +264,7 @@ private slots:
         // Generous: the 20 MB page takes seconds under the sanitizers on a busy machine.
         QVERIFY(QTest::qWaitFor(
             [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
-            60000));
+            kLongTimeOutMs + 60000));
 
         QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(
@@ -474,21 +478,21 @@ private slots:
         QTest::addColumn<bool>("marked");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("well-formed, no results") << reply(200, resultSet({}), "text/xml") << 2000
+        QTest::newRow("well-formed, no results") << reply(200, resultSet({}), "text/xml") << kLongTimeOutMs
                                                  << QStringList{"No Related Keywords Found"} << 0 << true << QString();
-        QTest::newRow("malformed") << reply(200, "<ResultSet><Result>a</Result>", "text/xml") << 2000 << QStringList{}
-                                   << 0 << false << kUnreadable;
+        QTest::newRow("malformed") << reply(200, "<ResultSet><Result>a</Result>", "text/xml") << kLongTimeOutMs
+                                   << QStringList{} << 0 << false << kUnreadable;
         // No bytes at all is the service's way to say it has none.
-        QTest::newRow("empty body") << reply(200, QByteArray(), "text/xml") << 2000
+        QTest::newRow("empty body") << reply(200, QByteArray(), "text/xml") << kLongTimeOutMs
                                     << QStringList{"No Related Keywords Found"} << 0 << true << QString();
-        QTest::newRow("HTML error page") << reply(200, "<html><body>Service unavailable</body></html>") << 2000
-                                         << QStringList{} << 0 << false << kUnreadable;
-        QTest::newRow("error status") << reply(503, "busy") << 2000 << QStringList{} << 0 << false
+        QTest::newRow("HTML error page") << reply(200, "<html><body>Service unavailable</body></html>")
+                                         << kLongTimeOutMs << QStringList{} << 0 << false << kUnreadable;
+        QTest::newRow("error status") << reply(503, "busy") << kLongTimeOutMs << QStringList{} << 0 << false
                                       << kRetrieveError + QStringLiteral("The server answered with error 503.");
-        QTest::newRow("nested past the limit")
-            << reply(200, deepReply().toUtf8(), "text/xml") << 2000 << QStringList{} << 0 << false << kUnreadable;
+        QTest::newRow("nested past the limit") << reply(200, deepReply().toUtf8(), "text/xml") << kLongTimeOutMs
+                                               << QStringList{} << 0 << false << kUnreadable;
         QTest::newRow("one element with 100,000 attributes")
-            << reply(200, manyAttributes(), "text/xml") << 2000 << QStringList{} << 0 << false << kUnreadable;
+            << reply(200, manyAttributes(), "text/xml") << kLongTimeOutMs << QStringList{} << 0 << false << kUnreadable;
         QTest::newRow("stalls after connecting")
             << stalled(reply(200, resultSet({"x"}), "text/xml"), 0) << 200 << QStringList{} << 0 << false << kTimedOut;
     }
@@ -535,7 +539,7 @@ private slots:
                     return lookupsSent() > before && !WNDStatus::existing()
                         && (w->SocketMode == 4 || !TestDoubles::messages().isEmpty());
                 },
-                10000));
+                kLongTimeOutMs + 60000));
         };
         select(QStringLiteral("roses"), true);
 

@@ -473,17 +473,21 @@ private slots:
         QVERIFY(changedAtWrite);
         QVERIFY(TestDoubles::messages().isEmpty());
         QVERIFY(!db.LinksDb->inTransaction());
-        const QStringList shown = work == Work::Import ? QStringList{"kept", "zebra", "apple"} : QStringList{"[kept]"};
+        const QStringList kept = work == Work::Import ? QStringList{"kept", "zebra", "apple"} : QStringList{"[kept]"};
         QList<QStringList> stored;
-        for (const QString& keyword : shown)
+        for (const QString& keyword : kept)
             stored.append({keyword});
         QCOMPARE(keywordsInFile(), stored);
         QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), QStringLiteral("SELECT count(*) FROM urls")),
                  (QList<QStringList>{{"2"}}));
-        // The main window shows a bulk change once it is next activated.
-        if (work != Work::Import)
-            testlib::activate(w);
-        QTRY_COMPARE(testlib::rows(w->LSTKeywords), shown);
+        // The main window shows the work once it is next activated, read again and sorted. The
+        // activation is made here, not left to the one the window system may bring late once the
+        // work's dialog has gone: that one would sort the list at any moment.
+        testlib::activate(w);
+        const QStringList shown = work == Work::Import ? QStringList{"apple", "kept", "zebra"} : kept;
+        QTRY_COMPARE_WITH_TIMEOUT(testlib::rows(w->LSTKeywords), shown, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->KeywordsFilling(), 60000);
+        QCOMPARE(testlib::rows(w->LSTKeywords), shown);
     }
 
     void workWaitsForAStoreBetweenItsSlices_data()
