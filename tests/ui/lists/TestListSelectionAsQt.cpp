@@ -93,7 +93,7 @@ private:
 // What the Parts set apart from Qt's view, the one place that gives it to Qt's side:
 // - Home and End go to the first and the last row, as in a list (Qt's table view moves between
 //   columns with them): Qt's side is a table view that moves so (QtView::moveCursor).
-// - A letter typed selects the row Part 3.101's type-to-select finds (the first in sorted order
+// - A letter typed selects the row the list's type-to-select finds (the first in sorted order
 //   whose text does not come before the letter), where Qt's view would search on from the current
 //   row; Qt's side is given that row as its own search selects one (setCurrentIndex).
 // - Delete with one row selected selects the row that took its place, or the new last row, as the
