@@ -1,6 +1,7 @@
 #include "ResearchFixture.h"
 
 #include "common/StringFunctions.h"
+#include "testlib/DragDriving.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 
@@ -277,6 +278,24 @@ private slots:
 
         dropText(w->LSTSuggested, QStringLiteral("fourth\n\nfifth"));
         QCOMPARE(rows(w->LSTSuggested).mid(5), (QStringList{"fourth", "New Keyword 6", "fifth"}));
+    }
+
+    // Text dropped on the list's heading, "Primary Keywords", is taken as on its rows.
+    void textDroppedOnTheHeadingIsTaken()
+    {
+        ResearchFixture f;
+        AnalysedSite s(f, {QStringLiteral("existing")});
+        WNDResearch* w = f.show(s.site);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->LSTSuggested->HasHeading());
+        QMimeData data;
+        data.setText(QStringLiteral("from the heading"));
+        const QPoint heading(40, w->LSTSuggested->HeaderHeight() / 2);
+        QVERIFY(testlib::dragInto(w->LSTSuggested, heading, &data));
+        QVERIFY(testlib::dropHere(w->LSTSuggested, heading, &data));
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "existing", "CUSTOM", "from the heading"}));
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE keywordType=30")),
+                 (QList<QStringList>{{"from the heading", "30"}}));
     }
 
     // A line the file skips (a trigger's RAISE(IGNORE)) is told once, in the refusal's own words,

@@ -8,6 +8,8 @@
 #include "ui/lists/ListHeaderView.h"
 #include "ui/lists/ListSelectionModel.h"
 
+#include <QScrollBar>
+
 ListBoxControl::ModifierScope::ModifierScope(ListBoxControl* list, Qt::KeyboardModifiers modifiers)
     : m_list(list), m_saved(list->m_eventModifiers)
 {
@@ -81,6 +83,10 @@ ListBoxControl::ListBoxControl(QWidget* parent)
     setColumnCount(1);
     m_header->hide();
     m_header->viewport()->installEventFilter(this);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setMouseTracking(true);
+        bar->installEventFilter(this);
+    }
     m_header->setSectionsClickable(true);
     // Columns keep the limits the list gives them, not the style's.
     m_header->setMinimumSectionSize(0);

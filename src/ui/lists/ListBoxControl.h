@@ -221,6 +221,9 @@ public:
     void setScrollBarVertical(bool shown);
     bool ScrollBarHorizontal() const { return m_scrollBarHorizontal; }
     void setScrollBarHorizontal(bool shown);
+    // Whether each scroll bar shows now (a short list shows no vertical one).
+    bool VerticalScrollBarShown() const;
+    bool HorizontalScrollBarShown() const;
     int RowFromXY(int x, int y) const;
     int ColumnFromXY(int x, int y) const;
     // Redraws one cell; -1 for the row or the column means all of them.
@@ -410,6 +413,10 @@ private:
     // Raises MouseDown and records whether it took the press; false when a handler deleted the
     // list, which the caller must then no longer touch.
     bool raiseMouseDown(const QPoint& point, const QMouseEvent* press);
+    // A drag-over step at list coordinates.
+    void dragOver(const QPoint& point, QDragMoveEvent* event);
+    // A drag event that came to the list itself (over the heading or a scroll bar); false for others.
+    bool dragOnFrame(QEvent* event);
     bool handlePress(QMouseEvent* event);
     bool recordPress(QMouseEvent* event);
     bool deliverKey(QKeyEvent* event);
@@ -498,6 +505,8 @@ private:
     bool m_actionEndsEdit = false;
     bool m_mouseTaken = false;
     bool m_pressHandled = false;
+    // Qt's view is handling a double click (it may hand it back as a press).
+    bool m_doubleClickPress = false;
     int m_eventDepth = 0;
     Qt::KeyboardModifiers m_eventModifiers;
     bool m_contextualClick = false;

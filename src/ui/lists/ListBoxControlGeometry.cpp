@@ -128,6 +128,16 @@ void ListBoxControl::setScrollBarHorizontal(bool shown)
     setHorizontalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+bool ListBoxControl::VerticalScrollBarShown() const
+{
+    return verticalScrollBar()->isVisible();
+}
+
+bool ListBoxControl::HorizontalScrollBarShown() const
+{
+    return horizontalScrollBar()->isVisible();
+}
+
 QPoint ListBoxControl::toList(const QPoint& viewportPos) const
 {
     return viewportPos + viewport()->pos();

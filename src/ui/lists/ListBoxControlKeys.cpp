@@ -68,6 +68,8 @@ bool ListBoxControl::deliverKey(QKeyEvent* event)
 
 bool ListBoxControl::event(QEvent* event)
 {
+    if (dragOnFrame(event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         // Tab would move the focus before the key reaches the list: offer it to the list first.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -102,15 +104,14 @@ void ListBoxControl::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const QPersistentModelIndex before = currentIndex();
     InputScope input(this);
+    // A key that moves the current row brings it into view before it selects, as Qt's view does:
+    // with no current row, Shift extends from the row then at the top. The view's auto-scroll is on
+    // for the key alone; elsewhere the list keeps its place when code sets its rows or current row.
+    // Keys a subclass takes select through setListIndex, which scrolls as well.
+    setAutoScroll(true);
     QTableView::keyPressEvent(event);
-    // A key that moved the selection brings its row into view, as a list control does. The view's
-    // auto-scroll would too, but it stays off: it would also scroll under a drag, which the list
-    // tracks itself. Keys a subclass takes select through setListIndex, which scrolls as well.
-    const QModelIndex now = currentIndex();
-    if (now.isValid() && now != before)
-        scrollTo(now);
+    setAutoScroll(false);
 }
 
 QModelIndex ListBoxControl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)

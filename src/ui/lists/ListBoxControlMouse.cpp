@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 bool ListBoxControl::raiseMouseDown(const QPoint& point, const QMouseEvent* press)
 {
@@ -72,6 +73,12 @@ bool ListBoxControl::recordPress(QMouseEvent* event)
 
 void ListBoxControl::mousePressEvent(QMouseEvent* event)
 {
+    // Qt's view hands back as a press the second press of a double click that lands off the row
+    // pressed first: the list's own events for it ran with the double click.
+    if (m_doubleClickPress) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
     if (!recordPress(event))
         return;
     if (m_pressHandled) {
@@ -91,9 +98,14 @@ void ListBoxControl::mouseMoveEvent(QMouseEvent* event)
         if (m_mouseTaken) {
             MouseDrag(point.x(), point.y());
         } else if (!m_pressHandled) {
+            // A drag that selects brings the row under the pointer into view, and goes on scrolling
+            // while the pointer is held past an edge, as Qt's view does: its auto-scroll is on for
+            // the drag's moves (those its own timer makes come through here too).
             InputScope input(this);
             showPointerRow(event);
+            setAutoScroll(true);
             QTableView::mouseMoveEvent(event);
+            setAutoScroll(false);
         }
         return;
     }
@@ -127,9 +139,13 @@ void ListBoxControl::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_mouseTaken)
         return;
     if (!m_pressHandled) {
+        // The second press of a double click selects as Qt's view takes it: on the row pressed
+        // first it is no new press (a Ctrl+double click toggles its row once), elsewhere it is one.
         InputScope input(this);
         showPointerRow(event);
-        QTableView::mousePressEvent(event);
+        m_doubleClickPress = true;
+        QTableView::mouseDoubleClickEvent(event);
+        m_doubleClickPress = false;
     }
     Event_DoubleClick();
 }
@@ -164,6 +180,16 @@ void ListBoxControl::contextMenuEvent(QContextMenuEvent* event)
 
 bool ListBoxControl::eventFilter(QObject* watched, QEvent* event)
 {
+    // The pointer over a scroll bar is over the list too (off its cells).
+    if ((watched == verticalScrollBar() || watched == horizontalScrollBar()) && event->type() == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton) {
+            ModifierScope scope(this, mouse->modifiers());
+            const QPoint point = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
+            Event_MouseMove(point.x(), point.y());
+        }
+        return QTableView::eventFilter(watched, event);
+    }
     // Presses on the heading are the list's mouse-downs too.
     if (watched == m_header->viewport()) {
         switch (event->type()) {
@@ -232,16 +258,46 @@ int dragAction(Qt::DropAction action)
 
 void ListBoxControl::dragEnterEvent(QDragEnterEvent* event)
 {
+    // The move that follows every entry is the drag-over step.
     event->acceptProposedAction();
-    dragMoveEvent(event);
 }
 
 void ListBoxControl::dragMoveEvent(QDragMoveEvent* event)
 {
+    dragOver(toList(event->position().toPoint()), event);
+}
+
+void ListBoxControl::dragOver(const QPoint& point, QDragMoveEvent* event)
+{
     DragItem item(event->mimeData());
-    const QPoint point = toList(event->position().toPoint());
     Event_DragOver(point.x(), point.y(), item, dragAction(event->proposedAction()));
     event->acceptProposedAction();
+}
+
+bool ListBoxControl::dragOnFrame(QEvent* event)
+{
+    // A drag over the heading (or a scroll bar) comes to the list itself, since those take no
+    // drops of their own: it is a drag over the list, at the same list coordinates.
+    if (!acceptDrops())
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+        return true;
+    case QEvent::DragMove: {
+        auto* move = static_cast<QDragMoveEvent*>(event);
+        dragOver(move->position().toPoint(), move);
+        return true;
+    }
+    case QEvent::DragLeave:
+        dragLeaveEvent(static_cast<QDragLeaveEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        dropEvent(static_cast<QDropEvent*>(event));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ListBoxControl::dragLeaveEvent(QDragLeaveEvent* event)

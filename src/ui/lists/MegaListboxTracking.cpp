@@ -36,7 +36,7 @@ void MegaListbox::Event_MouseMove(int x, int y)
     MouseMove(x, y);
     const int r = RowFromXY(x, y);
     const int c = ColumnFromXY(x, y);
-    if ((ScrollBarVertical() && x >= width() - 16) || (ScrollBarHorizontal() && y >= height() - 16)) {
+    if ((VerticalScrollBarShown() && x >= width() - 16) || (HorizontalScrollBarShown() && y >= height() - 16)) {
         endCellMouseOver();
         return;
     }

@@ -9,8 +9,13 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
+#include <QTableView>
+
+#include <algorithm>
 
 using fw::test::TestDoubles;
 using namespace listtest;
@@ -53,6 +58,60 @@ QStringList halves(int half)
         for (int i = 0; i < half; ++i)
             texts.append(QStringLiteral("%1 %2").arg(i, 5, 10, QLatin1Char('0')).arg(QLatin1String(side)));
     }
+    return texts;
+}
+
+// Qt's own view over the same rows, sized as the list and shown beside it: what it selects for
+// the same clicks and keys is what the list selects.
+struct QtTable {
+    explicit QtTable(const ListBoxControl& list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list.RowCount(); ++row)
+            texts.append(list.Cell(row, 0));
+        rows.setStringList(texts);
+        view.setModel(&rows);
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view.horizontalHeader()->hide();
+        view.horizontalHeader()->setStretchLastSection(true);
+        view.verticalHeader()->hide();
+        view.verticalHeader()->setMinimumSectionSize(1);
+        view.verticalHeader()->setDefaultSectionSize(list.RowHeight());
+        view.setVerticalScrollMode(list.verticalScrollMode());
+        view.setFrameShape(list.frameShape());
+        view.resize(list.size());
+        view.show();
+    }
+    QList<int> selected() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : view.selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    QPoint rowPoint(int row) const { return view.visualRect(rows.index(row, 0)).center(); }
+
+    QStringListModel rows;
+    QTableView view;
+};
+
+// A double click as the user gives one: a click, then the second press (which Qt delivers as
+// the double click) and its release.
+void doubleClick(QWidget* viewport, const QPoint& pos, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(viewport, Qt::LeftButton, modifiers, pos);
+    QTest::mouseDClick(viewport, Qt::LeftButton, modifiers, pos);
+    QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, pos);
+}
+
+QStringList numbered(int count, int digits)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts.append(QStringLiteral("r%1").arg(i, digits, 10, QLatin1Char('0')));
     return texts;
 }
 
@@ -107,6 +166,86 @@ private slots:
         QCOMPARE(w.list->SelCount(), selected.size());
         QCOMPARE(w.list->ListIndex(), selected.first());
         QCOMPARE(log.only(QStringLiteral("Change")).size(), changes);
+    }
+
+    // A double click selects as Qt's view does: its second press is no new press, so a
+    // Ctrl+double click toggles its row once. "r00" to "r39" listed, r05 clicked and r08
+    // Shift+clicked.
+    void aDoubleClickSelectsAsQtsView_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("Ctrl on a row not selected adds it")
+            << 20 << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int>{5, 6, 7, 8, 20};
+        QTest::newRow("Ctrl on a selected row lets it go")
+            << 6 << Qt::KeyboardModifiers(Qt::ControlModifier) << QList<int>{5, 7, 8};
+        QTest::newRow("plain selects the row alone") << 20 << Qt::KeyboardModifiers() << QList<int>{20};
+        QTest::newRow("plain on a selected row too") << 7 << Qt::KeyboardModifiers() << QList<int>{7};
+        QTest::newRow("Shift extends from the anchor")
+            << 20 << Qt::KeyboardModifiers(Qt::ShiftModifier) << range(5, 20);
+        QTest::newRow("Ctrl+Shift extends too")
+            << 18 << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << range(5, 18);
+    }
+
+    void aDoubleClickSelectsAsQtsView()
+    {
+        QFETCH(int, row);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QList<int>, selected);
+        ListWindow w(numbered(40, 2), 240, 500);
+        w.list->setSelectionType(1);
+        EventLog log(*w.list);
+        w.show();
+        QtTable qt(*w.list);
+        for (auto* viewport : {w.list->viewport(), qt.view.viewport()}) {
+            const bool list = viewport == w.list->viewport();
+            const auto at = [&](int r) { return list ? cellPoint(*w.list, r) : qt.rowPoint(r); };
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at(5));
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(8));
+            doubleClick(viewport, at(row), modifiers);
+        }
+        QCOMPARE(qt.selected(), selected);
+        QCOMPARE(selectedRows(*w.list), selected);
+        QCOMPARE(w.list->currentIndex().row(), qt.view.currentIndex().row());
+        QCOMPARE(log.only("DoubleClick"), QStringList{QStringLiteral("DoubleClick %1").arg(selected.first())});
+    }
+
+    // With no current row (the rows let go and filled anew while the list kept the focus) and the
+    // list scrolled down, a Shift+arrow goes to the first row, brings it into view and extends from
+    // the row then at the top: that first row alone, as in Qt's view.
+    void shiftArrowWithNoCurrentRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Shift+Down") << int(Qt::Key_Down);
+        QTest::newRow("Shift+End") << int(Qt::Key_End);
+        QTest::newRow("Shift+Page Down") << int(Qt::Key_PageDown);
+        QTest::newRow("Shift+Up") << int(Qt::Key_Up);
+    }
+
+    void shiftArrowWithNoCurrentRow()
+    {
+        QFETCH(int, key);
+        const QStringList texts = numbered(100, 3);
+        ListWindow w(texts);
+        w.list->setSelectionType(1);
+        w.show();
+        QtTable qt(*w.list);
+        w.list->setFocus();
+        clickRow(*w.list, 3);
+        w.list->DeleteAllRows();
+        w.list->AddRows(texts);
+        QCOMPARE(w.list->currentIndex().row(), -1);
+        qt.rows.setStringList(texts);
+        w.list->setScrollPosition(50);
+        qt.view.verticalScrollBar()->setValue(50);
+        QTest::keyClick(w.list, Qt::Key(key), Qt::ShiftModifier);
+        QTest::keyClick(&qt.view, Qt::Key(key), Qt::ShiftModifier);
+        QCOMPARE(qt.selected(), QList<int>{0});
+        QCOMPARE(selectedRows(*w.list), QList<int>{0});
+        QCOMPARE(w.list->currentIndex().row(), 0);
+        QCOMPARE(w.list->ScrollPosition(), qt.view.verticalScrollBar()->value());
+        QCOMPARE(w.list->ScrollPosition(), 0);
     }
 
     // Sorted, a block of rows becomes every other row: more runs than Qt's view is shown whole.

@@ -1,8 +1,9 @@
 // Pointer tracking over the cells, help tags, and the feedback and reports of drags and drops.
 
 #include "ListTestSupport.h"
-#include "ui/lists/HelpTags.h"
+#include "testlib/DragDriving.h"
 #include "testlib/TestMain.h"
+#include "ui/lists/HelpTags.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -29,6 +30,15 @@ void dragOver(ListBoxControl& list, const QPoint& pos, const QMimeData* data)
     QApplication::sendEvent(list.viewport(), &enter);
     QDragMoveEvent move(pos, Qt::CopyAction, data, Qt::LeftButton, {});
     QApplication::sendEvent(list.viewport(), &move);
+}
+
+// Rows "0", "1" and on.
+QStringList numbers(int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << QString::number(i);
+    return rows;
 }
 
 void drop(ListBoxControl& list, const QPoint& pos, const QMimeData* data)
@@ -68,28 +78,47 @@ private slots:
         QCOMPARE(events.only("CellMouseEnter").last(), QStringLiteral("CellMouseEnter -1 1"));
     }
 
+    // The pointer goes where the window system puts it: on the heading, the rows or a scroll bar.
     void offTheCells_data()
     {
         QTest::addColumn<bool>("heading");
+        QTest::addColumn<int>("rows");
         QTest::addColumn<QPoint>("point");
-        QTest::newRow("vertical scroll bar strip") << false << QPoint(230, 5);
-        QTest::newRow("heading") << true << QPoint(20, 5);
-        QTest::newRow("right of the last column") << false << QPoint(150, 5);
+        QTest::newRow("the vertical scroll bar of a long list") << false << 30 << QPoint(236, 5);
+        QTest::newRow("the strip beside that bar") << false << 30 << QPoint(224, 5);
+        QTest::newRow("heading") << true << 2 << QPoint(20, 5);
+        QTest::newRow("right of the last column") << false << 2 << QPoint(150, 5);
     }
 
     void offTheCells()
     {
         QFETCH(bool, heading);
+        QFETCH(int, rows);
         QFETCH(QPoint, point);
 
-        ListWindow w({"a", "b"});
+        ListWindow w(numbers(rows));
         w.list->setColumnWidths(QStringLiteral("120"));
         w.list->setHasHeading(heading);
         w.show();
+        QCOMPARE(w.list->VerticalScrollBarShown(), rows > 10);
         EventLog events(*w.list);
-        QWidget* target = heading ? w.list->header()->viewport() : w.list->viewport();
-        QTest::mouseMove(target, target->mapFrom(w.list, point));
+        QTest::mouseMove(w.list, point);
         QCOMPARE(events.all(), QStringList{"MouseMove"});
+    }
+
+    // A list that shows no scroll bar has cells up to its right edge: the pointer there is over
+    // the cell, entered as anywhere else in it.
+    void aShortListsCellsReachItsEdge()
+    {
+        ListWindow w({"a", "b"});
+        w.show();
+        QVERIFY(!w.list->VerticalScrollBarShown());
+        EventLog events(*w.list);
+        QTest::mouseMove(w.list, QPoint(20, 5));
+        QTest::mouseMove(w.list, QPoint(w.list->width() - 3, 6));
+        QCOMPARE(events.all(),
+                 (QStringList{"MouseMove", "CellMouseOver 0 0", "CellMouseOver 0 0", "CellMouseEnter 0 0", "MouseMove",
+                              "CellMouseOver 0 0", "CellMouseOver 0 0"}));
     }
 
     void helpTagForClippedText()
@@ -198,12 +227,68 @@ private slots:
         QCOMPARE(w.list->performedDrags, QStringList{"b"});
     }
 
+    // Each step of a drag handed over by the window is one drag-over step, and the list takes a
+    // drag over its heading as over itself: a drag coming into the bottom band 4 pixels deep
+    // scrolls 4 rows, and moving on to 3 pixels above the heading's lower edge 3 rows up.
+    void aDragStepScrollsOnce()
+    {
+        ListWindow w(numbers(60));
+        w.list->setHasHeading(true);
+        w.list->EnableDragFeedback = true;
+        w.list->AcceptTextDrop();
+        w.show();
+        w.list->setScrollPosition(10);
+        EventLog events(*w.list);
+        QMimeData data;
+        data.setText(QStringLiteral("dragged"));
+        QVERIFY(testlib::dragInto(w.list, QPoint(20, w.list->height() - 20 + 4), &data));
+        QCOMPARE(w.list->ScrollPosition(), 14);
+        QCOMPARE(events.only("DraggingOverRow").size(), 1);
+        QVERIFY(testlib::dragMove(w.list, QPoint(20, w.list->HeaderHeight() - 3), &data));
+        QCOMPARE(w.list->ScrollPosition(), 11);
+        QCOMPARE(events.only("DraggingOverRow").size(), 2);
+        // Over the heading the row is the top row shown when the step began.
+        QVERIFY(testlib::dropHere(w.list, QPoint(20, w.list->HeaderHeight() - 3), &data));
+        QCOMPARE(events.only("DroppedOnRow"), QStringList{"DroppedOnRow 14 dragged"});
+    }
+
+    // Text dropped on the heading is dropped on the list, with or without the drag feedback, as
+    // text dropped on its rows (with the feedback, on the row the heading's height gives: the top
+    // row shown).
+    void aDropOnTheHeadingIsTheLists_data()
+    {
+        QTest::addColumn<bool>("feedback");
+        QTest::addColumn<int>("row");
+        QTest::newRow("without drag feedback") << false << -1;
+        QTest::newRow("with drag feedback") << true << 0;
+    }
+    void aDropOnTheHeadingIsTheLists()
+    {
+        QFETCH(bool, feedback);
+        QFETCH(int, row);
+        ListWindow w({"a", "b", "c"});
+        w.list->setHasHeading(true);
+        w.list->EnableDragFeedback = feedback;
+        w.list->AcceptTextDrop();
+        w.show();
+        EventLog events(*w.list);
+        QMimeData data;
+        data.setText(QStringLiteral("on the heading"));
+        const QPoint heading(20, w.list->HeaderHeight() / 2);
+        QVERIFY(testlib::dragInto(w.list, heading, &data));
+        QVERIFY(testlib::dropHere(w.list, heading, &data));
+        QCOMPARE(events.only("DroppedOnRow"), QStringList{QStringLiteral("DroppedOnRow %1 on the heading").arg(row)});
+        // Onto the rows and back onto the heading, the drag stays the list's.
+        QVERIFY(testlib::dragInto(w.list, cellPoint(*w.list, 1) + w.list->viewport()->pos(), &data));
+        QVERIFY(testlib::dragMove(w.list, heading, &data));
+        QVERIFY(testlib::dropHere(w.list, heading, &data));
+        QCOMPARE(events.only("DroppedOnRow").size(), 2);
+        QCOMPARE(w.list->dragOverRow, -1);
+    }
+
     void dragScrollsNearTheEdges()
     {
-        QStringList rows;
-        for (int i = 0; i < 60; ++i)
-            rows << QString::number(i);
-        ListWindow w(rows);
+        ListWindow w(numbers(60));
         w.list->setHasHeading(true);
         w.list->EnableDragFeedback = true;
         w.show();
