@@ -1,8 +1,12 @@
 // The list's selection held to Qt's own: the same random commands go to a list box and to a plain
 // QTableView with Qt's QItemSelectionModel (extended selection, whole rows) over the same rows, and
-// after every command the rows selected (by keyword), the current row and the row the next Shift
-// extends from must be the same on both. Where a Part sets the list apart from Qt, the Qt side is
-// given what the Part sets, in one place (Departures), and the rest is compared.
+// after every command the rows selected (by keyword), the current row, the row the next Shift
+// extends from (with or without a current row) and the top row shown must be the same on both.
+// The commands are the user's: clicks, double clicks and drags with the button held (across rows
+// and past the ends), with each modifier, clicks below the last row, keys with and without Shift,
+// Ctrl and Ctrl+Shift, scrolling, and the program's own readings, sorts and deletions. Where the
+// program means its list to differ from Qt's view, the Qt side is given what the list does, in
+// one place (Departures), and the rest is compared.
 //
 // The seed is printed; POMRITH_SELECTION_SEED=<seed> runs that seed alone, to replay a failure.
 
@@ -27,7 +31,7 @@ using namespace listtest;
 
 namespace {
 
-constexpr int kMostRows = 60;
+constexpr int kMostRows = 80;
 constexpr int kRowHeight = 20;
 
 // Qt's side: rows of keywords, told to Qt's view as a model tells it: a sort or a reading moves
@@ -90,7 +94,8 @@ private:
     QStringList m_rows;
 };
 
-// What the Parts set apart from Qt's view, the one place that gives it to Qt's side:
+// Where the program's list differs from Qt's view on purpose, the one place that gives it to Qt's
+// side:
 // - Home and End go to the first and the last row, as in a list (Qt's table view moves between
 //   columns with them): Qt's side is a table view that moves so (QtView::moveCursor).
 // - A letter typed selects the row the list's type-to-select finds (the first in sorted order
@@ -99,8 +104,15 @@ private:
 // - Delete with one row selected selects the row that took its place, or the new last row, as the
 //   program's own selection; with several, the selection is left to the control.
 // - The program's own selection of a row alone (the two above) is made as Qt's view makes one with
-//   no key held, whatever keys are held (QtView::selectAlone).
-// Everything else (clicks, keys, Select All, a sort, rows read anew, removed or added) is Qt's.
+//   no key held, whatever keys are held, and brings the row into view even when it was the current
+//   row already (QtView::selectAlone).
+// - Rows the program takes out (Delete) leave the view where it was: Qt's view would bring into
+//   view the row its model makes current as the rows go (the row above them), so Qt's side takes
+//   them out with its auto-scroll off. The row then selected alone is brought into view on both.
+// - A reading keeps the user's place: the row at the top stays at the top by its keyword, where
+//   Qt's view keeps the number of its top row; Qt's side is scrolled to the list's top row.
+// Everything else (clicks, double clicks, drags, keys, Select All, a sort, rows read anew, removed
+// or added, and how each scrolls) is Qt's.
 namespace Departures {
 
 int typedRow(const QStringList& rows, QChar letter)
@@ -129,6 +141,13 @@ public:
         QTableView::keyPressEvent(&event);
     }
 
+    // A drag past an edge goes on scrolling on the view's timer, at whatever turn of the loop the
+    // timer comes: the run holds time still, on both sides alike, once the button is let go.
+    void holdStill() { stopAutoScroll(); }
+    // Lays the rows out now, as the view does at the loop's next turn after rows came or went
+    // (its scroll bar's range among them): the user acts and looks after that turn.
+    void settle() { executeDelayedItemsLayout(); }
+
     // The program selects the row alone, as Qt's view selects one with no key held (the list's
     // setListIndex does so whatever keys are held).
     void selectAlone(int row)
@@ -136,6 +155,7 @@ public:
         m_alone = true;
         setCurrentIndex(model()->index(row, 0));
         m_alone = false;
+        scrollTo(currentIndex());
     }
 
 protected:
@@ -161,32 +181,39 @@ private:
 class ListView : public ProbeList {
 public:
     using ProbeList::ProbeList;
-    // The key as the view part of the list takes it, with the list's own moves, past its events.
+    // The key as the list takes it.
     void key(int key, Qt::KeyboardModifiers modifiers)
     {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QTableView::keyPressEvent(&event);
+        keyPressEvent(&event);
     }
+    void holdStill() { stopAutoScroll(); }
+    void settle() { executeDelayedItemsLayout(); }
 };
 
 // Where the next Shift extends from: the view is given an empty selection model of its own for
 // a Shift+Down (Shift+Up on the last row) and what that selects tells the row; then its own model
-// is given back. -1: no current row, or a list of one row, where no key moves.
+// and its place are given back. With no current row the key goes to the first row, and what it
+// selects tells where the extension starts all the same. -1: no rows, or a list of one row with
+// a current row, where no key moves.
 int anchorOf(QAbstractItemView& view, const std::function<void(int key)>& shiftKey)
 {
     QItemSelectionModel* own = view.selectionModel();
     const QModelIndex current = own->currentIndex();
     const int rows = view.model()->rowCount();
-    if (!current.isValid() || rows < 2)
+    if (rows == 0 || (current.isValid() && rows < 2))
         return -1;
+    const int top = view.verticalScrollBar()->value();
     QItemSelectionModel scratch(view.model());
-    scratch.setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (current.isValid())
+        scratch.setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     view.setSelectionModel(&scratch);
-    const bool up = current.row() == rows - 1;
+    const bool up = current.isValid() && current.row() == rows - 1;
     shiftKey(up ? Qt::Key_Up : Qt::Key_Down);
     const QModelIndexList selected = scratch.selectedRows();
     const int moved = scratch.currentIndex().row();
     view.setSelectionModel(own);
+    view.verticalScrollBar()->setValue(top);
     // The rows run from the anchor to the row moved to: the far end is the anchor.
     int first = moved;
     int last = moved;
@@ -220,6 +247,7 @@ struct Sides {
         qt->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         qt->horizontalHeader()->setStretchLastSection(true);
         qt->setFrameShape(list->frameShape());
+        qt->setVerticalScrollMode(list->verticalScrollMode());
         qt->setVerticalScrollBarPolicy(list->verticalScrollBarPolicy());
         qt->setHorizontalScrollBarPolicy(list->horizontalScrollBarPolicy());
         QStringList texts;
@@ -315,46 +343,74 @@ private:
         Sides& s = *m_sides;
         const int rows = s.list->RowCount();
         const int kind = int(m_random.bounded(100));
-        static const Qt::KeyboardModifiers clickModifiers[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
-                                                               Qt::ControlModifier | Qt::ShiftModifier};
-        if (kind < 40 && rows > 0) {
+        static const Qt::KeyboardModifiers modifierSets[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
+                                                             Qt::ControlModifier | Qt::ShiftModifier};
+        const Qt::KeyboardModifiers modifiers = modifierSets[m_random.bounded(4)];
+        const QString mod = QString::number(modifiers.toInt(), 16);
+        if (kind < 22 && rows > 0) {
             const int row = int(m_random.bounded(rows));
-            const Qt::KeyboardModifiers modifiers = clickModifiers[m_random.bounded(4)];
             click(row, modifiers);
-            return QStringLiteral("click %1 (%2) mod %3")
-                .arg(row)
-                .arg(at(listRows(*s.list), row))
-                .arg(modifiers.toInt(), 0, 16);
+            return QStringLiteral("click %1 (%2) mod %3").arg(row).arg(at(listRows(*s.list), row), mod);
         }
-        if (kind < 65) {
+        if (kind < 30 && rows > 0) {
+            const int row = int(m_random.bounded(rows));
+            scrollToShow(row);
+            doubleClick(rowPoint(row), modifiers);
+            return QStringLiteral("double click %1 (%2) mod %3").arg(row).arg(at(listRows(*s.list), row), mod);
+        }
+        if (kind < 33) {
+            // Below the last row, or anywhere in a list that shows all its rows with room left.
+            const QPoint below(pointX(),
+                               rows * kRowHeight - s.list->ScrollPosition() * kRowHeight + 1
+                                   + int(m_random.bounded(kRowHeight * 2)));
+            if (below.y() >= s.list->viewport()->height())
+                return scrollBoth();
+            if (m_random.bounded(3) == 0)
+                doubleClick(below, modifiers);
+            else
+                clickAt(below, modifiers);
+            return QStringLiteral("click below the last row at %1 mod %2").arg(below.y()).arg(mod);
+        }
+        if (kind < 41) {
+            return drag(modifiers);
+        }
+        if (kind < 45) {
+            return scrollBoth();
+        }
+        if (kind < 63) {
             static const int keys[] = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right,
                                        Qt::Key_Home, Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown};
             const int key = keys[m_random.bounded(8)];
-            const Qt::KeyboardModifiers modifiers = m_random.bounded(2) ? Qt::ShiftModifier : Qt::NoModifier;
             QTest::keyClick(s.list, Qt::Key(key), modifiers);
             QTest::keyClick(s.qt, Qt::Key(key), modifiers);
-            return QStringLiteral("key %1 mod %2").arg(key, 0, 16).arg(modifiers.toInt(), 0, 16);
+            return QStringLiteral("key %1 mod %2").arg(key, 0, 16).arg(mod);
         }
-        if (kind < 68) {
+        if (kind < 65) {
+            // Ctrl+Space toggles the current row (Space alone is typed).
+            QTest::keyClick(s.list, Qt::Key_Space, Qt::ControlModifier);
+            QTest::keyClick(s.qt, Qt::Key_Space, Qt::ControlModifier);
+            return QStringLiteral("Ctrl+Space");
+        }
+        if (kind < 67) {
             QTest::keyClick(s.list, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(s.qt, Qt::Key_A, Qt::ControlModifier);
             return QStringLiteral("Ctrl+A");
         }
-        if (kind < 71) {
+        if (kind < 69) {
             s.list->_EditSelectAll_Action();
             s.qt->selectAll();
             return QStringLiteral("Select All");
         }
-        if (kind < 76 && rows > 1) {
+        if (kind < 73 && rows > 1) {
             s.list->PressHeader(0);
             s.rows.reorder(listRows(*s.list), QAbstractItemModel::VerticalSortHint);
             return QStringLiteral("heading");
         }
-        if (kind < 84) {
+        if (kind < 81) {
             readAgain();
             return QStringLiteral("read again");
         }
-        if (kind < 87 && !m_keywords.empty()) {
+        if (kind < 84 && !m_keywords.empty()) {
             // Another program takes a keyword out: the list shows it until it is read again.
             auto it = m_keywords.begin();
             std::advance(it, m_random.bounded(int(m_keywords.size())));
@@ -362,7 +418,7 @@ private:
             m_keywords.erase(it);
             return QStringLiteral("taken out elsewhere: %1").arg(text);
         }
-        if (kind < 94) {
+        if (kind < 92) {
             const QChar letter(char16_t(u'a' + m_random.bounded(9)));
             // A pause first: each letter begins a search of its own.
             fw::TickClock::advance(60);
@@ -376,16 +432,100 @@ private:
         return QStringLiteral("Delete");
     }
 
-    void click(int row, Qt::KeyboardModifiers modifiers)
+    // Rows shown whole: the viewport's height is a whole number of rows on both sides.
+    int linesShown() const { return m_sides->list->viewport()->height() / kRowHeight; }
+
+    // Scrolls both views to the same top row, so that the row shows.
+    void scrollToShow(int row)
     {
         Sides& s = *m_sides;
-        const int lines = s.list->viewport()->height() / s.list->RowHeight();
-        if (row < s.list->ScrollPosition() || row >= s.list->ScrollPosition() + lines)
-            s.list->verticalScrollBar()->setValue(row);
-        clickCell(*s.list, row, 0, modifiers);
-        const QModelIndex index = s.rows.index(row, 0);
-        s.qt->scrollTo(index);
-        QTest::mouseClick(s.qt->viewport(), Qt::LeftButton, modifiers, s.qt->visualRect(index).center());
+        const int lines = linesShown();
+        const int top = s.list->ScrollPosition();
+        if (row >= top && row < top + lines)
+            return;
+        setTopRow(row - int(m_random.bounded(std::max(1, lines))));
+    }
+
+    void setTopRow(int row)
+    {
+        Sides& s = *m_sides;
+        const int top = std::clamp(row, 0, s.list->verticalScrollBar()->maximum());
+        s.list->verticalScrollBar()->setValue(top);
+        s.qt->verticalScrollBar()->setValue(top);
+    }
+
+    QString scrollBoth()
+    {
+        setTopRow(int(m_random.bounded(std::max(1, m_sides->list->RowCount()))));
+        return QStringLiteral("scrolled to %1").arg(m_sides->list->ScrollPosition());
+    }
+
+    // Somewhere across the row, the same on both sides.
+    int pointX() { return 5 + int(m_random.bounded(200)); }
+
+    QPoint rowPoint(int row)
+    {
+        return QPoint(pointX(),
+                      (row - m_sides->list->ScrollPosition()) * kRowHeight + 1 + int(m_random.bounded(kRowHeight - 2)));
+    }
+
+    void click(int row, Qt::KeyboardModifiers modifiers)
+    {
+        scrollToShow(row);
+        clickAt(rowPoint(row), modifiers);
+    }
+
+    void clickAt(const QPoint& point, Qt::KeyboardModifiers modifiers)
+    {
+        Sides& s = *m_sides;
+        QTest::mouseClick(s.list->viewport(), Qt::LeftButton, modifiers, point);
+        QTest::mouseClick(s.qt->viewport(), Qt::LeftButton, modifiers, point);
+    }
+
+    // A click, then the second press (delivered as the double click) and its release.
+    void doubleClick(const QPoint& point, Qt::KeyboardModifiers modifiers)
+    {
+        Sides& s = *m_sides;
+        for (QWidget* viewport : {s.list->viewport(), s.qt->viewport()}) {
+            QTest::mouseClick(viewport, Qt::LeftButton, modifiers, point);
+            QTest::mouseDClick(viewport, Qt::LeftButton, modifiers, point);
+            QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, point);
+        }
+    }
+
+    // A press on a row (or below the last), moves with the button held across rows, past the
+    // top and the bottom of the view and off its side, and the release where the last move went.
+    QString drag(Qt::KeyboardModifiers modifiers)
+    {
+        Sides& s = *m_sides;
+        const int rows = s.list->RowCount();
+        const int height = s.list->viewport()->height();
+        QPoint press;
+        if (rows > 0 && m_random.bounded(5) != 0) {
+            const int row = int(m_random.bounded(rows));
+            scrollToShow(row);
+            press = rowPoint(row);
+        } else {
+            press = QPoint(pointX(), int(m_random.bounded(height)));
+        }
+        QList<QPoint> path{press};
+        const int moves = 1 + int(m_random.bounded(4));
+        for (int i = 0; i < moves; ++i) {
+            const int x = m_random.bounded(6) == 0 ? s.list->viewport()->width() + 10 : pointX();
+            path.append(QPoint(x, int(m_random.bounded(height + 80)) - 40));
+        }
+        for (QWidget* viewport : {s.list->viewport(), s.qt->viewport()}) {
+            sendMouse(viewport, QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton, modifiers);
+            for (const QPoint& point : path.mid(1))
+                sendMouse(viewport, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, modifiers);
+            sendMouse(viewport, QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, modifiers);
+        }
+        s.list->holdStill();
+        s.qt->holdStill();
+        QStringList points;
+        for (const QPoint& point : path)
+            points.append(QStringLiteral("%1,%2").arg(point.x()).arg(point.y()));
+        return QStringLiteral("drag %1 mod %2").arg(points.join(QLatin1Char(' '))).arg(modifiers.toInt(), 0, 16);
     }
 
     // The keywords read again, as the window reads them: new ones (another program's) among them.
@@ -418,6 +558,8 @@ private:
             if (!before.contains(after.at(row)))
                 s.rows.insert(row, after.at(row));
         }
+        s.qt->settle();
+        s.qt->verticalScrollBar()->setValue(s.list->ScrollPosition());
     }
 
     void deleteSelected()
@@ -434,22 +576,27 @@ private:
         }
         for (auto it = m_keywords.begin(); it != m_keywords.end();)
             it = taken.contains(it->second) ? m_keywords.erase(it) : std::next(it);
+        s.qt->setAutoScroll(false);
         if (taken.size() == 1) {
             const int row = runs.front().first;
             s.list->RemoveSingleRow(row);
             s.rows.remove(row, row);
+            s.qt->setAutoScroll(true);
             const int next = Departures::rowAfterDelete(row, s.rows.rowCount());
             if (next >= 0)
                 s.qt->selectAlone(next);
         } else {
             s.list->RemoveRuns(runs);
             s.rows.removeWhere([&taken](const QString& text) { return taken.contains(text); });
+            s.qt->setAutoScroll(true);
         }
     }
 
     bool compare()
     {
         Sides& s = *m_sides;
+        s.list->settle();
+        s.qt->settle();
         const QStringList shown = listRows(*s.list);
         if (shown != s.rows.rows())
             return fail(QStringLiteral("the rows differ:\n list %1\n Qt   %2")
@@ -469,6 +616,14 @@ private:
         const QString qtCurrent = at(shown, s.qt->currentIndex().row());
         if (listCurrent != qtCurrent)
             return fail(QStringLiteral("the current rows differ: list %1, Qt %2").arg(listCurrent, qtCurrent));
+        if (s.list->ScrollPosition() != s.qt->verticalScrollBar()->value())
+            return fail(
+                QStringLiteral("the views show different top rows: list %1, Qt %2 (%3 rows, the last top %4 and %5)")
+                    .arg(s.list->ScrollPosition())
+                    .arg(s.qt->verticalScrollBar()->value())
+                    .arg(shown.size())
+                    .arg(s.list->verticalScrollBar()->maximum())
+                    .arg(s.qt->verticalScrollBar()->maximum()));
         ListView* list = s.list;
         QtView* qt = s.qt;
         const QString listAnchor = at(shown, anchorOf(*list, [list](int key) { list->key(key, Qt::ShiftModifier); }));
