@@ -406,9 +406,17 @@ private:
             s.rows.reorder(listRows(*s.list), QAbstractItemModel::VerticalSortHint);
             return QStringLiteral("heading");
         }
-        if (kind < 81) {
+        if (kind < 80) {
             readAgain();
             return QStringLiteral("read again");
+        }
+        if (kind < 82) {
+            // Every keyword taken out elsewhere and others come: the list is read empty, then
+            // filled anew, and has no current row while it keeps the focus.
+            m_keywords.clear();
+            readAgain(0);
+            readAgain(1 + int(m_random.bounded(kMostRows)));
+            return QStringLiteral("read empty, then %1 rows").arg(m_sides->list->RowCount());
         }
         if (kind < 84 && !m_keywords.empty()) {
             // Another program takes a keyword out: the list shows it until it is read again.
@@ -529,10 +537,11 @@ private:
     }
 
     // The keywords read again, as the window reads them: new ones (another program's) among them.
-    void readAgain()
+    void readAgain() { readAgain(int(m_random.bounded(3))); }
+
+    void readAgain(int adds)
     {
         Sides& s = *m_sides;
-        const int adds = int(m_random.bounded(3));
         for (int i = 0; i < adds && int(m_keywords.size()) < kMostRows; ++i)
             addKeyword();
         const QStringList before = s.rows.rows();
