@@ -276,6 +276,40 @@ private slots:
         QCOMPARE(selectedTexts(list), expected);
         deleteSelected(w, texts, expected);
     }
+
+    // A Ctrl+double click (two clicks quick enough to be one) toggles its keyword once, as Qt's
+    // view does; the double click opens the editor on the first selected row, and Delete then
+    // takes out the keywords chosen. "kw05" clicked, "kw08" Shift+clicked.
+    void aCtrlDoubleClickTogglesItsKeywordOnce_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("chosen");
+        QTest::newRow("a keyword not selected is added") << 11 << QStringList{"kw05", "kw06", "kw07", "kw08", "kw11"};
+        QTest::newRow("a selected keyword is let go") << 6 << QStringList{"kw05", "kw07", "kw08"};
+    }
+
+    void aCtrlDoubleClickTogglesItsKeywordOnce()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, chosen);
+        const QStringList texts = fortyKeywords();
+        WNDMain* w = openOnForty(texts);
+        MegaListbox* list = w->LSTKeywords;
+        clickRow(list, 5);
+        clickRow(list, 8, Qt::ShiftModifier);
+        if (row >= list->viewport()->height() / list->RowHeight())
+            list->setScrollPosition(row);
+        const QPoint at = cellPoint(*list, row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QCOMPARE(selectedTexts(list), chosen);
+        QVERIFY(list->ActiveCell());
+        QCOMPARE(list->EditRow(), 5);
+        QTest::keyClick(list->ActiveCell(), Qt::Key_Escape);
+        QVERIFY(!list->ActiveCell());
+        deleteSelected(w, texts, chosen);
+    }
 };
 
 POMRITH_TEST(TestKeywordListShift)
