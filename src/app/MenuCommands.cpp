@@ -37,7 +37,10 @@ Owner& ownerEntry(QObject* owner)
 }
 
 // The chain of owners a command or a menu update visits: the focused control and its parents
-// inside the front window, the front window, the application object.
+// inside the front window, the front window, the application object. A window in front that
+// belongs to another (the import sheet over the main window) leaves the commands it has no handler
+// for to that window, whose menus it shows: File > Import Keywords from the sheet adds another
+// list to it.
 QList<QObject*> chain()
 {
     QList<QObject*> objects;
@@ -47,6 +50,8 @@ QList<QObject*> chain()
             if (widget->window() == front)
                 objects.append(widget);
         objects.append(front);
+        if (front->parentWidget())
+            objects.append(front->parentWidget()->window());
     }
     if (applicationObject())
         objects.append(applicationObject());

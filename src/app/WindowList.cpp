@@ -1,5 +1,7 @@
 #include "app/WindowList.h"
 
+#include "framework/widgets/WindowActivation.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -92,7 +94,7 @@ void WindowList::Show(QWidget* window)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
+    fw::activateShownWindow(window);
     if (Order* known = order())
         known->moveToFront(window);
 }

@@ -12,7 +12,8 @@ public:
     static QList<QWidget*> Windows();
     // The frontmost window, or nullptr.
     static QWidget* FrontWindow();
-    // Shows the window (restoring it from the Dock) and brings it to the front.
+    // Shows the window (restoring it from the Dock), brings it to the front and makes it the active
+    // one, also where the window system leaves the program without an active window.
     static void Show(QWidget* window);
 
     // Starts following window activation; done on first use of the functions above.

@@ -99,6 +99,7 @@ protected:
 WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
     : m_window(parent ? parent->window() : nullptr)
     , m_activeAtStart(QApplication::activeWindow())
+    , m_handedOnAtStart(!m_activeAtStart && fw::activationIsTheProgram())
     , m_messages(std::make_unique<cDB::MessagesAfterWork>())
     , m_total(std::max<qint64>(total, 0))
 {
@@ -136,8 +137,10 @@ void WorkProgress::finish()
     // where the window system took the dialog's focus back without saying so: only where the
     // program held the activation in it (or in a window of its own, the sheet whose button started
     // the work) when the work began, and holds it still; never where the user went to another
-    // program meanwhile.
-    if (active && heldByWindow(m_activeAtStart))
+    // program meanwhile. A work begun while the activation was on its way back from a window of
+    // the program that went has the window system's answer taken by the dialog, which is nowhere
+    // once gone: its window is made active, the user not being known elsewhere.
+    if (m_handedOnAtStart ? fw::activationIsTheProgram() : active && heldByWindow(m_activeAtStart))
         fw::activateWhenNoneActive(m_window);
     m_hold.reset();
     m_messages->release();
@@ -220,8 +223,10 @@ void WorkProgress::yield(qint64 done)
         beginModal();
         // A modal dialog takes the activation as it comes on screen, whatever it is told (the
         // window system is asked to activate it): while the user is in another program, it waits
-        // off screen, modal all the same, until the user is back.
-        const bool active = QApplication::activeWindow() != nullptr;
+        // off screen, modal all the same, until the user is back. With no window active since a
+        // window of the program went (the file dialog that chose what the work reads), the
+        // activation is still the program's.
+        const bool active = fw::activationIsTheProgram();
         if (!m_onScreen && active && s_showAfterMs >= 0 && m_sinceStart.elapsed() >= s_showAfterMs) {
             m_onScreen = true;
             m_dialog->hide();

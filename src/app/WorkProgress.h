@@ -17,6 +17,9 @@
 // holds the activation (a modal dialog takes it as it appears), so one due while the user is in
 // another program waits until the user is back; and when the work ends, its window is made active
 // again only where the program held the activation in it when the work began and holds it still.
+// A work begun just after a window of the program went (its file dialog answered), while the
+// window system had not yet handed the activation on, is begun in its window all the same: that
+// window is made active when the work ends, unless the user went to another program meanwhile.
 // Once on screen, the dialog stays there until the work is over, whatever the user does (Cancel,
 // Escape, its close box): a modal window that left the screen while the work went on would take
 // the activation the window manager hands back to the window under it, and leave the program
@@ -117,6 +120,8 @@ private:
     QPointer<QWidget> m_window;
     // The program's active window when the work began; none while the user was in another program.
     QPointer<QWidget> m_activeAtStart;
+    // No window was active when the work began, since a window of the program had just gone.
+    bool m_handedOnAtStart = false;
     QPointer<QProgressDialog> m_dialog;
     std::unique_ptr<CloseHold> m_hold;
     std::unique_ptr<cDB::MessagesAfterWork> m_messages;

@@ -3,6 +3,7 @@
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
 #include "app/Resources.h"
+#include "app/WindowList.h"
 #include "app/WorkProgress.h"
 #include "common/FileCommands.h"
 #include "common/StringFunctions.h"
@@ -274,11 +275,14 @@ void WNDImportKeywords::LoadFile(const QString& path, WNDMain* mainWindow)
         if (failed)
             FileCommands::DisplayError(FileCommands::fileSystemErrorFor(readError, 101), QString());
     }
-    // The sheet belongs to the main window: it stays with it and goes with it.
-    if (parentWidget() != mainWindow)
+    ShowWithin(mainWindow);
+}
+
+void WNDImportKeywords::ShowWithin(WNDMain* mainWindow)
+{
+    if (mainWindow && parentWidget() != mainWindow)
         setParent(mainWindow, windowFlags());
-    show();
-    raise();
+    WindowList::Show(this);
 }
 
 // --- Events -------------------------------------------------------------------------------------

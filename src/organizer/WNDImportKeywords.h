@@ -51,6 +51,10 @@ public:
     // The rows whose value is 1.
     int GetNumberOfCheckedRows() const;
 
+    // Shows the sheet within the main window, which it stays with and goes with, as the active
+    // window: the user works in it now, from the keyboard as with the pointer.
+    void ShowWithin(WNDMain* mainWindow);
+
     // The end of a fill: the label counts the ticked rows now in the list and the scroll bar is
     // bound to the list again.
     void FinishFill();

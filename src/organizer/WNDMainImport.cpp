@@ -138,6 +138,5 @@ void WNDMain::ImportCSV(const QString& path)
     }
     sheet->myWindow = this;
     sheet->FinishFill();
-    sheet->show();
-    sheet->raise();
+    sheet->ShowWithin(this);
 }

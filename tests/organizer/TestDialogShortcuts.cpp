@@ -1,7 +1,8 @@
 // The shortcuts act on their first press after any dialog or work's progress of the main window
-// goes, however it goes, also where the window system leaves the program without an active window:
-// an X server without a window manager takes the focus back from a closed dialog without saying
-// so, and refuses, or ignores, the request to give it to the main window again.
+// goes, however it goes, and in the import sheet shown after a chosen file, also where the window
+// system leaves the program without an active window: an X server without a window manager takes
+// the focus back from a closed dialog without saying so, and refuses, or ignores, the request to
+// give it to the main window again.
 
 #include "MainWindowFixture.h"
 #include "app/WorkProgress.h"
@@ -10,9 +11,11 @@
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
+#include "ui/floating/MixedStateListbox.h"
 #include "ui/floating/canvasbutton.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -25,6 +28,7 @@ using namespace organizertest;
 namespace {
 enum class Dialog { MessageBox, FileDialog, CSVMapping, ImportSheet };
 enum class ProgressEnd { CancelButton, Escape, CloseBox, WaitEnds, WorkEnds };
+enum class ChosenFile { KeywordList, KeywordListBehindProgress, CSVFile };
 
 // Whether a work's progress, once drawn, ever left the screen before it went with the work: a
 // modal window that is nowhere to be seen takes the activation the window manager hands back to
@@ -52,6 +56,7 @@ protected:
 
 Q_DECLARE_METATYPE(Dialog)
 Q_DECLARE_METATYPE(ProgressEnd)
+Q_DECLARE_METATYPE(ChosenFile)
 
 class TestDialogShortcuts : public QObject {
     Q_OBJECT
@@ -169,6 +174,96 @@ private slots:
         QCOMPARE(TestDoubles::messages().size(), siteSelected ? 0 : 1);
         QCOMPARE(TestDoubles::fileDialogs().size(), siteSelected ? 1 : 0);
         QTest::keyClick(m_mainWindow, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+    }
+
+    void theKeyboardWorksInTheSheetShownAfterTheFile_data()
+    {
+        QTest::addColumn<ChosenFile>("chosen");
+        QTest::addColumn<QByteArrayList>("dialogs");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("a keyword list of three lines")
+            << ChosenFile::KeywordList << QByteArrayList{"QFileDialog"} << QStringList{"alpha", "beta", "gamma"};
+        QTest::newRow("a keyword list read behind a drawn progress")
+            << ChosenFile::KeywordListBehindProgress << QByteArrayList{"QFileDialog"}
+            << QStringList{"alpha", "beta", "gamma"};
+        QTest::newRow("a CSV file through the field-mapping dialog")
+            << ChosenFile::CSVFile << QByteArrayList{"QFileDialog", "ImportCSVWindow"} << QStringList{"zebra", "yak"};
+    }
+
+    // File > Import Keywords, the file's name typed into the real file dialog and Return (and the
+    // field mapping of a CSV file answered with Return), and the sheet comes up filled. With no
+    // click it is the active window with its list focused: Tab keeps the focus in it and Ctrl+Q
+    // acts on its first press (the menu bar's Alt letters answer no key on this platform). From
+    // the file dialog on, the window system refuses the main window's requests for activation, as
+    // an X server without a window manager does, so the reading begins with no window active.
+    void theKeyboardWorksInTheSheetShownAfterTheFile()
+    {
+        QFETCH(ChosenFile, chosen);
+        QFETCH(QByteArrayList, dialogs);
+        QFETCH(QStringList, rows);
+        fw::installWidgetServices();
+        WorkProgress::setShowAfterMs(chosen == ChosenFile::KeywordListBehindProgress ? 0 : -1);
+        const QString path = chosen == ChosenFile::CSVFile ? file(QStringLiteral("list.csv"), "zebra,1\nyak,2\n")
+                                                           : file(QStringLiteral("list.txt"), "alpha\nbeta\ngamma");
+        f->addSite(QStringLiteral("http://a.example"));
+        WNDMain* w = f->open();
+        testlib::clickRow(w->LSTURLs, 1);
+        m_mainWindow = w->windowHandle();
+
+        // Each dialog is answered once it is up, through its own window, as the user does.
+        QByteArrayList answered;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, w, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || qobject_cast<QProgressDialog*>(modal)
+                || answered.contains(modal->metaObject()->className()))
+                return;
+            answered.append(modal->metaObject()->className());
+            refuseActivation();
+            if (qobject_cast<QFileDialog*>(modal)) {
+                auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(path);
+            } else if (auto* mapping = qobject_cast<ImportCSVWindow*>(modal)) {
+                mapping->LBFieldMapping->setCell(0, 1, ImportCSVWindow::kKeyword());
+            }
+            QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+        });
+        ProgressOnScreen watch;
+        qApp->installEventFilter(&watch);
+        answer.start(10);
+        QTest::keyClick(m_mainWindow, Qt::Key_I, Qt::ControlModifier);
+        answer.stop();
+        qApp->removeEventFilter(&watch);
+
+        QCOMPARE(answered, dialogs);
+        const QPointer<WNDImportKeywords> sheet = WNDImportKeywords::existing();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->parentWidget(), w);
+        QStringList listed;
+        for (int row = 0; row < sheet->ListBox1->RowCount(); ++row)
+            listed.append(sheet->ListBox1->Cell(row, 0));
+        QCOMPARE(listed, rows);
+        // A progress due on screen comes there though no window was active as the reading began,
+        // and stays until the reading is over.
+        QCOMPARE(watch.drawn, chosen == ChosenFile::KeywordListBehindProgress);
+        QVERIFY(!watch.leftEarly);
+        QVERIFY(!QApplication::activeModalWidget());
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<const QProgressDialog*>(window));
+        // What the window system had to say has been said.
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), sheet.data());
+        QCOMPARE(QApplication::focusWidget(), sheet->ListBox1);
+
+        // The keys go where the keyboard is: the active window.
+        TestDoubles::install();
+        QWindow* keyboard = QApplication::activeWindow()->windowHandle();
+        QTest::keyClick(keyboard, Qt::Key_Tab);
+        QCOMPARE(QApplication::activeWindow(), sheet.data());
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(keyboard, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(TestDoubles::quitRequests(), 1);
     }
 

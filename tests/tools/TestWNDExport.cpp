@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <optional>
@@ -436,6 +438,47 @@ private slots:
         }
         if (!window->IsClosed())
             window->close();
+    }
+
+    void theMainWindowIsActiveAfterTheExportWindowGoes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the keywords written to a text file (Return)") << int(Qt::Key_Return) << true;
+        QTest::newRow("the window left with Escape") << int(Qt::Key_Escape) << false;
+    }
+
+    // The export window, a window of its own, goes after it wrote the file or is left with Escape;
+    // the main window it was opened from is the active one again, its list focused as before, and
+    // Ctrl+Q acts on its first press. The window system hands nothing back and refuses the main
+    // window's requests for activation, as an X server without a window manager does.
+    void theMainWindowIsActiveAfterTheExportWindowGoes()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, written);
+        Project project;
+        project.selectSite(project.site);
+        WNDMain* main = WNDMain::instance();
+        testlib::activate(main);
+        const QPointer<QWidget> focused = QApplication::focusWidget();
+        QVERIFY(focused && main->isAncestorOf(focused));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.txt"));
+        const QPointer<WNDExport> window = openExport();
+        QCOMPARE(QApplication::activeWindow(), window.data());
+        QWindow* mainHandle = main->windowHandle();
+        mainHandle->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        const auto acceptAgain = qScopeGuard(
+            [mainHandle] { mainHandle->setFlag(Qt::WindowDoesNotAcceptFocus, false); });
+        TestDoubles::setNextFilePath(path);
+        QTest::keyClick(window->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY(!window || !window->isVisible());
+        QCOMPARE(QFileInfo::exists(path), written);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), main);
+        QCOMPARE(QApplication::focusWidget(), focused.data());
+        QTest::keyClick(mainHandle, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(TestDoubles::quitRequests(), 1);
     }
 
     void cancelledSaveDialogKeepsTheWindow()

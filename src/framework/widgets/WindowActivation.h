@@ -16,8 +16,21 @@ namespace fw {
 // has been active (the reactivation below tells, once installed): the user went there.
 void activateWhenNoneActive(QWidget* window);
 
+// Whether the activation is the program's: a window of its own is active, or none is since a
+// window of its own went (a file dialog answered, a progress ended) and the window system has not
+// yet handed it on, or never will. False while the user is in another program, and where the
+// reactivation below is not installed, since then nothing tells.
+bool activationIsTheProgram();
+
+// The window the program has just shown for the user to work in (a sheet filled from a chosen
+// file, a work window) becomes the active one: asks the window system, and where Qt then holds no
+// active window and the activation was the program's, tells Qt at once. A window system that
+// refuses the request, or ignores it, would leave the keyboard with no window.
+void activateShownWindow(QWidget* window);
+
 // From here on, a window that goes away (a dialog answered, a sheet closed) hands the activation
-// back to the window it belongs to, when it leaves none and the program held it. Installed once,
+// back to the window it belongs to, or, standing alone, to the window that was active before it,
+// when it leaves none and the program held it. Installed once,
 // whatever the calls.
 void installWindowReactivation();
 // Takes it away again: a test that installed it leaves the next as it found them.
