@@ -2,6 +2,7 @@
 
 #include "db/cDB.h"
 #include "framework/Localization.h"
+#include "framework/TickClock.h"
 #include "framework/widgets/WindowActivation.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total)
     , m_total(std::max<qint64>(total, 0))
 {
     m_sinceStart.start();
+    m_heldSince = fw::TickClock::milliseconds();
     m_dialog = new WorkProgressDialog(label, parent);
     m_dialog->setObjectName(QStringLiteral("WorkProgress"));
     m_dialog->setWindowModality(Qt::ApplicationModal);
@@ -239,7 +241,13 @@ void WorkProgress::yield(qint64 done)
         if (m_total > 0)
             m_dialog->setValue(static_cast<int>(std::clamp<qint64>(done, 0, m_total) * 1000 / m_total));
     }
-    QCoreApplication::processEvents();
+    {
+        // The work's step has held the window since its last turn: other long work's steps in this
+        // turn do a piece at most, so the turn holds the window about as long as the step alone.
+        const fw::TickClock::TurnHeld held(m_heldSince);
+        QCoreApplication::processEvents();
+    }
+    m_heldSince = fw::TickClock::milliseconds();
     m_sinceYield.start();
 }
 
@@ -345,6 +353,8 @@ void WorkProgress::waitForCommit(SQLiteDatabase::CommitProgress& commit)
             m_dialog->setLabelText(wanted);
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Waiting held nothing: the window was the user's.
+        m_heldSince = fw::TickClock::milliseconds();
         yield(m_done);
     }
     if (m_dialog && shown != label)
@@ -359,6 +369,7 @@ bool WorkProgress::wait(const std::function<bool()>& ready, bool cancellable)
     wake.start(kYieldMs);
     while (!ready() && !(cancellable && m_cancelled)) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        m_heldSince = fw::TickClock::milliseconds();
         yield(m_done);
     }
     return !m_cancelled;

@@ -127,6 +127,8 @@ private:
     std::unique_ptr<cDB::MessagesAfterWork> m_messages;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceYield;
+    // The tick clock's milliseconds when the work last handed the window back (or began).
+    qint64 m_heldSince = 0;
     qint64 m_total = 0;
     // The steps done at the last report, which a wait keeps showing.
     qint64 m_done = 0;

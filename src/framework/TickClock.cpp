@@ -11,6 +11,7 @@ struct ClockState {
     qint64 manualTicks = 0;
     qint64 manualMilliseconds = 0;
     qint64 millisecondsPerReading = 0;
+    std::optional<qint64> turnHeldSince;
     ClockState() { timer.start(); }
 };
 
@@ -61,6 +62,11 @@ void TickClock::advance(qint64 ticks)
     state().manualTicks += ticks;
 }
 
+void TickClock::advanceMilliseconds(qint64 ms)
+{
+    state().manualMilliseconds += ms;
+}
+
 void TickClock::setMillisecondsPerReading(qint64 ms)
 {
     state().millisecondsPerReading = ms;
@@ -69,6 +75,24 @@ void TickClock::setMillisecondsPerReading(qint64 ms)
 bool TickClock::isManual()
 {
     return state().manual;
+}
+
+TickClock::TurnHeld::TurnHeld(qint64 since)
+    : m_outer(state().turnHeldSince)
+{
+    // A work run inside another's turn turns the event loop itself: its own hand-back starts the
+    // turn.
+    state().turnHeldSince = since;
+}
+
+TickClock::TurnHeld::~TurnHeld()
+{
+    state().turnHeldSince = m_outer;
+}
+
+std::optional<qint64> TickClock::turnHeldSince()
+{
+    return state().turnHeldSince;
 }
 
 } // namespace fw

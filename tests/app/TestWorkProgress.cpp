@@ -3,18 +3,26 @@
 // appears), and when the work ends its window is made active again only where the program held
 // the activation when the work began and holds it still.
 #include "app/WorkProgress.h"
+#include "framework/TickClock.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class TestWorkProgress : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs); }
+    void cleanup()
+    {
+        WorkProgress::setShowAfterMs(WorkProgress::kShowAfterMs);
+        fw::TickClock::useReal();
+    }
 
     void theProgressTakesNoActivationFromAnotherProgram_data()
     {
@@ -64,6 +72,58 @@ private slots:
         progress.finish();
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::activeWindow(), userGoes && !userComesBack ? nullptr : &window);
+    }
+
+    // Other long work goes on in the turns a work hands back, as the list's copies and the rows it
+    // lets go do: piece after piece until its turn has run its time, then again a turn later. In
+    // a turn the work's own step has held the window for 45 ms, that time is spent already: it
+    // does a piece, not its whole time's worth, and the rest in turns of its own. With the clock
+    // still, a turn of its own does every piece.
+    void otherWorkInTheWorksTurnDoesAPieceAtMost_data()
+    {
+        QTest::addColumn<bool>("inWork");
+        QTest::addColumn<int>("piecesInTheTurn");
+        QTest::newRow("in a turn the work hands back") << true << 1;
+        QTest::newRow("in a turn of its own") << false << 8;
+    }
+
+    void otherWorkInTheWorksTurnDoesAPieceAtMost()
+    {
+        QFETCH(bool, inWork);
+        QFETCH(int, piecesInTheTurn);
+        fw::TickClock::useManual();
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        WorkProgress::setShowAfterMs(-1);
+
+        constexpr int kPieces = 8;
+        int done = 0;
+        QList<int> turns;
+        QTimer otherWork;
+        otherWork.setSingleShot(true);
+        connect(&otherWork, &QTimer::timeout, &otherWork, [&] {
+            const int before = done;
+            const bool whole = fw::piecesFor(20, [&done] { return ++done == kPieces; });
+            turns.append(done - before);
+            if (!whole)
+                otherWork.start(0);
+        });
+        otherWork.start(0);
+
+        auto progress = std::make_unique<WorkProgress>(&window, QStringLiteral("Working..."), 10);
+        // The work's step.
+        fw::TickClock::advanceMilliseconds(45);
+        if (inWork)
+            QVERIFY(progress->advance(1));
+        else
+            QCoreApplication::processEvents();
+        QCOMPARE(turns, QList<int>{piecesInTheTurn});
+
+        // Nothing is lost: once the work is over, the rest goes in a turn of its own.
+        progress.reset();
+        QTRY_COMPARE(done, kPieces);
+        QCOMPARE(turns.size(), inWork ? 2 : 1);
     }
 };
 
