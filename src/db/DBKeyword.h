@@ -121,7 +121,7 @@ public:
     // keyword the database refuses ends it: those before it are out, it and those after it are
     // as they were (refused, with the database's words in reason, for the caller to tell). One the
     // file skips without an error stays as it is, and the others go on (its place in skipped, the
-    // words of the first in reason).
+    // words of the first in skippedReason).
     // handled: how many were handled (out, gone or skipped: their places in gone and skipped). progress and
     // commitWait as for AddOrganizerKeywords. False, with nothing stored, when abandoned, when
     // the unit could not begin or was not kept, or when a failure lost it.
@@ -132,6 +132,8 @@ public:
         // The keyword at handled was refused; reason: the database's words for it.
         bool refused = false;
         QString reason;
+        // The words that tell the first skipped.
+        QString skippedReason;
     };
     bool RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& rows, ListedRemoval& result,
                                            const std::function<bool(qsizetype)>& progress = {},

@@ -185,6 +185,7 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
     const qsizetype total = shownRows.size();
     QList<qsizetype> gone;
     QList<qsizetype> skipped;
+    QString skippedReason;
     qsizetype handled = 0;
     bool refused = false;
     for (qsizetype first = 0; !refused && first < total; first += kChangePieceIds) {
@@ -214,19 +215,24 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
             }
             if (write == RowWrite::Gone)
                 gone.append(row);
-            if (write == RowWrite::Skipped)
+            // The first skip's words are taken as it comes: a refusal after it is held in its own.
+            if (write == RowWrite::Skipped) {
                 skipped.append(row);
+                if (skipped.size() == 1)
+                    skippedReason = held.take();
+            }
             handled = row + 1;
         }
         if (UnitLost())
             return FinishUnit(false);
     }
-    const QString reason = refused || !skipped.isEmpty() ? held.take() : QString();
+    const QString reason = refused ? held.take() : QString();
     if (!FinishUnit(refused || report(progress, total), commitWait))
         return false;
     result.handled = handled;
     result.gone = std::move(gone);
     result.skipped = std::move(skipped);
+    result.skippedReason = std::move(skippedReason);
     result.refused = refused;
     result.reason = reason;
     return true;

@@ -231,11 +231,11 @@ void WNDMain::DeleteSelectedKeyword()
     for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
         gone.append(shown.at(*at));
     tellKeywordsGone(gone);
-    if (!removal.skipped.isEmpty() && !removal.refused) {
+    if (!removal.skipped.isEmpty()) {
         DBKeyword::Refusals skipped;
         for (const qsizetype at : std::as_const(removal.skipped))
             skipped.add(shown.at(at));
-        skipped.reason = removal.reason;
+        skipped.reason = removal.skippedReason;
         fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
                                                          removal.handled - removal.gone.size() - removal.skipped.size(),
                                                          shown.size(), skipped),
