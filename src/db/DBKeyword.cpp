@@ -297,7 +297,12 @@ qint64 DBKeyword::HasUrl(const QString& url, ReadAnswer* answer)
 
 bool DBKeyword::EditURL(qint64 urlId, const QString& url)
 {
-    return executeAndCommit(QStringLiteral("UPDATE urls SET url=? WHERE id=?"), {url, urlId});
+    Operation operation(*this);
+    const RowWrite write = writeRows(
+        QStringLiteral("UPDATE urls SET url=? WHERE id=?"), {url, urlId},
+        {WriteKind::Change, QString(), 1, QStringLiteral("SELECT url IS ?, url FROM urls WHERE id=?"), {url, urlId}});
+    // An id that names no site has nothing to write.
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
 }
 
 QString DBKeyword::GetURLForId(qint64 urlId, ReadAnswer* answer)
@@ -310,12 +315,24 @@ bool DBKeyword::removeSite(qint64 urlId, const QString& deleteKeywords, const QS
     // The marks go too: SQLite gives a removed id to the next site, which would otherwise count
     // as analysed already.
     Operation operation(*this);
-    return operation.finish(removeSiteRows(urlId, deleteKeywords, deleteSite));
+    const RowWrite write = removeSiteRows(urlId, deleteKeywords, deleteSite, QString());
+    // An id that names no site has nothing to remove.
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
 }
 
-bool DBKeyword::removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite)
+DBKeyword::RowWrite DBKeyword::removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite,
+                                              const QString& what)
 {
-    return execute(deleteKeywords, {urlId}) && execute(kDeleteChecksOfSite, {urlId}) && execute(deleteSite, {urlId});
+    // One whole: a keyword the file keeps keeps the site, and the site the file keeps keeps its
+    // keywords, since the caller's operation is then undone.
+    RowWrite write = writeRows(deleteKeywords, {urlId},
+                               {WriteKind::Delete, QString(), kUncounted, kHeldKeywordOfSite, {urlId}});
+    if (write == RowWrite::Written && !execute(kDeleteChecksOfSite, {urlId}))
+        write = RowWrite::Failed;
+    if (write == RowWrite::Written)
+        write = writeRows(deleteSite, {urlId},
+                          {WriteKind::Delete, what, 1, QStringLiteral("SELECT 0, url FROM urls WHERE id=?"), {urlId}});
+    return write;
 }
 
 bool DBKeyword::RemoveURL(qint64 urlId)
@@ -332,7 +349,9 @@ bool DBKeyword::DeleteURL(qint64 urlId)
 bool DBKeyword::RemoveKeywordsForURL(qint64 urlId)
 {
     Operation operation(*this);
-    return operation.finish(execute(kDeleteKeywordsOfSite, {urlId}) && execute(kDeleteChecksOfSite, {urlId}));
+    const RowWrite write = writeRows(kDeleteKeywordsOfSite, {urlId},
+                                     {WriteKind::Delete, QString(), kUncounted, kHeldKeywordOfSite, {urlId}});
+    return operation.finish(write == RowWrite::Written && execute(kDeleteChecksOfSite, {urlId}));
 }
 
 qint64 DBKeyword::GetAllKeywordCountForURL(qint64 urlId, ReadAnswer* answer)
@@ -486,9 +505,14 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
                 continue;
             // A keyword the site has already, in the organizer or not, stays as it is.
             Step step(*this, steps);
-            const bool stored = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
+            bool stored = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
             const bool added = stored && LinksDb->changes() == 1;
             const qint64 id = added ? LastRowID() : 0;
+            // Stored without a row: the site has the keyword, or a rule of the file skipped it
+            // (told as a refusal). Only then is the file read.
+            if (stored && !added)
+                stored = WriteReached({WriteKind::Store, keyword, 1, kHeldTopLevelKeyword, {keyword, urlId}})
+                    == Reached::Done;
             if (step.finish(stored) && added) {
                 addedIds.append(id);
                 addedTexts.append(given);
@@ -563,20 +587,27 @@ QString DBKeyword::GetKeywordForId(qint64 keywordId, ReadAnswer* answer)
     return firstText(QStringLiteral("SELECT keyword FROM suggested WHERE id=?"), {keywordId}, answer);
 }
 
-bool DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks, bool rowFound)
+DBKeyword::RowWrite DBKeyword::renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks,
+                                             const QString& what)
 {
-    if (!execute(kSetKeyword, {keyword, keywordId}))
-        return false;
-    // A row found that the write did not change was skipped by the file (RowStored).
-    if (rowFound && !RowStored(keyword))
-        return false;
-    return keepMarks || execute(kDeleteChecksOfKeyword, {keywordId});
+    RowWrite write = writeRows(kSetKeyword, {keyword, keywordId},
+                               {WriteKind::Change,
+                                what,
+                                1,
+                                QStringLiteral("SELECT keyword IS ?, keyword FROM suggested WHERE id=?"),
+                                {keyword, keywordId}});
+    if (write == RowWrite::Written && !keepMarks && !execute(kDeleteChecksOfKeyword, {keywordId}))
+        write = RowWrite::Failed;
+    return write;
 }
 
 bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
 {
     Operation operation(*this);
-    return operation.finish(renameKeyword(keywordId, keyword, sameLetters(keyword, GetKeywordForId(keywordId))));
+    const QString stored = GetKeywordForId(keywordId);
+    const RowWrite write = renameKeyword(keywordId, keyword, sameLetters(keyword, stored), stored);
+    // An id that names no keyword has nothing to rename.
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
 }
 
 bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
@@ -585,10 +616,13 @@ bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
         return false;
     // The write lock first: the stored text is then read where no other program can hold the file.
     Operation operation(*this);
-    const bool caseOnly = sameLetters(keyword, GetKeywordForId(keywordId));
+    const QString stored = GetKeywordForId(keywordId);
+    const bool caseOnly = sameLetters(keyword, stored);
     // Related keywords answer for the text: they go with any change but one of letter case.
-    const bool related = caseOnly || execute(kDeleteRelatedOfKeyword, {keywordId});
-    return operation.finish(related && renameKeyword(keywordId, keyword, caseOnly));
+    RowWrite write = caseOnly ? RowWrite::Written : removeRelatedRows(keywordId);
+    if (write == RowWrite::Written)
+        write = renameKeyword(keywordId, keyword, caseOnly, stored);
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
 }
 
 bool DBKeyword::RemoveKeyword(qint64 keywordId)
@@ -597,19 +631,54 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
     if (keywordId <= 0)
         return false;
     Operation operation(*this);
-    return operation.finish(removeKeywordRows(keywordId));
+    const RowWrite write = removeKeywordRows(keywordId, QString());
+    // An id that names no keyword has nothing to remove.
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
 }
 
-bool DBKeyword::removeKeywordRows(qint64 keywordId)
+DBKeyword::RowWrite DBKeyword::removeRelatedRows(qint64 keywordId)
 {
-    return execute(kDeleteRelatedOfKeyword, {keywordId})
-        && execute(QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId})
-        && execute(kDeleteChecksOfKeyword, {keywordId});
+    // Not counted first: whether the file kept one of them is read after.
+    return writeRows(kDeleteRelatedOfKeyword, {keywordId},
+                     {WriteKind::Delete,
+                      QString(),
+                      kUncounted,
+                      QStringLiteral("SELECT 0, keyword FROM suggested WHERE parentKeywordid=? LIMIT 1"),
+                      {keywordId}});
+}
+
+DBKeyword::RowWrite DBKeyword::removeKeywordRows(qint64 keywordId, const QString& what)
+{
+    // A related keyword the file keeps keeps the keyword, and the keyword kept keeps its related
+    // keywords: the caller's operation is then undone.
+    RowWrite write = removeRelatedRows(keywordId);
+    if (write == RowWrite::Written)
+        write = writeRows(
+            QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId},
+            {WriteKind::Delete, what, 1, QStringLiteral("SELECT 0, keyword FROM suggested WHERE id=?"), {keywordId}});
+    if (write == RowWrite::Written && !execute(kDeleteChecksOfKeyword, {keywordId}))
+        write = RowWrite::Failed;
+    return write;
+}
+
+bool DBKeyword::writeKeywordById(const QString& sql, const SqlParams& values, qint64 keywordId, const QString& asks,
+                                 const SqlParams& askValues)
+{
+    Operation operation(*this);
+    const RowWrite write = writeRows(sql, values,
+                                     {WriteKind::Change, QString(), 1,
+                                      QStringLiteral("SELECT %1, keyword FROM suggested WHERE id=?").arg(asks),
+                                      askValues + SqlParams{keywordId}});
+    // An id that names no keyword has nothing to write.
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
 }
 
 void DBKeyword::CheckKeyword(qint64 keywordId, bool value)
 {
-    WhenFree([this, keywordId, value] { executeAndCommit(kSetExport, {MGlobals::BoolToInt(value), keywordId}); });
+    WhenFree([this, keywordId, value] {
+        const int flag = MGlobals::BoolToInt(value);
+        writeKeywordById(kSetExport, {flag, keywordId}, keywordId, QStringLiteral("export IS ?"), {flag});
+    });
 }
 
 bool DBKeyword::IsChecked(qint64 keywordId, ReadAnswer* answer)
@@ -704,5 +773,6 @@ QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::functio
 
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)
 {
-    return executeAndCommit(QStringLiteral("UPDATE suggested SET export=0 WHERE id = ?"), {keywordId});
+    return writeKeywordById(QStringLiteral("UPDATE suggested SET export=0 WHERE id = ?"), {keywordId}, keywordId,
+                            QStringLiteral("export IS 0"), {});
 }

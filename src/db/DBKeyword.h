@@ -42,6 +42,8 @@ public:
     // skipped or (stopped) that the work stopped there, then the database's words.
     static QString refusalText(const QString& done, qsizetype kept, qsizetype total, const Refusals& refused,
                                bool stopped = false);
+    // The same with what was kept told already (done).
+    static QString refusalText(const QString& done, const Refusals& refused, bool stopped = false);
     // A count as the messages write it: 50,000.
     static QString countText(qsizetype count);
 
@@ -102,8 +104,10 @@ public:
     // the id alone may name another. Each writes only where the row of that id still shows so
     // (ShownRow::matchSql), looked at inside the write's own operation, after the file's write
     // lock is taken, and answers Gone, with nothing written, where it doesn't; Failed after the
-    // database has told why (or another program's lock refused the write, told as such).
-    enum class RowWrite { Written, Gone, Failed };
+    // database has told why (or another program's lock refused the write, told as such);
+    // Skipped where the file took the write without an error but a rule of its own skipped it
+    // (WriteReached, told): nothing of the write is kept, and the row is as the file holds it.
+    enum class RowWrite { Written, Gone, Failed, Skipped };
     // Whether the row's keyword or site is still there (Written), a read: Failed when the file
     // could not answer now (another program's lock) or the read failed, never taken for Gone.
     RowWrite ShownRowIsThere(const ShownRow& row);
@@ -115,16 +119,21 @@ public:
     // Takes many listed keywords out of the organizer, each as RemoveListedKeywordFromOrganizer
     // does, in the order given, in one unit of work, a piece of rows a statement. The first
     // keyword the database refuses ends it: those before it are out, it and those after it are
-    // as they were (refused, with the database's words in reason, for the caller to tell).
-    // handled: how many were handled (out, or gone: their places in gone). progress and
+    // as they were (refused, with the database's words in reason, for the caller to tell). One the
+    // file skips without an error stays as it is, and the others go on (its place in skipped, the
+    // words of the first in skippedReason).
+    // handled: how many were handled (out, gone or skipped: their places in gone and skipped). progress and
     // commitWait as for AddOrganizerKeywords. False, with nothing stored, when abandoned, when
     // the unit could not begin or was not kept, or when a failure lost it.
     struct ListedRemoval {
         qsizetype handled = 0;
         QList<qsizetype> gone;
+        QList<qsizetype> skipped;
         // The keyword at handled was refused; reason: the database's words for it.
         bool refused = false;
         QString reason;
+        // The words that tell the first skipped.
+        QString skippedReason;
     };
     bool RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& rows, ListedRemoval& result,
                                            const std::function<bool(qsizetype)>& progress = {},
@@ -293,20 +302,33 @@ private:
     // Whether the row's keyword or site still shows as the row does (Written: go on), with its
     // stored text; inside the caller's operation.
     RowWrite shownRowStands(const ShownRow& row, QString& text);
-    // A one-statement write (sql + " WHERE " + the row's match) from a row, committed: Gone when it
-    // reached no row.
-    RowWrite writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row);
-    // The keyword's rows: its related keywords, itself and its lookup marks; inside the caller's
-    // operation.
-    bool removeKeywordRows(qint64 keywordId);
+    // A one-statement write (sql + " WHERE " + the row's match) from a row, committed; asks is the
+    // SQL (with askValues) true of the row once it holds what the write asked (WriteReached): Gone
+    // when the row is not there.
+    RowWrite writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row, const QString& asks,
+                           const SqlParams& askValues);
+    // Ends a row's write whose row was found inside operation: kept when written, else undone.
+    RowWrite finishRowWrite(Operation& operation, RowWrite write);
+    // One statement, then what it did told by the file (WriteReached): Failed when it failed.
+    RowWrite writeRows(const QString& sql, const SqlParams& values, const WriteAsked& asked);
+    // The same for one keyword by its id, committed: true also where the id names no keyword.
+    bool writeKeywordById(const QString& sql, const SqlParams& values, qint64 keywordId, const QString& asks,
+                          const SqlParams& askValues);
+    // The keyword's rows: its related keywords, itself (what: its text as the user knows it) and
+    // its lookup marks; inside the caller's operation. Gone when the keyword is not there.
+    RowWrite removeKeywordRows(qint64 keywordId, const QString& what);
+    // The keyword's related keywords; inside the caller's operation.
+    RowWrite removeRelatedRows(qint64 keywordId);
     bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
-    // The site's keywords, lookup marks and itself; inside the caller's operation.
-    bool removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
+    // The site's keywords, lookup marks and itself (what: its URL as the user knows it); inside
+    // the caller's operation. Gone when the site is not there.
+    RowWrite removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite,
+                            const QString& what);
     bool execute(const QString& sql, const SqlParams& params);
     // The keyword's new text, inside the caller's operation; its lookup marks go unless keepMarks
-    // (a rename of letter case alone, whose marks still answer for the text). rowFound: the caller
-    // found the row inside the operation, so a write that changed nothing was skipped by the file.
-    bool renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks, bool rowFound = false);
+    // (a rename of letter case alone, whose marks still answer for the text). what: its text as
+    // the user knows it. Gone when the keyword is not there.
+    RowWrite renameKeyword(qint64 keywordId, const QString& keyword, bool keepMarks, const QString& what);
     // Tells progress, when there is one, that done keywords are handled, while an open unit waits
     // for the event loop: false when its answer abandons the work.
     bool report(const std::function<bool(qsizetype)>& progress, qsizetype done);

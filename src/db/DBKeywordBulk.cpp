@@ -68,6 +68,10 @@ const QString kStillShown = stillShownOfPiece();
 const QString kSetChangedKeywords = QStringLiteral("UPDATE suggested SET keyword=%1(keyword) WHERE id")
                                         .arg(QLatin1String(kChangedKeyword))
     + idsOfPiece();
+// One row's keyword changed again, and whether a row holds its change.
+const QString kChangeShown = QStringLiteral("UPDATE suggested SET keyword=%1(keyword)")
+                                 .arg(QLatin1String(kChangedKeyword));
+const QString kHoldsChange = QStringLiteral("keyword IS %1(keyword)").arg(QLatin1String(kChangedKeyword));
 const QString kDeleteChecksOfKeywords = QStringLiteral("DELETE FROM checked WHERE keywordid") + idsOfPiece();
 
 const QString kTakeShownOutOfOrganizer = QStringLiteral("UPDATE suggested SET export=0 WHERE id IN (%1)")
@@ -125,8 +129,27 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
             if (!known || marked.contains(id))
                 unmarked.append(id);
         }
-        ok = (piece.isEmpty() || execute(kSetChangedKeywords, pieceParams(piece)))
-            && (unmarked.isEmpty() || execute(kDeleteChecksOfKeywords, pieceParams(unmarked)));
+        ok = piece.isEmpty() || execute(kSetChangedKeywords, pieceParams(piece));
+        if (ok && LinksDb->changes() < piece.size()) {
+            // Fewer changed than found above, under the unit's lock: a rule of the file skipped
+            // some. The whole change is undone; the first it skipped is found by changing the
+            // piece's keywords again one at a time, as far as it (one changed already no longer
+            // shows as its row did, and is passed).
+            ok = false;
+            for (qsizetype i = first; i < first + count; ++i) {
+                if (!shown.contains(rows.at(i).id))
+                    continue;
+                const RowWrite write = writeShownRow(kChangeShown, {}, rows.at(i), kHoldsChange, {});
+                if (write == RowWrite::Skipped && refused) {
+                    refused->add(rows.at(i).shown);
+                    refused->reason = held.take();
+                }
+                if (write == RowWrite::Skipped || write == RowWrite::Failed)
+                    break;
+            }
+            break;
+        }
+        ok = ok && (unmarked.isEmpty() || execute(kDeleteChecksOfKeywords, pieceParams(unmarked)));
         if (!ok && refused && !UnitLost()) {
             // Which keyword the file refused: the piece's keywords again one at a time, each
             // undone, as far as the one refused. Only a failure pays for it.
@@ -161,6 +184,8 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
     ErrorsHeld held(*this);
     const qsizetype total = shownRows.size();
     QList<qsizetype> gone;
+    QList<qsizetype> skipped;
+    QString skippedReason;
     qsizetype handled = 0;
     bool refused = false;
     for (qsizetype first = 0; !refused && first < total; first += kChangePieceIds) {
@@ -169,28 +194,19 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
         const qsizetype count = std::min(kChangePieceIds, total - first);
         const SqlParams params = shownParams(shownRows, first, count);
         if (execute(kTakeShownOutOfOrganizer, params)) {
-            handled = first + count;
-            // The rows of a list name keywords apart: a piece that changed fewer has rows whose
-            // keyword is gone.
-            if (LinksDb->changes() == count)
+            // The rows of a list name keywords apart: a piece that changed them all is done.
+            if (LinksDb->changes() == count) {
+                handled = first + count;
                 continue;
-            QSet<qint64> still;
-            std::unique_ptr<RecordSet> rows = SQLSelect(kStillShown, params);
-            for (; rows && !rows->atEnd(); rows->moveNext())
-                still.insert(rows->int64(1));
-            if (!rows || rows->failed())
-                return FinishUnit(false);
-            for (qsizetype row = first; row < first + count; ++row) {
-                if (!still.contains(shownRows.at(row).id))
-                    gone.append(row);
             }
-            continue;
-        }
-        // A failure that made SQLite roll the whole unit back leaves nothing to keep.
-        if (UnitLost())
+            // Fewer: rows whose keyword is gone, or that a rule of the file skipped. Each is taken
+            // out again on its own, which the file tells apart (the others are out already).
+        } else if (UnitLost()) {
+            // A failure that made SQLite roll the whole unit back leaves nothing to keep.
             return FinishUnit(false);
-        // A keyword of the piece was refused: the piece goes again a keyword at a time, as far as
-        // that keyword, which stops the work with the keywords before it out.
+        }
+        // A keyword of the piece was refused, gone or skipped: the piece goes again a keyword at a
+        // time. A refusal stops the work there, with the keywords before it out.
         for (qsizetype row = first; row < first + count; ++row) {
             const RowWrite write = RemoveListedKeywordFromOrganizer(shownRows.at(row));
             if (write == RowWrite::Failed) {
@@ -199,6 +215,12 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
             }
             if (write == RowWrite::Gone)
                 gone.append(row);
+            // The first skip's words are taken as it comes: a refusal after it is held in its own.
+            if (write == RowWrite::Skipped) {
+                skipped.append(row);
+                if (skipped.size() == 1)
+                    skippedReason = held.take();
+            }
             handled = row + 1;
         }
         if (UnitLost())
@@ -209,6 +231,8 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
         return false;
     result.handled = handled;
     result.gone = std::move(gone);
+    result.skipped = std::move(skipped);
+    result.skippedReason = std::move(skippedReason);
     result.refused = refused;
     result.reason = reason;
     return true;

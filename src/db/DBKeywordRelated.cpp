@@ -77,7 +77,8 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
 {
     if (parentId <= 0)
         return false;
-    return executeAndCommit(QStringLiteral("DELETE FROM suggested WHERE parentKeywordid=?"), {parentId});
+    Operation operation(*this);
+    return operation.finish(removeRelatedRows(parentId) == RowWrite::Written);
 }
 
 void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)

@@ -80,7 +80,11 @@ QString DBKeyword::countText(qsizetype count)
 QString DBKeyword::refusalText(const QString& doneText, qsizetype kept, qsizetype total, const Refusals& refused,
                                bool stopped)
 {
-    const QString done = doneText.arg(countText(kept), countText(total));
+    return refusalText(doneText.arg(countText(kept), countText(total)), refused, stopped);
+}
+
+QString DBKeyword::refusalText(const QString& done, const Refusals& refused, bool stopped)
+{
     QString text;
     if (stopped)
         text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedStopped"),
@@ -143,14 +147,37 @@ DBKeyword::RowWrite DBKeyword::shownRowStands(const ShownRow& row, QString& text
     return stored.found() ? RowWrite::Written : RowWrite::Gone;
 }
 
-DBKeyword::RowWrite DBKeyword::writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row)
+DBKeyword::RowWrite DBKeyword::writeRows(const QString& sql, const SqlParams& values, const WriteAsked& asked)
+{
+    if (!execute(sql, values))
+        return RowWrite::Failed;
+    switch (WriteReached(asked)) {
+    case Reached::Done:
+        return RowWrite::Written;
+    case Reached::Skipped:
+        return RowWrite::Skipped;
+    case Reached::Gone:
+        return RowWrite::Gone;
+    case Reached::Unanswered:
+        break;
+    }
+    return RowWrite::Failed;
+}
+
+DBKeyword::RowWrite DBKeyword::writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row,
+                                             const QString& asks, const SqlParams& askValues)
 {
     Operation operation(*this);
-    // One statement that writes only where the row's keyword or site still is.
-    if (!execute(sql + QStringLiteral(" WHERE ") + ShownRow::matchSql(row.kind), values + row.values()))
-        return RowWrite::Failed;
-    if (LinksDb->changes() == 0)
-        return RowWrite::Gone;
+    // One statement that writes only where the row's keyword or site still is; one that changed
+    // nothing is told by what the file holds of the row.
+    const QString match = ShownRow::matchSql(row.kind);
+    const RowWrite write = writeRows(sql + QStringLiteral(" WHERE ") + match, values + row.values(),
+                                     {WriteKind::Change, row.shown, 1,
+                                      QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                                          .arg(asks, ShownRow::textColumn(row.kind), ShownRow::table(row.kind), match),
+                                      askValues + row.values()});
+    if (write != RowWrite::Written)
+        return write;
     return operation.finish(true) ? RowWrite::Written : RowWrite::Failed;
 }
 
@@ -173,9 +200,10 @@ DBKeyword::RowWrite DBKeyword::RenameListedKeyword(const ShownRow& row, const QS
     const bool caseOnly = sameLetters(keyword, text);
     // Related keywords answer for the text: where they go, they go with any change but one of
     // letter case.
-    const bool related = !dropRelated || caseOnly || execute(kDeleteRelatedOfKeyword, {row.id});
-    return operation.finish(related && renameKeyword(row.id, keyword, caseOnly, true)) ? RowWrite::Written
-                                                                                       : RowWrite::Failed;
+    RowWrite write = !dropRelated || caseOnly ? RowWrite::Written : removeRelatedRows(row.id);
+    if (write == RowWrite::Written)
+        write = renameKeyword(row.id, keyword, caseOnly, row.shown);
+    return finishRowWrite(operation, write);
 }
 
 DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row)
@@ -186,19 +214,20 @@ DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row)
     QString text;
     if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
         return found;
-    return operation.finish(removeKeywordRows(row.id)) ? RowWrite::Written : RowWrite::Failed;
+    return finishRowWrite(operation, removeKeywordRows(row.id, row.shown));
 }
 
 DBKeyword::RowWrite DBKeyword::RemoveListedKeywordFromOrganizer(const ShownRow& row)
 {
-    return writeShownRow(QStringLiteral("UPDATE suggested SET export=0"), {}, row);
+    return writeShownRow(QStringLiteral("UPDATE suggested SET export=0"), {}, row, QStringLiteral("export IS 0"), {});
 }
 
 void DBKeyword::CheckListedKeyword(const ShownRow& row, bool value, const std::function<void(RowWrite)>& done)
 {
     WhenFree([this, row, value, done] {
         const RowWrite result = row.id > 0
-            ? writeShownRow(QStringLiteral("UPDATE suggested SET export = ?"), {MGlobals::BoolToInt(value)}, row)
+            ? writeShownRow(QStringLiteral("UPDATE suggested SET export = ?"), {MGlobals::BoolToInt(value)}, row,
+                            QStringLiteral("export IS ?"), {MGlobals::BoolToInt(value)})
             : RowWrite::Gone;
         if (done)
             done(result);
@@ -211,9 +240,8 @@ DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
     QString text;
     if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
         return found;
-    return operation.finish(execute(kDeleteChecksOfKeyword, {row.id}) && execute(kDeleteRelatedOfKeyword, {row.id}))
-        ? RowWrite::Written
-        : RowWrite::Failed;
+    return finishRowWrite(operation,
+                          execute(kDeleteChecksOfKeyword, {row.id}) ? removeRelatedRows(row.id) : RowWrite::Failed);
 }
 
 std::optional<DBKeyword::RowWrite> DBKeyword::StoreRelatedKeywords(qint64 urlId, const ShownRow& row,
@@ -260,7 +288,7 @@ DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const
 
 DBKeyword::RowWrite DBKeyword::RenameListedSite(const ShownRow& row, const QString& url)
 {
-    return writeShownRow(QStringLiteral("UPDATE urls SET url=?"), {url}, row);
+    return writeShownRow(QStringLiteral("UPDATE urls SET url=?"), {url}, row, QStringLiteral("url IS ?"), {url});
 }
 
 DBKeyword::RowWrite DBKeyword::RemoveListedSite(const ShownRow& row)
@@ -271,6 +299,15 @@ DBKeyword::RowWrite DBKeyword::RemoveListedSite(const ShownRow& row)
         return found;
     // The marks go too: SQLite gives a removed id to the next site, which would otherwise count as
     // analysed already.
-    return operation.finish(removeSiteRows(row.id, kDeleteKeywordsOfSite, kDeleteSite)) ? RowWrite::Written
-                                                                                        : RowWrite::Failed;
+    return finishRowWrite(operation, removeSiteRows(row.id, kDeleteKeywordsOfSite, kDeleteSite, row.shown));
+}
+
+DBKeyword::RowWrite DBKeyword::finishRowWrite(Operation& operation, RowWrite write)
+{
+    // Found inside the operation, under the write lock: a row not there now is no row gone.
+    if (write == RowWrite::Gone)
+        write = RowWrite::Failed;
+    if (write != RowWrite::Written)
+        return write;
+    return operation.finish(true) ? RowWrite::Written : RowWrite::Failed;
 }

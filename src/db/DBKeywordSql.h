@@ -20,6 +20,11 @@ inline const QString kInsertNewOrganizerKeyword = QStringLiteral(
     "WHERE NOT EXISTS (SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)");
 inline const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE id=?");
 inline const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
+// A keyword the site still has, for the check of a deletion of its keywords (WriteReached).
+inline const QString kHeldKeywordOfSite = QStringLiteral("SELECT 0, keyword FROM suggested WHERE urlid=? LIMIT 1");
+// A top-level keyword of a site with that text, for the check of a store that stored no row.
+inline const QString kHeldTopLevelKeyword = QStringLiteral(
+    "SELECT 1, keyword FROM suggested WHERE keyword=? AND urlid=? AND parentKeywordid=0 LIMIT 1");
 // Any keyword of a site with that text, top-level or related.
 inline const QString kSelectKeywordOfSite = QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=?");
 inline const QString kSelectOrganizerKeywords = QStringLiteral("SELECT keyword,id FROM suggested WHERE export=1 AND urlid=?");

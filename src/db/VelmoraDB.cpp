@@ -126,8 +126,30 @@ void VelmoraDB::endKeywordComparison()
         LinksDb->execute(QStringLiteral("DROP TABLE IF EXISTS ") + kPresentKeywords);
 }
 
-bool VelmoraDB::addMissingKeywords(const QStringList& keywords, qint64 urlId)
+bool VelmoraDB::addKeyword(const QString& keyword, qint64 urlId, ExportReport& report, ErrorsHeld& held)
 {
+    ++report.tried;
+    SQLExecute(kInsertKeyword, {urlId, keyword});
+    if (LastErrorCode != 0) {
+        report.refused = keyword;
+        return false;
+    }
+    // One the file skipped without an error is told once, with what was added; the others go on.
+    if (!RowStored(keyword)) {
+        if (report.skipped++ == 0) {
+            report.firstSkipped = keyword;
+            report.skippedWords = held.take();
+        }
+        return true;
+    }
+    ++report.added;
+    ++report.addedAtStop;
+    return true;
+}
+
+bool VelmoraDB::addMissingKeywords(const QStringList& keywords, qint64 urlId, ExportReport& report, ErrorsHeld& held)
+{
+    report.addedAtStop = 0;
     if (m_keywordsCompareExactly) {
         QStringList stored;
         QList<qint64> ids;
@@ -138,8 +160,7 @@ bool VelmoraDB::addMissingKeywords(const QStringList& keywords, qint64 urlId)
         for (const QString& keyword : keywords) {
             if (has.contains(keyword))
                 continue;
-            SQLExecute(kInsertKeyword, {urlId, keyword});
-            if (LastErrorCode != 0)
+            if (!addKeyword(keyword, urlId, report, held))
                 return false;
             has.insert(keyword);
         }
@@ -162,8 +183,7 @@ bool VelmoraDB::addMissingKeywords(const QStringList& keywords, qint64 urlId)
             return false;
         if (LinksDb->changes() == 0)
             continue;
-        SQLExecute(kInsertKeyword, {urlId, keyword});
-        if (LastErrorCode != 0)
+        if (!addKeyword(keyword, urlId, report, held))
             return false;
     }
     return true;
@@ -174,35 +194,43 @@ bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
     return AddKeywordsForURLs(keywords, {urlId});
 }
 
-bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone)
+bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone,
+                                   ExportReport* report)
 {
     if (sitesDone)
         *sitesDone = 0;
+    ExportReport done;
     // One unit of work: a commit that fails undoes the inserts, so no later commit stores them.
     // The sites' keywords are read inside it, after its write lock is taken: a read that can't
     // answer is not "none", and what it found can't change before the inserts.
     if (!BeginUnit())
         return false;
-    qsizetype done = 0;
-    bool ok = prepareKeywordComparison();
-    for (; ok && done < urlIds.size(); ++done) {
-        // A refused insert changes nothing; the ones before it are committed below, unless SQLite
-        // rolled the whole transaction back over it.
-        if (!addMissingKeywords(keywords, urlIds.at(done)))
-            ok = false;
-        else if (sitesDone)
-            *sitesDone = done + 1;
+    bool ok = true;
+    {
+        ErrorsHeld held(*this);
+        ok = prepareKeywordComparison();
+        for (qsizetype site = 0; ok && site < urlIds.size(); ++site) {
+            // A refused insert changes nothing; the ones before it are committed below, unless
+            // SQLite rolled the whole transaction back over it.
+            if (!addMissingKeywords(keywords, urlIds.at(site), done, held))
+                ok = false;
+            else if (sitesDone)
+                *sitesDone = site + 1;
+        }
+        endKeywordComparison();
     }
-    endKeywordComparison();
     if (!FinishUnit(true)) {
         if (sitesDone)
             *sitesDone = 0;
         return false;
     }
-    return ok;
+    if (report)
+        *report = done;
+    return ok && done.complete();
 }
 
-qint64 VelmoraDB::AddURLWithKeywords(const QString& url, const QStringList& keywords, bool& keywordsAdded)
+qint64 VelmoraDB::AddURLWithKeywords(const QString& url, const QStringList& keywords, bool& keywordsAdded,
+                                     ExportReport* report)
 {
     keywordsAdded = false;
     if (!BeginUnit())
@@ -214,10 +242,17 @@ qint64 VelmoraDB::AddURLWithKeywords(const QString& url, const QStringList& keyw
         return -1;
     }
     const qint64 urlId = LastRowID();
-    const bool ok = prepareKeywordComparison() && addMissingKeywords(keywords, urlId);
-    endKeywordComparison();
+    ExportReport done;
+    bool ok = true;
+    {
+        ErrorsHeld held(*this);
+        ok = prepareKeywordComparison() && addMissingKeywords(keywords, urlId, done, held);
+        endKeywordComparison();
+    }
     if (!FinishUnit(true))
         return -1;
-    keywordsAdded = ok;
+    if (report)
+        *report = done;
+    keywordsAdded = ok && done.complete();
     return urlId;
 }

@@ -19,6 +19,20 @@ public:
     // LIKE: its own % and _ keep their meaning).
     virtual void GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
     virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
+    // What an export of keywords did, for the user: the keywords added, those tried (added,
+    // skipped and the one refused), those the file took without an error but skipped (the first
+    // named, with the words that tell it), and the one whose insert failed and stopped the work,
+    // with what the site it stopped at received before it.
+    struct ExportReport {
+        qsizetype added = 0;
+        qsizetype tried = 0;
+        qsizetype skipped = 0;
+        QString firstSkipped;
+        QString skippedWords;
+        QString refused;
+        qsizetype addedAtStop = 0;
+        bool complete() const { return skipped == 0 && refused.isEmpty(); }
+    };
     // Adds, in order, every keyword the site doesn't have yet; false at the first failed insert,
     // after the database's error box. Whether a keyword is there already is the file's to say:
     // it counts as there when the file's keyword column compares it equal (its own affinity and
@@ -29,13 +43,16 @@ public:
     virtual bool AddKeywordsForURL(const QStringList& keywords, qint64 urlId);
     // The same for each site in turn, in order, in one unit of work: where another program's lock
     // refuses it, nothing is stored at all. At a failed insert the sites after it are not tried,
-    // and what was added before it stays. sitesDone, when given, hears how many sites got every
-    // keyword.
-    bool AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone = nullptr);
+    // and what was added before it stays. A keyword the file takes without an error but skips
+    // (WriteReached) is passed, the others still added, and the answer is false. sitesDone, when
+    // given, hears how many sites were served to their end; report, what was added and what not.
+    bool AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone = nullptr,
+                            ExportReport* report = nullptr);
     // A new site, as AddURL adds it, with the keywords as AddKeywordsForURL adds them, in one unit
     // of work: its id, or -1 when it could not be added (nothing is stored then). keywordsAdded
     // tells whether every keyword was; the site and the keywords before a failed one stay.
-    qint64 AddURLWithKeywords(const QString& url, const QStringList& keywords, bool& keywordsAdded);
+    qint64 AddURLWithKeywords(const QString& url, const QStringList& keywords, bool& keywordsAdded,
+                              ExportReport* report = nullptr);
 
 protected:
     // What a list read keeps of rows that stopped at one that could not be read: the list of
@@ -55,7 +72,9 @@ private:
     // Inside an export's unit: how the file compares keywords, made ready for the sites (false
     // when it can't, told), then a site's missing keywords added, then what was made dropped.
     bool prepareKeywordComparison();
-    bool addMissingKeywords(const QStringList& keywords, qint64 urlId);
+    bool addMissingKeywords(const QStringList& keywords, qint64 urlId, ExportReport& report, ErrorsHeld& held);
+    // One keyword into the site; false when its insert failed (the work stops there).
+    bool addKeyword(const QString& keyword, qint64 urlId, ExportReport& report, ErrorsHeld& held);
     void endKeywordComparison();
 
     // The file's keyword column compares its texts exactly: the site's keywords are compared in

@@ -313,7 +313,11 @@ cDB::ErrorsHeld::~ErrorsHeld()
 
 QString cDB::ErrorsHeld::take()
 {
-    return m_outer ? std::exchange(m_db.m_heldError, QString()) : QString();
+    if (!m_outer)
+        return QString();
+    // Words taken are told by the work: the next error's words are held anew.
+    m_db.m_errorHeld = false;
+    return std::exchange(m_db.m_heldError, QString());
 }
 
 QString cDB::errorText(int code, const QString& message) const

@@ -56,8 +56,11 @@ public:
     // Shown when the file is closed with changes that could not be committed.
     static QString kUnsavedChanges();
     // Shown, with what was skipped, when the file took an INSERT without an error but stored no
-    // row of it (RowStored).
+    // row of it (RowStored), and the same for an UPDATE and a DELETE that changed no row of what
+    // they were to reach while the file still holds it (WriteReached).
     static QString kRowSkipped();
+    static QString kChangeSkipped();
+    static QString kDeleteSkipped();
     // Shown, with the file's path, when a project file fails its check at open.
     static QString kDamagedFile();
     // Shown, with the file's path, when a project file is too damaged to be opened at all.
@@ -265,8 +268,9 @@ public:
         ~ErrorsHeld();
         ErrorsHeld(const ErrorsHeld&) = delete;
         ErrorsHeld& operator=(const ErrorsHeld&) = delete;
-        // The first error's words, empty when none came; taken, they are not said at the end. An
-        // inner one (inside another that lives) leaves them to the outer.
+        // The first error's words, empty when none came; taken, they are not said at the end, and
+        // the next error's words are held. An inner one (inside another that lives) leaves them
+        // to the outer.
         QString take();
 
     private:
@@ -416,11 +420,37 @@ protected:
     // the write's begin was told already: the command changed nothing.
     void tellUnanswered(const Lookup& lookup);
 
-    // After an INSERT that ran without an error: whether it stored its row. SQLite takes an INSERT
-    // without storing anything and without an error when a trigger's RAISE(IGNORE) or a conflict
-    // clause of IGNORE skips the row; what was skipped (what, as the user knows it) is then told as
-    // a refusal is (held for the work's own message while errors are held), and the answer is
-    // false.
+    // What a write that ran without an error did, told by the file. SQLite takes an INSERT, an
+    // UPDATE or a DELETE without changing a row and without an error where a trigger's
+    // RAISE(IGNORE) or a conflict clause of IGNORE skips it: a change count short of the rows a
+    // statement was to change means either that (Skipped) or that the rows are gone, deleted by
+    // another program since they were listed (Gone). Only the file can tell which.
+    enum class WriteKind { Store, Change, Delete };
+    enum class Reached { Done, Skipped, Gone, Unanswered };
+    // The rows a write reaches are not counted beforehand (a site's keywords): held alone says.
+    static constexpr qint64 kUncounted = -1;
+    struct WriteAsked {
+        WriteKind kind = WriteKind::Store;
+        // The row as the user knows it (its text); empty: named by what held reads.
+        QString what;
+        // How many rows the statement was to change, or kUncounted.
+        qint64 rows = 1;
+        // Reads the rows the write was to reach as the file holds them now (with heldValues bound):
+        // per row, first whether it holds what the write asked for, then its text. No row read:
+        // they are gone (for uncounted rows: all were reached). A row that does not hold what was
+        // asked: a rule of the file skipped the write there. A store reads, where it reads at all,
+        // the row it would be as the file holds it: there, it was there already; none, skipped.
+        QString held;
+        SqlParams heldValues;
+    };
+    // After a statement that ran without an error: Done when it changed the rows it was to (a
+    // write that did costs nothing more: the file is read only when the count falls short, or the
+    // rows were not counted). Skipped is told as a refusal is (held for the work's own message
+    // while errors are held), in the words of the write's kind. Gone is told by the caller, which
+    // knows the row. Unanswered: the file could not be read (told where it is another program's
+    // lock).
+    Reached WriteReached(const WriteAsked& asked);
+    // After an INSERT of one row that ran without an error: whether it stored it (WriteReached).
     bool RowStored(const QString& what);
 
     // Whether the transaction of the open unit still stands; after a failed statement SQLite may

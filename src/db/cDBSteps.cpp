@@ -85,17 +85,72 @@ QString cDB::kRowSkipped()
                        "kept."));
 }
 
-bool cDB::RowStored(const QString& what)
+QString cDB::kChangeSkipped()
 {
-    if (LinksDb && LinksDb->changes() > 0)
-        return true;
-    const QString text = kRowSkipped().arg(what);
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kChangeSkipped"),
+        QStringLiteral("\"%1\" was not changed.\r\rThe database file took the change without an error, but a rule "
+                       "of the file itself (a trigger, or a conflict clause that ignores) skipped it, so nothing of "
+                       "it was kept: it stays as the file holds it."));
+}
+
+QString cDB::kDeleteSkipped()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kDeleteSkipped"),
+        QStringLiteral("\"%1\" was not deleted.\r\rThe database file took the deletion without an error, but a "
+                       "rule of the file itself (a trigger) skipped it, so nothing of it was kept: it stays as the "
+                       "file holds it."));
+}
+
+cDB::Reached cDB::WriteReached(const WriteAsked& asked)
+{
+    if (!LinksDb)
+        return Reached::Unanswered;
+    if (asked.rows != kUncounted && LinksDb->changes() >= asked.rows)
+        return Reached::Done;
+    QString what = asked.what;
+    if (asked.kind != WriteKind::Store || !asked.held.isEmpty()) {
+        std::unique_ptr<RecordSet> held = SQLSelect(asked.held, asked.heldValues);
+        const auto unanswered = [this](int code) {
+            Lookup lookup;
+            lookup.answer = SQLiteDatabase::isLockCode(code) ? ReadAnswer::NotNow : ReadAnswer::Failed;
+            tellUnanswered(lookup);
+            return Reached::Unanswered;
+        };
+        if (!held)
+            return unanswered(LinksDb->errorCode());
+        bool skipped = false;
+        bool found = false;
+        for (; !held->atEnd() && !skipped; held->moveNext()) {
+            found = true;
+            skipped = held->int64(1) == 0;
+            if (skipped && what.isEmpty())
+                what = held->text(2);
+        }
+        if (!ReadAllRows(*held))
+            return unanswered(held->errorCode());
+        // A store whose row is not there was skipped; a row not there for any other write is gone.
+        if (!skipped && (found || asked.rows == kUncounted))
+            return Reached::Done;
+        if (!skipped && asked.kind != WriteKind::Store)
+            return Reached::Gone;
+    }
+    const QString text = (asked.kind == WriteKind::Store        ? kRowSkipped()
+                              : asked.kind == WriteKind::Change ? kChangeSkipped()
+                                                                : kDeleteSkipped())
+                             .arg(what);
     if (m_holdingErrors) {
         // The first refusal's words are the work's to tell, as a database error's are.
         if (!std::exchange(m_errorHeld, true))
             m_heldError = text;
-        return false;
+        return Reached::Skipped;
     }
     say(text);
-    return false;
+    return Reached::Skipped;
+}
+
+bool cDB::RowStored(const QString& what)
+{
+    return WriteReached({WriteKind::Store, what, 1, QString(), {}}) == Reached::Done;
 }

@@ -439,6 +439,9 @@ void WNDMain::checkSiteLater(const ShownRow& site)
         case DBKeyword::RowWrite::Gone:
             siteGone(site);
             break;
+        case DBKeyword::RowWrite::Skipped:
+            // A read skips nothing.
+            break;
         }
     });
 }
@@ -544,6 +547,8 @@ void WNDMain::LSTURLs_CellAction(int row, int)
         mKeywordFill->followSiteRename(site, edited);
         break;
     case DBKeyword::RowWrite::Failed:
+    case DBKeyword::RowWrite::Skipped:
+        // The file holds the site as the row knew it.
         if (at >= 0)
             LSTURLs->setCell(at, 0, site.shown);
         break;
@@ -600,6 +605,8 @@ void WNDMain::DeleteSelectedURL()
         siteGone(site);
         break;
     case DBKeyword::RowWrite::Failed:
+    case DBKeyword::RowWrite::Skipped:
+        // The site stays with its keywords, as the file holds them; the database told why.
         break;
     }
 }

@@ -73,6 +73,7 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
     case DBKeyword::RowWrite::Written:
         break;
     case DBKeyword::RowWrite::Failed:
+    case DBKeyword::RowWrite::Skipped:
         if (at >= 0)
             LSTKeywords->setCell(at, 0, shown);
         break;

@@ -165,7 +165,9 @@ void WNDMain::DeleteSelectedKeyword()
         const QPointer<WNDMain> self(this);
         const DBKeyword::RowWrite result = MyDB().RemoveListedKeywordFromOrganizer(
             ShownRow::keyword(id, shown, mKeywordsSite));
-        if (!self || result == DBKeyword::RowWrite::Failed)
+        // A keyword the file kept (refused, or skipped without an error) keeps its row; the
+        // database told why.
+        if (!self || result == DBKeyword::RowWrite::Failed || result == DBKeyword::RowWrite::Skipped)
             return;
         // The write may have waited for another program's lock while the rows moved (a sort, the
         // rows read again): the keyword's row is found again by what it shows.
@@ -202,10 +204,24 @@ void WNDMain::DeleteSelectedKeyword()
     if (!self || !kept)
         return;
     if (removal.handled > 0) {
-        if (LSTKeywords->RowsRevision() == revision)
+        if (!removal.skipped.isEmpty()) {
+            // The keywords the file kept keep their rows.
+            QList<qint64> outIds;
+            QStringList outTexts;
+            for (qsizetype i = 0, skip = 0; i < removal.handled; ++i) {
+                if (skip < removal.skipped.size() && removal.skipped.at(skip) == i) {
+                    ++skip;
+                    continue;
+                }
+                outIds.append(ids.at(i));
+                outTexts.append(shown.at(i));
+            }
+            removeRowsOfKeywords(outIds, outTexts);
+        } else if (LSTKeywords->RowsRevision() == revision) {
             LSTKeywords->RemoveRuns(lastRowsOf(selected, removal.handled));
-        else
+        } else {
             removeRowsOfKeywords(ids.mid(0, removal.handled), shown.mid(0, removal.handled));
+        }
     }
     // The unit has ended and the file is free: what is said now holds no one up.
     progress.finish();
@@ -215,13 +231,23 @@ void WNDMain::DeleteSelectedKeyword()
     for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
         gone.append(shown.at(*at));
     tellKeywordsGone(gone);
+    if (!removal.skipped.isEmpty()) {
+        DBKeyword::Refusals skipped;
+        for (const qsizetype at : std::as_const(removal.skipped))
+            skipped.add(shown.at(at));
+        skipped.reason = removal.skippedReason;
+        fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
+                                                         removal.handled - removal.gone.size() - removal.skipped.size(),
+                                                         shown.size(), skipped),
+                                  this);
+    }
     if (removal.refused && removal.handled < shown.size()) {
         DBKeyword::Refusals refused;
         refused.add(shown.at(removal.handled));
         refused.reason = removal.reason;
         fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
-                                                         removal.handled - removal.gone.size(), shown.size(), refused,
-                                                         true),
+                                                         removal.handled - removal.gone.size() - removal.skipped.size(),
+                                                         shown.size(), refused, true),
                                   this);
     }
 }

@@ -201,8 +201,9 @@ void WNDResearch::DeleteSelectedKeyword()
         if (!self)
             return;
         // The keywords deleted before a failure leave the list too, so it shows what the
-        // database holds.
-        if (result == DBKeyword::RowWrite::Failed)
+        // database holds; one the file kept (refused, or skipped without an error: told) keeps
+        // its row.
+        if (result == DBKeyword::RowWrite::Failed || result == DBKeyword::RowWrite::Skipped)
             break;
         if (result == DBKeyword::RowWrite::Gone)
             gone.append(row.shown);
@@ -329,6 +330,7 @@ void WNDResearch::UpdateRelatedKeywords()
     case DBKeyword::RowWrite::Written:
         break;
     case DBKeyword::RowWrite::Failed:
+    case DBKeyword::RowWrite::Skipped:
         return;
     case DBKeyword::RowWrite::Gone:
         LSTRelated->DeleteAllRows();

@@ -127,7 +127,8 @@ void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qin
             const int shownAt = at.row();
             if (list->Cell(shownAt, 0) != listed.shown)
                 return;
-            if (result == DBKeyword::RowWrite::Failed) {
+            // The file kept its flag: the box shows it again.
+            if (result == DBKeyword::RowWrite::Failed || result == DBKeyword::RowWrite::Skipped) {
                 list->setCellCheck(shownAt, 0, !ticked);
                 return;
             }

@@ -42,6 +42,77 @@ QString kCouldNotAddKeywordsAfter()
                              "before the one it refused, and the URLs ticked below it none."));
 }
 
+// What the site an export stopped at received before the keyword its file refused: %1 the site's
+// URL, %2 how many.
+QString kURLReceived()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDExport.kURLReceived"),
+                                    QStringLiteral("\"%1\" received %2 of your keywords"));
+}
+
+QString kNewURLReceived()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDExport.kNewURLReceived"),
+                                    QStringLiteral("The new URL \"%1\" was added with %2 of your keywords"));
+}
+
+// Keywords the file skipped without an error, the others added: %1 the new site's URL, %2 of %3.
+QString kNewURLReceivedSome()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDExport.kNewURLReceivedSome"),
+                                    QStringLiteral("The new URL \"%1\" was added with %2 of your %3 keywords"));
+}
+
+QString kKeywordsAdded()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDExport.kKeywordsAdded"),
+                                    QStringLiteral("%1 of %2 keywords were added to the URLs ticked"));
+}
+
+QString kSomeSkipped()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDExport.kSomeSkipped"),
+                                    QStringLiteral("Not all of your keywords were added to Corvane Velmora."));
+}
+
+// An export stopped by a keyword the file refused, after it stored some (or a new site): what was
+// stored, and where it stopped. site: the URL it stopped at (or the new one); above, below: ticked
+// URLs before it received their keywords, after it none.
+QString stoppedAt(const VelmoraDB::ExportReport& report, const QString& received, const QString& site, bool above,
+                  bool below)
+{
+    DBKeyword::Refusals refused;
+    refused.add(report.refused);
+    QString text = kCouldNotAddKeywords + QStringLiteral("\r\r");
+    if (above)
+        text += fw::Localization::lookup(QStringLiteral("WNDExport.kURLsAboveReceived"),
+                                         QStringLiteral("The URLs ticked above \"%1\" received your keywords. "))
+                    .arg(site);
+    text += DBKeyword::refusalText(received.arg(site, DBKeyword::countText(report.addedAtStop)), refused, true);
+    if (below)
+        text += fw::Localization::lookup(QStringLiteral("WNDExport.kURLsBelowReceivedNone"),
+                                         QStringLiteral(" The URLs ticked below it received none."));
+    // Keywords skipped before it are told too.
+    if (!report.skippedWords.isEmpty())
+        text += QStringLiteral("\r\r") + report.skippedWords;
+    return text;
+}
+
+// An export whose every site was served, but some keywords the file skipped without an error:
+// how many were added, and which were not. site: the new site's URL, empty for ticked ones.
+QString someSkipped(const VelmoraDB::ExportReport& report, const QString& site)
+{
+    DBKeyword::Refusals refused;
+    refused.first = report.firstSkipped;
+    refused.count = report.skipped;
+    refused.reason = report.skippedWords;
+    const QString added = DBKeyword::countText(report.added);
+    const QString tried = DBKeyword::countText(report.tried);
+    const QString done = site.isEmpty() ? kKeywordsAdded().arg(added, tried)
+                                        : kNewURLReceivedSome().arg(site, added, tried);
+    return kSomeSkipped() + QStringLiteral("\r\r") + DBKeyword::refusalText(done, refused);
+}
+
 // The page panel sits 17 pixels left of the window and 121 below its top; its pages' controls are
 // placed in window coordinates here and moved into the panel.
 QRect onPage(int left, int top, int width, int height)
@@ -398,10 +469,14 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         // The site and its keywords are one unit of work: another program's lock refuses both
         // or neither, so what the user is told of it is what was stored.
         bool keywordsAdded = false;
-        if (DBVelmora->AddURLWithKeywords(url, keywords, keywordsAdded) <= 0)
+        VelmoraDB::ExportReport report;
+        if (DBVelmora->AddURLWithKeywords(url, keywords, keywordsAdded, &report) <= 0)
             return fail(kCouldNotAddURL);
-        if (!keywordsAdded)
-            return fail(kCouldNotAddKeywords);
+        if (!keywordsAdded) {
+            if (!report.refused.isEmpty())
+                return fail(stoppedAt(report, kNewURLReceived(), url, false, false));
+            return fail(report.skipped > 0 ? someSkipped(report, url) : kCouldNotAddKeywords);
+        }
     } else {
         // Every ticked site in one unit of work, in list order: another program's lock refuses
         // them all, never the later ones after the earlier were stored.
@@ -414,8 +489,15 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
             }
         }
         qsizetype done = 0;
-        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, &done))
+        VelmoraDB::ExportReport report;
+        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, &done, &report)) {
+            // Where nothing was stored, that nothing could be added says it all.
+            if (!report.refused.isEmpty() && (done > 0 || report.addedAtStop > 0))
+                return fail(stoppedAt(report, kURLReceived(), urls.value(done), done > 0, done + 1 < urls.size()));
+            if (report.refused.isEmpty() && report.skipped > 0)
+                return fail(someSkipped(report, QString()));
             return fail(done == 0 ? kCouldNotAddKeywords : kCouldNotAddKeywordsAfter().arg(urls.value(done)));
+        }
     }
     fw::MessageBox::showPlain(QStringLiteral("Your keywords have been added to Corvane Velmora.\r\r"
                                              "When you switch to Corvane Velmora you will see your new keywords. Any "

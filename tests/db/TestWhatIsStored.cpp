@@ -167,6 +167,80 @@ private slots:
         QVERIFY(!db().LinksDb->inTransaction());
     }
 
+    // An update or a deletion the file takes without changing its row (a trigger's RAISE(IGNORE))
+    // is told in the words of what was asked, and is no success; the same write of a row that is
+    // not there is none of the file's doing: nothing to write, nothing said. A change to what the
+    // row holds already is done.
+    void aChangeOrDeletionTheFileSkipsIsToldNotTakenForDone_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a rename") << "UPDATE"
+                                  << "rename" << cDB::kChangeSkipped().arg(QStringLiteral("beta"));
+        QTest::newRow("out of the organizer") << "UPDATE"
+                                              << "organizer" << cDB::kChangeSkipped().arg(QStringLiteral("beta"));
+        QTest::newRow("a deletion") << "DELETE"
+                                    << "delete" << cDB::kDeleteSkipped().arg(QStringLiteral("beta"));
+        QTest::newRow("a related keyword kept")
+            << "DELETE"
+            << "delete related" << cDB::kDeleteSkipped().arg(QStringLiteral("beta plus"));
+    }
+    void aChangeOrDeletionTheFileSkipsIsToldNotTakenForDone()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, write);
+        QFETCH(QString, told);
+        qint64 beta = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("beta"), m_site, beta, true, DBKeyword::kCustom));
+        QVERIFY(db().StoreRelatedKeywords(m_site, beta, {QStringLiteral("beta plus")}));
+        const QString skipped = write == QLatin1String("delete related") ? QStringLiteral("beta plus")
+                                                                         : QStringLiteral("beta");
+        otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_it BEFORE %1 ON suggested WHEN OLD.keyword='%2' BEGIN "
+                                        "SELECT RAISE(IGNORE); END")
+                             .arg(when, skipped));
+        const QList<QStringList> before = FixtureDb::query(m_path, QStringLiteral("SELECT * FROM suggested"));
+        const auto run = [&](qint64 id) {
+            if (write == QLatin1String("rename"))
+                return db().EditKeyword(id, QStringLiteral("delta"));
+            if (write == QLatin1String("organizer"))
+                return db().RemoveKeywordFromOrganizer(id);
+            return db().RemoveKeyword(id);
+        };
+        TestDoubles::messages().clear();
+
+        QVERIFY(!run(beta));
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{told});
+        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT * FROM suggested")), before);
+        QVERIFY(!db().LinksDb->inTransaction());
+
+        // An id that names no keyword: nothing to write.
+        TestDoubles::messages().clear();
+        QVERIFY(run(beta + 100));
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // The flag set to what the row holds already changes the row (SQLite counts it), and a skipped
+    // one that holds it already is what was asked: neither is told.
+    void aTickTheRowHoldsAlreadyIsDone()
+    {
+        qint64 beta = 0;
+        QVERIFY(db().AddKeyword(QStringLiteral("beta"), m_site, beta, true, DBKeyword::kCustom));
+        otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_it BEFORE UPDATE ON suggested BEGIN SELECT RAISE(IGNORE); "
+                                        "END"));
+        TestDoubles::messages().clear();
+        bool told = false;
+        db().CheckListedKeyword(ShownRow::keyword(beta, QStringLiteral("beta"), m_site), true,
+                                [&told](DBKeyword::RowWrite result) { told = result == DBKeyword::RowWrite::Written; });
+        QVERIFY(told);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        db().CheckListedKeyword(ShownRow::keyword(beta, QStringLiteral("beta"), m_site), false,
+                                [&told](DBKeyword::RowWrite result) { told = result == DBKeyword::RowWrite::Skipped; });
+        QVERIFY(told);
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{cDB::kChangeSkipped().arg(QStringLiteral("beta"))});
+        QVERIFY(db().IsChecked(beta));
+    }
+
     // After a statement failed, SQLite's transaction decides: standing, the statement was undone
     // alone, so that keyword is refused and the others are kept and tried; ended, nothing of the
     // work is kept, the keywords before the failure included. Whatever the error's code: a

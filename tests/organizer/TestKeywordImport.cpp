@@ -459,6 +459,9 @@ private slots:
         // statement alone and keeps the transaction: the keyword is refused, not the import.
         QTest::newRow("refused by an index on an expression")
             << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << "expression index";
+        // Taken without an error, yet not stored: told in the program's words, not as there already.
+        QTest::newRow("skipped by a trigger's RAISE(IGNORE)")
+            << QStringLiteral("list.txt") << QByteArray("alpha\nbeta\ngamma\n") << Mapping{} << "skipping trigger";
     }
     void aRefusedKeywordIsSkippedAndTheOthersImported()
     {
@@ -481,6 +484,9 @@ private slots:
         } else if (refusal == QLatin1String("expression index")) {
             f->otherProgramRuns(QStringLiteral("CREATE INDEX refuse_beta ON suggested (json_extract(keyword, '$')) "
                                                "WHERE keyword='beta'"));
+        } else if (refusal == QLatin1String("skipping trigger")) {
+            f->otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_beta BEFORE INSERT ON suggested WHEN "
+                                               "NEW.keyword='beta' BEGIN SELECT RAISE(IGNORE); END"));
         } else {
             f->refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword='beta'"));
         }
@@ -502,7 +508,9 @@ private slots:
         QVERIFY(atMessages.freeAtEach());
         QVERIFY2(texts.at(0).startsWith(QStringLiteral("2 of 3 keywords were imported; \"beta\" was refused and "
                                                        "skipped.\r\r")
-                                        + cDB::kDBError()),
+                                        + (refusal == QLatin1String("skipping trigger")
+                                               ? cDB::kRowSkipped().arg(QStringLiteral("beta"))
+                                               : cDB::kDBError())),
                  qPrintable(texts.at(0)));
         QCOMPARE(organizer(), (QStringList{"alpha", "gamma", "kept"}));
         const auto shownSorted = [w] {

@@ -665,8 +665,9 @@ private slots:
         QVERIFY(atMessages.freeAtEach());
         QCOMPARE(messages().last(),
                  QStringLiteral("Could not add your keywords to your Velmora database.\r\rThe URLs ticked above "
-                                "\"two.example\" received your keywords. \"two.example\" received those before the "
-                                "one it refused, and the URLs ticked below it none."));
+                                "\"two.example\" received your keywords. \"two.example\" received 0 of your "
+                                "keywords; \"k1\" was refused and the work stopped there. The URLs ticked below it "
+                                "received none."));
         QCOMPARE(TestDoubles::beeps(), 1);
         QVERIFY(!window->IsClosed());
         QCOMPARE(VelmoraFixture::keywordsOf(first), QStringList({"k1", "k2"}));

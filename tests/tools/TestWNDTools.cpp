@@ -574,15 +574,27 @@ private slots:
         QCOMPARE(db().GetKeywordForId(alpha), QStringLiteral("alpha"));
     }
 
-    // A write that fails part-way changes nothing and says so once, naming the keyword the file
-    // refused, with the database's words, when the change's unit is undone and the file free.
+    // A write that fails part-way, or that the file takes without an error but skips for one
+    // keyword (RAISE(IGNORE)), changes nothing and says so once, naming the keyword the file
+    // refused, with the database's words or the skip's, when the change's unit is undone and the
+    // file free.
+    void failedChangeLeavesEveryKeyword_data()
+    {
+        QTest::addColumn<QString>("raise");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused (RAISE(ABORT))") << "RAISE(ABORT, 'refused')" << cDB::kDBError();
+        QTest::newRow("skipped (RAISE(IGNORE))") << "RAISE(IGNORE)" << cDB::kChangeSkipped().arg(QStringLiteral("bad"));
+    }
     void failedChangeLeavesEveryKeyword()
     {
+        QFETCH(QString, raise);
+        QFETCH(QString, told);
         const qint64 first = addKeyword(m_site, QStringLiteral("first"), true);
         const qint64 bad = addKeyword(m_site, QStringLiteral("bad"), true);
         const qint64 last = addKeyword(m_site, QStringLiteral("last"), true);
-        db().SQLExecute(testlib::FixtureDb::refusingTrigger(QStringLiteral("UPDATE"), QStringLiteral("suggested"),
-                                                            QStringLiteral("OLD.keyword = 'bad'")));
+        db().SQLExecute(QStringLiteral("CREATE TRIGGER one_row BEFORE UPDATE ON suggested WHEN OLD.keyword = 'bad' "
+                                       "BEGIN SELECT %1; END")
+                            .arg(raise));
         db().CommitDB();
         show(m_site);
         const testlib::FileAtMessages file(db().DataBaseFile);
@@ -595,7 +607,7 @@ private slots:
                      QStringLiteral("An error occured while editing your keywords\r\rNone of the 3 keywords were "
                                     "changed: the project file refused the change of \"bad\", so the whole change "
                                     "was undone.\r\r")
-                     + cDB::kDBError()),
+                     + told),
                  qPrintable(shown.last().message));
         QVERIFY(!db().LinksDb->inTransaction());
         QCOMPARE(db().GetKeywordForId(first), QStringLiteral("first"));
