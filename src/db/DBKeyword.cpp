@@ -301,8 +301,7 @@ bool DBKeyword::EditURL(qint64 urlId, const QString& url)
     const RowWrite write = writeRows(
         QStringLiteral("UPDATE urls SET url=? WHERE id=?"), {url, urlId},
         {WriteKind::Change, QString(), 1, QStringLiteral("SELECT url IS ?, url FROM urls WHERE id=?"), {url, urlId}});
-    // An id that names no site has nothing to write.
-    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+    return finishIdWrite(operation, write);
 }
 
 QString DBKeyword::GetURLForId(qint64 urlId, ReadAnswer* answer)
@@ -316,8 +315,7 @@ bool DBKeyword::removeSite(qint64 urlId, const QString& deleteKeywords, const QS
     // as analysed already.
     Operation operation(*this);
     const RowWrite write = removeSiteRows(urlId, deleteKeywords, deleteSite, QString());
-    // An id that names no site has nothing to remove.
-    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+    return finishIdWrite(operation, write);
 }
 
 DBKeyword::RowWrite DBKeyword::removeSiteRows(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite,
@@ -606,8 +604,7 @@ bool DBKeyword::EditKeyword(qint64 keywordId, const QString& keyword)
     Operation operation(*this);
     const QString stored = GetKeywordForId(keywordId);
     const RowWrite write = renameKeyword(keywordId, keyword, sameLetters(keyword, stored), stored);
-    // An id that names no keyword has nothing to rename.
-    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+    return finishIdWrite(operation, write);
 }
 
 bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
@@ -622,7 +619,7 @@ bool DBKeyword::RenameKeyword(qint64 keywordId, const QString& keyword)
     RowWrite write = caseOnly ? RowWrite::Written : removeRelatedRows(keywordId);
     if (write == RowWrite::Written)
         write = renameKeyword(keywordId, keyword, caseOnly, stored);
-    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+    return finishIdWrite(operation, write);
 }
 
 bool DBKeyword::RemoveKeyword(qint64 keywordId)
@@ -632,8 +629,7 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
         return false;
     Operation operation(*this);
     const RowWrite write = removeKeywordRows(keywordId, QString());
-    // An id that names no keyword has nothing to remove.
-    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+    return finishIdWrite(operation, write);
 }
 
 DBKeyword::RowWrite DBKeyword::removeRelatedRows(qint64 keywordId)
@@ -669,8 +665,7 @@ bool DBKeyword::writeKeywordById(const QString& sql, const SqlParams& values, qi
                                      {WriteKind::Change, QString(), 1,
                                       QStringLiteral("SELECT %1, keyword FROM suggested WHERE id=?").arg(asks),
                                       askValues + SqlParams{keywordId}});
-    // An id that names no keyword has nothing to write.
-    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+    return finishIdWrite(operation, write);
 }
 
 void DBKeyword::CheckKeyword(qint64 keywordId, bool value)

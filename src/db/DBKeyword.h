@@ -309,6 +309,8 @@ private:
                            const SqlParams& askValues);
     // Ends a row's write whose row was found inside operation: kept when written, else undone.
     RowWrite finishRowWrite(Operation& operation, RowWrite write);
+    // Ends a write by id inside operation: kept when written or when the id names no row, else undone.
+    bool finishIdWrite(Operation& operation, RowWrite write);
     // One statement, then what it did told by the file (WriteReached): Failed when it failed.
     RowWrite writeRows(const QString& sql, const SqlParams& values, const WriteAsked& asked);
     // The same for one keyword by its id, committed: true also where the id names no keyword.

@@ -181,6 +181,12 @@ DBKeyword::RowWrite DBKeyword::writeShownRow(const QString& sql, const SqlParams
     return operation.finish(true) ? RowWrite::Written : RowWrite::Failed;
 }
 
+bool DBKeyword::finishIdWrite(Operation& operation, RowWrite write)
+{
+    // An id that names no row has nothing to write: that is no failure.
+    return (write == RowWrite::Written || write == RowWrite::Gone) && operation.finish(true);
+}
+
 DBKeyword::RowWrite DBKeyword::ShownRowIsThere(const ShownRow& row)
 {
     const Lookup stored = LookUp(
