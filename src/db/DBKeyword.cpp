@@ -394,28 +394,28 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
         keywordId = existing.value.toLongLong();
         return AddResult::Exists;
     }
-    if (exportFlag) {
-        SQLExecute(kInsertOrganizerKeyword, {trimmed, urlId, keywordType});
-    } else {
-        SQLExecute(QStringLiteral("INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) VALUES(?,?,0,?)"),
-                   {trimmed, urlId, keywordType});
-    }
+    const RowWrite write = writeRows(exportFlag ? kInsertOrganizerKeyword : kInsertKeyword,
+                                     {trimmed, urlId, keywordType}, storeUnderSite(trimmed, urlId));
     keywordId = LastRowID();
-    // Without an error the file may still have skipped the row (RowStored): the id is then
-    // another row's, and the keyword is refused.
-    return LastErrorCode == 0 && RowStored(trimmed) ? AddResult::Added : AddResult::Failed;
+    // Without an error the file may still have stored no row (the site gone, or a rule of the
+    // file skipped it): the id is then another row's.
+    if (write == RowWrite::Gone)
+        return AddResult::SiteGone;
+    return write == RowWrite::Written ? AddResult::Added : AddResult::Failed;
 }
 
 bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType,
-                           bool* exists)
+                           AddResult* result)
 {
     // The look-up and the insert are one operation, which takes the file's write lock first:
     // what the look-up found can't change before the insert.
     Operation operation(*this);
-    const AddResult result = addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType);
-    if (exists)
-        *exists = result == AddResult::Exists;
-    return operation.finish(result == AddResult::Added);
+    AddResult added = addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType);
+    if (!operation.finish(added == AddResult::Added) && added == AddResult::Added)
+        added = AddResult::Failed;
+    if (result)
+        *result = added;
+    return added == AddResult::Added;
 }
 
 void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
@@ -442,6 +442,15 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
         QString trimmed = keyword.trimmed();
         Step step(*this, steps);
         const AddResult result = addKeywordRow(trimmed, urlId, id, exportFlag, keywordType);
+        // The site gone: no keyword of the list can be stored under it.
+        if (result == AddResult::SiteGone) {
+            if (refused)
+                refused->siteGone = true;
+            operation.finish(false);
+            newIds.resize(before);
+            newKeywords.resize(textsBefore);
+            return false;
+        }
         const bool kept = step.finish(result != AddResult::Failed);
         if (result == AddResult::Added && kept) {
             newIds.append(id);
@@ -508,9 +517,20 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             const qint64 id = added ? LastRowID() : 0;
             // Stored without a row: the site has the keyword, or a rule of the file skipped it
             // (told as a refusal). Only then is the file read.
-            if (stored && !added)
-                stored = WriteReached({WriteKind::Store, keyword, 1, kHeldTopLevelKeyword, {keyword, urlId}})
-                    == Reached::Done;
+            if (stored && !added) {
+                WriteAsked asked = storeUnderSite(keyword, urlId);
+                asked.held = kHeldTopLevelKeyword;
+                asked.heldValues = {keyword, urlId};
+                const Reached reached = WriteReached(asked);
+                // The site gone: nothing of the import can be stored, and nothing is.
+                if (reached == Reached::Gone) {
+                    if (refused)
+                        refused->siteGone = true;
+                    ok = false;
+                    break;
+                }
+                stored = reached == Reached::Done;
+            }
             if (step.finish(stored) && added) {
                 addedIds.append(id);
                 addedTexts.append(given);
@@ -764,6 +784,19 @@ QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, const std::functio
             return QString();
     }
     return rows->failed() ? readFailure(rows->errorCode(), rows->errorMessage()) : QString();
+}
+
+QString DBKeyword::ReadSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords)
+{
+    QStringList read;
+    const QString why = ReadSelectedKeywordsForUrlID(urlId, [&read](QByteArrayView keyword) {
+        read.append(QString::fromUtf8(keyword));
+        return true;
+    });
+    // Rows cut short are no list to hand on: none of them is.
+    if (why.isEmpty())
+        keywords.append(read);
+    return why;
 }
 
 bool DBKeyword::RemoveKeywordFromOrganizer(qint64 keywordId)

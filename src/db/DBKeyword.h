@@ -31,6 +31,9 @@ public:
         QString first;
         qsizetype count = 0;
         QString reason;
+        // The site the keywords were for is no longer in the file (deleted by another program
+        // since it was listed): nothing was stored, and the work ended there.
+        bool siteGone = false;
         void add(const QString& keyword)
         {
             if (count++ == 0)
@@ -78,24 +81,29 @@ public:
     qint64 GetLastKeywordId();
 
     // Keywords ---------------------------------------------------------------------------------
+    // What an add of one keyword did: stored it; found the site has it already; found the site no
+    // longer in the file (deleted since it was listed: nothing is stored under its id, and nothing
+    // is said: the caller tells the site gone); or failed (told).
+    enum class AddResult { Added, Exists, SiteGone, Failed };
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
-    // has it (keywordId is then the stored row's id; *exists, when given, is then set) or when the
-    // insert failed, which is told.
+    // has it (keywordId is then the stored row's id), when the site is gone, or when the insert
+    // failed; *result, when given, tells which.
     bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType,
-                    bool* exists = nullptr);
+                    AddResult* result = nullptr);
     // Adds a top-level organizer keyword of the given type under the first of nameFor(0),
     // nameFor(1), ... (each trimmed) that names no keyword of the site, top-level or related.
     // The search and the insert are one operation, which takes the file's write lock first, so
-    // the name found is still free when it is stored. False, with nothing stored, when a read or
-    // the insert failed (told).
-    bool AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId, int keywordType,
-                                 QString& name, qint64& keywordId);
+    // the name found is still free when it is stored. Added, or SiteGone or Failed (told) with
+    // nothing stored.
+    AddResult AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId, int keywordType,
+                                      QString& name, qint64& keywordId);
     // A copy of each keyword as a new organizer keyword named as above from its text + " copy",
     // then + " copy 1", " copy 2" and so on, in one unit of work in which each copy is a step of
     // its own: a copy the database refuses is skipped, the others are kept, and the refusal is
     // told once (in refused, when given: the refused copies by name). names and ids gain the
     // copies stored, in order. False when the unit could not begin or was not kept, or was
-    // abandoned, with nothing stored. progress and commitWait as for AddOrganizerKeywords.
+    // abandoned, or the site is gone (refused->siteGone), with nothing stored. progress and
+    // commitWait as for AddOrganizerKeywords.
     bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
                           const std::function<bool(qsizetype)>& progress = {},
                           const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
@@ -185,6 +193,7 @@ public:
     // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
     // when an insert failed; the other rows are kept and listed all the same, unless the failure
     // made SQLite roll the transaction back (a full disk): then none is stored and none listed.
+    // False too, with none stored, when the site is no longer in the file (refused->siteGone).
     bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType, Refusals* refused = nullptr);
     // The keywords of an import into the site's organizer, in one unit of work, new ones getting
@@ -195,8 +204,9 @@ public:
     // given); the others are kept. texts gains each
     // keyword stored, as it was given (untrimmed), and ids its id, in order. progress, when given,
     // hears now and then how many keywords were handled; its false abandons the import. False,
-    // with nothing stored, after such a cancel, and when the unit could not begin or was not
-    // kept (the database has shown why).
+    // with nothing stored, after such a cancel, when the unit could not begin or was not kept
+    // (the database has shown why), and when the site is no longer in the file (refused->siteGone,
+    // told by the caller).
     // commitWait, when given, runs the event loop while the commit runs off this thread (see
     // FinishUnit).
     bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
@@ -249,6 +259,9 @@ public:
     // empty when every row was read (or each stopped), else why the rows could not all be read,
     // which the caller shows: nothing is shown here.
     QString ReadSelectedKeywordsForUrlID(qint64 urlId, const std::function<bool(QByteArrayView keyword)>& each);
+    // The same, gathered for handing on whole (an export): keywords gains every one when the answer
+    // is empty, else none, and the answer says why (a damaged page, another program's lock).
+    QString ReadSelectedKeywordsForUrlID(qint64 urlId, QStringList& keywords);
     bool RemoveKeywordFromOrganizer(qint64 keywordId);
 
     // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and
@@ -293,7 +306,6 @@ protected:
     void Event_VersionUpdated();
 
 private:
-    enum class AddResult { Added, Exists, Failed };
     AddResult addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId, bool exportFlag,
                             int keywordType);
     // Marks parentId as looked up and stores its related keywords, inside an operation of its own,
@@ -313,6 +325,11 @@ private:
     bool finishIdWrite(Operation& operation, RowWrite write);
     // One statement, then what it did told by the file (WriteReached): Failed when it failed.
     RowWrite writeRows(const QString& sql, const SqlParams& values, const WriteAsked& asked);
+    // What the store of one row (what: its text) asks of the file: the row under the site urlId,
+    // under the keyword keywordId of that site, or a lookup mark. Gone: that parent is not there.
+    static WriteAsked storeUnderSite(const QString& what, qint64 urlId);
+    static WriteAsked storeUnderKeyword(const QString& what, qint64 keywordId, qint64 urlId);
+    static WriteAsked storeMark(qint64 urlId, qint64 keywordId);
     // The same for one keyword by its id, committed: true also where the id names no keyword.
     bool writeKeywordById(const QString& sql, const SqlParams& values, qint64 keywordId, const QString& asks,
                           const SqlParams& askValues);

@@ -14,7 +14,9 @@ void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId,
         Operation operation(*this);
         bool ok = true;
         for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-            ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId}) && RowStored(keywords.at(i));
+            ok = writeRows(kInsertRelated, {keywords.at(i), urlId, parentId},
+                           storeUnderKeyword(keywords.at(i), parentId, urlId))
+                == RowWrite::Written;
         operation.finish(ok);
     });
 }
@@ -83,7 +85,11 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
 
 void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
 {
-    WhenFree([this, urlId, keywordId] { executeAndCommit(kInsertCheck, {urlId, keywordId}); });
+    WhenFree([this, urlId, keywordId] {
+        // A mark under a site or keyword the file no longer holds stores nothing.
+        Operation operation(*this);
+        operation.finish(writeRows(kInsertCheck, {urlId, keywordId}, storeMark(urlId, keywordId)) == RowWrite::Written);
+    });
 }
 
 bool DBKeyword::HasURLBeenChecked(qint64 urlId, ReadAnswer* answer)

@@ -11,8 +11,8 @@
 
 using namespace DBKeywordSql;
 
-bool DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId, int keywordType,
-                                        QString& name, qint64& keywordId)
+DBKeyword::AddResult DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId,
+                                                        int keywordType, QString& name, qint64& keywordId)
 {
     Operation operation(*this);
     for (int n = 0;; ++n) {
@@ -20,14 +20,16 @@ bool DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nam
         const Lookup taken = LookUp(kSelectKeywordOfSite, {name, urlId});
         if (!taken.answered()) {
             tellUnanswered(taken);
-            return operation.finish(false);
+            return AddResult::Failed;
         }
         if (!taken.found() || taken.value.toLongLong() < 1)
             break;
     }
-    const bool stored = execute(kInsertOrganizerKeyword, {name, urlId, keywordType}) && RowStored(name);
+    const RowWrite write = writeRows(kInsertOrganizerKeyword, {name, urlId, keywordType}, storeUnderSite(name, urlId));
     keywordId = LastRowID();
-    return operation.finish(stored);
+    if (write == RowWrite::Gone)
+        return AddResult::SiteGone;
+    return operation.finish(write == RowWrite::Written) ? AddResult::Added : AddResult::Failed;
 }
 
 bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
@@ -50,11 +52,18 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
         const QString base = (keywords.at(i) + QStringLiteral(" copy")).trimmed();
         QString name;
         qint64 id = 0;
-        if (AddKeywordUnderFreeName(
-                [&base](int n) { return n == 0 ? base : base + QLatin1Char(' ') + QString::number(n); }, urlId,
-                kCustom, name, id)) {
+        const AddResult copy = AddKeywordUnderFreeName(
+            [&base](int n) { return n == 0 ? base : base + QLatin1Char(' ') + QString::number(n); }, urlId, kCustom,
+            name, id);
+        if (copy == AddResult::Added) {
             stored.append(name);
             storedIds.append(id);
+        } else if (copy == AddResult::SiteGone) {
+            // No copy can be stored under a site the file no longer holds.
+            if (refused)
+                refused->siteGone = true;
+            FinishUnit(false);
+            return false;
         } else if (refused) {
             refused->add(name);
         }
@@ -162,6 +171,21 @@ DBKeyword::RowWrite DBKeyword::writeRows(const QString& sql, const SqlParams& va
         break;
     }
     return RowWrite::Failed;
+}
+
+cDB::WriteAsked DBKeyword::storeUnderSite(const QString& what, qint64 urlId)
+{
+    return {WriteKind::Store, what, 1, QString(), {}, kSiteOfStore, {urlId}};
+}
+
+cDB::WriteAsked DBKeyword::storeUnderKeyword(const QString& what, qint64 keywordId, qint64 urlId)
+{
+    return {WriteKind::Store, what, 1, QString(), {}, kKeywordOfStore, {keywordId, urlId}};
+}
+
+cDB::WriteAsked DBKeyword::storeMark(qint64 urlId, qint64 keywordId)
+{
+    return {WriteKind::Store, QString(), 1, QString(), {}, kMarkOfStore, {urlId, keywordId}};
 }
 
 DBKeyword::RowWrite DBKeyword::writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row,
@@ -286,10 +310,14 @@ DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const
         if (!parent.found())
             return RowWrite::Gone;
     }
-    bool ok = execute(kInsertCheck, {urlId, parentId});
-    for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-        ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId}) && RowStored(keywords.at(i));
-    return operation.finish(ok) ? RowWrite::Written : RowWrite::Failed;
+    RowWrite write = writeRows(kInsertCheck, {urlId, parentId}, storeMark(urlId, parentId));
+    for (qsizetype i = 0; write == RowWrite::Written && i < keywords.size(); ++i)
+        write = writeRows(kInsertRelated, {keywords.at(i), urlId, parentId},
+                          storeUnderKeyword(keywords.at(i), parentId, urlId));
+    // A parent found gone by a store is gone: nothing of it is kept.
+    if (write != RowWrite::Written)
+        return write == RowWrite::Gone ? RowWrite::Gone : RowWrite::Failed;
+    return operation.finish(true) ? RowWrite::Written : RowWrite::Failed;
 }
 
 DBKeyword::RowWrite DBKeyword::RenameListedSite(const ShownRow& row, const QString& url)

@@ -54,7 +54,7 @@ qint64 VelmoraDB::AddKeywordForURL(const QString& keyword, qint64 urlId)
                             keyword);
 }
 
-void VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter)
+bool VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter)
 {
     QString sql = QStringLiteral("SELECT id,keyword FROM keywords WHERE urlid=?");
     SqlParams params{urlId};
@@ -62,7 +62,7 @@ void VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
         sql += QStringLiteral(" AND keyword LIKE ?");
         params.append(QLatin1Char('%') + filter + QLatin1Char('%'));
     }
-    appendTextsAndIds(sql, params, 2, 1, keywords, ids);
+    return appendTextsAndIds(sql, params, 2, 1, keywords, ids);
 }
 
 bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)
@@ -210,6 +210,19 @@ bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint
         ErrorsHeld held(*this);
         ok = prepareKeywordComparison();
         for (qsizetype site = 0; ok && site < urlIds.size(); ++site) {
+            // Looked for under the unit's write lock: found, it stays till the unit's end.
+            const Lookup there = LookUp(QStringLiteral("SELECT 1 FROM urls WHERE rowid=?"), {urlIds.at(site)});
+            if (!there.answered()) {
+                tellUnanswered(there);
+                ok = false;
+                break;
+            }
+            if (!there.found()) {
+                done.goneSites.append(site);
+                if (sitesDone)
+                    *sitesDone = site + 1;
+                continue;
+            }
             // A refused insert changes nothing; the ones before it are committed below, unless
             // SQLite rolled the whole transaction back over it.
             if (!addMissingKeywords(keywords, urlIds.at(site), done, held))

@@ -16,8 +16,9 @@ public:
     // The new keyword's id, or -1 (the insert is rolled back).
     virtual qint64 AddKeywordForURL(const QString& keyword, qint64 urlId);
     // Appends the site's keywords, only those containing filter when it is not empty (SQLite's
-    // LIKE: its own % and _ keep their meaning).
-    virtual void GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
+    // LIKE: its own % and _ keep their meaning). False, with none appended, when they could not all
+    // be read (a damaged page, a file without the table): no part passes for the whole.
+    virtual bool GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
     virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
     // What an export of keywords did, for the user: the keywords added, those tried (added,
     // skipped and the one refused), those the file took without an error but skipped (the first
@@ -31,7 +32,10 @@ public:
         QString skippedWords;
         QString refused;
         qsizetype addedAtStop = 0;
-        bool complete() const { return skipped == 0 && refused.isEmpty(); }
+        // The places, among the sites given, of those no longer in the file (deleted since they
+        // were listed): nothing was added to them.
+        QList<qsizetype> goneSites;
+        bool complete() const { return skipped == 0 && refused.isEmpty() && goneSites.isEmpty(); }
     };
     // Adds, in order, every keyword the site doesn't have yet; false at the first failed insert,
     // after the database's error box. Whether a keyword is there already is the file's to say:
@@ -44,8 +48,11 @@ public:
     // The same for each site in turn, in order, in one unit of work: where another program's lock
     // refuses it, nothing is stored at all. At a failed insert the sites after it are not tried,
     // and what was added before it stays. A keyword the file takes without an error but skips
-    // (WriteReached) is passed, the others still added, and the answer is false. sitesDone, when
-    // given, hears how many sites were served to their end; report, what was added and what not.
+    // (WriteReached) is passed, the others still added, and the answer is false. Each site is
+    // looked for inside the unit before its keywords are added: one no longer in the file gets
+    // nothing (its keywords would wait under its id for the next site stored), the others go on,
+    // and the answer is false. sitesDone, when given, hears how many sites were served to their
+    // end (a site gone passed); report, what was added and what not.
     bool AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone = nullptr,
                             ExportReport* report = nullptr);
     // A new site, as AddURL adds it, with the keywords as AddKeywordsForURL adds them, in one unit

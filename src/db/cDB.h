@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -430,6 +431,17 @@ protected:
     // The rows a write reaches are not counted beforehand (a site's keywords): held alone says.
     static constexpr qint64 kUncounted = -1;
     struct WriteAsked {
+        WriteAsked(WriteKind kind, QString what, qint64 rows, QString held, SqlParams heldValues,
+                   QString parent = QString(), SqlParams parentValues = {})
+            : kind(kind)
+            , what(std::move(what))
+            , rows(rows)
+            , held(std::move(held))
+            , heldValues(std::move(heldValues))
+            , parent(std::move(parent))
+            , parentValues(std::move(parentValues))
+        {
+        }
         WriteKind kind = WriteKind::Store;
         // The row as the user knows it (its text); empty: named by what held reads.
         QString what;
@@ -442,13 +454,18 @@ protected:
         // the row it would be as the file holds it: there, it was there already; none, skipped.
         QString held;
         SqlParams heldValues;
+        // A store under a parent (a keyword's site, a related keyword's keyword): reads the parent
+        // row as the file holds it now (with parentValues bound). A store that changed no row and
+        // whose parent reads no row is Gone: its parent was deleted, and nothing was skipped.
+        QString parent;
+        SqlParams parentValues;
     };
     // After a statement that ran without an error: Done when it changed the rows it was to (a
     // write that did costs nothing more: the file is read only when the count falls short, or the
     // rows were not counted). Skipped is told as a refusal is (held for the work's own message
-    // while errors are held), in the words of the write's kind. Gone is told by the caller, which
-    // knows the row. Unanswered: the file could not be read (told where it is another program's
-    // lock).
+    // while errors are held), in the words of the write's kind. Gone (for a store: its parent is)
+    // is told by the caller, which knows the row. Unanswered: the file could not be read (told
+    // where it is another program's lock).
     Reached WriteReached(const WriteAsked& asked);
     // After an INSERT of one row that ran without an error: whether it stored it (WriteReached).
     bool RowStored(const QString& what);

@@ -109,6 +109,17 @@ cDB::Reached cDB::WriteReached(const WriteAsked& asked)
         return Reached::Unanswered;
     if (asked.rows != kUncounted && LinksDb->changes() >= asked.rows)
         return Reached::Done;
+    // A store's statement names its parent in its WHERE: one that stored nothing under a parent
+    // the file no longer holds skipped nothing, and is told as the parent gone.
+    if (asked.kind == WriteKind::Store && !asked.parent.isEmpty()) {
+        const Lookup parent = LookUp(asked.parent, asked.parentValues);
+        if (!parent.answered()) {
+            tellUnanswered(parent);
+            return Reached::Unanswered;
+        }
+        if (!parent.found())
+            return Reached::Gone;
+    }
     QString what = asked.what;
     if (asked.kind != WriteKind::Store || !asked.held.isEmpty()) {
         std::unique_ptr<RecordSet> held = SQLSelect(asked.held, asked.heldValues);

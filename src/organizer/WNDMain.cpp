@@ -391,7 +391,12 @@ int WNDMain::siteRowOf(const ShownRow& site) const
     return -1;
 }
 
-void WNDMain::siteGone(const ShownRow& site)
+void WNDMain::SiteGoneElsewhere(const ShownRow& site)
+{
+    siteGone(site, false);
+}
+
+void WNDMain::siteGone(const ShownRow& site, bool tell)
 {
     // Found again by what it is: the list may have changed since the row was read. A row taken
     // out already was told of then; so is one going now (its removal ends an open edit, whose
@@ -408,7 +413,8 @@ void WNDMain::siteGone(const ShownRow& site)
             LSTURLs->CancelEdit();
         removeListRow(LSTURLs, row);
     }
-    fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
+    if (tell)
+        fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
     // The site may have been renamed, and others added, by another program: those the list lacks
     // are listed, so they stay within reach.
     readSites();

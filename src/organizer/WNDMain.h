@@ -64,6 +64,9 @@ public:
     bool KeywordsFilling() const;
     // Shows a site that the caller has stored already under id, without touching the database.
     void AddURLToLIstAndNotDB(const QString& url, qint64 id);
+    // Another window found the site (its id and the address it knew it by) no longer in the file,
+    // and told the user: its row goes, without a word more.
+    void SiteGoneElsewhere(const ShownRow& site);
 
     // Imports a CSV file: the user maps its field to keywords, and each record's keyword becomes
     // a ticked row of the import sheet.
@@ -163,7 +166,7 @@ private:
     int siteRowOf(const ShownRow& site) const;
     // The row's site is no longer in the file: its row goes and the user is told (when it is
     // still listed), and the sites the list lacks are listed.
-    void siteGone(const ShownRow& site);
+    void siteGone(const ShownRow& site, bool tell = true);
     // Looks for the row's site again once the file can answer; when it is gone, as siteGone.
     void checkSiteLater(const ShownRow& site);
     // Whether the selected row's site is still there; when it is gone, says so and its row goes.

@@ -141,11 +141,17 @@ void WNDMain::AddNewKeyword()
     // outside the organizer, and the database refuses a second top-level keyword of that text.
     // The database looks for it after taking the file's write lock (waiting, the window
     // answering, while another program holds the file), so the name is free when stored.
+    // A site deleted by another program since the list showed it gets nothing: its row goes.
     const int first = LSTKeywords->RowCount() + 1;
+    const ShownRow shownSite = siteRow(LSTURLs->ListIndex());
     QString name;
     qint64 newId = 0;
-    if (!MyDB().AddKeywordUnderFreeName([first](int n) { return QStringLiteral("New Keyword %1").arg(first + n); },
-                                        site, DBKeyword::kCustom, name, newId))
+    const DBKeyword::AddResult added = MyDB().AddKeywordUnderFreeName(
+        [first](int n) { return QStringLiteral("New Keyword %1").arg(first + n); }, site, DBKeyword::kCustom, name,
+        newId);
+    if (added == DBKeyword::AddResult::SiteGone)
+        siteGone(shownSite);
+    if (added != DBKeyword::AddResult::Added)
         return;
     appendKeywordRow(name, newId);
     // The editor opens on the new row at once, whether or not the list is still being filled or
@@ -192,6 +198,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     // database); the others are kept and listed. The window must not go away under it: should it
     // all the same, the import is undone.
     const QPointer<WNDMain> self(this);
+    const ShownRow shownSite = siteRow(LSTURLs->ListIndex());
     WorkProgress progress(this, tr("Importing keywords..."), keywords.size());
     // A reply being stored in steps ends first; the user may cancel the wait.
     if (!progress.waitForOtherWork(MyDB()) || !self)
@@ -209,6 +216,12 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
         // A cancel, or a read-only file (its own message said so), needs no more.
         const bool cancelled = progress.cancelled();
         progress.finish();
+        // A site deleted by another program since the list showed it got nothing: its row goes, and
+        // the sheet stays for another site.
+        if (self && refused.siteGone) {
+            siteGone(shownSite);
+            return false;
+        }
         // Nor does a refusal by another program's lock, which its own message told.
         if (self && !cancelled && !MyDB().isReadOnlyProject() && !MyDB().RefusedByLock())
             fw::MessageBox::showPlain(tr("No keywords were imported.\r\rThe project file refused the import, so none "

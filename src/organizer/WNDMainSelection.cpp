@@ -11,6 +11,7 @@
 #include "ui/lists/LetGo.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
+#include "ui/lists/cLSTLibraryList.h"
 
 #include <QHash>
 #include <QPointer>
@@ -126,6 +127,7 @@ void WNDMain::DuplicateSelectedKeyword()
     // Each copy gets a name the site has free; one the database refuses is skipped, and the
     // others are kept. A cancel keeps none.
     const QPointer<WNDMain> self(this);
+    const ShownRow shownSite = siteRow(LSTURLs->ListIndex());
     WorkProgress progress(this, tr("Duplicating keywords..."), keywords.size());
     QStringList copies;
     QList<qint64> copyIds;
@@ -135,8 +137,14 @@ void WNDMain::DuplicateSelectedKeyword()
             keywords, site, copies, copyIds,
             [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait(),
             &refused)
-        || !self)
+        || !self) {
+        // A site deleted by another program since the list showed it got no copy: its row goes.
+        if (self && refused.siteGone) {
+            progress.finish();
+            siteGone(shownSite);
+        }
         return;
+    }
     if (!listStoredRows(progress, keywords.size(), copies, copyIds))
         return;
     // The unit has ended and the file is free: what is said now holds no one up.

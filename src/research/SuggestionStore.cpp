@@ -119,7 +119,8 @@ bool SuggestionStore::storeUpTo(qsizetype end)
 {
     // A keyword the file refuses is skipped and the others stored: only a unit that can't go on
     // (SQLite rolled it back, the file takes no more writes) ends the run.
-    const auto stored = [](bool added) { return added || MyDB().StepsGoOn(); };
+    // The site gone (deleted by another program while the reply was awaited) takes none of them.
+    const auto stored = [this](bool added) { return added || (!m_stored.refused.siteGone && MyDB().StepsGoOn()); };
     const qsizetype termCount = m_terms.size();
     bool ok = true;
     if (m_next < termCount) {
@@ -161,8 +162,11 @@ void SuggestionStore::finish(bool ok)
         m_running = false;
         ok = MyDB().FinishUnit(ok) && ok;
     }
-    if (!ok)
+    if (!ok) {
+        const bool siteGone = m_stored.refused.siteGone;
         m_stored = Stored();
+        m_stored.refused.siteGone = siteGone;
+    }
     m_stored.ok = ok;
     m_stored.offered = m_terms.size() + m_metaKeywords.size();
     if (const auto done = std::exchange(m_done, nullptr))

@@ -26,7 +26,8 @@ public:
     struct Stored {
         // Committed; false when the commit failed, a failure lost the unit (the database has shown
         // why) or the unit could not be opened. Nothing of the run is stored then. A keyword the
-        // file refuses is skipped, the others and the mark stored: refused tells of it.
+        // file refuses is skipped, the others and the mark stored: refused tells of it. A site
+        // no longer in the file takes nothing: refused.siteGone says so.
         bool ok = false;
         DBKeyword::Refusals refused;
         // How many keywords the run brought, terms and meta keywords.

@@ -12,6 +12,7 @@
 #include "db/DBKeyword.h"
 #include "framework/MessageBox.h"
 #include "host/CarbonDeclares.h"
+#include "organizer/WNDMain.h"
 #include "research/SuggestionStore.h"
 #include "research/Toolbar1.h"
 #include "research/WNDStatus.h"
@@ -358,7 +359,8 @@ bool WNDResearch::showSite()
 {
     const quint64 fill = ++mFill;
     const cDB::ReadTry read(MyDB());
-    txtURL->setText(MyDB().GetURLForId(UrlId));
+    mShownUrl = MyDB().GetURLForId(UrlId);
+    txtURL->setText(mShownUrl);
     LSTSuggested->DeleteAllRows();
     LSTSuggested->DisplayKeywords(UrlId);
     if (!read.MetLock())
@@ -379,6 +381,17 @@ void WNDResearch::siteShown()
     if (LSTSuggested->RowCount() == 0 && !MyDB().isReadOnlyProject())
         SuggestKeywords();
     LSTSuggested->Sort();
+}
+
+void WNDResearch::siteGone()
+{
+    // Its keywords went with it: the lists show none of them, and fills under way stop.
+    ++mFill;
+    LSTRelated->DeleteAllRows();
+    LSTSuggested->DeleteAllRows();
+    fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(mShownUrl), this);
+    if (WNDMain* main = WNDMain::existing())
+        main->SiteGoneElsewhere(ShownRow::site(UrlId, mShownUrl));
 }
 
 void WNDResearch::txtURL_KeyDown()
@@ -700,8 +713,11 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
         [this, site, complete](const SuggestionStore::Stored& stored) {
             dropStore();
             WNDStatus::closeExisting();
-            if (!stored.ok)
+            if (!stored.ok) {
+                if (stored.refused.siteGone && site == UrlId)
+                    siteGone();
                 return;
+            }
             if (complete && SocketMode == 2)
                 SocketMode = 3;
             // The list shows the site only while it is the one shown.

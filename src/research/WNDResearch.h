@@ -80,9 +80,9 @@ public:
     // and has not been analysed.
     void ShowME(qint64 urlId);
     // Adds a top-level keyword of that type for the site shown; an empty keyword makes a row named
-    // "New Keyword <n>" opened for editing. True when a row was added; *exists, when given, is set
-    // when the site has the keyword already.
-    bool AddKeyword(const QString& keyword, int keywordType, bool* exists = nullptr);
+    // "New Keyword <n>" opened for editing. True when a row was added; *result, when given, tells
+    // why not (the site has the keyword already; the site is gone, which is told).
+    bool AddKeyword(const QString& keyword, int keywordType, DBKeyword::AddResult* result = nullptr);
 
     // Ends the running request, and undoes a store of its replies not yet committed: the status
     // window's Cancel.
@@ -112,6 +112,9 @@ private:
     bool showSite();
     // The site is shown: a site without keywords is analysed, and the list sorted.
     void siteShown();
+    // A write found the site shown no longer in the file (deleted by another program): the user is
+    // told, and the window and the main window's site list show none of it.
+    void siteGone();
     // The suggestion run.
     void SuggestKeywords();
     void txtURL_KeyDown();
@@ -230,6 +233,8 @@ private:
     // Counts the fills of the primary list, so that the slices of a run's rows stop once the list
     // is filled anew.
     quint64 mFill = 0;
+    // The address of the site shown, as it was read when the site was shown.
+    QString mShownUrl;
     // Counts the selection changes of the primary list, so that a related lookup read again later
     // stops once another change has come.
     quint64 mRelatedFill = 0;

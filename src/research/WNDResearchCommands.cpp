@@ -148,7 +148,7 @@ void WNDResearch::ensureCustomHeader()
 // -------------------------------------------------------------------------------------------------
 // Adding, deleting and transferring keywords
 
-bool WNDResearch::AddKeyword(const QString& given, int keywordType, bool* exists)
+bool WNDResearch::AddKeyword(const QString& given, int keywordType, DBKeyword::AddResult* result)
 {
     // A keyword is one line, whether typed, dropped or transferred.
     const QString keyword = StringFunctions::oneLine(given);
@@ -158,7 +158,15 @@ bool WNDResearch::AddKeyword(const QString& given, int keywordType, bool* exists
     }
     const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
                                            : keyword;
-    if (!LSTSuggested->AddKeyword(name, UrlId, keywordType, exists)) {
+    DBKeyword::AddResult added = DBKeyword::AddResult::Failed;
+    const bool stored = LSTSuggested->AddKeyword(name, UrlId, keywordType, &added);
+    if (result)
+        *result = added;
+    if (added == DBKeyword::AddResult::SiteGone) {
+        siteGone();
+        return false;
+    }
+    if (!stored) {
         LSTSuggested->Sort();
         return false;
     }
@@ -239,9 +247,12 @@ void WNDResearch::TransferKeywordsForResearch(const QString& text)
     // in the refusal's own words.
     QStringList refused;
     for (const QString& line : linesOf(text)) {
-        bool exists = false;
-        if (!AddKeyword(line, DBKeyword::kCustom, &exists) && exists && !line.isEmpty())
+        DBKeyword::AddResult result = DBKeyword::AddResult::Failed;
+        if (!AddKeyword(line, DBKeyword::kCustom, &result) && result == DBKeyword::AddResult::Exists && !line.isEmpty())
             refused.append(line);
+        // The site gone (told) takes no line.
+        if (result == DBKeyword::AddResult::SiteGone)
+            return;
     }
     if (!refused.isEmpty())
         notice(QStringLiteral("The following keywords already exist in your suggestion list."),

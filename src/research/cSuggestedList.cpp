@@ -85,10 +85,10 @@ void cSuggestedList::AddStoredKeywords(const QStringList& keywords, const QList<
         setCellTag(first + int(i), 0, ids.at(i));
 }
 
-bool cSuggestedList::AddKeyword(const QString& keyword, qint64 urlId, int keywordType, bool* exists)
+bool cSuggestedList::AddKeyword(const QString& keyword, qint64 urlId, int keywordType, DBKeyword::AddResult* result)
 {
     qint64 id = 0;
-    if (!MyDB().AddKeyword(keyword, urlId, id, false, keywordType, exists))
+    if (!MyDB().AddKeyword(keyword, urlId, id, false, keywordType, result))
         return false;
     appendKeywordRow(keyword, id, false);
     return true;

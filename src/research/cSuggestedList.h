@@ -7,6 +7,7 @@
 // Rows are appended at the end, below whatever row is last; nothing is inserted under an existing
 // header.
 
+#include "db/DBKeyword.h"
 #include "ui/lists/cLSTLibraryList.h"
 
 #include <QStringList>
@@ -27,8 +28,9 @@ public:
     qint64 GetSelectedRowId() const;
     // Stores one keyword (trimmed, not ticked); true when it was new, and then its row, showing
     // the text as passed, is appended. False (list unchanged) when the site has it already as a
-    // top-level keyword (*exists, when given, is then set) or the database failed (and told so).
-    bool AddKeyword(const QString& keyword, qint64 urlId, int keywordType, bool* exists = nullptr);
+    // top-level keyword, when the site is no longer in the file, or the database failed (and told
+    // so); *result, when given, tells which.
+    bool AddKeyword(const QString& keyword, qint64 urlId, int keywordType, DBKeyword::AddResult* result = nullptr);
     // Nothing: keywords are removed by the window's commands.
     void RemoveKeyword(int row);
     // Appends the site's top-level keywords grouped by type, ticked by their export flags. Does

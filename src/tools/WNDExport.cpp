@@ -42,6 +42,12 @@ QString kCouldNotAddKeywordsAfter()
                              "before the one it refused, and the URLs ticked below it none."));
 }
 
+QString kCouldNotCopy()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDExport.kCouldNotCopy"),
+                                    QStringLiteral("Could not copy your keywords to the clipboard."));
+}
+
 // What the site an export stopped at received before the keyword its file refused: %1 the site's
 // URL, %2 how many.
 QString kURLReceived()
@@ -111,6 +117,30 @@ QString someSkipped(const VelmoraDB::ExportReport& report, const QString& site)
     const QString done = site.isEmpty() ? kKeywordsAdded().arg(added, tried)
                                         : kNewURLReceivedSome().arg(site, added, tried);
     return kSomeSkipped() + QStringLiteral("\r\r") + DBKeyword::refusalText(done, refused);
+}
+
+// Ticked sites the rank checker deleted since the list showed them, which received nothing (urls:
+// their URLs), and what the others received; empty when none is gone.
+QString sitesGone(const VelmoraDB::ExportReport& report, const QStringList& urls)
+{
+    if (report.goneSites.isEmpty())
+        return QString();
+    const QString first = urls.value(report.goneSites.first());
+    QString text = report.goneSites.size() == 1
+        ? fw::Localization::lookup(QStringLiteral("WNDExport.kURLGone"),
+                                   QStringLiteral("\"%1\" is no longer in your Velmora database: it was deleted since "
+                                                  "the list showed it, so no keywords were added to it."))
+              .arg(first)
+        : fw::Localization::lookup(QStringLiteral("WNDExport.kURLsGone"),
+                                   QStringLiteral("%1 of the URLs ticked are no longer in your Velmora database, the "
+                                                  "first \"%2\": they were deleted since the list showed them, so no "
+                                                  "keywords were added to them."))
+              .arg(DBKeyword::countText(report.goneSites.size()), first);
+    if (report.goneSites.size() < urls.size() && report.refused.isEmpty())
+        text += fw::Localization::lookup(QStringLiteral("WNDExport.kOthersReceived"),
+                                         QStringLiteral(" The other URLs ticked received your keywords (%1 added)."))
+                    .arg(DBKeyword::countText(report.added));
+    return text;
 }
 
 // The page panel sits 17 pixels left of the window and 121 below its top; its pages' controls are
@@ -357,14 +387,22 @@ void WNDExport::PBNext_Action()
             close();
         return;
     }
+    // The list is handed on whole or not at all: rows cut short by a damaged page are not the
+    // site's list, so nothing is exported, the user reads why, and the window stays.
     QStringList keywords;
-    QList<qint64> ids;
     const cDB::ReadTry read(*DBGlobals::MyDB);
-    DBGlobals::MyDB->GetSelectedKeywordsForUrlID(siteId, keywords, ids, QString());
+    const QString readError = DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(siteId, keywords);
     // The keywords can't be read while another program holds the project file: what was read is
     // not the site's list, so nothing is exported.
     if (read.MetLock()) {
         DBGlobals::MyDB->TellFileInUse();
+        return;
+    }
+    if (!readError.isEmpty()) {
+        fw::DesktopServices::beep();
+        fw::MessageBox::showPlain((PagePanel1->currentIndex() == kClipboard ? kCouldNotCopy() : kCouldNotAddKeywords)
+                                      + QStringLiteral("\r\r") + readError,
+                                  this);
         return;
     }
 
@@ -491,12 +529,23 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         qsizetype done = 0;
         VelmoraDB::ExportReport report;
         if (!DBVelmora->AddKeywordsForURLs(keywords, sites, &done, &report)) {
+            // A site the rank checker deleted has no row: the list shows what its file holds.
+            for (auto at = report.goneSites.crbegin(); at != report.goneSites.crend(); ++at)
+                removeVelmoraRow(sites.at(*at), urls.at(*at));
+            const QString gone = sitesGone(report, urls);
+            const auto withGone = [&gone](const QString& text) {
+                return gone.isEmpty() ? text : text + QStringLiteral("\r\r") + gone;
+            };
             // Where nothing was stored, that nothing could be added says it all.
             if (!report.refused.isEmpty() && (done > 0 || report.addedAtStop > 0))
-                return fail(stoppedAt(report, kURLReceived(), urls.value(done), done > 0, done + 1 < urls.size()));
+                return fail(
+                    withGone(stoppedAt(report, kURLReceived(), urls.value(done), done > 0, done + 1 < urls.size())));
             if (report.refused.isEmpty() && report.skipped > 0)
-                return fail(someSkipped(report, QString()));
-            return fail(done == 0 ? kCouldNotAddKeywords : kCouldNotAddKeywordsAfter().arg(urls.value(done)));
+                return fail(withGone(someSkipped(report, QString())));
+            // Every site served but those gone.
+            if (report.refused.isEmpty() && !gone.isEmpty() && done == urls.size())
+                return fail(kSomeSkipped() + QStringLiteral("\r\r") + gone);
+            return fail(withGone(done == 0 ? kCouldNotAddKeywords : kCouldNotAddKeywordsAfter().arg(urls.value(done))));
         }
     }
     fw::MessageBox::showPlain(QStringLiteral("Your keywords have been added to Corvane Velmora.\r\r"
@@ -505,6 +554,16 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
                               this);
     DBVelmora->CloseDB();
     return true;
+}
+
+void WNDExport::removeVelmoraRow(qint64 id, const QString& url)
+{
+    for (int row = LSTVelmora->RowCount() - 1; row >= 0; --row) {
+        if (LSTVelmora->CellTag(row, 0).toLongLong() == id && LSTVelmora->Cell(row, 0) == url) {
+            LSTVelmora->RemoveRow(row);
+            return;
+        }
+    }
 }
 
 bool WNDExport::AddKeywordsToURLid(qint64 velmoraUrlId, const QStringList& keywords)

@@ -79,6 +79,8 @@ private:
     bool exportToFile(qint64 siteId);
     bool exportToVelmora(qint64 siteId, const QStringList& keywords);
     void setLayoutHeight(int height);
+    // Takes the row of a rank checker's site (its id, its URL as listed) out of LSTVelmora.
+    void removeVelmoraRow(qint64 id, const QString& url);
 
     std::unique_ptr<VelmoraDB> DBVelmora;
     bool mOpened = false;

@@ -180,18 +180,31 @@ void WNDVelmoraImport::PBImport_Action()
     QList<Checked> checked;
     {
         const cDB::ReadTry read(*DBVelmora);
+        // A site whose keywords could not all be read (a damaged page, told as the read met it)
+        // is not imported as if it had only those: nothing is.
+        QString unread;
         const int rows = LSTVelmora->RowCount();
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rows && unread.isEmpty(); ++row) {
             if (!LSTVelmora->CellCheck(row, 0))
                 continue;
             Checked site{LSTVelmora->Cell(row, 0), {}};
             QList<qint64> velmoraKeywordIds;
-            DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), site.keywords, velmoraKeywordIds,
-                                         QString());
+            if (!DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), site.keywords,
+                                              velmoraKeywordIds, QString()))
+                unread = site.url;
             checked.append(site);
         }
         if (read.MetLock()) {
             DBVelmora->TellFileInUse();
+            return;
+        }
+        if (!unread.isEmpty()) {
+            fw::DesktopServices::beep();
+            fw::MessageBox::showPlain(
+                tr("No sites were imported.\r\rThe keywords of \"%1\" could not all be read from your Velmora "
+                   "database, so nothing was imported.")
+                    .arg(unread),
+                this);
             return;
         }
     }

@@ -996,8 +996,11 @@ private slots:
         db().AddRelatedKeyword(QStringLiteral("unknown url"), top, QStringLiteral("http://nowhere.example/"));
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested")), "1");
         db().CommitDB();
-        QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT keyword, urlid FROM suggested WHERE parentKeywordid=%1").arg(top)),
-                 (QList<QStringList>{{"by id", "1"}, {"by url", "1"}, {"unknown url", "0"}}));
+        // A URL that names no site names no site for the keyword either: nothing is stored under
+        // the site id 0, of no site.
+        QCOMPARE(FixtureDb::query(
+                     m_path, QStringLiteral("SELECT keyword, urlid FROM suggested WHERE parentKeywordid=%1").arg(top)),
+                 (QList<QStringList>{{"by id", "1"}, {"by url", "1"}}));
     }
 
     void lookupMarks()

@@ -154,8 +154,9 @@ private slots:
         qint64 id = -1;
         QVERIFY(!db().AddKeyword(QStringLiteral("beta"), m_site, id, true, DBKeyword::kCustom));
         QString name;
-        QVERIFY(!db().AddKeywordUnderFreeName([](int) { return QStringLiteral("beta"); }, m_site, DBKeyword::kCustom,
-                                              name, id));
+        QCOMPARE(db().AddKeywordUnderFreeName([](int) { return QStringLiteral("beta"); }, m_site, DBKeyword::kCustom,
+                                              name, id),
+                 DBKeyword::AddResult::Failed);
         QCOMPARE(db().AddURL(QStringLiteral("http://beta.example/")), 0);
         QCOMPARE(
             TestDoubles::messageTexts(),

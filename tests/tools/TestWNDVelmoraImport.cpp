@@ -2,6 +2,7 @@
 #include "common/MakerAddresses.h"
 #include "organizer/MainWindowFixture.h"
 #include "testlib/FileAtMessages.h"
+#include "testlib/FixtureDb.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDVelmoraImport.h"
 #include "ui/lists/MegaListbox.h"
@@ -107,6 +108,53 @@ private slots:
         QVERIFY(list->CellCheck(0, 0));
         QVERIFY(!list->Expanded(0));
         QVERIFY(window->PBImport->isEnabled());
+        window->close();
+    }
+
+    // A site whose keywords stop at a damaged page of the rank checker's file is not imported with
+    // the keywords before the damage, nor is any other: the user reads which site could not be
+    // read, and the window stays. The same file undamaged imports both sites whole.
+    void aSiteWhoseKeywordsAreCutShortImportsNothing_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a damaged page") << true;
+        QTest::newRow("undamaged") << false;
+    }
+    void aSiteWhoseKeywordsAreCutShortImportsNothing()
+    {
+        QFETCH(bool, damaged);
+        VelmoraFixture velmora;
+        const qint64 large = velmora.addSite(QStringLiteral("http://large.example"));
+        velmora.run({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<2999) "
+                                    "INSERT INTO keywords (urlid, keyword) SELECT %1, 'keyword number ' || i FROM n")
+                         .arg(large)});
+        velmora.addSite(QStringLiteral("http://small.example"), {"x"});
+        if (damaged)
+            QVERIFY(testlib::FixtureDb::damageTablePageHolding(VelmoraFixture::path(), "keyword number 1500"));
+        MainWindowFixture main;
+        main.open();
+        WNDVelmoraImport* window = openImport();
+        tick(window->LSTVelmora, 0);
+        tick(window->LSTVelmora, 1);
+        TestDoubles::messages().clear();
+
+        QTest::keyClick(window, Qt::Key_Return);
+
+        QStringList urls;
+        QList<qint64> ids;
+        main.db().GetUrls(urls, ids);
+        if (!damaged) {
+            QVERIFY(window->IsClosed());
+            QCOMPARE(urls, (QStringList{"http://large.example", "http://small.example"}));
+            QCOMPARE(main.db().GetKeywordCountForURL(ids.value(0)), 3000);
+            return;
+        }
+        QVERIFY(!window->IsClosed());
+        QVERIFY(urls.isEmpty());
+        QCOMPARE(TestDoubles::beeps(), 1);
+        QCOMPARE(TestDoubles::messageTexts().last(),
+                 QStringLiteral("No sites were imported.\r\rThe keywords of \"http://large.example\" could not all "
+                                "be read from your Velmora database, so nothing was imported."));
         window->close();
     }
 
