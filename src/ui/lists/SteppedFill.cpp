@@ -1,5 +1,6 @@
 #include "ui/lists/SteppedFill.h"
 
+#include "framework/TickClock.h"
 #include "ui/lists/LetGo.h"
 #include "ui/lists/ListBoxControl.h"
 #include "ui/lists/ListReplace.h"
@@ -126,7 +127,9 @@ void SteppedFill::step(bool first)
     // Once rows came, the view works out anew where every row starts, a pass over all of them, at
     // its next paint. The step makes that pass itself and leaves it the time the last one took:
     // a turn holds the window as long at 4,000,000 rows as at 1,000,000, a step reading fewer.
-    const qint64 budgetNs = std::max<qint64>(0, qint64(ListBoxControl::kFillStepMs) * 1000000 - m_placeNs);
+    // Other work's steps in the same turn of the event loop count in the step's time too.
+    const fw::StepTimer turn;
+    const qint64 budgetMs = std::max<qint64>(0, ListBoxControl::kFillStepMs - (m_placeNs + 999999) / 1000000);
     KeywordSteps::Outcome outcome = KeywordSteps::Outcome::Rows;
     bool later = false;
     while (outcome == KeywordSteps::Outcome::Rows) {
@@ -138,7 +141,7 @@ void SteppedFill::step(bool first)
             return;
         later = outcome == KeywordSteps::Outcome::Rows && ids.isEmpty();
         addRead(texts, ids);
-        if (later || first || clock.nsecsElapsed() >= budgetNs)
+        if (later || first || turn.hasExpired(budgetMs))
             break;
     }
     if (!m_beside) {
