@@ -71,6 +71,13 @@ void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenRead)
     // so far copied into twice the room at a step (a step of a million rows' texts).
     m_readTexts.reserve(m_list->RowCount());
     m_readIds.reserve(m_list->RowCount());
+    // A long list is put in place in a later turn whatever happens: its first piece is read in a
+    // turn of its own too, apart from the checks of whoever asked for the reading (an activation
+    // after another program wrote to the file), whose reads then cost the most.
+    if (m_list->RowCount() > ListReplace::kHereRows) {
+        m_next.start(0);
+        return;
+    }
     step(true);
 }
 
