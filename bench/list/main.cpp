@@ -33,15 +33,16 @@
 // The memory is measured in a project opened without that check, whose copy of the file would
 // otherwise count as the list's; the sizes' times after the check's verdict.
 //
-// Targets: 50,000 rows within 5x of their baseline; 100,000 rows at most 2.3x the time of 50,000;
+// Targets: 50,000 rows within 5x of their baseline; the growth from 50,000 to 100,000 rows at most
+// 1.15x the baseline's own growth over the same sizes in the same run;
 // the filled list holding at most 200 bytes a row beyond a plain string list of the same texts;
 // the longest block of the click, the activation, the tools window and the "All keywords" scope
 // at 1,000,000 rows at most 250 ms; the click's longest block at 4,000,000 rows at most 1.2x
 // that at 1,000,000 (a step's block does not grow with the list; medians of as many runs each);
 // both while the check runs and after its verdict; the longest block of a letter typed (in
-// 100,000, 1,000,000 and 4,000,000 keywords), and of the window activated with all 4,000,000 rows
-// selected (the list read again and put in place, every
-// row kept selected), at most 100 ms on a quiet machine, 250 ms on a busy one; the badge of
+// 100,000, 1,000,000 and 4,000,000 keywords) at most 100 ms on a quiet machine, and of the window
+// activated with all 4,000,000 rows selected (the list read again and put in place, every row kept
+// selected) at most 50 ms; both 250 ms on a busy one; the badge of
 // 4,000,000 keywords showing a count within 2 s under another program's writes, the window opened
 // anew for it blocking at most 250 ms; a click right after an activation blocking at most 250 ms
 // and 1.5x the same click without one (medians); the window activated with a block of 100,000 of
@@ -99,6 +100,8 @@ using listbench::Watched;
 constexpr int kSites = 50;
 constexpr int kOtherSiteKeywords = 400;
 constexpr int kRuns = 11;
+// The click's growth from 50,000 to 100,000 rows against the baseline's growth over the same rows.
+constexpr double kGrowthAgainstBaseline = 1.15;
 // Site ids 1, 2 and 3 hold these many organizer keywords (and as many again not in the organizer).
 const int kSizes[] = {5000, 50000, 100000};
 
@@ -346,6 +349,9 @@ struct HugeBlocks {
 // quiet machine, and on a busy one.
 constexpr double kBlockQuiet = 100.0;
 constexpr double kBlockBusy = 250.0;
+// The activation with every row of 4,000,000 selected puts the rows read in place in one step and
+// is held to half a key's block on a quiet machine: nothing else is to run in that turn.
+constexpr double kAllSelectedActivationQuiet = 50.0;
 
 // The machine counts as busy when its load average over the last minute is at least half its cores.
 bool machineBusy(double& load)
@@ -358,13 +364,13 @@ bool machineBusy(double& load)
 }
 
 // The target of those blocks on this machine now, said once with the load it comes from.
-double quietOrBusyTarget()
+double quietOrBusyTarget(double quiet = kBlockQuiet)
 {
     double load = 0;
     const bool busy = machineBusy(load);
-    const double target = busy ? kBlockBusy : kBlockQuiet;
+    const double target = busy ? kBlockBusy : quiet;
     std::printf("  the machine: load %.2f on %d cores, %s: the blocks are held to %g ms (%g ms on a %s machine)\n",
-                load, QThread::idealThreadCount(), busy ? "busy" : "quiet", target, busy ? kBlockQuiet : kBlockBusy,
+                load, QThread::idealThreadCount(), busy ? "busy" : "quiet", target, busy ? quiet : kBlockBusy,
                 busy ? "quiet" : "busy");
     return target;
 }
@@ -653,7 +659,7 @@ bool reportHugeTargets(const HugeBlocks& huge, Phase phase)
         && met;
     if (huge.hugestSelectedActivation > 0) {
         met = bench::reportTarget("longest block, 4,000,000 keywords all selected, the window activated",
-                                  huge.hugestSelectedActivation, quietOrBusyTarget(), " ms")
+                                  huge.hugestSelectedActivation, quietOrBusyTarget(kAllSelectedActivationQuiet), " ms")
             && met;
     }
     return met;
@@ -803,8 +809,8 @@ int main(int argc, char** argv)
                     f.ours.cpu / f.baseline.cpu, f.ours.wall, f.baseline.wall);
     }
     std::printf("  baseline: the database read of the same rows into plain string lists; from 50,000 to 100,000\n"
-                "  rows it alone grows %.2fx, and the rest of the click %.2fx\n",
-                all[2].baseline.cpu / all[1].baseline.cpu,
+                "  rows it alone grows %.2fx, the click %.2fx, and the rest of the click %.2fx\n",
+                all[2].baseline.cpu / all[1].baseline.cpu, all[2].ours.cpu / all[1].ours.cpu,
                 (all[2].ours.cpu - all[2].baseline.cpu) / (all[1].ours.cpu - all[1].baseline.cpu));
     std::printf("  memory: the heap the filled list holds beyond a plain string list of the same texts, 100,000 "
                 "rows: %.1f bytes a row\n",
@@ -829,7 +835,12 @@ int main(int argc, char** argv)
 
     bool allMet = bench::reportTarget("50,000 rows against their baseline", all[1].ours.cpu / all[1].baseline.cpu, 5.0,
                                       "x");
-    allMet = bench::reportTarget("100,000 rows against 50,000 rows", all[2].ours.cpu / all[1].ours.cpu, 2.3, "x")
+    // How the click grows from 50,000 to 100,000 rows is held to how the baseline's read of the
+    // same rows grows on this machine in the same run (its caches and memory make both grow more
+    // than twice): the program may add no more than its own linear share.
+    allMet = bench::reportTarget("100,000 rows against 50,000 rows, against the baseline's own growth",
+                                 (all[2].ours.cpu / all[1].ours.cpu) / (all[2].baseline.cpu / all[1].baseline.cpu),
+                                 kGrowthAgainstBaseline, "x")
         && allMet;
     allMet = bench::reportTarget("memory of the filled list, per row", memory, 200.0, " B") && allMet;
     allMet = hugeRight && typedMet && typedHundredMet && commandsMet && allMet;

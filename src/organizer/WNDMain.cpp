@@ -25,6 +25,7 @@
 #include "ui/lists/cListHeaders.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -95,6 +97,10 @@ WNDMain::WNDMain()
     mContent->onPaint = [this](QPainter& g) { Paint(g); };
     mContent->onResized = [this](const QSize& size) { layoutControls(size); };
     setCentralWidget(mContent);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this)
+            readOnFocus();
+    });
 
     const QColor even(0xED, 0xF3, 0xFE);
     const QColor odd(0xFF, 0xFF, 0xFF);
@@ -281,8 +287,32 @@ bool WNDMain::event(QEvent* event)
 {
     const bool handled = WindowMenuWindow::event(event);
     if (event->type() == QEvent::WindowActivate)
-        Activate();
+        activated();
     return handled;
+}
+
+void WNDMain::activated()
+{
+    // Qt gives the focus back to the window's control once every window has heard of the
+    // activation. The list is read after that, as a view's rows change while it holds the focus:
+    // read before, rows that left no current row (every keyword renamed elsewhere) would meet the
+    // focus coming back, which makes the first row current while the list stays scrolled where it
+    // was, and a Shift+arrow would extend from a row out of view.
+    QWidget* back = focusWidget();
+    if (back && QApplication::activeWindow() == this && QApplication::focusWidget() != back) {
+        mReadOnFocus = true;
+        // Should the focus not come back (a pop-up holds it), the list is read all the same.
+        QTimer::singleShot(0, this, [this] { readOnFocus(); });
+        return;
+    }
+    mReadOnFocus = false;
+    Activate();
+}
+
+void WNDMain::readOnFocus()
+{
+    if (std::exchange(mReadOnFocus, false))
+        Activate();
 }
 
 void WNDMain::closeEvent(QCloseEvent* event)
@@ -517,7 +547,7 @@ void WNDMain::enableSiteItems(bool siteSelected)
 
 bool WNDMain::KeywordsFilling() const
 {
-    return mKeywordFill->busy();
+    return mReadOnFocus || mKeywordFill->busy();
 }
 
 bool WNDMain::LSTURLs_KeyDown(const QString& key)

@@ -87,6 +87,9 @@ protected:
     void Open() override;
     void EnableMenuItems() override;
     void Activate();
+    // The window became the active one: Activate, once the focus is back.
+    void activated();
+    void readOnFocus();
     void Paint(QPainter& g);
     void Close();
 
@@ -203,6 +206,9 @@ private:
     // An activation came while the user edited a keyword: the list is read again once the editor
     // has gone.
     bool mReadAfterEdit = false;
+    // An activation came while the focus was on its way back to the window's control: the list is
+    // read once the focus is back.
+    bool mReadOnFocus = false;
     // The site whose keywords the keyword list shows (or is filling with); 0 for none.
     qint64 mKeywordsSite = 0;
     // The site list's badges: each site's count of organizer keywords as last read, with where

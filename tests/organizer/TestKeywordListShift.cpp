@@ -5,10 +5,12 @@
 // takes out of the organizer the keywords the user chose, no others.
 #include "MainWindowFixture.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/MouseDriving.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cListHeaders.h"
 
+#include <QWheelEvent>
 #include <QWidget>
 
 using fw::test::TestDoubles;
@@ -277,6 +279,65 @@ private slots:
         deleteSelected(w, texts, expected);
     }
 
+    // Another program renames every keyword of the site while the user is in another window: the
+    // activation reads the list anew, no row is current (no keyword the list showed is left), and
+    // the list stays scrolled where the wheel left it. A Shift+arrow then starts as Qt's view starts
+    // without a current row: Shift+Down selects the first row alone and shows it, a second the first
+    // two; Shift+Up selects the first row. Delete takes out those keywords only. A window 400 pixels
+    // high; "kw03" clicked, the list scrolled by notches of the wheel.
+    void aShiftAfterEveryKeywordWasRenamedStartsAtTheFirstRow_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("last");
+        QTest::newRow("three notches, Shift+Down") << 3 << true << 1 << 0;
+        QTest::newRow("three notches, Shift+Down twice") << 3 << true << 2 << 1;
+        QTest::newRow("five notches, Shift+Up twice") << 5 << false << 2 << 0;
+    }
+
+    void aShiftAfterEveryKeywordWasRenamedStartsAtTheFirstRow()
+    {
+        QFETCH(int, notches);
+        QFETCH(bool, down);
+        QFETCH(int, times);
+        QFETCH(int, last);
+        const QStringList texts = fortyKeywords();
+        WNDMain* w = openOnForty(texts);
+        w->resize(w->width(), 400);
+        QCoreApplication::processEvents();
+        MegaListbox* list = w->LSTKeywords;
+        clickRow(list, 3);
+        QVERIFY(list->hasFocus());
+        QWidget* viewport = list->viewport();
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent notch(QPointF(20, 20), QPointF(viewport->mapToGlobal(QPoint(20, 20))), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &notch);
+        }
+        const int top = notches * QApplication::wheelScrollLines();
+        QCOMPARE(list->ScrollPosition(), top);
+
+        otherProgramRuns(QStringLiteral("UPDATE suggested SET keyword='renamed '||keyword WHERE urlid=%1").arg(m_site));
+        QStringList renamed;
+        for (const QString& text : texts)
+            renamed.append(QStringLiteral("renamed ") + text);
+        goAwayAndBack(w);
+        finishFill(w);
+        QCOMPARE(rows(list), renamed);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->SelCount(), 0);
+        QCOMPARE(list->currentIndex().row(), -1);
+        QCOMPARE(list->ScrollPosition(), top);
+
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(list, down ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+        const QStringList chosen = renamed.mid(0, last + 1);
+        QCOMPARE(selectedTexts(list), chosen);
+        QCOMPARE(list->ScrollPosition(), 0);
+        deleteSelected(w, renamed, chosen);
+    }
+
     // A Ctrl+double click (two clicks quick enough to be one) toggles its keyword once, as Qt's
     // view does; the double click opens the editor on the first selected row, and Delete then
     // takes out the keywords chosen. "kw05" clicked, "kw08" Shift+clicked.
@@ -299,10 +360,7 @@ private slots:
         clickRow(list, 8, Qt::ShiftModifier);
         if (row >= list->viewport()->height() / list->RowHeight())
             list->setScrollPosition(row);
-        const QPoint at = cellPoint(*list, row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        testlib::doubleClick(list->viewport(), cellPoint(*list, row), Qt::ControlModifier);
         QCOMPARE(selectedTexts(list), chosen);
         QVERIFY(list->ActiveCell());
         QCOMPARE(list->EditRow(), 5);

@@ -126,6 +126,11 @@ void Canvas::mousePressEvent(QMouseEvent* event)
         mPressTaken = taken;
 }
 
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();

@@ -61,6 +61,9 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) final;
     void mousePressEvent(QMouseEvent* event) override;
+    // Qt gives a double click as press, release, double click, release: the double click is the
+    // second press, and its release comes to the control that took it.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -91,20 +91,33 @@ void SpellCheckEditField::focusInEvent(QFocusEvent* event)
     GotFocus();
 }
 
-void SpellCheckEditField::mousePressEvent(QMouseEvent* event)
+bool SpellCheckEditField::pressTaken(QMouseEvent* event)
 {
     if (Canvas::IsContextualClick(event)) {
         // The selection stays as it was: the menu works on it.
         event->accept();
         ShowCMM();
-        return;
+        return true;
     }
     const QPoint at = event->position().toPoint();
     if (MouseDown(at.x(), at.y())) {
         event->accept();
-        return;
+        return true;
     }
-    QPlainTextEdit::mousePressEvent(event);
+    return false;
+}
+
+void SpellCheckEditField::mousePressEvent(QMouseEvent* event)
+{
+    if (!pressTaken(event))
+        QPlainTextEdit::mousePressEvent(event);
+}
+
+void SpellCheckEditField::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Not taken, it selects the word as the text area's own double click does.
+    if (!pressTaken(event))
+        QPlainTextEdit::mouseDoubleClickEvent(event);
 }
 
 void SpellCheckEditField::keyPressEvent(QKeyEvent* event)

@@ -67,9 +67,13 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double click, as Qt delivers it: a mouse-down like the first.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A mouse-down's own handling (the contextual menu, the owner's MouseDown); true when taken.
+    bool pressTaken(QMouseEvent* event);
     qint32 NSSpellChecker();
     qint32 GetSpellDocumentTag();
     void ReleaseSpellDocumentTag(qint32 tag);

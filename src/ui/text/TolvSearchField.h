@@ -124,8 +124,6 @@ protected:
     void MouseMove(int x, int y) override;
 
     bool event(QEvent* event) override;
-    // The second press of a double click has already come as a press.
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A text an input method commits is typed like one key.
     void inputMethodEvent(QInputMethodEvent* event) override;

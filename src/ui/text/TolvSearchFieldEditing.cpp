@@ -352,11 +352,6 @@ void TolvSearchField::MouseUp(int x, int y)
     Canvas::MouseUp(x, y);
 }
 
-void TolvSearchField::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
 void TolvSearchField::pSelectWord()
 {
     const QList<qsizetype> starts = StringFunctions::CharacterStarts(pText);

@@ -4,9 +4,10 @@
 // extends from (with or without a current row) and the top row shown must be the same on both.
 // The commands are the user's: clicks, double clicks and drags with the button held (across rows
 // and past the ends), with each modifier, clicks below the last row, keys with and without Shift,
-// Ctrl and Ctrl+Shift, scrolling, and the program's own readings, sorts and deletions. Where the
-// program means its list to differ from Qt's view, the Qt side is given what the list does, in
-// one place (Departures), and the rest is compared.
+// Ctrl and Ctrl+Shift, scrolling, and the program's own readings (the window's among them: every
+// keyword renamed elsewhere, read once its activation gave the focus back), sorts and deletions.
+// Where the program means its list to differ from Qt's view, the Qt side is given what the list
+// does, in one place (Departures), and the rest is compared.
 //
 // The seed is printed; POMRITH_SELECTION_SEED=<seed> runs that seed alone, to replay a failure.
 
@@ -418,7 +419,21 @@ private:
             readAgain(1 + int(m_random.bounded(kMostRows)));
             return QStringLiteral("read empty, then %1 rows").arg(m_sides->list->RowCount());
         }
-        if (kind < 84 && !m_keywords.empty()) {
+        if (kind < 84) {
+            // Every keyword renamed by another program while the user was in another window: the
+            // window's activation gives the focus back and then reads the list anew, in one reading
+            // that leaves none of the rows shown, so no row is current and the view stays where it
+            // was scrolled.
+            for (auto& [id, text] : m_keywords) {
+                const QChar letter(char16_t(u'a' + m_random.bounded(8)));
+                text = QStringLiteral("%1%2r%3").arg(letter).arg(id).arg(++m_renames);
+            }
+            focusAwayAndBack(s.list);
+            focusAwayAndBack(s.qt);
+            readAgain(int(m_random.bounded(3)));
+            return QStringLiteral("every keyword renamed elsewhere, the window activated");
+        }
+        if (kind < 86 && !m_keywords.empty()) {
             // Another program takes a keyword out: the list shows it until it is read again.
             auto it = m_keywords.begin();
             std::advance(it, m_random.bounded(int(m_keywords.size())));
@@ -426,7 +441,7 @@ private:
             m_keywords.erase(it);
             return QStringLiteral("taken out elsewhere: %1").arg(text);
         }
-        if (kind < 92) {
+        if (kind < 93) {
             const QChar letter(char16_t(u'a' + m_random.bounded(9)));
             // A pause first: each letter begins a search of its own.
             fw::TickClock::advance(60);
@@ -534,6 +549,15 @@ private:
         for (const QPoint& point : path)
             points.append(QStringLiteral("%1,%2").arg(point.x()).arg(point.y()));
         return QStringLiteral("drag %1 mod %2").arg(points.join(QLatin1Char(' '))).arg(modifiers.toInt(), 0, 16);
+    }
+
+    // The focus the view had goes with its window and comes back with the window's activation.
+    static void focusAwayAndBack(QAbstractItemView* view)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(view, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(view, &in);
     }
 
     // The keywords read again, as the window reads them: new ones (another program's) among them.
@@ -646,6 +670,7 @@ private:
     QRandomGenerator64 m_random;
     std::map<qint64, QString> m_keywords;
     qint64 m_lastId = 0;
+    int m_renames = 0;
     Sides* m_sides = nullptr;
     QStringList m_done;
 };

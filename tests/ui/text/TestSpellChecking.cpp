@@ -7,6 +7,7 @@
 #include "host/CocoaSystem.h"
 #include "host/Gestalt.h"
 #include "host/SpellChecker.h"
+#include "testlib/MouseDriving.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
 #include "ui/text/Cocoa.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using fw::test::TestDoubles;
@@ -335,6 +337,34 @@ private slots:
         QTest::mouseClick(w.b->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(clicks, 1);
         QCOMPARE(w.b->SelText(), QStringLiteral("wrold")); // the owner took it
+    }
+
+    // A double click as the window system gives it: each of its presses is a mouse-down the owner
+    // sees; left to the text area, it selects the word under it.
+    void doubleClickIsTwoMouseDowns()
+    {
+        Window w;
+        w.a->setPlainText(QStringLiteral("alpha beta gamma"));
+        int downs = 0;
+        bool take = false;
+        w.a->onMouseDown = [&](int, int) {
+            ++downs;
+            return take;
+        };
+        // Inside "beta", between its e and t.
+        QTextCursor inBeta(w.a->document());
+        inBeta.setPosition(8);
+        const QPoint onBeta = w.a->cursorRect(inBeta).center();
+        testlib::doubleClick(w.a->viewport(), onBeta);
+        QCOMPARE(downs, 2);
+        QCOMPARE(w.a->SelText(), QStringLiteral("beta"));
+
+        // Taken by the owner, neither press moves the selection.
+        w.a->setSelection(0, 0);
+        take = true;
+        testlib::doubleClick(w.a->viewport(), onBeta);
+        QCOMPARE(downs, 4);
+        QCOMPARE(w.a->SelLength(), 0);
     }
 
     // Cut, Copy and the two look-ups, with the selection encoded as a URL component.

@@ -382,39 +382,52 @@ private slots:
         w.type(QStringLiteral("x"));
         QCOMPARE(w.field->Text(), face + "x" + face + " " + face);
         // A double click selects the whole word.
-        w.click(w.cell(1));
-        QTest::mouseClick(w.field, Qt::LeftButton, {}, w.cell(1));
+        testlib::doubleClick(w.field, w.cell(1));
         QCOMPARE(w.field->SelText(), face + "x" + face);
         QCOMPARE(w.field->SelLen(), 3);
     }
 
+    // A double click as the window system gives it (press, release, the double click, release),
+    // on the field with the focus or without: the first press of an unfocused field only focuses it,
+    // the second places the caret, and its release selects the word.
     void doubleClickSelectsTheWord_data()
     {
+        QTest::addColumn<bool>("focused");
         QTest::addColumn<int>("at");
         QTest::addColumn<QString>("selected");
         // "alpha beta  gamma": b is cell 6, the space after beta 10, the two spaces 10 and 11.
-        QTest::newRow("first letter") << 6 << "beta";
-        QTest::newRow("middle") << 8 << "beta";
-        QTest::newRow("space after the word") << 10 << "beta";
-        QTest::newRow("between two spaces") << 11 << "";
-        QTest::newRow("last word") << 14 << "gamma";
+        QTest::newRow("first letter") << true << 6 << "beta";
+        QTest::newRow("middle") << true << 8 << "beta";
+        QTest::newRow("space after the word") << true << 10 << "beta";
+        QTest::newRow("between two spaces") << true << 11 << "";
+        QTest::newRow("last word") << true << 14 << "gamma";
+        QTest::newRow("unfocused, middle") << false << 8 << "beta";
+        QTest::newRow("unfocused, first word") << false << 2 << "alpha";
     }
 
     void doubleClickSelectsTheWord()
     {
+        QFETCH(bool, focused);
         QFETCH(int, at);
         QFETCH(QString, selected);
         Window w;
-        w.focusField();
         w.field->setText(QStringLiteral("alpha beta  gamma"));
-        w.click(w.cell(at));
-        QCOMPARE(w.field->SelLen(), 0);
-        QTest::mouseClick(w.field, Qt::LeftButton, {}, w.cell(at)); // no time has passed
+        if (focused)
+            w.focusField();
+        QCOMPARE(w.field->hasFocus(), focused);
+        testlib::doubleClick(w.field, w.cell(at));
+        QVERIFY(w.field->hasFocus());
+        QCOMPARE(w.field->SelText(), selected);
+        // A third quick click places the caret, and its release selects again.
+        QTest::mouseClick(w.field, Qt::LeftButton, {}, w.cell(at));
         QCOMPARE(w.field->SelText(), selected);
 
         // Too slow, or too far apart: no double click.
         w.click(w.cell(at));
         QCOMPARE(w.field->SelLen(), 0);
+        w.click(w.cell(at));
+        QCOMPARE(w.field->SelLen(), 0);
+        w.click(w.cell(at));
         QTest::mouseClick(w.field, Qt::LeftButton, {}, w.cell(at) + QPoint(0, 6));
         QCOMPARE(w.field->SelLen(), 0);
     }
