@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <optional>
+
 using namespace DBKeywordSql;
 
 bool DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId, int keywordType,
@@ -83,6 +85,33 @@ QString DBKeyword::refusalText(const QString& doneText, qsizetype kept, qsizetyp
     return refusalText(doneText.arg(countText(kept), countText(total)), refused, stopped);
 }
 
+QString DBKeyword::WriteEach(const QStringList& items, const QString& done, bool sites,
+                             const std::function<EachWrite(const QString& item)>& write)
+{
+    std::optional<ErrorsHeld> held;
+    if (items.size() > 1)
+        held.emplace(*this);
+    Refusals refused;
+    refused.sites = sites;
+    qsizetype kept = 0;
+    for (const QString& item : items) {
+        switch (write(item)) {
+        case EachWrite::Kept:
+            ++kept;
+            break;
+        case EachWrite::Passed:
+            break;
+        case EachWrite::Refused:
+            refused.add(item);
+            break;
+        }
+    }
+    if (!held || refused.count == 0)
+        return QString();
+    refused.reason = held->take();
+    return refusalText(done, kept, items.size(), refused);
+}
+
 QString DBKeyword::refusalText(const QString& done, const Refusals& refused, bool stopped)
 {
     QString text;
@@ -94,6 +123,10 @@ QString DBKeyword::refusalText(const QString& done, const Refusals& refused, boo
         text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedSkipped"),
                                         QStringLiteral("%1; \"%2\" was refused and skipped."))
                    .arg(done, refused.first);
+    else if (refused.sites)
+        text = fw::Localization::lookup(QStringLiteral("DBKeyword.kSitesRefusedSkippedMany"),
+                                        QStringLiteral("%1; %2 sites were refused and skipped, the first \"%3\"."))
+                   .arg(done, countText(refused.count), refused.first);
     else
         text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedSkippedMany"),
                                         QStringLiteral("%1; %2 keywords were refused and skipped, the first \"%3\"."))
@@ -246,8 +279,11 @@ DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
     QString text;
     if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
         return found;
-    return finishRowWrite(operation,
-                          execute(kDeleteChecksOfKeyword, {row.id}) ? removeRelatedRows(row.id) : RowWrite::Failed);
+    // The mark and the related keywords are one whole: either the file keeps undoes both.
+    RowWrite write = removeMarks(false, row.id, row.shown);
+    if (write == RowWrite::Written)
+        write = removeRelatedRows(row.id);
+    return finishRowWrite(operation, write);
 }
 
 std::optional<DBKeyword::RowWrite> DBKeyword::StoreRelatedKeywords(qint64 urlId, const ShownRow& row,
@@ -286,7 +322,11 @@ DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const
         if (!parent.found())
             return RowWrite::Gone;
     }
-    bool ok = execute(kInsertCheck, {urlId, parentId});
+    // The mark and the reply are one whole: a mark the file skips keeps none of the reply, which
+    // would otherwise be stored again at the next look-up.
+    if (const RowWrite mark = storeMark(urlId, parentId, row ? row->shown : QString()); mark != RowWrite::Written)
+        return mark;
+    bool ok = true;
     for (qsizetype i = 0; ok && i < keywords.size(); ++i)
         ok = execute(kInsertRelated, {keywords.at(i), urlId, parentId}) && RowStored(keywords.at(i));
     return operation.finish(ok) ? RowWrite::Written : RowWrite::Failed;

@@ -61,6 +61,8 @@ public:
     static QString kRowSkipped();
     static QString kChangeSkipped();
     static QString kDeleteSkipped();
+    // The same for the rewrite of the options (%1 the option's key): none of them is changed.
+    static QString kOptionsSkipped();
     // Shown, with the file's path, when a project file fails its check at open.
     static QString kDamagedFile();
     // Shown, with the file's path, when a project file is too damaged to be opened at all.
@@ -384,9 +386,12 @@ protected:
     public:
         explicit RowSteps(cDB& db);
         bool savepoints() const { return m_savepoints; }
+        // Whether a rule of the file can skip a write (WriteReached(asked, steps)).
+        bool skips() const { return m_skips; }
 
     private:
         bool m_savepoints = true;
+        bool m_skips = true;
     };
 
     // One step of a write of many (a keyword of an import) inside an operation or a unit: a
@@ -442,6 +447,8 @@ protected:
         // the row it would be as the file holds it: there, it was there already; none, skipped.
         QString held;
         SqlParams heldValues;
+        // The words a skip is told in, %1 the row's text; empty: those of the write's kind.
+        QString words{};
     };
     // After a statement that ran without an error: Done when it changed the rows it was to (a
     // write that did costs nothing more: the file is read only when the count falls short, or the
@@ -450,6 +457,9 @@ protected:
     // knows the row. Unanswered: the file could not be read (told where it is another program's
     // lock).
     Reached WriteReached(const WriteAsked& asked);
+    // The same for a step of steps: in a file none of whose rules can skip a write, a store that
+    // stored no row found it there already, told without a read.
+    Reached WriteReached(const WriteAsked& asked, const RowSteps& steps);
     // After an INSERT of one row that ran without an error: whether it stored it (WriteReached).
     bool RowStored(const QString& what);
 

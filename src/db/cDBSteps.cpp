@@ -17,11 +17,22 @@ cDB::RowSteps::RowSteps(cDB& db)
 {
     if (!db.LinksDb || !db.LinksDb->inTransaction() || db.UnitWaits())
         return;
-    // The temporary schema's too: a trigger there fires on the file's tables as well.
-    const Lookup triggers = db.LookUp(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='trigger' UNION ALL "
-                                                     "SELECT 1 FROM temp.sqlite_master WHERE type='trigger'"),
-                                      {});
-    m_savepoints = !triggers.answered() || triggers.found();
+    // What the file's rules can do to a write, read once under the work's lock, which keeps the
+    // schema as it is: a trigger may skip a row or keep part of one refused; a table with a
+    // conflict clause that ignores may skip a row (any table whose text says IGNORE counts: a
+    // read too many costs less than a skip not told). The temporary schema's too: a trigger
+    // there fires on the file's tables as well. A file that can't say has both.
+    const Lookup rules = db.LookUp(
+        QStringLiteral("SELECT 2 * (EXISTS (SELECT 1 FROM sqlite_master WHERE type='trigger') "
+                       "OR EXISTS (SELECT 1 FROM temp.sqlite_master WHERE type='trigger')) "
+                       "+ (EXISTS (SELECT 1 FROM sqlite_master WHERE type='table' AND sql LIKE '%IGNORE%') "
+                       "OR EXISTS (SELECT 1 FROM temp.sqlite_master WHERE type='table' AND sql LIKE '%IGNORE%'))"),
+        {});
+    if (!rules.found())
+        return;
+    const qint64 found = rules.value.toLongLong();
+    m_savepoints = (found & 2) != 0;
+    m_skips = found != 0;
 }
 
 cDB::Step::Step(cDB& db)
@@ -103,6 +114,15 @@ QString cDB::kDeleteSkipped()
                        "file holds it."));
 }
 
+QString cDB::kOptionsSkipped()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kOptionsSkipped"),
+        QStringLiteral("The options of the file were not written: \"%1\" was skipped.\r\rThe database file took them "
+                       "without an error, but a rule of the file itself (a trigger, or a conflict clause that "
+                       "ignores) skipped it, so none of them was changed: they stay as the file holds them."));
+}
+
 cDB::Reached cDB::WriteReached(const WriteAsked& asked)
 {
     if (!LinksDb)
@@ -136,7 +156,8 @@ cDB::Reached cDB::WriteReached(const WriteAsked& asked)
         if (!skipped && asked.kind != WriteKind::Store)
             return Reached::Gone;
     }
-    const QString text = (asked.kind == WriteKind::Store        ? kRowSkipped()
+    const QString text = (!asked.words.isEmpty()                ? asked.words
+                              : asked.kind == WriteKind::Store  ? kRowSkipped()
                               : asked.kind == WriteKind::Change ? kChangeSkipped()
                                                                 : kDeleteSkipped())
                              .arg(what);
@@ -148,6 +169,13 @@ cDB::Reached cDB::WriteReached(const WriteAsked& asked)
     }
     say(text);
     return Reached::Skipped;
+}
+
+cDB::Reached cDB::WriteReached(const WriteAsked& asked, const RowSteps& steps)
+{
+    if (asked.kind == WriteKind::Store && !steps.skips() && LinksDb)
+        return Reached::Done;
+    return WriteReached(asked);
 }
 
 bool cDB::RowStored(const QString& what)
