@@ -266,7 +266,8 @@ public:
     // below are refused.
     void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId);
     // Marks the keyword as looked up and stores its related keywords, all or nothing; false (and
-    // nothing written) when the keyword no longer exists or a write failed. While a unit of work
+    // nothing written) when the keyword no longer exists, a write failed or a rule of the file
+    // skipped one (told). While a unit of work
     // waits for the event loop, it waits until the unit has ended and answers true.
     bool StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords);
     // One related keyword; left to the next commit.

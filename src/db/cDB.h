@@ -381,7 +381,9 @@ protected:
     // statement of one row leaves nothing behind: SQLite undoes it and keeps the transaction,
     // unless a trigger fired, whose RAISE(FAIL) keeps the row and whatever the trigger wrote
     // before. So only in a file with triggers (or one that can't say) is each step a savepoint:
-    // elsewhere a savepoint a row would cost the work several times what SQLite's own does.
+    // elsewhere a savepoint a row would cost the work several times what SQLite's own does. The
+    // same reading of the file's schema says whether any rule of it (a trigger, a conflict clause
+    // that ignores) can skip a write at all: where none can, a step's write is told without a read.
     class RowSteps {
     public:
         explicit RowSteps(cDB& db);
