@@ -9,6 +9,10 @@
 //    keywords shows how its cost grows, and each tenfold growth is held to the baseline's own
 //    growth in the same run. The baseline's commit of 1,000,000 keywords is timed on its own, beside
 //    the import's, which runs off the window's thread while the event loop turns;
+//  - import of what the site holds: a list of the 100,000 keywords a site holds already, through
+//    the same sheet, against the same raw statement for the same lines (none stored): where no
+//    rule of the file can skip a write, a keyword the site has costs what SQLite's own test of it
+//    costs, no read more;
 //  - bulk change: the tools window's "Enclose In" on the 100,000 keywords of a site shown in the
 //    main window, against one UPDATE of the same rows in one transaction; and on a site of
 //    1,000,000 keywords (held to 2x its UPDATE), its COMMIT told apart as the import's is and
@@ -65,6 +69,8 @@ constexpr double kRatioTarget = 3.0;
 // The import against raw sqlite3 storing the same keywords: a keyword costs about what SQLite's
 // own statement costs.
 constexpr double kImportRatioTarget = 1.5;
+// The import of lines the site holds already against raw sqlite3 testing the same lines.
+constexpr double kHeldImportRatioTarget = 1.2;
 // The bulk change of a site of 1,000,000 keywords against one UPDATE of the same rows.
 constexpr double kHugeChangeRatioTarget = 2.0;
 constexpr int kSmall = 10000;
@@ -81,6 +87,17 @@ QByteArray importedKeyword(int i)
     return QStringLiteral("imported keyword %1 near me").arg((static_cast<qint64>(i) * 7919) % 10000019).toUtf8();
 }
 
+QByteArray storedKeyword(int i)
+{
+    return QStringLiteral("stored keyword %1 %2").arg(i).arg(i >= kStored ? "big" : "small").toUtf8();
+}
+
+// The keywords the big site holds, in the order they were stored.
+QByteArray heldKeyword(int i)
+{
+    return storedKeyword(kStored + i);
+}
+
 bool makeProjectWith(const QString& folder, int big)
 {
     int i = 0;
@@ -89,7 +106,7 @@ bool makeProjectWith(const QString& folder, int big)
             return false;
         const bool big = i >= kStored;
         row.site = big ? kBigSite : kImportSite;
-        row.keyword = QStringLiteral("stored keyword %1 %2").arg(i).arg(big ? "big" : "small").toUtf8();
+        row.keyword = storedKeyword(i);
         row.organizer = true;
         row.type = DBKeyword::kCustom;
         ++i;
@@ -187,13 +204,13 @@ Watched watched(const std::function<void()>& work)
     return timed;
 }
 
-bool writeList(const QString& path, int count)
+bool writeList(const QString& path, int count, QByteArray (*keyword)(int) = importedKeyword)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (int i = 0; i < count; ++i) {
-        QByteArray line = importedKeyword(i);
+        QByteArray line = keyword(i);
         line.append('\n');
         file.write(line);
     }
@@ -231,7 +248,8 @@ struct RawFigures {
     double commitMs = 0;
 };
 
-RawFigures rawInsert(const QString& folder, int count)
+RawFigures rawInsert(const QString& folder, int count, qint64 site = kImportSite,
+                     QByteArray (*keywordOf)(int) = importedKeyword)
 {
     sqlite3* db = bench::openRaw(folder, bench::kProjectFile);
     sqlite3_stmt* insert = nullptr;
@@ -240,9 +258,9 @@ RawFigures rawInsert(const QString& folder, int count)
         bool ok = bench::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin")
             && bench::check(sqlite3_prepare_v2(db, kRawImport, -1, &insert, nullptr), db, "prepare");
         for (int i = 0; ok && i < count; ++i) {
-            const QByteArray keyword = importedKeyword(i);
+            const QByteArray keyword = keywordOf(i);
             sqlite3_bind_text(insert, 1, keyword.constData(), int(keyword.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 2, kImportSite);
+            sqlite3_bind_int64(insert, 2, site);
             ok = bench::check(sqlite3_step(insert), db, "insert");
             sqlite3_reset(insert);
         }
@@ -294,6 +312,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not write the keyword list\n");
             return 2;
         }
+    }
+
+    const QString heldList = QDir(app.home()).filePath(QStringLiteral("held.txt"));
+    if (!writeList(heldList, kBig, heldKeyword)) {
+        std::fprintf(stderr, "could not write the keyword list\n");
+        return 2;
     }
 
     bench::openInProgram(work.copy(base));
@@ -352,6 +376,24 @@ int main(int argc, char** argv)
         rawCommit1m.push_back(huge.commitMs);
         std::printf("  (baseline: 10,000 %.1f ms, 100,000 %.1f ms, 1,000,000 %.1f ms of which its COMMIT %.1f ms)\n",
                     raw10k.back(), raw100k.back(), raw1m.back(), huge.commitMs);
+    }
+    // The import of the 100,000 keywords the big site holds already, into that site: nothing is
+    // stored, and each line is tested as the baseline tests it.
+    std::vector<double> oursHeld;
+    std::vector<double> rawHeld;
+    bool heldKept = true;
+    for (int run = 0; run < kRuns; ++run) {
+        openProject(window, work.copy(base), kBigSite);
+        const ImportFigures figures = importList(window, heldList);
+        if (figures.rows != kBig) {
+            std::fprintf(stderr, "the main window shows %d keywords of %d\n", figures.rows, kBig);
+            heldKept = false;
+        }
+        oursHeld.push_back(figures.import.ms);
+        rawHeld.push_back(rawInsert(work.copy(base), kBig, kBigSite, heldKeyword).ms);
+        std::printf("  (import of the 100,000 keywords the site holds: %.1f ms, longest block %.1f ms; baseline "
+                    "%.1f ms)\n",
+                    oursHeld.back(), figures.import.anyBlock, rawHeld.back());
     }
     // The growth compares the best runs: what the work costs when nothing else on the machine gets
     // in its way, which a single slow run at one size would otherwise hide.
@@ -433,6 +475,12 @@ int main(int argc, char** argv)
                 "the same schema and indexes)\n",
                 median(raw100k));
     std::printf("    reading the list file into the sheet beforehand: %.1f ms\n", median(fill100k));
+    std::printf("  import of the 100,000 keywords a site holds already, into that site, through the sheet's Import "
+                "button\n");
+    std::printf("    ours      %9.1f ms\n", median(oursHeld));
+    std::printf("    baseline  %9.1f ms  (raw sqlite3: the same lines tested in the one prepared INSERT ... WHERE NOT "
+                "EXISTS, in one transaction)\n",
+                median(rawHeld));
     std::printf("  import growth, best runs: 10,000 %.1f ms, 100,000 %.1f ms, 1,000,000 %.1f ms\n", importBest[0],
                 importBest[1], importBest[2]);
     std::printf("  baseline growth, best runs: 10,000 %.1f ms, 100,000 %.1f ms: %.2fx, the import's %.2fx; "
@@ -456,6 +504,9 @@ int main(int argc, char** argv)
                 median(importCommit1m), median(rawCommit1m));
     std::printf("  targets\n");
     target("import of 100,000 against its baseline", median(ours100k) / median(raw100k), kImportRatioTarget, "x");
+    target("import of 100,000 the site holds against its baseline", median(oursHeld) / median(rawHeld),
+           kHeldImportRatioTarget, "x");
+    allMet = bench::reportCheck("an import of what the site holds stores nothing", heldKept) && allMet;
     target("import growth 10,000 to 100,000 against the baseline's", ourSmallGrowth / baselineSmallGrowth,
            kGrowthAgainstBaseline, "x");
     target("import growth 100,000 to 1,000,000 against the baseline's", ourGrowth / baselineGrowth,

@@ -72,11 +72,6 @@ bool DBKeyword::execute(const QString& sql, const SqlParams& params)
     return LastErrorCode == 0;
 }
 
-bool DBKeyword::executeAndCommit(const QString& sql, const SqlParams& params)
-{
-    return execute(sql, params) && CommitDB();
-}
-
 namespace {
 
 QVariant answered(const cDB::Lookup& lookup, cDB::ReadAnswer* answer)
@@ -325,8 +320,8 @@ DBKeyword::RowWrite DBKeyword::removeSiteRows(qint64 urlId, const QString& delet
     // keywords, since the caller's operation is then undone.
     RowWrite write = writeRows(deleteKeywords, {urlId},
                                {WriteKind::Delete, QString(), kUncounted, kHeldKeywordOfSite, {urlId}});
-    if (write == RowWrite::Written && !execute(kDeleteChecksOfSite, {urlId}))
-        write = RowWrite::Failed;
+    if (write == RowWrite::Written)
+        write = removeMarks(true, urlId, what);
     if (write == RowWrite::Written)
         write = writeRows(deleteSite, {urlId},
                           {WriteKind::Delete, what, 1, QStringLiteral("SELECT 0, url FROM urls WHERE id=?"), {urlId}});
@@ -349,7 +344,7 @@ bool DBKeyword::RemoveKeywordsForURL(qint64 urlId)
     Operation operation(*this);
     const RowWrite write = writeRows(kDeleteKeywordsOfSite, {urlId},
                                      {WriteKind::Delete, QString(), kUncounted, kHeldKeywordOfSite, {urlId}});
-    return operation.finish(write == RowWrite::Written && execute(kDeleteChecksOfSite, {urlId}));
+    return operation.finish(write == RowWrite::Written && removeMarks(true, urlId, QString()) == RowWrite::Written);
 }
 
 qint64 DBKeyword::GetAllKeywordCountForURL(qint64 urlId, ReadAnswer* answer)
@@ -516,12 +511,13 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             const bool added = stored && LinksDb->changes() == 1;
             const qint64 id = added ? LastRowID() : 0;
             // Stored without a row: the site has the keyword, or a rule of the file skipped it
-            // (told as a refusal). Only then is the file read.
+            // (told as a refusal), or the site is gone. Only then is the file read, and only
+            // where a rule can skip or the site was not yet found under the work's lock.
             if (stored && !added) {
                 WriteAsked asked = storeUnderSite(keyword, urlId);
                 asked.held = kHeldTopLevelKeyword;
                 asked.heldValues = {keyword, urlId};
-                const Reached reached = WriteReached(asked);
+                const Reached reached = WriteReached(asked, steps);
                 // The site gone: nothing of the import can be stored, and nothing is.
                 if (reached == Reached::Gone) {
                     if (refused)
@@ -614,8 +610,8 @@ DBKeyword::RowWrite DBKeyword::renameKeyword(qint64 keywordId, const QString& ke
                                 1,
                                 QStringLiteral("SELECT keyword IS ?, keyword FROM suggested WHERE id=?"),
                                 {keyword, keywordId}});
-    if (write == RowWrite::Written && !keepMarks && !execute(kDeleteChecksOfKeyword, {keywordId}))
-        write = RowWrite::Failed;
+    if (write == RowWrite::Written && !keepMarks)
+        write = removeMarks(false, keywordId, what);
     return write;
 }
 
@@ -665,15 +661,16 @@ DBKeyword::RowWrite DBKeyword::removeRelatedRows(qint64 keywordId)
 
 DBKeyword::RowWrite DBKeyword::removeKeywordRows(qint64 keywordId, const QString& what)
 {
-    // A related keyword the file keeps keeps the keyword, and the keyword kept keeps its related
-    // keywords: the caller's operation is then undone.
-    RowWrite write = removeRelatedRows(keywordId);
+    // A related keyword or a mark the file keeps keeps the keyword, and the keyword kept keeps its
+    // related keywords and marks: the caller's operation is then undone. The marks go first, while
+    // the keyword that names them is there.
+    RowWrite write = removeMarks(false, keywordId, what);
+    if (write == RowWrite::Written)
+        write = removeRelatedRows(keywordId);
     if (write == RowWrite::Written)
         write = writeRows(
             QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId},
             {WriteKind::Delete, what, 1, QStringLiteral("SELECT 0, keyword FROM suggested WHERE id=?"), {keywordId}});
-    if (write == RowWrite::Written && !execute(kDeleteChecksOfKeyword, {keywordId}))
-        write = RowWrite::Failed;
     return write;
 }
 

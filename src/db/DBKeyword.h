@@ -34,6 +34,8 @@ public:
         // The site the keywords were for is no longer in the file (deleted by another program
         // since it was listed): nothing was stored, and the work ended there.
         bool siteGone = false;
+        // What was refused: sites, else keywords.
+        bool sites = false;
         void add(const QString& keyword)
         {
             if (count++ == 0)
@@ -49,6 +51,15 @@ public:
     static QString refusalText(const QString& done, const Refusals& refused, bool stopped = false);
     // A count as the messages write it: 50,000.
     static QString countText(qsizetype count);
+    // A command of many writes that answers once: write(item) keeps it, passes it (not a refusal:
+    // the site has it already) or was refused by the file (refused, or skipped by a rule of the
+    // file), its words told by the database. With more than one item those words are held, and the
+    // answer is one text: done ("%1 of %2 sites were added", given kept of all) with the first
+    // refused and its words (refusalText; sites or keywords). Empty when none was refused, or when
+    // the one item's words were told as they came.
+    enum class EachWrite { Kept, Passed, Refused };
+    QString WriteEach(const QStringList& items, const QString& done, bool sites,
+                      const std::function<EachWrite(const QString& item)>& write);
 
     DBKeyword() = default;
     ~DBKeyword() override;
@@ -268,7 +279,8 @@ public:
     // below are refused.
     void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId);
     // Marks the keyword as looked up and stores its related keywords, all or nothing; false (and
-    // nothing written) when the keyword no longer exists or a write failed. While a unit of work
+    // nothing written) when the keyword no longer exists, a write failed or a rule of the file
+    // skipped one (told). While a unit of work
     // waits for the event loop, it waits until the unit has ended and answers true.
     bool StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords);
     // One related keyword; left to the next commit.
@@ -282,13 +294,18 @@ public:
     qint64 GetKeywordIdForRelatedKeyword(qint64 parentId, const QString& keyword, ReadAnswer* answer = nullptr);
     bool RemoveRelatedKeywordsForId(qint64 parentId);
     // keywordId 0 marks the site's page as analysed. While a unit of work waits for the event
-    // loop, it waits until the unit has ended.
-    void AddCheckedKeyword(qint64 urlId, qint64 keywordId);
+    // loop, it waits until the unit has ended (and answers true). False when the mark was not
+    // stored: refused, or skipped by a rule of the file (told, kMarkSkipped).
+    bool AddCheckedKeyword(qint64 urlId, qint64 keywordId);
     bool HasURLBeenChecked(qint64 urlId, ReadAnswer* answer = nullptr);
     bool HasKeywordBeenChecked(qint64 keywordId, ReadAnswer* answer = nullptr);
-    // Left to the next commit.
+    // Left to the next commit. A mark the file keeps is told (kMarkKept).
     void RemoveCheckForKeywordId(qint64 keywordId);
     void RemoveCheckedForURLid(qint64 urlId);
+    // What the user reads, with the site's URL or the keyword's text, when a rule of the file
+    // skipped the storing of a lookup mark (nothing of the look-up is kept), or its deletion.
+    static QString kMarkSkipped();
+    static QString kMarkKept();
 
     // Adds the keywordType column when the file lacks it; left to the next commit.
     void AddVersion11DBChanges();
@@ -326,10 +343,9 @@ private:
     // One statement, then what it did told by the file (WriteReached): Failed when it failed.
     RowWrite writeRows(const QString& sql, const SqlParams& values, const WriteAsked& asked);
     // What the store of one row (what: its text) asks of the file: the row under the site urlId,
-    // under the keyword keywordId of that site, or a lookup mark. Gone: that parent is not there.
+    // or under the keyword keywordId of that site. Gone: that parent is not there.
     static WriteAsked storeUnderSite(const QString& what, qint64 urlId);
     static WriteAsked storeUnderKeyword(const QString& what, qint64 keywordId, qint64 urlId);
-    static WriteAsked storeMark(qint64 urlId, qint64 keywordId);
     // The same for one keyword by its id, committed: true also where the id names no keyword.
     bool writeKeywordById(const QString& sql, const SqlParams& values, qint64 keywordId, const QString& asks,
                           const SqlParams& askValues);
@@ -338,6 +354,13 @@ private:
     RowWrite removeKeywordRows(qint64 keywordId, const QString& what);
     // The keyword's related keywords; inside the caller's operation.
     RowWrite removeRelatedRows(qint64 keywordId);
+    // A lookup mark (keywordId 0: the site's page), inside the caller's operation; what names it
+    // (empty: read from the file, only when the file skipped it). Gone: its site or keyword is not
+    // there.
+    RowWrite storeMark(qint64 urlId, qint64 keywordId, const QString& what);
+    // The lookup marks of a site (ofSite) or of a keyword, inside the caller's operation; what as
+    // for storeMark.
+    RowWrite removeMarks(bool ofSite, qint64 id, const QString& what);
     bool removeSite(qint64 urlId, const QString& deleteKeywords, const QString& deleteSite);
     // The site's keywords, lookup marks and itself (what: its URL as the user knows it); inside
     // the caller's operation. Gone when the site is not there.
@@ -353,7 +376,6 @@ private:
     bool report(const std::function<bool(qsizetype)>& progress, qsizetype done);
     // The same, but only every so many keywords after the first.
     bool reportNowAndThen(const std::function<bool(qsizetype)>& progress, qsizetype done);
-    bool executeAndCommit(const QString& sql, const SqlParams& params);
     // The first field of the first row (0, empty, false when none); answer, when given, hears
     // whether the file answered (rows, none) or not (not now, failed).
     qint64 firstInt64(const QString& sql, const SqlParams& params, ReadAnswer* answer = nullptr);

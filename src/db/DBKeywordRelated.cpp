@@ -3,6 +3,7 @@
 
 #include "db/DBKeyword.h"
 #include "db/DBKeywordSql.h"
+#include "framework/Localization.h"
 
 using namespace DBKeywordSql;
 
@@ -83,13 +84,63 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
     return operation.finish(removeRelatedRows(parentId) == RowWrite::Written);
 }
 
-void DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
+bool DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
 {
-    WhenFree([this, urlId, keywordId] {
-        // A mark under a site or keyword the file no longer holds stores nothing.
+    // A mark under a site or keyword the file no longer holds stores nothing.
+    const auto store = [this, urlId, keywordId] {
         Operation operation(*this);
-        operation.finish(writeRows(kInsertCheck, {urlId, keywordId}, storeMark(urlId, keywordId)) == RowWrite::Written);
-    });
+        return operation.finish(storeMark(urlId, keywordId, QString()) == RowWrite::Written);
+    };
+    if (!UnitWaits())
+        return store();
+    WhenFree([store] { store(); });
+    return true;
+}
+
+DBKeyword::RowWrite DBKeyword::storeMark(qint64 urlId, qint64 keywordId, const QString& what)
+{
+    // Named by what it marks, read only where the file skipped it.
+    const QString named = !what.isEmpty() ? QString()
+        : keywordId == 0                  ? QStringLiteral("SELECT 0, url FROM urls WHERE id=?")
+                                          : QStringLiteral("SELECT 0, keyword FROM suggested WHERE id=?");
+    return writeRows(kInsertCheck, {urlId, keywordId},
+                     {WriteKind::Store, what, 1, named, {keywordId == 0 ? urlId : keywordId}, kMarkOfStore,
+                      {urlId, keywordId}, kMarkSkipped()});
+}
+
+DBKeyword::RowWrite DBKeyword::removeMarks(bool ofSite, qint64 id, const QString& what)
+{
+    // Not counted first: a mark the file kept is read after, named by what it marks.
+    return writeRows(
+        ofSite ? kDeleteChecksOfSite : kDeleteChecksOfKeyword, {id},
+        {WriteKind::Delete,
+         what,
+         kUncounted,
+         ofSite ? QStringLiteral("SELECT 0, (SELECT url FROM urls WHERE id=?1) FROM checked WHERE urlid=?1 LIMIT 1")
+                : QStringLiteral("SELECT 0, (SELECT keyword FROM suggested WHERE id=?1) FROM checked "
+                                 "WHERE keywordid=?1 LIMIT 1"),
+         {id},
+         QString(),
+         {},
+         kMarkKept()});
+}
+
+QString DBKeyword::kMarkSkipped()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("DBKeyword.kMarkSkipped"),
+        QStringLiteral("\"%1\" was not marked as looked up, so nothing of the look-up was kept.\r\rThe database file "
+                       "took the mark without an error, but a rule of the file itself (a trigger, or a conflict "
+                       "clause that ignores) skipped it. It is looked up again the next time."));
+}
+
+QString DBKeyword::kMarkKept()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("DBKeyword.kMarkKept"),
+        QStringLiteral("\"%1\" is still marked as looked up, so it is not looked up again.\r\rThe database file "
+                       "took the deletion of its mark without an error, but a rule of the file itself (a trigger) "
+                       "skipped it, so nothing was changed: it stays as the file holds it."));
 }
 
 bool DBKeyword::HasURLBeenChecked(qint64 urlId, ReadAnswer* answer)
@@ -104,10 +155,11 @@ bool DBKeyword::HasKeywordBeenChecked(qint64 keywordId, ReadAnswer* answer)
 
 void DBKeyword::RemoveCheckForKeywordId(qint64 keywordId)
 {
-    SQLExecute(kDeleteChecksOfKeyword, {keywordId});
+    removeMarks(false, keywordId, QString());
 }
 
 void DBKeyword::RemoveCheckedForURLid(qint64 urlId)
 {
-    executeAndCommit(kDeleteChecksOfSite, {urlId});
+    Operation operation(*this);
+    operation.finish(removeMarks(true, urlId, QString()) == RowWrite::Written);
 }

@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <optional>
+
 using namespace DBKeywordSql;
 
 DBKeyword::AddResult DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId,
@@ -92,6 +94,33 @@ QString DBKeyword::refusalText(const QString& doneText, qsizetype kept, qsizetyp
     return refusalText(doneText.arg(countText(kept), countText(total)), refused, stopped);
 }
 
+QString DBKeyword::WriteEach(const QStringList& items, const QString& done, bool sites,
+                             const std::function<EachWrite(const QString& item)>& write)
+{
+    std::optional<ErrorsHeld> held;
+    if (items.size() > 1)
+        held.emplace(*this);
+    Refusals refused;
+    refused.sites = sites;
+    qsizetype kept = 0;
+    for (const QString& item : items) {
+        switch (write(item)) {
+        case EachWrite::Kept:
+            ++kept;
+            break;
+        case EachWrite::Passed:
+            break;
+        case EachWrite::Refused:
+            refused.add(item);
+            break;
+        }
+    }
+    if (!held || refused.count == 0)
+        return QString();
+    refused.reason = held->take();
+    return refusalText(done, kept, items.size(), refused);
+}
+
 QString DBKeyword::refusalText(const QString& done, const Refusals& refused, bool stopped)
 {
     QString text;
@@ -103,6 +132,10 @@ QString DBKeyword::refusalText(const QString& done, const Refusals& refused, boo
         text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedSkipped"),
                                         QStringLiteral("%1; \"%2\" was refused and skipped."))
                    .arg(done, refused.first);
+    else if (refused.sites)
+        text = fw::Localization::lookup(QStringLiteral("DBKeyword.kSitesRefusedSkippedMany"),
+                                        QStringLiteral("%1; %2 sites were refused and skipped, the first \"%3\"."))
+                   .arg(done, countText(refused.count), refused.first);
     else
         text = fw::Localization::lookup(QStringLiteral("DBKeyword.kRefusedSkippedMany"),
                                         QStringLiteral("%1; %2 keywords were refused and skipped, the first \"%3\"."))
@@ -183,10 +216,6 @@ cDB::WriteAsked DBKeyword::storeUnderKeyword(const QString& what, qint64 keyword
     return {WriteKind::Store, what, 1, QString(), {}, kKeywordOfStore, {keywordId, urlId}};
 }
 
-cDB::WriteAsked DBKeyword::storeMark(qint64 urlId, qint64 keywordId)
-{
-    return {WriteKind::Store, QString(), 1, QString(), {}, kMarkOfStore, {urlId, keywordId}};
-}
 
 DBKeyword::RowWrite DBKeyword::writeShownRow(const QString& sql, const SqlParams& values, const ShownRow& row,
                                              const QString& asks, const SqlParams& askValues)
@@ -270,8 +299,11 @@ DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
     QString text;
     if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
         return found;
-    return finishRowWrite(operation,
-                          execute(kDeleteChecksOfKeyword, {row.id}) ? removeRelatedRows(row.id) : RowWrite::Failed);
+    // The mark and the related keywords are one whole: either the file keeps undoes both.
+    RowWrite write = removeMarks(false, row.id, row.shown);
+    if (write == RowWrite::Written)
+        write = removeRelatedRows(row.id);
+    return finishRowWrite(operation, write);
 }
 
 std::optional<DBKeyword::RowWrite> DBKeyword::StoreRelatedKeywords(qint64 urlId, const ShownRow& row,
@@ -310,7 +342,11 @@ DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const
         if (!parent.found())
             return RowWrite::Gone;
     }
-    RowWrite write = writeRows(kInsertCheck, {urlId, parentId}, storeMark(urlId, parentId));
+    // The mark and the reply are one whole: a mark the file skips keeps none of the reply, which
+    // would otherwise be stored again at the next look-up.
+    RowWrite write = storeMark(urlId, parentId, row ? row->shown : QString());
+    if (write != RowWrite::Written)
+        return write;
     for (qsizetype i = 0; write == RowWrite::Written && i < keywords.size(); ++i)
         write = writeRows(kInsertRelated, {keywords.at(i), urlId, parentId},
                           storeUnderKeyword(keywords.at(i), parentId, urlId));

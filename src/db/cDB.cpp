@@ -126,21 +126,34 @@ void cDB::WriteOptionsToDB()
     if (LastErrorCode != 0)
         return;
 
-    // One unit: an insert that fails puts the old rows back.
+    // One unit: an insert that fails puts the old rows back, and so does a row a rule of the file
+    // skipped (told): a deletion skipped would leave each option twice, an insert skipped lose one.
     Operation rewrite(*this);
     bool ok = LinksDb->execute(QStringLiteral("DELETE FROM options"));
-    for (auto it = SiteOptions->constBegin(); ok && it != SiteOptions->constEnd(); ++it) {
+    bool skipped = ok
+        && WriteReached({WriteKind::Delete,
+                         QString(),
+                         kUncounted,
+                         QStringLiteral("SELECT 0, key FROM options LIMIT 1"),
+                         {},
+                         QString(),
+                         {},
+                         kOptionsSkipped()})
+            != Reached::Done;
+    for (auto it = SiteOptions->constBegin(); ok && !skipped && it != SiteOptions->constEnd(); ++it) {
         if (it.key().isEmpty())
             continue;
         ok = LinksDb->execute(QStringLiteral("INSERT INTO options (key, keyvalue) VALUES (?,?)"),
                               {it.key(), it.value()});
+        skipped = ok
+            && WriteReached({WriteKind::Store, it.key(), 1, QString(), {}, QString(), {}, kOptionsSkipped()}) != Reached::Done;
     }
     // The savepoint's rollback leaves the recorded error as it was, for the box.
-    rewrite.finish(ok);
-    if (!ok) {
+    rewrite.finish(ok && !skipped);
+    if (!ok)
         DisplayError();
+    if (!ok || skipped)
         return;
-    }
     m_optionsChanged = false;
     WriteDB();
 }

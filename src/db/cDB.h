@@ -62,6 +62,8 @@ public:
     static QString kRowSkipped();
     static QString kChangeSkipped();
     static QString kDeleteSkipped();
+    // The same for the rewrite of the options (%1 the option's key): none of them is changed.
+    static QString kOptionsSkipped();
     // Shown, with the file's path, when a project file fails its check at open.
     static QString kDamagedFile();
     // Shown, with the file's path, when a project file is too damaged to be opened at all.
@@ -380,14 +382,22 @@ protected:
     // statement of one row leaves nothing behind: SQLite undoes it and keeps the transaction,
     // unless a trigger fired, whose RAISE(FAIL) keeps the row and whatever the trigger wrote
     // before. So only in a file with triggers (or one that can't say) is each step a savepoint:
-    // elsewhere a savepoint a row would cost the work several times what SQLite's own does.
+    // elsewhere a savepoint a row would cost the work several times what SQLite's own does. The
+    // same reading of the file's schema says whether any rule of it (a trigger, a conflict clause
+    // that ignores) can skip a write at all: where none can, a step's write is told without a read.
     class RowSteps {
     public:
         explicit RowSteps(cDB& db);
         bool savepoints() const { return m_savepoints; }
+        // Whether a rule of the file can skip a write (WriteReached(asked, steps)).
+        bool skips() const { return m_skips; }
 
     private:
         bool m_savepoints = true;
+        bool m_skips = true;
+        // The parent last found under the work's lock, which keeps it there: asked once.
+        mutable SqlParams m_parentHeld;
+        friend class cDB;
     };
 
     // One step of a write of many (a keyword of an import) inside an operation or a unit: a
@@ -432,7 +442,7 @@ protected:
     static constexpr qint64 kUncounted = -1;
     struct WriteAsked {
         WriteAsked(WriteKind kind, QString what, qint64 rows, QString held, SqlParams heldValues,
-                   QString parent = QString(), SqlParams parentValues = {})
+                   QString parent = QString(), SqlParams parentValues = {}, QString words = QString())
             : kind(kind)
             , what(std::move(what))
             , rows(rows)
@@ -440,6 +450,7 @@ protected:
             , heldValues(std::move(heldValues))
             , parent(std::move(parent))
             , parentValues(std::move(parentValues))
+            , words(std::move(words))
         {
         }
         WriteKind kind = WriteKind::Store;
@@ -457,8 +468,10 @@ protected:
         // A store under a parent (a keyword's site, a related keyword's keyword): reads the parent
         // row as the file holds it now (with parentValues bound). A store that changed no row and
         // whose parent reads no row is Gone: its parent was deleted, and nothing was skipped.
-        QString parent;
-        SqlParams parentValues;
+        QString parent{};
+        SqlParams parentValues{};
+        // The words a skip is told in, %1 the row's text; empty: those of the write's kind.
+        QString words{};
     };
     // After a statement that ran without an error: Done when it changed the rows it was to (a
     // write that did costs nothing more: the file is read only when the count falls short, or the
@@ -467,6 +480,13 @@ protected:
     // is told by the caller, which knows the row. Unanswered: the file could not be read (told
     // where it is another program's lock).
     Reached WriteReached(const WriteAsked& asked);
+    // The same for a step of steps: in a file none of whose rules can skip a write, a store that
+    // stored no row found it there already, or its parent gone: the parent is read once for the
+    // steps (the work's lock keeps it), nothing per row.
+    Reached WriteReached(const WriteAsked& asked, const RowSteps& steps);
+    // A store's parent (asked.parent) as the file holds it now: Done when there, else Gone, or
+    // Unanswered (told).
+    Reached parentReached(const WriteAsked& asked);
     // After an INSERT of one row that ran without an error: whether it stored it (WriteReached).
     bool RowStored(const QString& what);
 

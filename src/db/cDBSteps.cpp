@@ -17,11 +17,22 @@ cDB::RowSteps::RowSteps(cDB& db)
 {
     if (!db.LinksDb || !db.LinksDb->inTransaction() || db.UnitWaits())
         return;
-    // The temporary schema's too: a trigger there fires on the file's tables as well.
-    const Lookup triggers = db.LookUp(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='trigger' UNION ALL "
-                                                     "SELECT 1 FROM temp.sqlite_master WHERE type='trigger'"),
-                                      {});
-    m_savepoints = !triggers.answered() || triggers.found();
+    // What the file's rules can do to a write, read once under the work's lock, which keeps the
+    // schema as it is: a trigger may skip a row or keep part of one refused; a table with a
+    // conflict clause that ignores may skip a row (any table whose text says IGNORE counts: a
+    // read too many costs less than a skip not told). The temporary schema's too: a trigger
+    // there fires on the file's tables as well. A file that can't say has both.
+    const Lookup rules = db.LookUp(
+        QStringLiteral("SELECT 2 * (EXISTS (SELECT 1 FROM sqlite_master WHERE type='trigger') "
+                       "OR EXISTS (SELECT 1 FROM temp.sqlite_master WHERE type='trigger')) "
+                       "+ (EXISTS (SELECT 1 FROM sqlite_master WHERE type='table' AND sql LIKE '%IGNORE%') "
+                       "OR EXISTS (SELECT 1 FROM temp.sqlite_master WHERE type='table' AND sql LIKE '%IGNORE%'))"),
+        {});
+    if (!rules.found())
+        return;
+    const qint64 found = rules.value.toLongLong();
+    m_savepoints = (found & 2) != 0;
+    m_skips = found != 0;
 }
 
 cDB::Step::Step(cDB& db)
@@ -103,6 +114,25 @@ QString cDB::kDeleteSkipped()
                        "file holds it."));
 }
 
+QString cDB::kOptionsSkipped()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("cDB.kOptionsSkipped"),
+        QStringLiteral("The options of the file were not written: \"%1\" was skipped.\r\rThe database file took them "
+                       "without an error, but a rule of the file itself (a trigger, or a conflict clause that "
+                       "ignores) skipped it, so none of them was changed: they stay as the file holds them."));
+}
+
+cDB::Reached cDB::parentReached(const WriteAsked& asked)
+{
+    const Lookup parent = LookUp(asked.parent, asked.parentValues);
+    if (!parent.answered()) {
+        tellUnanswered(parent);
+        return Reached::Unanswered;
+    }
+    return parent.found() ? Reached::Done : Reached::Gone;
+}
+
 cDB::Reached cDB::WriteReached(const WriteAsked& asked)
 {
     if (!LinksDb)
@@ -112,13 +142,8 @@ cDB::Reached cDB::WriteReached(const WriteAsked& asked)
     // A store's statement names its parent in its WHERE: one that stored nothing under a parent
     // the file no longer holds skipped nothing, and is told as the parent gone.
     if (asked.kind == WriteKind::Store && !asked.parent.isEmpty()) {
-        const Lookup parent = LookUp(asked.parent, asked.parentValues);
-        if (!parent.answered()) {
-            tellUnanswered(parent);
-            return Reached::Unanswered;
-        }
-        if (!parent.found())
-            return Reached::Gone;
+        if (const Reached parent = parentReached(asked); parent != Reached::Done)
+            return parent;
     }
     QString what = asked.what;
     if (asked.kind != WriteKind::Store || !asked.held.isEmpty()) {
@@ -147,7 +172,8 @@ cDB::Reached cDB::WriteReached(const WriteAsked& asked)
         if (!skipped && asked.kind != WriteKind::Store)
             return Reached::Gone;
     }
-    const QString text = (asked.kind == WriteKind::Store        ? kRowSkipped()
+    const QString text = (!asked.words.isEmpty()                ? asked.words
+                              : asked.kind == WriteKind::Store  ? kRowSkipped()
                               : asked.kind == WriteKind::Change ? kChangeSkipped()
                                                                 : kDeleteSkipped())
                              .arg(what);
@@ -159,6 +185,20 @@ cDB::Reached cDB::WriteReached(const WriteAsked& asked)
     }
     say(text);
     return Reached::Skipped;
+}
+
+cDB::Reached cDB::WriteReached(const WriteAsked& asked, const RowSteps& steps)
+{
+    if (asked.kind != WriteKind::Store || steps.skips() || !LinksDb)
+        return WriteReached(asked);
+    // No rule of the file can skip: a store that stored no row found it there already, or found
+    // its parent gone. The work's lock keeps a parent once found, so it is asked for once.
+    if (!asked.parent.isEmpty() && asked.parentValues != steps.m_parentHeld) {
+        if (const Reached parent = parentReached(asked); parent != Reached::Done)
+            return parent;
+        steps.m_parentHeld = asked.parentValues;
+    }
+    return Reached::Done;
 }
 
 bool cDB::RowStored(const QString& what)

@@ -141,12 +141,10 @@ void SuggestionStore::complete()
 {
     if (!m_running)
         return;
-    if (m_mark) {
-        MyDB().AddCheckedKeyword(m_site, 0);
-        if (MyDB().LastErrorCode != 0) {
-            finish(false);
-            return;
-        }
+    // The run and its mark are one whole: a mark refused or skipped (told) keeps none of the run.
+    if (m_mark && (!MyDB().AddCheckedKeyword(m_site, 0) || MyDB().LastErrorCode != 0)) {
+        finish(false);
+        return;
     }
     finish(true);
 }

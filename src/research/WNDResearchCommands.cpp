@@ -243,21 +243,35 @@ void WNDResearch::TransferKeywordsForResearch(const QString& text)
         return;
     }
     ensureCustomHeader();
-    // Only the keywords the site has are named here: one the file refused (or skipped) was told
-    // in the refusal's own words.
-    QStringList refused;
-    for (const QString& line : linesOf(text)) {
-        DBKeyword::AddResult result = DBKeyword::AddResult::Failed;
-        if (!AddKeyword(line, DBKeyword::kCustom, &result) && result == DBKeyword::AddResult::Exists && !line.isEmpty())
-            refused.append(line);
-        // The site gone (told) takes no line.
-        if (result == DBKeyword::AddResult::SiteGone)
-            return;
-    }
+    // One answer for the lines: how many were added and the first the file refused (or skipped),
+    // with its words, then the lines the site has already. The site gone (told) takes no line.
+    QStringList existing;
+    bool gone = false;
+    const QString refused = MyDB().WriteEach(linesOf(text), tr("%1 of %2 keywords were added"), false,
+                                             [this, &existing, &gone](const QString& line) {
+                                                 if (gone)
+                                                     return DBKeyword::EachWrite::Passed;
+                                                 DBKeyword::AddResult result = DBKeyword::AddResult::Failed;
+                                                 if (AddKeyword(line, DBKeyword::kCustom, &result))
+                                                     return DBKeyword::EachWrite::Kept;
+                                                 gone = result == DBKeyword::AddResult::SiteGone;
+                                                 if (gone)
+                                                     return DBKeyword::EachWrite::Passed;
+                                                 if (result != DBKeyword::AddResult::Exists)
+                                                     return DBKeyword::EachWrite::Refused;
+                                                 if (!line.isEmpty())
+                                                     existing.append(line);
+                                                 return DBKeyword::EachWrite::Passed;
+                                             });
+    if (gone)
+        return;
+    const QString already =
+        QStringLiteral("These keywords have not been added to your suggestion list because they already exist: ")
+        + existing.join(QStringLiteral(", "));
     if (!refused.isEmpty())
-        notice(QStringLiteral("The following keywords already exist in your suggestion list."),
-               QStringLiteral("These keywords have not been added to your suggestion list because they already exist: ")
-                   + refused.join(QStringLiteral(", ")));
+        fw::MessageBox::showPlain(existing.isEmpty() ? refused : refused + QStringLiteral("\r\r") + already, this);
+    else if (!existing.isEmpty())
+        notice(QStringLiteral("The following keywords already exist in your suggestion list."), already);
     LSTSuggested->Sort();
     LSTSuggested->setScrollBarVertical(LSTSuggested->ScrollBarVertical());
     LSTSuggested->Refresh();

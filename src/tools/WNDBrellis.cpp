@@ -5,6 +5,8 @@
 #include "app/Resources.h"
 #include "common/LocalizedStrings.h"
 #include "common/MakerAddresses.h"
+#include "db/DBGlobals.h"
+#include "db/DBKeyword.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
 #include "framework/SpecialFolders.h"
@@ -49,9 +51,9 @@ QString kGroupNotListed()
 
 namespace BrellisSpecific {
 
-void AddURLPressed(const QString& url)
+bool AddURLPressed(const QString& url)
 {
-    WNDMain::instance()->AddUrl(url);
+    return WNDMain::instance()->AddUrl(url);
 }
 
 } // namespace BrellisSpecific
@@ -335,12 +337,20 @@ void WNDBrellis::LSTDomains_Change()
 
 void WNDBrellis::ABAddSites_Action()
 {
-    if (LSTDomains->ListIndex() < 0)
+    if (LSTDomains->ListIndex() < 0 || !DBGlobals::MyDB)
         return;
+    QStringList domains;
     for (int row = 0; row < LSTDomains->RowCount(); ++row) {
         if (LSTDomains->Selected(row))
-            BrellisSpecific::AddURLPressed(LSTDomains->Cell(row, 0));
+            domains.append(LSTDomains->Cell(row, 0));
     }
+    // Several domains answer once: how many were added, and the first the file did not take.
+    const QString refused = DBGlobals::MyDB->WriteEach(
+        domains, tr("%1 of %2 sites were added"), true, [](const QString& domain) {
+            return BrellisSpecific::AddURLPressed(domain) ? DBKeyword::EachWrite::Kept : DBKeyword::EachWrite::Refused;
+        });
+    if (!refused.isEmpty())
+        fw::MessageBox::showPlain(refused, this);
 }
 
 void WNDBrellis::TigerButton1_Action()

@@ -20,8 +20,9 @@ class TigerButton;
 class cBrellisLibraryList;
 
 namespace BrellisSpecific {
-// Adds the domain as a site of the project through the main window.
-void AddURLPressed(const QString& url);
+// Adds the domain as a site of the project through the main window; false when the file did
+// not take it (told by the database).
+bool AddURLPressed(const QString& url);
 } // namespace BrellisSpecific
 
 class WNDBrellis : public QWidget {

@@ -208,13 +208,23 @@ void WNDVelmoraImport::PBImport_Action()
             return;
         }
     }
-    // A keyword the project file refuses is skipped, the others imported; the refusal is told
-    // once, with what was imported, each site's write having ended.
+    // A site or a keyword the project file refuses is skipped, the others imported; the refusals
+    // are told once, with what was imported, each site's write having ended.
+    QStringList urls;
+    for (const Checked& site : std::as_const(checked))
+        urls.append(site.url);
+    QList<qint64> siteIds;
+    const QString sitesRefused = DBGlobals::MyDB->WriteEach(
+        urls, tr("%1 of %2 sites were imported"), true, [&siteIds](const QString& url) {
+            siteIds.append(DBGlobals::MyDB->AddURL(url));
+            return siteIds.last() > 0 ? DBKeyword::EachWrite::Kept : DBKeyword::EachWrite::Refused;
+        });
     DBKeyword::Refusals refused;
     qsizetype offered = 0;
     qsizetype imported = 0;
-    for (const Checked& site : std::as_const(checked)) {
-        const qint64 siteId = DBGlobals::MyDB->AddURL(site.url);
+    for (qsizetype i = 0; i < checked.size(); ++i) {
+        const Checked& site = checked.at(i);
+        const qint64 siteId = siteIds.at(i);
         if (siteId <= 0)
             continue;
         QList<qint64> newIds;
@@ -225,10 +235,13 @@ void WNDVelmoraImport::PBImport_Action()
         WNDMain::instance()->AddURLToLIstAndNotDB(site.url, siteId);
     }
     close();
+    QStringList told;
+    if (!sitesRefused.isEmpty())
+        told.append(sitesRefused);
     if (refused.count > 0)
-        fw::MessageBox::showPlain(
-            DBKeyword::refusalText(tr("%1 of %2 keywords were imported"), imported, offered, refused),
-            WNDMain::instance());
+        told.append(DBKeyword::refusalText(tr("%1 of %2 keywords were imported"), imported, offered, refused));
+    if (!told.isEmpty())
+        fw::MessageBox::showPlain(told.join(QStringLiteral("\r\r")), WNDMain::instance());
 }
 
 void WNDVelmoraImport::PushButton2_Action()

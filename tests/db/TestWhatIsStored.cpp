@@ -246,6 +246,48 @@ private slots:
     // alone, so that keyword is refused and the others are kept and tried; ended, nothing of the
     // work is kept, the keywords before the failure included. Whatever the error's code: a
     // function's error in an index is no constraint's, yet undone alone.
+    // The import's add of keywords the site has already: "there already", whatever the file's
+    // rules, and a keyword a rule skipped is told apart from those, whichever rule it was; where
+    // no rule can skip, nothing more is read.
+    void anImportOfKeywordsTheSiteHasTellsThemFromSkips_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no rule that can skip") << QString();
+        QTest::newRow("a trigger's RAISE(IGNORE)") << "RAISE(IGNORE)";
+        QTest::newRow("a conflict clause of IGNORE") << "UNIQUE (keyword) ON CONFLICT IGNORE";
+    }
+    void anImportOfKeywordsTheSiteHasTellsThemFromSkips()
+    {
+        QFETCH(QString, refusal);
+        if (!refusal.isEmpty())
+            prepare(refusal);
+        QList<qint64> held;
+        QStringList heldTexts;
+        QVERIFY(db().AddOrganizerKeywords({QStringLiteral("alpha"), QStringLiteral("gamma")}, m_site,
+                                          DBKeyword::kCustom, heldTexts, held));
+        QCOMPARE(heldTexts, (QStringList{"alpha", "gamma"}));
+        const QList<QStringList> before = siteRows();
+        TestDoubles::messages().clear();
+        QList<qint64> ids;
+        QStringList texts;
+        DBKeyword::Refusals refused;
+
+        QVERIFY(addThree(true, ids, texts, refused));
+
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        if (refusal.isEmpty()) {
+            QCOMPARE(texts, QStringList{"beta"});
+            QCOMPARE(refused.count, 0);
+            QCOMPARE(siteRows(), before + rowsOf(ids, texts));
+        } else {
+            QVERIFY(texts.isEmpty());
+            QCOMPARE(refused.count, 1);
+            QCOMPARE(refused.first, QStringLiteral("beta"));
+            QCOMPARE(refused.reason, cDB::kRowSkipped().arg(QStringLiteral("beta")));
+            QCOMPARE(siteRows(), before);
+        }
+    }
+
     void aFailureLosesWhatSQLiteSaysItLost_data()
     {
         QTest::addColumn<QString>("refusal");

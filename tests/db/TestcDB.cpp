@@ -5,6 +5,7 @@
 #include "db/cDB.h"
 #include "framework/SpecialFolders.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OneRowTrigger.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -159,6 +160,37 @@ private slots:
         QCOMPARE(counts.createTables, 0);
         QCOMPARE(counts.setFileType, 1);
         QCOMPARE(optionRows(path), QStringList{QStringLiteral("version=2.0.1")});
+    }
+
+    // The rewrite of the options at a version change, where a rule of the file skips one of its
+    // rows (the deletion of the old version, or the insert of the new): none of it is kept, the
+    // file never holds an option twice, and the user is told.
+    void aRewriteTheFileSkipsKeepsTheOptionsAsTheyWere_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("raise");
+        for (const QString& raise : {testlib::kSkips, testlib::kRefuses}) {
+            QTest::addRow("deletion %s", qPrintable(raise)) << "DELETE" << raise;
+            QTest::addRow("insert %s", qPrintable(raise)) << "INSERT" << raise;
+        }
+    }
+    void aRewriteTheFileSkipsKeepsTheOptionsAsTheyWere()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, raise);
+        const QString path = file(QStringLiteral("Old"));
+        const QString row = when == QLatin1String("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
+        QVERIFY(FixtureDb::create(
+            path,
+            {kOptionsTable, QStringLiteral("INSERT INTO options (key, keyvalue) VALUES ('version','1.1')"),
+             testlib::oneRowTrigger(when, QStringLiteral("options"), row + QStringLiteral(".key='version'"), raise)}));
+        {
+            cDB db;
+            db.NewDB(QStringLiteral("Old"), folder());
+            testlib::verifyToldAs(raise, cDB::kOptionsSkipped().arg(QStringLiteral("version")));
+            QCOMPARE(optionRows(path), QStringList{QStringLiteral("version=1.1")});
+        }
+        QCOMPARE(optionRows(path), QStringList{QStringLiteral("version=1.1")});
     }
 
     // Either form of NewDB on a file that is no database: the error is shown and recorded, and the

@@ -14,14 +14,16 @@
 #include "research/net/TimeOutSocket.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/LocalHttpServer.h"
+#include "testlib/TestDoubles.h"
 #include "testlib/WindowDriving.h"
 #include "testlib/Windows.h"
-#include "testlib/TestDoubles.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/MegaListbox.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,6 +160,18 @@ inline QPoint rowPoint(const ListBoxControl* list, int row, int x)
 inline void clickCheckBox(ListBoxControl* list, int row)
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowPoint(list, row, 10));
+}
+
+// Text from another application dropped on the list's first row.
+inline void dropText(ListBoxControl* list, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint pos = cellPoint(*list, 0);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &drop);
 }
 
 inline int rowOf(const ListBoxControl* list, const QString& text)

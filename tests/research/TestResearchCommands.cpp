@@ -27,17 +27,6 @@ struct AnalysedSite {
     QList<qint64> ids;
 };
 
-void dropText(ListBoxControl* list, const QString& text)
-{
-    QMimeData data;
-    data.setText(text);
-    const QPoint pos = cellPoint(*list, 0);
-    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(list->viewport(), &enter);
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(list->viewport(), &drop);
-}
-
 // Shows the research window on a keyword whose one related keyword is "word"; answers the
 // related list, or none when the window did not show.
 MegaListbox* showRelatedWord(ResearchFixture& f)
@@ -299,7 +288,8 @@ private slots:
     }
 
     // A line the file skips (a trigger's RAISE(IGNORE)) is told once, in the refusal's own words,
-    // alone or beside lines the site has: it is not named again as one that already exists.
+    // alone, or beside lines the site has in the one answer of the drop: it is not named again as
+    // one that already exists.
     void aDroppedLineTheFileSkipsIsToldOnce()
     {
         ResearchFixture f;
@@ -314,10 +304,10 @@ private slots:
         TestDoubles::messages().clear();
         dropText(w->LSTSuggested, QStringLiteral("existing\nskipped\nnew"));
         QCOMPARE(TestDoubles::messageTexts(),
-                 (QStringList{cDB::kRowSkipped().arg(QStringLiteral("skipped")),
-                              QStringLiteral("The following keywords already exist in your suggestion list.\r\rThese "
-                                             "keywords have not been added to your suggestion list because they "
-                                             "already exist: existing")}));
+                 QStringList{QStringLiteral("1 of 3 keywords were added; \"skipped\" was refused and skipped.\r\r")
+                             + cDB::kRowSkipped().arg(QStringLiteral("skipped"))
+                             + QStringLiteral("\r\rThese keywords have not been added to your suggestion list "
+                                              "because they already exist: existing")});
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "existing", "CUSTOM", "new"}));
         QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested ORDER BY id")),
                  (QList<QStringList>{{"existing"}, {"new"}}));

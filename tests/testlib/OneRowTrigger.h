@@ -45,4 +45,19 @@ inline void verifyToldAs(const QString& raise, const QString& skipped)
                  qPrintable(texts.at(0)));
 }
 
+// The one message of a command of many, told since the messages were last cleared: what it kept
+// and which it did not (done), then the skip's words or the database's refusal.
+inline void verifyCountToldAs(const QString& raise, const QString& done, const QString& skipped)
+{
+    const QStringList texts = fw::test::TestDoubles::messageTexts();
+    QVERIFY2(texts.size() == 1, qPrintable(texts.join(QStringLiteral(" | "))));
+    const QString head = done + QStringLiteral("\r\r");
+    QVERIFY2(texts.at(0).startsWith(head), qPrintable(texts.at(0)));
+    const QString reason = texts.at(0).mid(head.size());
+    if (raise == kSkips)
+        QCOMPARE(reason, skipped);
+    else
+        QVERIFY2(reason.startsWith(cDB::kDBError()) && reason.contains(QStringLiteral("refused")), qPrintable(reason));
+}
+
 } // namespace testlib

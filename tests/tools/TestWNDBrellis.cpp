@@ -11,6 +11,7 @@
 #include "testlib/FixtureBundle.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/ListDriving.h"
+#include "testlib/OneRowTrigger.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
 #include "tools/BrellisDB.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/AquaButton.h"
 #include "ui/controls/Splitter.h"
 #include "ui/controls/TigerButton.h"
+#include "ui/lists/cLSTLibraryList.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -270,6 +272,38 @@ private slots:
         QCOMPARE(w->LSTDomains->SelCount(), 2); // the selection stays, the window too
         QVERIFY(w->isVisible());
         QPointer<WNDMain> main = WNDMain::instance();
+        testlib::closeWindow(main);
+    }
+
+    // Add Sites on three domains, one of which the project file does not take: one answer with
+    // how many were added and the first that was not, with the file's words.
+    void severalDomainsAnswerOnce_data() { testlib::addRaiseRows(); }
+    void severalDomainsAnswerOnce()
+    {
+        QFETCH(QString, raise);
+        makeTracker();
+        QString error;
+        FixtureDb::query(DBGlobals::MyDB->DataBaseFile,
+                         testlib::oneRowTrigger(QStringLiteral("INSERT"), QStringLiteral("urls"),
+                                                QStringLiteral("NEW.url='b.example'"), raise),
+                         &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        WNDBrellis* w = open();
+        testlib::clickCell(*w->LSTDomains, 0);
+        testlib::clickCell(*w->LSTDomains, 2, 0, Qt::ShiftModifier);
+        QCOMPARE(w->LSTDomains->SelCount(), 3);
+
+        QTest::mouseClick(w->ABAddSites, Qt::LeftButton, {}, QPoint(50, 11));
+
+        testlib::verifyCountToldAs(raise,
+                                   QStringLiteral("2 of 3 sites were added; \"b.example\" was refused and skipped."),
+                                   cDB::kRowSkipped().arg(QStringLiteral("b.example")));
+        QCOMPARE(FixtureDb::query(DBGlobals::MyDB->DataBaseFile, "SELECT url FROM urls ORDER BY id"),
+                 (QList<QStringList>{{"a.example"}, {"c.example"}}));
+        QPointer<WNDMain> main = WNDMain::instance();
+        QStringList shown = rows(main->LSTURLs).mid(1);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"a.example", "c.example"}));
         testlib::closeWindow(main);
     }
 

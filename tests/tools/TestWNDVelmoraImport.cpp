@@ -3,6 +3,7 @@
 #include "organizer/MainWindowFixture.h"
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/OneRowTrigger.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDVelmoraImport.h"
 #include "ui/lists/MegaListbox.h"
@@ -238,16 +239,49 @@ private slots:
         importTicked({0, 1});
 
         QVERIFY(file.freeAtEach());
-        QCOMPARE(TestDoubles::messageTexts(),
-                 (QStringList{cDB::kRowSkipped().arg(QStringLiteral("http://skipped.example")),
-                              QStringLiteral("2 of 3 keywords were imported; \"beta\" was refused and skipped.\r\r")
-                                  + cDB::kRowSkipped().arg(QStringLiteral("beta"))}));
+        // One answer for the sites and their keywords.
+        QCOMPARE(
+            TestDoubles::messageTexts(),
+            QStringList{QStringLiteral("1 of 2 sites were imported; \"http://skipped.example\" was refused and "
+                                       "skipped.\r\r")
+                        + cDB::kRowSkipped().arg(QStringLiteral("http://skipped.example"))
+                        + QStringLiteral("\r\r2 of 3 keywords were imported; \"beta\" was refused and skipped.\r\r")
+                        + cDB::kRowSkipped().arg(QStringLiteral("beta"))});
         QStringList urls;
         QList<qint64> ids;
         main.db().GetUrls(urls, ids);
         QCOMPARE(urls, QStringList{"http://one.example"});
         QCOMPARE(organizerKeywords(main, ids[0]), (QStringList{"alpha 30 1", "gamma 30 1"}));
         QCOMPARE(organizertest::rowIds(mainWindow->LSTURLs).mid(1), QList<qint64>{ids[0]});
+        release();
+    }
+
+    // Three sites, one of which the project file does not take: one answer with how many were
+    // imported and the first that was not, with the file's words; the others come with their
+    // keywords.
+    void severalSitesAnswerOnce_data() { testlib::addRaiseRows(); }
+    void severalSitesAnswerOnce()
+    {
+        QFETCH(QString, raise);
+        VelmoraFixture velmora;
+        velmora.addSite(QStringLiteral("http://a.example"), {"alpha"});
+        velmora.addSite(QStringLiteral("http://b.example"), {"beta"});
+        velmora.addSite(QStringLiteral("http://c.example"), {"gamma"});
+        MainWindowFixture main;
+        main.otherProgramRuns(testlib::oneRowTrigger(QStringLiteral("INSERT"), QStringLiteral("urls"),
+                                                     QStringLiteral("NEW.url='http://b.example'"), raise));
+        main.open();
+        importTicked({0, 1, 2});
+
+        testlib::verifyCountToldAs(
+            raise, QStringLiteral("2 of 3 sites were imported; \"http://b.example\" was refused and skipped."),
+            cDB::kRowSkipped().arg(QStringLiteral("http://b.example")));
+        QStringList urls;
+        QList<qint64> ids;
+        main.db().GetUrls(urls, ids);
+        QCOMPARE(urls, (QStringList{"http://a.example", "http://c.example"}));
+        QCOMPARE(organizerKeywords(main, ids[0]), QStringList{"alpha 30 1"});
+        QCOMPARE(organizerKeywords(main, ids[1]), QStringList{"gamma 30 1"});
         release();
     }
 
