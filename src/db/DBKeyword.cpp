@@ -496,6 +496,10 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
     {
         ErrorsHeld held(*this);
         const RowSteps steps(*this);
+        // What a store that stored no row asks of the file, made once: only its keyword changes.
+        WriteAsked asked = storeUnderSite(QString(), urlId);
+        asked.held = kHeldTopLevelKeyword;
+        asked.heldValues = {QString(), urlId};
         for (qsizetype i = 0; ok && i < count; ++i) {
             if (!reportNowAndThen(progress, i)) {
                 ok = false;
@@ -514,9 +518,8 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
             // (told as a refusal), or the site is gone. Only then is the file read, and only
             // where a rule can skip or the site was not yet found under the work's lock.
             if (stored && !added) {
-                WriteAsked asked = storeUnderSite(keyword, urlId);
-                asked.held = kHeldTopLevelKeyword;
-                asked.heldValues = {keyword, urlId};
+                asked.what = keyword;
+                asked.heldValues[0] = keyword;
                 const Reached reached = WriteReached(asked, steps);
                 // The site gone: nothing of the import can be stored, and nothing is.
                 if (reached == Reached::Gone) {
