@@ -1,10 +1,6 @@
 #include "framework/TickClock.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
 
 namespace fw {
 
@@ -16,10 +12,6 @@ struct ClockState {
     qint64 manualMilliseconds = 0;
     qint64 millisecondsPerReading = 0;
     std::optional<qint64> turnHeldSince;
-    // Since when the turn of the event loop under way has held the window's thread; none until a
-    // step begins in it.
-    std::optional<qint64> loopTurnSince;
-    QPointer<QTimer> turnEnd;
     ClockState() { timer.start(); }
 };
 
@@ -28,31 +20,6 @@ ClockState& state()
     static ClockState s;
     return s;
 }
-
-// Whether the caller runs on the window's thread, whose event loop's turns are watched.
-bool onWindowThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-// The turn held from now on, until the event loop next runs its timers: the loop runs the posted
-// events and the window system's first, so a step of work that a posted call or a timer runs in
-// the meantime counts in the same turn.
-void holdTurn(qint64 since)
-{
-    ClockState& s = state();
-    s.loopTurnSince = since;
-    if (!s.turnEnd) {
-        s.turnEnd = new QTimer(QCoreApplication::instance());
-        s.turnEnd->setSingleShot(true);
-        // Not QTimer::singleShot(0): that is a posted call, which would end the turn too soon.
-        s.turnEnd->setInterval(0);
-        QObject::connect(s.turnEnd, &QTimer::timeout, s.turnEnd, [] { state().loopTurnSince.reset(); });
-    }
-    s.turnEnd->start();
-}
-
 } // namespace
 
 qint64 TickClock::ticks()
@@ -78,14 +45,11 @@ void TickClock::useManual(qint64 start)
     state().manualTicks = start;
     state().manualMilliseconds = 0;
     state().millisecondsPerReading = 0;
-    // A turn held on the other clock is no time on this one.
-    state().loopTurnSince.reset();
 }
 
 void TickClock::useReal()
 {
     state().manual = false;
-    state().loopTurnSince.reset();
 }
 
 void TickClock::set(qint64 ticks)
@@ -129,26 +93,6 @@ TickClock::TurnHeld::~TurnHeld()
 std::optional<qint64> TickClock::turnHeldSince()
 {
     return state().turnHeldSince;
-}
-
-qint64 TickClock::stepStart()
-{
-    const qint64 now = milliseconds();
-    ClockState& s = state();
-    qint64 start = s.turnHeldSince ? std::min(*s.turnHeldSince, now) : now;
-    if (onWindowThread()) {
-        if (s.loopTurnSince)
-            start = std::min(start, *s.loopTurnSince);
-        else
-            holdTurn(now);
-    }
-    return start;
-}
-
-void TickClock::turnHeldFromNow()
-{
-    if (onWindowThread() && !state().loopTurnSince)
-        holdTurn(milliseconds());
 }
 
 } // namespace fw

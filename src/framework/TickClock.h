@@ -48,32 +48,27 @@ public:
     };
     // Since when the turn under way has held the window's thread, when a long work said so.
     static std::optional<qint64> turnHeldSince();
-
-    // When a step of long work begun now counts from: now, or earlier when the window's thread
-    // is held already, by a long work's turn (TurnHeld) or by another step in the same turn of the
-    // event loop. Between two runs of its timers the loop runs whatever is due (the timers of
-    // several works, then posted calls): the first step begun marks the turn held from its start,
-    // and each later one before the timers' next run finds that time spent, does a piece at most
-    // and leaves the rest to a turn of its own. Timed each from its own start, the steps of a turn
-    // would hold the window for the sum of them.
-    static qint64 stepStart();
-    // Work on the window's thread that no clock bounds (rows put in place) holds the turn from
-    // now on: steps begun after it in the same turn count from here.
-    static void turnHeldFromNow();
 };
 
 // How long a step of a long work on the window's thread has run, on the tick clock's milliseconds:
 // a step ends once it has run its time, however cheap or dear its rows are on this machine. A step
-// begun where the window's thread is held already (TickClock::stepStart) counts from then.
+// begun in a turn that a long work already holds (TickClock::TurnHeld) counts from the turn's start.
 class StepTimer {
 public:
     StepTimer()
-        : m_start(TickClock::stepStart())
+        : m_start(start())
     {
     }
     bool hasExpired(qint64 ms) const { return TickClock::milliseconds() - m_start >= ms; }
 
 private:
+    static qint64 start()
+    {
+        const qint64 now = TickClock::milliseconds();
+        const std::optional<qint64> held = TickClock::turnHeldSince();
+        return held ? std::min(*held, now) : now;
+    }
+
     qint64 m_start;
 };
 

@@ -6,7 +6,6 @@
 #include "framework/TickClock.h"
 #include "testlib/TestMain.h"
 
-#include <QTimer>
 
 using fw::test::TestDoubles;
 
@@ -79,42 +78,6 @@ private slots:
         QCOMPARE(fw::TickClock::ticks(), 100);
         fw::TickClock::advance(29);
         QCOMPARE(fw::TickClock::ticks(), 129);
-        fw::TickClock::useReal();
-    }
-
-    // Steps of several works that the event loop runs between two runs of its timers (a timer's
-    // step, then a posted call's) share that turn's time: the first runs its time, the next does
-    // a piece, and once the loop has run its timers again a step has its whole time. The clock
-    // moves a millisecond a reading, so a step's time is as many pieces.
-    void stepsInOneTurnShareItsTime()
-    {
-        fw::TickClock::useManual();
-        fw::TickClock::setMillisecondsPerReading(1);
-        QList<int> pieces;
-        const auto step = [&pieces] {
-            int done = 0;
-            fw::piecesFor(10, [&done] {
-                ++done;
-                return false;
-            });
-            pieces.append(done);
-        };
-        QTimer first;
-        first.setSingleShot(true);
-        connect(&first, &QTimer::timeout, this, [&] {
-            step();
-            QMetaObject::invokeMethod(this, step, Qt::QueuedConnection);
-        });
-        first.start(0);
-        QTRY_COMPARE(pieces.size(), 2);
-        QCOMPARE(pieces, (QList<int>{10, 1}));
-
-        QTimer later;
-        later.setSingleShot(true);
-        connect(&later, &QTimer::timeout, this, step);
-        later.start(0);
-        QTRY_COMPARE(pieces.size(), 3);
-        QCOMPARE(pieces.last(), 10);
         fw::TickClock::useReal();
     }
 

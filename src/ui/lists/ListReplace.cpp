@@ -213,9 +213,6 @@ void ListReplace::mapWhenReady()
 
 void ListReplace::replace(std::shared_ptr<Mapped> mapped)
 {
-    // Putting the rows in place is one step no clock can cut: other work's steps in the same turn
-    // of the event loop (the rows let go, a fill's reading) count it as theirs.
-    fw::TickClock::turnHeldFromNow();
     const KeyedRows& rows = mapped->rows;
     m_replacing = true;
     const bool ascending = m_sort && !m_descending && mapped->inOrderRead;

@@ -1,6 +1,5 @@
 #include "ui/lists/SteppedFill.h"
 
-#include "framework/TickClock.h"
 #include "ui/lists/LetGo.h"
 #include "ui/lists/ListBoxControl.h"
 #include "ui/lists/ListReplace.h"
@@ -71,13 +70,6 @@ void SteppedFill::readAgain(KeywordSteps steps, bool sortWhenRead)
     // so far copied into twice the room at a step (a step of a million rows' texts).
     m_readTexts.reserve(m_list->RowCount());
     m_readIds.reserve(m_list->RowCount());
-    // A long list is put in place in a later turn whatever happens: its first piece is read in a
-    // turn of its own too, apart from the checks of whoever asked for the reading (an activation
-    // after another program wrote to the file), whose reads then cost the most.
-    if (m_list->RowCount() > ListReplace::kHereRows) {
-        m_next.start(0);
-        return;
-    }
     step(true);
 }
 
@@ -134,9 +126,7 @@ void SteppedFill::step(bool first)
     // Once rows came, the view works out anew where every row starts, a pass over all of them, at
     // its next paint. The step makes that pass itself and leaves it the time the last one took:
     // a turn holds the window as long at 4,000,000 rows as at 1,000,000, a step reading fewer.
-    // Other work's steps in the same turn of the event loop count in the step's time too.
-    const fw::StepTimer turn;
-    const qint64 budgetMs = std::max<qint64>(0, ListBoxControl::kFillStepMs - (m_placeNs + 999999) / 1000000);
+    const qint64 budgetNs = std::max<qint64>(0, qint64(ListBoxControl::kFillStepMs) * 1000000 - m_placeNs);
     KeywordSteps::Outcome outcome = KeywordSteps::Outcome::Rows;
     bool later = false;
     while (outcome == KeywordSteps::Outcome::Rows) {
@@ -148,7 +138,7 @@ void SteppedFill::step(bool first)
             return;
         later = outcome == KeywordSteps::Outcome::Rows && ids.isEmpty();
         addRead(texts, ids);
-        if (later || first || turn.hasExpired(budgetMs))
+        if (later || first || clock.nsecsElapsed() >= budgetNs)
             break;
     }
     if (!m_beside) {
