@@ -50,9 +50,14 @@ inline const QString kInsertKeyword = QStringLiteral(
                                           "INSERT into suggested (keyword,urlid,parentKeywordid,keywordType) SELECT "
                                           "?1,?2,0,?3 WHERE ")
     + siteHeld(2);
-// An organizer keyword stored only when the site has no top-level keyword of that text.
-inline const QString kInsertNewOrganizerKeyword = kInsertOrganizerKeyword
-    + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM suggested WHERE keyword=?1 AND urlid=?2 AND parentKeywordid=0)");
+// An organizer keyword stored only when the site has no top-level keyword of that text. That test
+// comes first, so a keyword the site holds (an import of a list it has) costs no look-up of the site.
+inline const QString kInsertNewOrganizerKeyword = QStringLiteral(
+                                                      "INSERT into suggested (keyword,urlid,parentKeywordid,export,"
+                                                      "keywordType) SELECT ?1,?2,0,1,?3 WHERE NOT EXISTS (SELECT 1 "
+                                                      "FROM suggested WHERE keyword=?1 AND urlid=?2 AND "
+                                                      "parentKeywordid=0) AND ")
+    + siteHeld(2);
 inline const QString kSetExport = QStringLiteral("UPDATE suggested SET export = ? WHERE id=?");
 inline const QString kSetKeyword = QStringLiteral("UPDATE suggested SET keyword=? WHERE id=?");
 // A keyword the site still has, for the check of a deletion of its keywords (WriteReached).
