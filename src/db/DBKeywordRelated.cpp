@@ -104,8 +104,14 @@ DBKeyword::RowWrite DBKeyword::storeMark(qint64 urlId, qint64 keywordId, const Q
         : keywordId == 0                  ? QStringLiteral("SELECT 0, url FROM urls WHERE id=?")
                                           : QStringLiteral("SELECT 0, keyword FROM suggested WHERE id=?");
     return writeRows(kInsertCheck, {urlId, keywordId},
-                     {WriteKind::Store, what, 1, named, {keywordId == 0 ? urlId : keywordId}, kMarkOfStore,
-                      {urlId, keywordId}, kMarkSkipped()});
+                     {WriteKind::Store,
+                      what,
+                      1,
+                      named,
+                      {keywordId == 0 ? urlId : keywordId},
+                      kMarkOfStore,
+                      {urlId, keywordId},
+                      kMarkSkipped()});
 }
 
 DBKeyword::RowWrite DBKeyword::removeMarks(bool ofSite, qint64 id, const QString& what)
