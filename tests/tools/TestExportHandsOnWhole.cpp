@@ -24,9 +24,6 @@ using namespace toolstest;
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Your keywords have been added to Corvane Velmora.\r\rWhen you switch to "
-                                        "Corvane Velmora you will see your new keywords. Any duplicate keywords have "
-                                        "not been transfered over.");
 const QString kNotAll = QStringLiteral("Not all of your keywords were added to Corvane Velmora.\r\r");
 const QString kBGone = QStringLiteral("\"b.example\" is no longer in your Velmora database: it was deleted since the "
                                       "list showed it, so no keywords were added to it.");

@@ -37,9 +37,6 @@ using namespace toolstest;
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Your keywords have been added to Corvane Velmora.\r\rWhen you switch to "
-                                        "Corvane Velmora you will see your new keywords. Any duplicate keywords have "
-                                        "not been transfered over.");
 const QString kNoTarget = QStringLiteral("Could not export to Corvane Velmora.\r\rYou must either add the selected "
                                          "website as a new URL in Corvane Velmora or select the URLs you would like "
                                          "to add the keywords too.");

@@ -10,6 +10,11 @@
 
 namespace toolstest {
 
+// What the export says when every keyword reached the rank checker.
+inline const QString kSuccess = QStringLiteral(
+    "Your keywords have been added to Corvane Velmora.\r\rWhen you switch to Corvane Velmora you will see your new "
+    "keywords. Any duplicate keywords have not been transfered over.");
+
 class VelmoraFixture {
 public:
     // Options the product keeps; one value holds a quote.
