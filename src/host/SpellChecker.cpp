@@ -1,13 +1,13 @@
 #include "host/SpellChecker.h"
 
+#include "host/DictionaryEncoding.h"
+
 #include <hunspell.hxx>
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextStream>
 
 #include <optional>
@@ -120,7 +120,7 @@ void SpellChecker::load()
                 continue;
             m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
             m_language = language;
-            m_encoding = QString::fromStdString(m_hunspell->get_dict_encoding());
+            m_encoding = std::make_unique<DictionaryEncoding>(QString::fromStdString(m_hunspell->get_dict_encoding()));
             break;
         }
         if (m_hunspell)
@@ -141,19 +141,12 @@ void SpellChecker::load()
 
 QByteArray SpellChecker::encode(const QString& word) const
 {
-    if (m_encoding.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0 || m_encoding.isEmpty())
-        return word.toUtf8();
-    QStringEncoder encoder(m_encoding.toLatin1().constData());
-    return encoder.isValid() ? QByteArray(encoder(word)) : word.toUtf8();
+    return m_encoding->encode(word);
 }
 
 QString SpellChecker::decode(const std::string& text) const
 {
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (m_encoding.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0 || m_encoding.isEmpty())
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(m_encoding.toLatin1().constData());
-    return decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
+    return m_encoding->decode(QByteArray::fromStdString(text));
 }
 
 bool SpellChecker::isCorrect(const QString& word) const

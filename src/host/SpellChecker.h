@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class DictionaryEncoding;
 class Hunspell;
 
 class SpellChecker {
@@ -59,7 +60,8 @@ private:
 
     std::unique_ptr<Hunspell> m_hunspell;
     QString m_language;
-    QString m_encoding;
+    // The encoding of the dictionary in use.
+    std::unique_ptr<DictionaryEncoding> m_encoding;
     QHash<int, QSet<QString>> m_ignored;
     int m_nextTag = 1;
 };
