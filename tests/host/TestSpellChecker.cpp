@@ -100,6 +100,56 @@ private slots:
         QCOMPARE(checker.ignoredWords(tag), QStringList());
     }
 
+    // A word's digits belong to it, a run of digits alone is never misspelled, and accents written
+    // with combining marks spell the same word as composed ones; ranges stay in the text as given.
+    void wordsAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("found");
+        QTest::addColumn<int>("count");
+        QTest::newRow("plain") << "the wave teh" << QPoint(9, 3) << 3;
+        QTest::newRow("an ordinal alone") << "the 4th wave" << QPoint(-1, 0) << 3;
+        QTest::newRow("ordinals of the compound rules") << "2nd hand 11th 103rd cars" << QPoint(-1, 0) << 5;
+        QTest::newRow("after an ordinal") << "the 21st wafe" << QPoint(9, 4) << 3;
+        QTest::newRow("a wrong ordinal whole") << "the 4rd wave" << QPoint(4, 3) << 3;
+        QTest::newRow("digits alone") << "the 15 cat 2026" << QPoint(-1, 0) << 4;
+        QTest::newRow("composed") << "\u00fcber sch\u00f6n und Bruke" << QPoint(15, 5) << 4;
+        QTest::newRow("combining marks") << "u\u0308ber scho\u0308n und Bruke" << QPoint(17, 5) << 4;
+        QTest::newRow("a misspelling with combining marks") << "und scho\u0308m" << QPoint(4, 6) << 2;
+    }
+
+    void wordsAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QPoint, found);
+        QFETCH(int, count);
+        SpellChecker& checker = SpellChecker::shared();
+        QCOMPARE(checker.checkSpelling(text, 0, true, 0), found);
+        QCOMPARE(checker.countWords(text), count);
+    }
+
+    // The word a selection holds, composed, is the one checked, guessed for, ignored and learned.
+    void theWordASelectionHolds()
+    {
+        SpellChecker& checker = SpellChecker::shared();
+        QVERIFY(checker.isCorrect(QStringLiteral("scho\u0308n")));
+        QVERIFY(checker.isCorrect(QStringLiteral("21st")));
+        QVERIFY(!checker.isCorrect(QStringLiteral(" teh ")));
+        QVERIFY(checker.guesses(QStringLiteral("scho\u0308m ")).contains(QStringLiteral("sch\u00f6n")));
+
+        const int tag = checker.uniqueDocumentTag();
+        checker.ignoreWord(QStringLiteral("teh "), tag);
+        checker.ignoreWord(QStringLiteral("scho\u0308m"), tag);
+        QCOMPARE(checker.ignoredWords(tag), QStringList({"sch\u00f6m", "teh"}));
+        QCOMPARE(checker.checkSpelling(QStringLiteral("teh sch\u00f6m wrold"), 0, true, tag), QPoint(10, 5));
+
+        checker.learn(QStringLiteral(" zzxq\n"));
+        QVERIFY(checker.isCorrect(QStringLiteral("zzxq")));
+        QFile list(personalList());
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), QByteArray("zzxq\n"));
+    }
+
     // Every encoding Hunspell's manual names for an affix file's SET is read as such: a dictionary
     // written in it (the bytes as given) knows its word and guesses it back.
     void everyDictionaryEncoding_data()
