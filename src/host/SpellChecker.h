@@ -37,7 +37,8 @@ public:
     QString language() const { return m_language; }
     bool hasDictionary() const { return m_hunspell != nullptr; }
 
-    // These take the word a selection holds: its one word (or the trimmed text).
+    // isCorrect, guesses, learn and ignoreWord take the word a selection holds: its one word, or
+    // the trimmed text when it holds none or several.
     bool isCorrect(const QString& word) const;
     QStringList guesses(const QString& word) const;
     // Adds the word to the personal word list, so it is correct from now on.
