@@ -1,15 +1,16 @@
 #include "host/SpellChecker.h"
 
+#include "host/DictionaryEncoding.h"
+
 #include <hunspell.hxx>
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextStream>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -48,14 +49,17 @@ QString personalWordList()
 bool isWordCharacter(const QString& text, qsizetype i)
 {
     const QChar c = text.at(i);
-    if (c.isLetter() || c.isMark())
+    // Digits belong to the word they touch: "4th" and "21st" are words of the dictionary.
+    if (c.isLetter() || c.isMark() || c.isDigit())
         return true;
     // An apostrophe between two letters belongs to the word ("don't").
     const bool apostrophe = c == u'\'' || c == u'\u2019';
-    return apostrophe && i > 0 && i + 1 < text.size() && text.at(i - 1).isLetter() && text.at(i + 1).isLetter();
+    return apostrophe && i > 0 && i + 1 < text.size() && (text.at(i - 1).isLetter() || text.at(i - 1).isMark())
+        && text.at(i + 1).isLetter();
 }
 
-// The words of text as (start, length), in order.
+// The words of text as (start, length), in order. A run of digits alone is a word too (it counts),
+// but one the dictionary is never asked about.
 QList<QPoint> words(const QString& text)
 {
     QList<QPoint> found;
@@ -71,6 +75,26 @@ QList<QPoint> words(const QString& text)
         found.append(QPoint(static_cast<int>(start), static_cast<int>(i - start)));
     }
     return found;
+}
+
+bool hasLetter(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// A word as the dictionary holds it: composed, since text with combining marks (as pasted text
+// often is) spells the same word as its composed form.
+QString composed(const QString& word)
+{
+    return word.normalized(QString::NormalizationForm_C);
+}
+
+// The word a selection holds as the dictionary holds it: its one word, or the trimmed text when it
+// holds none or several.
+QString dictionaryForm(const QString& text)
+{
+    const QList<QPoint> found = words(text);
+    return composed(found.size() == 1 ? text.mid(found.first().x(), found.first().y()) : text.trimmed());
 }
 
 } // namespace
@@ -120,7 +144,7 @@ void SpellChecker::load()
                 continue;
             m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
             m_language = language;
-            m_encoding = QString::fromStdString(m_hunspell->get_dict_encoding());
+            m_encoding = std::make_unique<DictionaryEncoding>(QString::fromStdString(m_hunspell->get_dict_encoding()));
             break;
         }
         if (m_hunspell)
@@ -141,50 +165,49 @@ void SpellChecker::load()
 
 QByteArray SpellChecker::encode(const QString& word) const
 {
-    if (m_encoding.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0 || m_encoding.isEmpty())
-        return word.toUtf8();
-    QStringEncoder encoder(m_encoding.toLatin1().constData());
-    return encoder.isValid() ? QByteArray(encoder(word)) : word.toUtf8();
+    return m_encoding->encode(word);
 }
 
 QString SpellChecker::decode(const std::string& text) const
 {
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (m_encoding.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0 || m_encoding.isEmpty())
-        return QString::fromUtf8(bytes);
-    QStringDecoder decoder(m_encoding.toLatin1().constData());
-    return decoder.isValid() ? QString(decoder(bytes)) : QString::fromUtf8(bytes);
+    return m_encoding->decode(QByteArray::fromStdString(text));
+}
+
+bool SpellChecker::knows(const QString& word) const
+{
+    if (!m_hunspell || !hasLetter(word))
+        return true;
+    return m_hunspell->spell(encode(word).toStdString());
 }
 
 bool SpellChecker::isCorrect(const QString& word) const
 {
-    if (!m_hunspell || word.isEmpty())
-        return true;
-    return m_hunspell->spell(encode(word).toStdString());
+    return knows(dictionaryForm(word));
 }
 
 QStringList SpellChecker::guesses(const QString& word) const
 {
     QStringList result;
-    if (!m_hunspell || word.isEmpty())
+    const QString known = dictionaryForm(word);
+    if (!m_hunspell || known.isEmpty())
         return result;
-    for (const std::string& guess : m_hunspell->suggest(encode(word).toStdString()))
+    for (const std::string& guess : m_hunspell->suggest(encode(known).toStdString()))
         result.append(decode(guess));
     return result;
 }
 
 void SpellChecker::learn(const QString& word)
 {
-    const QString trimmed = word.trimmed();
-    if (trimmed.isEmpty() || !m_hunspell)
+    const QString known = dictionaryForm(word);
+    if (known.isEmpty() || !m_hunspell)
         return;
-    m_hunspell->add(encode(trimmed).toStdString());
+    m_hunspell->add(encode(known).toStdString());
     const QString path = personalWordList();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile list(path);
     if (list.open(QIODevice::Append | QIODevice::Text)) {
         QTextStream out(&list);
-        out << trimmed << '\n';
+        out << known << '\n';
     }
 }
 
@@ -202,8 +225,9 @@ void SpellChecker::closeDocument(int tag)
 
 void SpellChecker::ignoreWord(const QString& word, int tag)
 {
-    if (m_ignored.contains(tag))
-        m_ignored[tag].insert(word);
+    const QString ignored = dictionaryForm(word);
+    if (m_ignored.contains(tag) && !ignored.isEmpty())
+        m_ignored[tag].insert(ignored);
 }
 
 QStringList SpellChecker::ignoredWords(int tag) const
@@ -215,7 +239,8 @@ QStringList SpellChecker::ignoredWords(int tag) const
 
 bool SpellChecker::misspelled(const QString& word, int tag) const
 {
-    return !m_ignored.value(tag).contains(word) && !isCorrect(word);
+    const QString known = composed(word);
+    return !m_ignored.value(tag).contains(known) && !knows(known);
 }
 
 QPoint SpellChecker::checkSpelling(const QString& text, int start, bool wrap, int tag) const

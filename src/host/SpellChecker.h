@@ -3,7 +3,9 @@
 // en_US when there is none for it), the user's personal word list, and per-document ignore lists.
 // Without any dictionary every word counts as correctly spelled.
 //
-// A word is a run of letters, with apostrophes inside it; positions count UTF-16 units.
+// A word is a run of letters and digits, with apostrophes inside it; a run of digits alone is never
+// misspelled. Words are checked in their composed form, however their accents are written;
+// positions count UTF-16 units of the text as given.
 
 #include <QHash>
 #include <QPoint>
@@ -13,6 +15,7 @@
 
 #include <memory>
 
+class DictionaryEncoding;
 class Hunspell;
 
 class SpellChecker {
@@ -34,6 +37,8 @@ public:
     QString language() const { return m_language; }
     bool hasDictionary() const { return m_hunspell != nullptr; }
 
+    // isCorrect, guesses, learn and ignoreWord take the word a selection holds: its one word, or
+    // the trimmed text when it holds none or several.
     bool isCorrect(const QString& word) const;
     QStringList guesses(const QString& word) const;
     // Adds the word to the personal word list, so it is correct from now on.
@@ -55,11 +60,14 @@ private:
     void load();
     QByteArray encode(const QString& word) const;
     QString decode(const std::string& text) const;
+    // True for a word in its composed form that the dictionary holds, or that has no letter.
+    bool knows(const QString& word) const;
     bool misspelled(const QString& word, int tag) const;
 
     std::unique_ptr<Hunspell> m_hunspell;
     QString m_language;
-    QString m_encoding;
+    // The encoding of the dictionary in use.
+    std::unique_ptr<DictionaryEncoding> m_encoding;
     QHash<int, QSet<QString>> m_ignored;
     int m_nextTag = 1;
 };

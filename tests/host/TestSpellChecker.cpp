@@ -100,6 +100,125 @@ private slots:
         QCOMPARE(checker.ignoredWords(tag), QStringList());
     }
 
+    // A word's digits belong to it, a run of digits alone is never misspelled, and accents written
+    // with combining marks spell the same word as composed ones; ranges stay in the text as given.
+    void wordsAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("found");
+        QTest::addColumn<int>("count");
+        QTest::newRow("plain") << "the wave teh" << QPoint(9, 3) << 3;
+        QTest::newRow("an ordinal alone") << "the 4th wave" << QPoint(-1, 0) << 3;
+        QTest::newRow("ordinals of the compound rules") << "2nd hand 11th 103rd cars" << QPoint(-1, 0) << 5;
+        QTest::newRow("after an ordinal") << "the 21st wafe" << QPoint(9, 4) << 3;
+        QTest::newRow("a wrong ordinal whole") << "the 4rd wave" << QPoint(4, 3) << 3;
+        QTest::newRow("digits alone") << "the 15 cat 2026" << QPoint(-1, 0) << 4;
+        QTest::newRow("composed") << "\u00fcber sch\u00f6n und Bruke" << QPoint(15, 5) << 4;
+        QTest::newRow("combining marks") << "u\u0308ber scho\u0308n und Bruke" << QPoint(17, 5) << 4;
+        QTest::newRow("a misspelling with combining marks") << "und scho\u0308m" << QPoint(4, 6) << 2;
+    }
+
+    void wordsAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QPoint, found);
+        QFETCH(int, count);
+        SpellChecker& checker = SpellChecker::shared();
+        QCOMPARE(checker.checkSpelling(text, 0, true, 0), found);
+        QCOMPARE(checker.countWords(text), count);
+    }
+
+    // The word a selection holds, composed, is the one checked, guessed for, ignored and learned.
+    void theWordASelectionHolds()
+    {
+        SpellChecker& checker = SpellChecker::shared();
+        QVERIFY(checker.isCorrect(QStringLiteral("scho\u0308n")));
+        QVERIFY(checker.isCorrect(QStringLiteral("21st")));
+        QVERIFY(!checker.isCorrect(QStringLiteral(" teh ")));
+        QVERIFY(checker.guesses(QStringLiteral("scho\u0308m ")).contains(QStringLiteral("sch\u00f6n")));
+
+        const int tag = checker.uniqueDocumentTag();
+        checker.ignoreWord(QStringLiteral("teh "), tag);
+        checker.ignoreWord(QStringLiteral("scho\u0308m"), tag);
+        QCOMPARE(checker.ignoredWords(tag), QStringList({"sch\u00f6m", "teh"}));
+        QCOMPARE(checker.checkSpelling(QStringLiteral("teh sch\u00f6m wrold"), 0, true, tag), QPoint(10, 5));
+
+        checker.learn(QStringLiteral(" zzxq\n"));
+        QVERIFY(checker.isCorrect(QStringLiteral("zzxq")));
+        QFile list(personalList());
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), QByteArray("zzxq\n"));
+    }
+
+    // Every encoding Hunspell's manual names for an affix file's SET is read as such: a dictionary
+    // written in it (the bytes as given) knows its word and guesses it back.
+    void everyDictionaryEncoding_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-8") << "UTF-8" << QStringLiteral("sch\u00f6n") << QByteArray::fromHex("736368c3b66e");
+        QTest::newRow("ISO8859-1") << "ISO8859-1" << QStringLiteral("gar\u00e7on")
+                                   << QByteArray::fromHex("676172e76f6e");
+        QTest::newRow("ISO8859-2") << "ISO8859-2" << QStringLiteral("\u017ad\u017ab\u0142o")
+                                   << QByteArray::fromHex("bc64bc62b36f");
+        QTest::newRow("ISO8859-3") << "ISO8859-3" << QStringLiteral("\u0109ambro")
+                                   << QByteArray::fromHex("e6616d62726f");
+        QTest::newRow("ISO8859-4") << "ISO8859-4" << QStringLiteral("\u0105\u017euolas")
+                                   << QByteArray::fromHex("b1be756f6c6173");
+        QTest::newRow("ISO8859-5") << "ISO8859-5" << QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")
+                                   << QByteArray::fromHex("dfe0d8d2d5e2");
+        QTest::newRow("ISO8859-6") << "ISO8859-6" << QStringLiteral("\u0633\u0644\u0627\u0645")
+                                   << QByteArray::fromHex("d3e4c7e5");
+        QTest::newRow("ISO8859-7") << "ISO8859-7" << QStringLiteral("\u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1")
+                                   << QByteArray::fromHex("eae1ebe7ecddf1e1");
+        QTest::newRow("ISO8859-8") << "ISO8859-8" << QStringLiteral("\u05e9\u05dc\u05d5\u05dd")
+                                   << QByteArray::fromHex("f9ece5ed");
+        QTest::newRow("ISO8859-9") << "ISO8859-9" << QStringLiteral("de\u011fi\u015f")
+                                   << QByteArray::fromHex("6465f069fe");
+        QTest::newRow("ISO8859-10") << "ISO8859-10" << QStringLiteral("\u00fej\u00f3\u00f0")
+                                    << QByteArray::fromHex("fe6af3f0");
+        QTest::newRow("ISO8859-13") << "ISO8859-13" << QStringLiteral("\u0105\u017euolas")
+                                    << QByteArray::fromHex("e0fe756f6c6173");
+        QTest::newRow("ISO8859-14") << "ISO8859-14" << QStringLiteral("\u0175yr") << QByteArray::fromHex("f07972");
+        QTest::newRow("ISO8859-15") << "ISO8859-15" << QStringLiteral("\u0153uvre")
+                                    << QByteArray::fromHex("bd75767265");
+        QTest::newRow("KOI8-R") << "KOI8-R" << QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")
+                                << QByteArray::fromHex("d0d2c9d7c5d4");
+        QTest::newRow("KOI8-U") << "KOI8-U" << QStringLiteral("\u0457\u0436\u0430\u043a")
+                                << QByteArray::fromHex("a7d6c1cb");
+        QTest::newRow("microsoft-cp1251")
+            << "microsoft-cp1251" << QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")
+            << QByteArray::fromHex("eff0e8e2e5f2");
+        QTest::newRow("ISCII-DEVANAGARI")
+            << "ISCII-DEVANAGARI" << QStringLiteral("\u0928\u092e\u0915") << QByteArray::fromHex("c6ccb3");
+        QTest::newRow("TIS620-2533") << "TIS620-2533" << QStringLiteral("\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35")
+                                     << QByteArray::fromHex("cac7d1cab4d5");
+    }
+
+    void everyDictionaryEncoding()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, word);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir folder;
+        // The misspelling lacks the word's second letter; the affix file's TRY brings it back.
+        const QString misspelt = QString(word).remove(1, 1);
+        const QList<QPair<QString, QByteArray>> files{
+            {QStringLiteral("en_US.aff"), "SET " + set.toLatin1() + "\nTRY " + bytes + "\nMAXNGRAMSUGS 0\n"},
+            {QStringLiteral("en_US.dic"), "1\n" + bytes + "\n"}};
+        for (const auto& [name, content] : files) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        SpellChecker::setDictionaryFolders({folder.path()});
+        SpellChecker& checker = SpellChecker::shared();
+        QVERIFY(checker.isCorrect(word));
+        QVERIFY(!checker.isCorrect(misspelt));
+        QCOMPARE(checker.guesses(misspelt), QStringList{word});
+    }
+
     // Classes and selectors by name, messages along the superclass chain, posing.
     void runtimeRegistry()
     {

@@ -6,6 +6,8 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "db/KeywordSteps.h"
+#include "host/ObjCRuntime.h"
+#include "host/SpellChecker.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
@@ -19,7 +21,10 @@
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/cLSTLibraryList.h"
+#include "ui/text/Cocoa.h"
+#include "ui/text/CocoaSpellChecker.h"
 #include "ui/text/SpellCheckEditField.h"
+#include "ui/text/SpellingPanel.h"
 #include "ui/text/TolvSearchField.h"
 
 #include <QApplication>
@@ -28,6 +33,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -613,6 +619,35 @@ private slots:
         QCOMPARE(db().GetKeywordForId(first), QStringLiteral("first"));
         QCOMPARE(db().GetKeywordForId(bad), QStringLiteral("bad"));
         QCOMPARE(db().GetKeywordForId(last), QStringLiteral("last"));
+    }
+
+    // The user's road: the field holds keywords with ordinals; Edit > Spelling > Spelling...
+    // checks "21st" whole, goes on to the misspelling after it, and the panel's Correct lands there.
+    void theFieldChecksAnOrdinalWhole()
+    {
+        SpellChecker::setDictionaryFolders({QStringLiteral(POMRITH_TEST_DICTIONARY_DIR)});
+        SpellChecker::setPersonalWordList(m_dir->filePath(QStringLiteral("words.txt")));
+        ObjCRuntime::reset();
+        Cocoa::Initialize();
+        CocoaSpellChecker::CocoaSpellCheckerInitialize();
+        const auto release = qScopeGuard([] {
+            ObjCRuntime::reset();
+            SpellChecker::resetShared();
+        });
+        show(m_site);
+        SpellCheckEditField* field = m_window->txtAppendage;
+        field->setFocus();
+        field->setPlainText(QStringLiteral("the 21st wafe"));
+        QTest::keyClick(field, Qt::Key_Colon, Qt::ControlModifier);
+        QCOMPARE(field->SelText(), QStringLiteral("wafe"));
+        SpellingPanel* panel = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            panel = panel ? panel : qobject_cast<SpellingPanel*>(top);
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->WordField->text(), QStringLiteral("wafe"));
+        panel->WordField->setText(QStringLiteral("wave"));
+        QTest::mouseClick(panel->CorrectButton, Qt::LeftButton);
+        QCOMPARE(field->toPlainText(), QStringLiteral("the 21st wave"));
     }
 
     // The bounds go to "Tools_*" on closing and come back on opening; the width is fixed.

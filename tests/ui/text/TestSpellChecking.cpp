@@ -17,11 +17,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -269,6 +271,14 @@ private slots:
         QTest::newRow("misspelled with a guess")
             << "teh cat" << 0 << 3
             << QStringList{"the", "-", "Ignore Spelling", "Learn Spelling", "-"} + search + clipboard << QList<int>();
+        QTest::newRow("with its trailing space")
+            << "teh cat" << 0 << 4
+            << QStringList{"the", "-", "Ignore Spelling", "Learn Spelling", "-"} + search + clipboard << QList<int>();
+        QTest::newRow("an ordinal") << "the 21st wave" << 4 << 4 << search + clipboard << QList<int>();
+        QTest::newRow("misspelled with combining marks")
+            << "und scho\u0308m" << 4 << 6
+            << QStringList{"sch\u00f6n", "-", "Ignore Spelling", "Learn Spelling", "-"} + search + clipboard
+            << QList<int>();
     }
 
     void contextualMenuRows()
@@ -337,6 +347,140 @@ private slots:
         QTest::mouseClick(w.b->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(clicks, 1);
         QCOMPARE(w.b->SelText(), QStringLiteral("wrold")); // the owner took it
+    }
+
+    // Edit > Spelling > Spelling... and the panel's Correct: a word's digits belong to it, accents
+    // written with combining marks spell the same word, and the correction, a guess the user
+    // picks or a word typed, lands on the whole word as the text shows it.
+    void panelChecksWordsAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("correction");
+        QTest::addColumn<bool>("guessed");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("plain") << "the wave teh"
+                               << "teh"
+                               << "the" << true << "the wave the";
+        QTest::newRow("ordinals known") << "2nd hand 4th cars teh"
+                                        << "teh"
+                                        << "the" << true << "2nd hand 4th cars the";
+        QTest::newRow("after an ordinal") << "the 21st wafe"
+                                          << "wafe"
+                                          << "wave" << true << "the 21st wave";
+        QTest::newRow("a wrong ordinal whole") << "the 4rd wave"
+                                               << "4rd"
+                                               << "4th" << false << "the 4th wave";
+        QTest::newRow("composed") << "\u00fcber sch\u00f6n und Bruke"
+                                  << "Bruke"
+                                  << "Br\u00fccke" << false << "\u00fcber sch\u00f6n und Br\u00fccke";
+        QTest::newRow("combining marks") << "u\u0308ber scho\u0308n und Bruke"
+                                         << "Bruke"
+                                         << "Br\u00fccke" << false << "u\u0308ber scho\u0308n und Br\u00fccke";
+        QTest::newRow("a misspelling with combining marks") << "und scho\u0308m"
+                                                            << "scho\u0308m"
+                                                            << "sch\u00f6n" << true << "und sch\u00f6n";
+    }
+
+    void panelChecksWordsAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        QFETCH(QString, correction);
+        QFETCH(bool, guessed);
+        QFETCH(QString, corrected);
+        Window w;
+        w.a->setPlainText(text);
+        w.a->setSelection(0, 0);
+        QTest::keyClick(w.a, Qt::Key_Colon, Qt::ControlModifier);
+        SpellingPanel* p = panel();
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(w.a->SelText(), found);
+        QCOMPARE(p->WordField->text(), found);
+
+        const QList<QListWidgetItem*> guess = p->Guesses->findItems(correction, Qt::MatchExactly);
+        QCOMPARE(guess.size(), guessed ? 1 : 0);
+        if (guessed)
+            QTest::mouseClick(p->Guesses->viewport(), Qt::LeftButton, {},
+                              p->Guesses->visualItemRect(guess.first()).center());
+        else
+            p->WordField->setText(correction);
+        QCOMPARE(p->WordField->text(), correction);
+        QTest::mouseClick(p->CorrectButton, Qt::LeftButton);
+        QCOMPARE(w.a->toPlainText(), corrected);
+        // Nothing else is misspelled: the caret stays after the correction.
+        QCOMPARE(w.a->SelText(), QString());
+    }
+
+    // A dictionary in another encoding than UTF-8 finds, guesses and corrects like the others.
+    void panelInEveryDictionaryEncoding_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("guess");
+        const QString russian = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440 "
+                                               "\u043f\u0440\u0432\u0435\u0442 \u043a\u043e\u0442");
+        const QString misspelt = QStringLiteral("\u043f\u0440\u0432\u0435\u0442");
+        const QString hello = QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442");
+        QTest::newRow("UTF-8") << ""
+                               << "hello world wrold cat"
+                               << "wrold"
+                               << "world";
+        QTest::newRow("microsoft-cp1251") << "cp1251" << russian << misspelt << hello;
+        QTest::newRow("KOI8-R") << "koi8-r" << russian << misspelt << hello;
+        QTest::newRow("ISO8859-5") << "iso8859-5" << russian << misspelt << hello;
+    }
+
+    void panelInEveryDictionaryEncoding()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        QFETCH(QString, guess);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        SpellChecker::setDictionaryFolders({QDir(QStringLiteral(POMRITH_TEST_DICTIONARY_DIR)).filePath(folder)});
+        QCOMPARE(SpellChecker::shared().language(),
+                 folder.isEmpty() ? QStringLiteral("en_US") : QStringLiteral("ru_RU"));
+
+        Window w;
+        w.a->setPlainText(text);
+        w.a->setSelection(0, 0);
+        QTest::keyClick(w.a, Qt::Key_Colon, Qt::ControlModifier);
+        SpellingPanel* p = panel();
+        QCOMPARE(p->WordField->text(), found);
+        QCOMPARE(p->Guesses->count(), 1);
+        QCOMPARE(p->Guesses->item(0)->text(), guess);
+        p->WordField->setText(guess);
+        QTest::mouseClick(p->CorrectButton, Qt::LeftButton);
+        QCOMPARE(w.a->toPlainText(), QString(text).replace(found, guess));
+    }
+
+    // Ignore Spelling and Learn Spelling take the word the selection holds, its trailing space left
+    // out; Check Spelling then passes over it.
+    void ignoreAndLearnTakeTheSelectionsWord_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Ignore Spelling") << "Ignore Spelling";
+        QTest::newRow("Learn Spelling") << "Learn Spelling";
+    }
+
+    void ignoreAndLearnTakeTheSelectionsWord()
+    {
+        QFETCH(QString, command);
+        Window w;
+        w.a->setPlainText(QStringLiteral("teh cat teh wrold"));
+        w.a->setSelection(0, 4);
+        TestDoubles::setNextMenuChoice(command);
+        rightClick(w.a);
+        QCOMPARE(w.a->toPlainText(), QStringLiteral("teh cat teh wrold"));
+        w.a->setSelection(0, 0);
+        QTest::keyClick(w.a, Qt::Key_Semicolon, Qt::ControlModifier);
+        QCOMPARE(w.a->SelText(), QStringLiteral("wrold"));
+        QVERIFY(w.a->isSpeltCorrectly(QStringLiteral("teh")));
+        QCOMPARE(w.a->IgnoreList(), command == QLatin1String("Ignore Spelling") ? QStringList{"teh"} : QStringList());
     }
 
     // A double click as the window system gives it: each of its presses is a mouse-down the owner
