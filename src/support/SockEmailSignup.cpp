@@ -91,6 +91,7 @@ bool SockEmailSignup::SignUp(QString firstName, QString lastName, QString email,
                  {QStringLiteral("email"), email},
                  {QStringLiteral("p"), product}});
     mUnderWay = true;
+    SetReplyBound(kMaxReplyRead, PastBound::EndReply);
     Post(MakerAddresses::get(MakerAddresses::Address::NewsletterSignUp));
     mDeadline.start(PostTimeoutMs);
     return true;
@@ -136,7 +137,7 @@ void SockEmailSignup::fail(int code)
     end();
     const QPointer<SockEmailSignup> self(this);
     fw::MessageBox::showPlain(kUnableToSignUp() + QStringLiteral("\r\r") + kErrorConnected()
-                              + mServer::ReturnSocketError(code));
+                              + mServer::RequestErrorText(code));
     if (self)
         Finished();
 }
