@@ -6,20 +6,21 @@
 // time-out arms a TimeOut (replacing the one armed before); when the connection has neither
 // opened nor failed within that time the socket disconnects and raises TimedOut. The connection
 // opening (Connected) or failing (Error) disarms it, and from then on the request has no time
-// limit. Disconnecting from outside does not disarm it.
+// limit of its own (the idle time-out and the reply bound below still hold). Disconnecting from
+// outside does not disarm it.
+//
+// Every request of the program is bounded here, the same way: the connection time-out of Get and
+// Post, the idle time-out (SetIdleTimeOut) and the reply bound (SetReplyBound).
 //
 // What the client guarantees: only http and https are fetched (any other address is an Error,
 // never a file read); redirects are never followed (a 3xx reply arrives with its status and
 // headers); 4xx and 5xx replies arrive as pages with their status; Error comes only for a request
-// whose connection never opened, or whose target file cannot be written. Once the connection is
-// open, the server closing it ends the reply and is no error; any other failure after that (a
-// body the client refused: an encoding it could not undo, a page inflating past its guard) is
-// Error(kReplyRefused), never a page, unless the reply's status is itself an error (4xx, 5xx),
-// which arrives as a page. Each request drops the running one.
-//
-// Every request is bounded here, the same way: the connection time-out of Get and Post, the idle
-// time-out (SetIdleTimeOut), and the reply bound (SetReplyBound).
-// The reply's bytes are handed over in pieces of at most 64 KiB, one a turn of the event loop,
+// whose connection never opened, whose target file cannot be written, whose reply passed its
+// bound, or whose body the client refused. Once the connection is open, the server closing it
+// ends the reply and is no error; any other failure after that (an encoding the client could not
+// undo, a page inflating past its guard) is Error(kReplyRefused), never a page, unless the
+// reply's status is itself an error (4xx, 5xx): that arrives as a page. Each request drops the
+// running one. The reply's bytes are handed over in pieces of at most 64 KiB, one a turn of the event loop,
 // each with ReceiveProgress; PageReceived or DownloadComplete comes after the last piece.
 //
 // Events follow the house convention: a protected virtual E(...) whose default calls the public
@@ -126,7 +127,8 @@ protected:
     virtual void Connected();
     // The request failed; the time-out is already disarmed. The socket layer's codes of mServer
     // (101 refused or not an http/https address, 103 name not found, 102 any other failure); for
-    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access).
+    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access);
+    // mServer::kReplyTooLarge and kReplyRefused for a reply the socket ended itself.
     virtual void Error(int code);
     virtual void PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                               const QByteArray& content);
