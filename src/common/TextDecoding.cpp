@@ -232,6 +232,14 @@ bool isKnownCharset(const QByteArray& name)
     return !trimmed.isEmpty() && QStringDecoder(trimmed.constData()).isValid();
 }
 
+bool writesAsciiAsAscii(const QByteArray& name)
+{
+    // The encoder is asked, not the name's spelling: a charset has many names.
+    static constexpr char16_t kProbe[] = u"<meta charset=x>";
+    QStringEncoder encoder(name.trimmed().constData(), QStringEncoder::Flag::Stateless);
+    return encoder.isValid() && QByteArray(encoder.encode(kProbe)) == QByteArrayView("<meta charset=x>");
+}
+
 QString decodeBytes(const QByteArray& bytes, const QByteArray& declaredCharset)
 {
     QStringConverter::Encoding marked = QStringConverter::Utf8;

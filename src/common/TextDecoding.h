@@ -69,6 +69,10 @@ private:
 // True when the framework can decode text in the named character set.
 bool isKnownCharset(const QByteArray& name);
 
+// True when the named character set, known to the framework, writes ASCII text as the same bytes
+// (UTF-8, Latin-1, Windows-1252 do; UTF-16, UTF-32, EBCDIC, whatever their names, don't).
+bool writesAsciiAsAscii(const QByteArray& name);
+
 // The "charset" parameter of a content type such as "text/html; charset=iso-8859-1", unquoted;
 // empty when there is none.
 QByteArray charsetOfContentType(const QByteArray& contentType);

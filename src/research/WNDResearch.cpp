@@ -433,8 +433,11 @@ void WNDResearch::SuggestKeywords()
 
 void WNDResearch::startRequest(const QString& url, bool post)
 {
-    // Every request of the research work ends when it stalls, not only while it connects.
+    // Every request of the research work ends when it stalls, not only while it connects, and
+    // when it brings more than its reader takes: a page its own bound, a service reply the
+    // reply reader's.
     SocketData->SetIdleTimeOut(TimeOutMs);
+    SocketData->SetReplyBound(post || SocketMode != 1 ? YahooResultParses::kMaxSize : kMaxPageSize);
     dropReply();
     if (post)
         SocketData->Post(url, TimeOutMs);
@@ -462,19 +465,6 @@ void WNDResearch::dropStore()
 
 void WNDResearch::SocketData_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes, const QByteArray&)
 {
-    // A service reply past what the reader takes is refused as it arrives, not after it ends.
-    if ((SocketMode == 2 || SocketMode == 3) && bytesReceived > YahooResultParses::kMaxSize) {
-        SocketData->Cancel();
-        WNDStatus::closeExisting();
-        replyUnreadable();
-        return;
-    }
-    if (SocketMode == 1 && bytesReceived > kMaxPageSize) {
-        SocketData->Cancel();
-        WNDStatus::closeExisting();
-        retrieveFailed(tr("The website's page is larger than 64 MB, more than can be read."));
-        return;
-    }
     WNDStatus* status = WNDStatus::instance();
     status->setProgressMaximum(totalBytes);
     status->setProgressValue(bytesReceived);
@@ -491,7 +481,15 @@ void WNDResearch::SocketData_TimedOut()
 void WNDResearch::SocketData_Error(int code)
 {
     WNDStatus::closeExisting();
-    retrieveFailed(mServer::ReturnSocketError(code));
+    // A reply past its bound was refused as it arrived, not after it ended.
+    if (code == mServer::kReplyTooLarge) {
+        if (SocketMode == 1)
+            retrieveFailed(tr("The website's page is larger than 64 MB, more than can be read."));
+        else
+            replyUnreadable();
+        return;
+    }
+    retrieveFailed(mServer::RequestErrorText(code));
 }
 
 QString WNDResearch::statusExplanation(int status)
@@ -525,7 +523,7 @@ void WNDResearch::SocketData_PageReceived(const QString& url, int status, const 
     if (WNDStatus* window = WNDStatus::existing()) {
         window->setProgressMaximum(1);
         window->setProgressValue(0);
-        window->close();
+        WNDStatus::closeExisting();
     }
     const bool service = SocketMode == 2 || SocketMode == 3;
     if (HTTPRules::IsSuccess(status)) {

@@ -4,6 +4,7 @@
 #include "research/net/TimeOutSocket.h"
 #include "ui/controls/cAppIcon.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -47,8 +49,10 @@ WNDStatus* WNDStatus::existing()
 
 void WNDStatus::closeExisting()
 {
-    if (WNDStatus* window = existing())
+    if (WNDStatus* window = existing()) {
+        window->mClosedByProgram = true;
         window->close();
+    }
 }
 
 WNDStatus::WNDStatus()
@@ -108,11 +112,25 @@ void WNDStatus::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void WNDStatus::closeEvent(QCloseEvent* event)
+{
+    if (!mClosedByProgram)
+        cancelRequest();
+    QDialog::closeEvent(event);
+}
+
 void WNDStatus::PushButton1_Action()
 {
+    cancelRequest();
+    close();
+}
+
+void WNDStatus::cancelRequest()
+{
+    if (std::exchange(mCancelled, true))
+        return;
     // The request ends here for good: its time-out goes with it, so no time-out message follows
     // a cancel. A store of its replies still running is undone.
     if (WNDResearch* research = WNDResearch::existing())
         research->CancelRun();
-    close();
 }

@@ -21,7 +21,8 @@ public:
     static WNDStatus* instance();
     // The open status window, or nullptr; never makes one.
     static WNDStatus* existing();
-    // Closes the open status window, when there is one.
+    // Closes the open status window, when there is one: the program's own close, which leaves
+    // the request alone.
     static void closeExisting();
 
     cAppIcon* cAppIcon11 = nullptr;
@@ -36,9 +37,17 @@ public:
 protected:
     // The Escape key presses Cancel.
     void keyPressEvent(QKeyEvent* event) override;
+    // Any other close (the window manager's, a close box) is a Cancel, as a progress dialog's
+    // close is.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     WNDStatus();
     // Cancel: stops the research window's request, then closes.
     void PushButton1_Action();
+    // Stops the research window's request, once.
+    void cancelRequest();
+
+    bool mCancelled = false;
+    bool mClosedByProgram = false;
 };

@@ -91,6 +91,7 @@ bool SockEmailSignup::SignUp(QString firstName, QString lastName, QString email,
                  {QStringLiteral("email"), email},
                  {QStringLiteral("p"), product}});
     mUnderWay = true;
+    SetReplyBound(kMaxReplyRead, PastBound::EndReply);
     Post(MakerAddresses::get(MakerAddresses::Address::NewsletterSignUp));
     mDeadline.start(PostTimeoutMs);
     return true;
@@ -114,7 +115,10 @@ void SockEmailSignup::PageReceived(const QString& url, int httpStatus, const Int
 {
     TimeOutSocket::PageReceived(url, httpStatus, headers, content);
     // Only a 2xx reply means the address was taken; any other status is the server's refusal.
-    if (!HTTPRules::IsSuccess(httpStatus)) {
+    // An informational reply is not the final one, but the framework's HTTP client ends the reply
+    // there and the final status is not to be had: the server has the whole request, so the
+    // address counts as taken.
+    if (!HTTPRules::IsSuccess(httpStatus) && !HTTPRules::IsInformational(httpStatus)) {
         fail(httpStatus);
         return;
     }
@@ -136,7 +140,7 @@ void SockEmailSignup::fail(int code)
     end();
     const QPointer<SockEmailSignup> self(this);
     fw::MessageBox::showPlain(kUnableToSignUp() + QStringLiteral("\r\r") + kErrorConnected()
-                              + mServer::ReturnSocketError(code));
+                              + mServer::RequestErrorText(code));
     if (self)
         Finished();
 }

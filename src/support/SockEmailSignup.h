@@ -29,6 +29,9 @@ public:
 
     // How long a request may take from the post to its reply before it ends with the error message.
     int PostTimeoutMs = 30000;
+    // The most of a reply's page that is read: the status says the outcome, and the page is not
+    // read, so once this much has come (or the reply ended) the request ends.
+    static constexpr qint64 kMaxReplyRead = 4096;
 
     static QString kUnableToSignUp();
     static QString kErrorConnected();

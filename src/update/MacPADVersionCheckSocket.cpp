@@ -98,6 +98,8 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
         returnError(kMissingArgument, QStringLiteral("Current version was not given"));
         return;
     }
+    SetIdleTimeOut(m_idleTimeoutMs);
+    SetReplyBound(kMaxVersionFileSize);
     Get(url, QString(), m_connectTimeoutMs);
 }
 

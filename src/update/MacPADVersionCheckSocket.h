@@ -4,7 +4,8 @@
 // newest version with the running one and ends by raising Finished with one status:
 //
 //   0 read, not newer ("No new version")      1 an empty argument
-//   2 the request failed (socket error, time-out, connection closed before any reply)
+//   2 the request failed (socket error, time-out, a connection that went silent, a reply past
+//     kMaxVersionFileSize or one the HTTP client refused, connection closed before any reply)
 //   3 not a version file (404, no "<?xml")    4 the version entry missing or cut off
 //   5 read, newer ("New version found")
 //
@@ -55,6 +56,13 @@ public:
 
     // The time allowed for the connection to open; 3000 ms unless changed (tests shorten it).
     void setConnectTimeout(int ms) { m_connectTimeoutMs = ms; }
+    // The time the open connection may go without a byte before the check fails; 5000 ms, as the
+    // research window's requests have, unless changed (tests shorten it).
+    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+
+    // The most a version file may have: twice the largest release notes the program is built to
+    // read (8 MB). A reply past it ends the check as a failed one, having held no more than this.
+    static constexpr qint64 kMaxVersionFileSize = 16 * 1024 * 1024;
 
     std::function<void(qint32 status)> onFinished;
 
@@ -92,5 +100,6 @@ private:
     void unreadable(qint32 status, const QString& message);
 
     int m_connectTimeoutMs = 3000;
+    int m_idleTimeoutMs = 5000;
     bool m_replyUnreadable = false;
 };

@@ -288,6 +288,8 @@ void WNDDownloadUpdate::GetFile(const QString& url)
     mDownloadedFile = QDir(folder).filePath(downloadFileName(url));
     mRedirects.restart();
     mStage = Stage::Downloading;
+    HTTPGetFile->SetIdleTimeOut(mIdleTimeoutMs);
+    HTTPGetFile->SetReplyBound(kMaxArchiveSize);
     HTTPGetFile->Get(url, mDownloadedFile, mConnectTimeoutMs);
 }
 
@@ -342,7 +344,7 @@ void WNDDownloadUpdate::HTTPGetFile_TimedOut()
 
 void WNDDownloadUpdate::HTTPGetFile_Error(int code)
 {
-    fail(CheckVersionStrings::kDownloadFailed() + kTwoLineEnds + mServer::ReturnSocketError(code));
+    fail(CheckVersionStrings::kDownloadFailed() + kTwoLineEnds + mServer::RequestErrorText(code));
 }
 
 void WNDDownloadUpdate::PushButton1_Action()

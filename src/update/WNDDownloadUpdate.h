@@ -42,6 +42,13 @@ public:
 
     // The connection time-out of each request, 5000 ms unless changed (tests shorten it).
     void setConnectTimeout(int ms) { mConnectTimeoutMs = ms; }
+    // The time an open connection may go without a byte before the download fails, 5000 ms as
+    // the research window's requests have, unless changed (tests shorten it).
+    void setIdleTimeout(int ms) { mIdleTimeoutMs = ms; }
+
+    // The most an update archive may have: far beyond any archive of the program, short of a
+    // download that never ends filling the disk.
+    static constexpr qint64 kMaxArchiveSize = qint64(1) << 30;
 
     // The name the download of url is saved under: the display name, a blank, kDownload, a period
     // and the extension of the URL's path (letters and digits, at most 9; else none).
@@ -92,6 +99,7 @@ private:
 
     QString mDownloadedFile;
     int mConnectTimeoutMs = 5000;
+    int mIdleTimeoutMs = 5000;
     HTTPRules::HopCounter mRedirects;
     Stage mStage = Stage::Idle;
     // The fresh folder inside the application's folder that unzip unpacks into.

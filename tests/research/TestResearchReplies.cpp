@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QStringEncoder>
+#include <QWindow>
 
 #include <sqlite3.h>
 
@@ -31,6 +32,7 @@ const QString kTimedOut = QStringLiteral(
 const QString kRetrieveError = QStringLiteral("There was an error while trying to retrieve the keywords.\r\r");
 const QString kUnreadable = kRetrieveError + QStringLiteral("The keyword service sent a reply that could not be read.");
 const QString kNothingSuggested = QStringLiteral("No keywords could be suggested for the specified website.");
+const QString kRefused = kRetrieveError + QStringLiteral("The server's reply could not be read.");
 const QString kPageTooLarge = kRetrieveError
     + QStringLiteral("The website's page is larger than 64 MB, more than can be read.");
 const QString kNotFound = QStringLiteral(
@@ -191,6 +193,21 @@ private slots:
                      "<p>cr\xE8me</p>")) << kTerms << usual
                                                         << Rows{{"t", "0"}, {QStringLiteral("cr\u00E8me"), "1"}} << true
                                                         << none << QStringLiteral("cr\u00E8me");
+        // A declaration the page's own bytes contradict, or one commented out, is none: the page
+        // reads as UTF-8 when it is.
+        const QByteArray cafe = "<p>caf\xC3\xA9 cr\xC3\xA8me</p>";
+        const Rows roses{{"t", "0"}, {"roses", "1"}, {QStringLiteral("caf\u00E9"), "1"}};
+        for (const char* declaration :
+             {"<meta charset=\"utf-8\">", "<meta charset=\"utf-16\">", "<meta charset=\"unicode\">",
+              "<meta charset=\"UTF-32\">", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-16LE\">",
+              "<!--<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\" />-->"
+              "<meta charset=\"utf-8\">"}) {
+            QTest::newRow(declaration) << reply(200, metaPage("roses,caf\xC3\xA9", declaration, cafe)) << kTerms
+                                       << usual << roses << true << none << QStringLiteral("caf\u00E9 cr\u00E8me");
+        }
+        QTest::newRow("utf-16 declared, not UTF-8: windows-1252")
+            << reply(200, metaPage("caf\xE9", "<meta charset=\"utf-16\">")) << kTerms << usual
+            << Rows{{"t", "0"}, {QStringLiteral("caf\u00E9"), "1"}} << true << none << QString();
         QTest::newRow("undeclared, not UTF-8: windows-1252")
             << reply(200, metaPage("caf\xE9")) << kTerms << usual
             << Rows{{"t", "0"}, {QStringLiteral("caf\u00E9"), "1"}} << true << none << QString();
@@ -358,6 +375,85 @@ private slots:
         QVERIFY2(sent < bound, qPrintable(QStringLiteral("%1 of at most %2").arg(sent).arg(bound)));
     }
 
+    // A body the client refused ends the run with the retrieve error: a refused page posts
+    // nothing, and a refused term reply stores nothing of its own; the site stays unmarked.
+    void refusedBodiesEndTheRun_data()
+    {
+        QTest::addColumn<CannedReply>("page");
+        QTest::addColumn<CannedReply>("terms");
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<Rows>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("page in gzip that is not") << testlib::badGzipReply() << kTerms << false << Rows{} << kRefused;
+        QTest::newRow("page inflating past the client's guard")
+            << testlib::inflatingReply(24 * 1024 * 1024) << kTerms << false << Rows{} << kRefused;
+        QTest::newRow("term reply in gzip that is not")
+            << reply(200, metaPage("m")) << testlib::badGzipReply(200, "text/xml") << true << Rows{{"m", "1"}}
+            << kRefused;
+        QTest::newRow("a plain 200") << reply(200, metaPage("m")) << kTerms << true << Rows{{"t", "0"}, {"m", "1"}}
+                                     << QString();
+    }
+    void refusedBodiesEndTheRun()
+    {
+        QFETCH(CannedReply, page);
+        QFETCH(CannedReply, terms);
+        QFETCH(bool, posted);
+        QFETCH(Rows, stored);
+        QFETCH(QString, message);
+        ResearchFixture f;
+        WNDResearch::TimeOutMs = kLongTimeOutMs;
+        f.server.setReply("/home", page);
+        f.server.setReply(kTermPath, terms);
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
+            60000));
+        QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(!postedText(f.server).isEmpty(), posted);
+        QCOMPARE(
+            f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site)),
+            stored);
+        QCOMPARE(f.db().HasURLBeenChecked(site), message.isEmpty());
+    }
+
+    // Closing the status window any way the user can is its Cancel: the request ends, nothing is
+    // stored or marked, nothing is told, and no new status window comes up.
+    void closingTheStatusWindowCancels_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("the window manager's close") << 2;
+    }
+    void closingTheStatusWindowCancels()
+    {
+        QFETCH(int, how);
+        ResearchFixture f;
+        f.server.setReply("/home", 200, metaPage("m"));
+        f.server.setReply(kTermPath, stalled(kTerms, 0));
+        const qint64 site = f.addSite("/home");
+        WNDResearch* w = f.show(site);
+        QVERIFY(f.server.waitForRequests(2));
+        QTRY_VERIFY(WNDStatus::existing() && w->SocketMode == 2);
+        WNDStatus* status = WNDStatus::existing();
+        if (how == 0)
+            QTest::mouseClick(status->PushButton1, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(status, Qt::Key_Escape);
+        else
+            status->windowHandle()->close(); // as the window system asks
+        QVERIFY(!WNDStatus::existing());
+        // The request is gone, its time-outs with it: past the stalled reply's idle time nothing
+        // is told, and no status window comes back.
+        QTest::qWait(WNDResearch::TimeOutMs + 1000);
+        QVERIFY(!WNDStatus::existing());
+        QCOMPARE(w->SocketMode, 2);
+        QVERIFY(!f.db().HasURLBeenChecked(site));
+        QCOMPARE(f.db().GetAllKeywordCountForURL(site), 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     // A failed term request keeps the meta keywords and leaves the site unmarked; the next run
     // asks again and stores only what is new.
     void failedTermRequestIsAskedAgain()
@@ -495,6 +591,11 @@ private slots:
             << reply(200, manyAttributes(), "text/xml") << kLongTimeOutMs << QStringList{} << 0 << false << kUnreadable;
         QTest::newRow("stalls after connecting")
             << stalled(reply(200, resultSet({"x"}), "text/xml"), 0) << 200 << QStringList{} << 0 << false << kTimedOut;
+        // A body the client refused is no empty reply: nothing shown, stored or marked.
+        QTest::newRow("gzip that is not")
+            << testlib::badGzipReply(200, "text/xml") << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
+        QTest::newRow("inflating past the client's guard") << testlib::inflatingReply(24 * 1024 * 1024, "text/xml")
+                                                           << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
     }
 
     void relatedLookups()

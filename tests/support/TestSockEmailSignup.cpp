@@ -8,6 +8,8 @@
 using fw::test::TestDoubles;
 using support_test::kSignUpPath;
 
+Q_DECLARE_METATYPE(testlib::CannedReply)
+
 namespace {
 
 const QString kPath = QString::fromLatin1(kSignUpPath);
@@ -147,6 +149,49 @@ private slots:
         QCOMPARE(s.finished, 1);
         QCOMPARE(TestDoubles::messages().size(), 1);
         QVERIFY2(lastMessage().startsWith(message), qPrintable(lastMessage()));
+    }
+
+    // The sign-up reads no more than its status needs: once the status is known and a small page
+    // has come, the request ends with that status's outcome, whatever else the server would
+    // send; an informational reply ahead of the final one is no refusal.
+    void endsOnceItsStatusIsKnown_data()
+    {
+        QTest::addColumn<testlib::CannedReply>("reply");
+        QTest::addColumn<QString>("message");
+        testlib::CannedReply endless;
+        endless.body = QByteArray(64 * 1024, 'x');
+        endless.endless = true;
+        testlib::CannedReply endless500 = endless;
+        endless500.status = 500;
+        endless500.reason = "Oops";
+        testlib::CannedReply shortReply;
+        shortReply.body = "OK";
+        QTest::newRow("200 without end") << endless << "Thank you";
+        QTest::newRow("500 without end") << endless500 << kFailed + "Internal server error.";
+        QTest::newRow("a short 200") << shortReply << "Thank you";
+        QTest::newRow("102 before 200") << testlib::afterInformational({"102 Processing"}, shortReply) << "Thank you";
+        QTest::newRow("103 before 200") << testlib::afterInformational(
+            {"103 Early Hints\r\nLink: </style.css>; rel=preload"}, shortReply)
+                                        << "Thank you";
+        QTest::newRow("gzip that is not")
+            << testlib::badGzipReply() << kFailed + "The server's reply could not be read.";
+    }
+    void endsOnceItsStatusIsKnown()
+    {
+        QFETCH(testlib::CannedReply, reply);
+        QFETCH(QString, message);
+        server.setReply(kSignUpPath, reply);
+        const qint64 before = server.bytesSent();
+        Signup s;
+        QVERIFY(s.socket.SignUp(QStringLiteral("Ann"), QString(), QStringLiteral("ann@corvane.example"),
+                                QStringLiteral("Pomrith")));
+        QVERIFY(s.waitForEnd());
+        QCOMPARE(s.finished, 1);
+        QVERIFY(!s.socket.IsConnected());
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY2(lastMessage().startsWith(message), qPrintable(lastMessage()));
+        // Little more than what the client reads ahead was sent: the request ended at once.
+        QVERIFY2(server.bytesSent() - before < 64 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
     }
 
     void connectionFailures_data()

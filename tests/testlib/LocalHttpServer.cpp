@@ -246,6 +246,39 @@ CannedReply redirectReply(int status, const QByteArray& location, const QByteArr
     return reply;
 }
 
+CannedReply badGzipReply(int status, const QByteArray& contentType)
+{
+    CannedReply reply;
+    reply.status = status;
+    reply.reason = status == 200 ? QByteArray("OK") : QByteArray("Status");
+    reply.headers = {{"Content-Type", contentType}, {"Content-Encoding", "gzip"}};
+    reply.body = QByteArray("<html><body>this is not gzip</body></html>").repeated(20);
+    return reply;
+}
+
+CannedReply inflatingReply(qsizetype inflatedSize, const QByteArray& contentType)
+{
+    CannedReply reply;
+    reply.headers = {{"Content-Type", contentType}, {"Content-Encoding", "deflate"}};
+    // A zlib stream, as "deflate" is sent: qCompress's, without its 4-byte length in front.
+    reply.body = qCompress(QByteArray(inflatedSize, ' '), 9).mid(4);
+    return reply;
+}
+
+CannedReply afterInformational(const QList<QByteArray>& statusLines, const CannedReply& final)
+{
+    QByteArray raw;
+    for (const QByteArray& line : statusLines)
+        raw += "HTTP/1.1 " + line + "\r\n\r\n";
+    raw += "HTTP/1.1 " + QByteArray::number(final.status) + ' ' + final.reason + "\r\n";
+    for (const auto& header : final.headers)
+        raw += header.first + ": " + header.second + "\r\n";
+    raw += "Content-Length: " + QByteArray::number(final.body.size()) + "\r\nConnection: close\r\n\r\n" + final.body;
+    CannedReply reply = final;
+    reply.raw = raw;
+    return reply;
+}
+
 quint16 closedPort()
 {
     QTcpServer server;

@@ -45,6 +45,17 @@ struct CannedReply {
 // A redirect with status to location, and body as its page.
 CannedReply redirectReply(int status, const QByteArray& location, const QByteArray& body = QByteArray());
 
+// Bodies the HTTP client refuses:
+// a body declared gzip that is not (a misconfigured server), with that status;
+CannedReply badGzipReply(int status = 200, const QByteArray& contentType = "text/html");
+// a deflated body that inflates to inflatedSize bytes of one repeated byte, past the client's
+// guard against archive bombs when large (the client is fine with a small one).
+CannedReply inflatingReply(qsizetype inflatedSize, const QByteArray& contentType = "text/html");
+
+// The final reply preceded by informational ones ("102 Processing", "103 Early Hints"), each a
+// status line and its head, as a server that reports its progress sends them.
+CannedReply afterInformational(const QList<QByteArray>& statusLines, const CannedReply& final);
+
 struct RecordedRequest {
     QByteArray method;
     // Path and query as sent on the request line.

@@ -28,6 +28,8 @@ using testlib::redirectReply;
 using updatetest::symbolicLink;
 using updatetest::zipArchive;
 
+Q_DECLARE_METATYPE(testlib::CannedReply)
+
 namespace {
 
 // The page a redirect of the download server carries.
@@ -578,6 +580,35 @@ private slots:
         const QString url = stalled ? listener.url(QStringLiteral("/Pomrith.zip")).toString()
                                     : QStringLiteral("http://127.0.0.1:%1/Pomrith.zip").arg(testlib::closedPort());
         download(url, 150);
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{message});
+        QVERIFY(!QFileInfo::exists(archivePath()));
+    }
+
+    // A download that goes silent once under way, or whose archive the client refused, ends with
+    // its message and leaves nothing behind.
+    void repliesThatEndTheDownload_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("message");
+        CannedReply held;
+        held.body = QByteArray(5000, 'z');
+        held.stallAfter = 1000;
+        QTest::newRow("silent after its first bytes")
+            << held
+            << "The operation has timed out\r\rThe file could not be downloaded because the operation timed out. The "
+               "file may have been moved or temporarily unavailable. Please try again later.";
+        QTest::newRow("gzip that is not") << testlib::badGzipReply(200, "application/zip")
+                                          << "The update could not be downloaded\r\rThe server's reply could not be "
+                                             "read.";
+    }
+    void repliesThatEndTheDownload()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, message);
+        m_server.setReply("/odd.zip", reply);
+        QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::instance();
+        window->setIdleTimeout(300);
+        download(QStringLiteral("/odd.zip"));
         QCOMPARE(TestDoubles::messageTexts(), QStringList{message});
         QVERIFY(!QFileInfo::exists(archivePath()));
     }

@@ -1,5 +1,5 @@
 #include "VersionFile.h"
-
+#include "research/net/mServer.h"
 #include "testlib/LocalHttpServer.h"
 #include "testlib/StalledListener.h"
 #include "testlib/TestMain.h"
@@ -11,6 +11,8 @@ using testlib::CannedReply;
 using testlib::LocalHttpServer;
 using testlib::closedPort;
 using updatetest::versionFile;
+
+Q_DECLARE_METATYPE(testlib::CannedReply)
 
 namespace {
 
@@ -28,10 +30,11 @@ struct Outcome {
 
 // Starts a check on the heap, as the program does, and records its end.
 struct Check {
-    Check(const QString& url, const QString& running, int timeoutMs = 3000)
+    Check(const QString& url, const QString& running, int timeoutMs = 3000, int idleTimeoutMs = 5000)
     {
         socket = new MacPADVersionCheckSocket;
         socket->setConnectTimeout(timeoutMs);
+        socket->setIdleTimeout(idleTimeoutMs);
         socket->onFinished = [this](qint32 status) {
             MacPADVersionCheckSocket& s = *socket;
             got.statuses.append(status);
@@ -47,7 +50,10 @@ struct Check {
         socket->CheckVersion(url, running);
     }
 
-    bool waitForEnd() { return QTest::qWaitFor([this] { return !got.statuses.isEmpty() && !socket; }, 5000); }
+    bool waitForEnd(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this] { return !got.statuses.isEmpty() && !socket; }, timeoutMs);
+    }
 
     QPointer<MacPADVersionCheckSocket> socket;
     Outcome got;
@@ -216,7 +222,62 @@ private slots:
         QCOMPARE(timedOut.got.statuses.size(), 1);
     }
 
+    // Whatever the server sends, the check ends, holding no more than a version file needs: a
+    // reply that stops coming, one that never ends and one the client refused end as failed
+    // checks; the whole file at once and in small pieces read as before.
+    void everyReplyEndsTheCheck_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QByteArray file = versionFile("2.0", "Fixes.");
+        CannedReply whole;
+        whole.body = file;
+        CannedReply pieces = whole;
+        pieces.pieceSize = 300;
+        pieces.pauseMs = 150;
+        CannedReply endless;
+        endless.body = file.left(100) + QByteArray(64 * 1024, ' ');
+        endless.endless = true;
+        CannedReply refused = testlib::badGzipReply(200, "text/xml");
+        const QString failed = QStringLiteral("Socket error %1");
+        QTest::newRow("whole file") << whole << 5 << "New version found";
+        QTest::newRow("300-byte pieces 150 ms apart") << pieces << 5 << "New version found";
+        QTest::newRow("held after 100 bytes of the file") << stalledAfter(file, 100) << 2 << failed.arg(102);
+        QTest::newRow("endless body") << endless << 2 << failed.arg(int(mServer::kReplyTooLarge));
+        QTest::newRow("gzip that is not") << refused << 2 << failed.arg(int(mServer::kReplyRefused));
+    }
+    void everyReplyEndsTheCheck()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        m_server.setReply("/odd.plist", reply);
+        const qint64 before = m_server.bytesSent();
+        // The pieces' pauses stay far inside the idle time, so a loaded machine's late timer can't
+        // pass it.
+        Check check(m_server.url("/odd.plist").toString(), "1.0", 3000, 1500);
+        QVERIFY(check.waitForEnd(60000));
+        QCOMPARE(check.got.statuses, QList<int>{status});
+        QCOMPARE(check.got.message, message);
+        // Memory stays bounded: the check took in no more than its bound and the client's
+        // read-ahead, whatever the server had to send.
+        QVERIFY(m_server.bytesSent() - before < MacPADVersionCheckSocket::kMaxVersionFileSize + 64 * 1024 * 1024);
+    }
+
 private:
+    // The head and the first `bytes` bytes of the file, and then nothing more on an open
+    // connection.
+    static CannedReply stalledAfter(const QByteArray& file, int bytes)
+    {
+        CannedReply held;
+        held.body = file;
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(file.size())
+            + "\r\nConnection: close\r\n\r\n";
+        held.stallAfter = int(head.size()) + bytes;
+        return held;
+    }
+
     LocalHttpServer m_server;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -36,6 +37,22 @@ void visitMetaTags(QStringView page, const std::function<bool(const TagAttribute
         from = close + 1;
         if (visit(parser.ParseTag(page.mid(open, close + 1 - open))))
             return;
+    }
+}
+
+// The text with each HTML comment ("<!--" up to the next "-->", or to the end when none closes
+// it) turned into spaces, so that positions stay where they were.
+QString withoutComments(QString text)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1String("<!--"), from);
+        if (open < 0)
+            return text;
+        const qsizetype close = text.indexOf(QLatin1String("-->"), open + 4);
+        const qsizetype end = close < 0 ? text.size() : close + 3;
+        std::fill(text.begin() + open, text.begin() + end, QChar(u' '));
+        from = end;
     }
 }
 
@@ -98,8 +115,9 @@ bool GetRedirectionURL(const QString& html, QString& url)
 QByteArray GetDeclaredCharset(const QByteArray& page)
 {
     // Every character set a page may declare itself in writes ASCII as ASCII, so the bytes are
-    // read as Latin-1 until the declaration is known.
-    const QString head = QString::fromLatin1(page.left(kCharsetDeclarationBytes));
+    // read as Latin-1 until the declaration is known. A declaration commented out is none: the
+    // comments are blanked first.
+    const QString head = withoutComments(QString::fromLatin1(page.left(kCharsetDeclarationBytes)));
     QByteArray charset;
     visitMetaTags(head, [&](const TagAttributes& attributes) {
         const QString declared = HTMLParse::DictVal(attributes, u"charset", QString()).trimmed();
@@ -110,6 +128,10 @@ QByteArray GetDeclaredCharset(const QByteArray& page)
                 HTMLParse::DictVal(attributes, u"content", QString()).toLatin1());
         return !charset.isEmpty();
     });
+    // A page whose declaration was read as ASCII is not in a charset that writes ASCII otherwise
+    // (UTF-16, UTF-32, under any name): the bytes contradict it, and it declares nothing.
+    if (TextDecoding::isKnownCharset(charset) && !TextDecoding::writesAsciiAsAscii(charset))
+        return QByteArray();
     return charset;
 }
 

@@ -9,6 +9,11 @@ bool IsSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
+bool IsInformational(int status)
+{
+    return status >= 100 && status <= 199 && status != 101;
+}
+
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();

@@ -16,6 +16,10 @@ constexpr int kMaxHops = 5;
 // A 2xx status.
 bool IsSuccess(int status);
 
+// An informational status (1xx, a switch of protocols aside): the server has the request and says
+// how it goes, ahead of its final reply.
+bool IsInformational(int status);
+
 // A valid http or https address with a host: the only addresses the program fetches.
 bool IsWebAddress(const QUrl& url);
 

@@ -49,6 +49,14 @@ int fileErrorFor(const QString& path)
     return QFileInfo(path).absoluteDir().exists() ? kFileAccessDenied : kFileNotFound;
 }
 
+// Whether a reply whose connection opened ended on a body the client refused. Only the server
+// closing the connection ends a reply early without an error; an error status's own error (and
+// whatever befell its page) leaves it a page with that status.
+bool bodyRefused(QNetworkReply::NetworkError error, int status)
+{
+    return error != QNetworkReply::NoError && error != QNetworkReply::RemoteHostClosedError && status < 400;
+}
+
 } // namespace
 
 TimeOutSocket::TimeOutSocket(QObject* parent)
@@ -158,6 +166,8 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     m_connected = false;
     m_body.clear();
     m_received = 0;
+    m_bound = m_replyBound;
+    m_past = m_pastBound;
 
     const QUrl target(url);
     if (!HTTPRules::IsWebAddress(target)) {
@@ -223,6 +233,8 @@ void TimeOutSocket::dropReply()
         reply->deleteLater();
     }
     m_file.reset();
+    // What a dropped reply brought is not kept.
+    m_body = QByteArray();
 }
 
 void TimeOutSocket::Disconnect()
@@ -313,6 +325,8 @@ void TimeOutSocket::onReadyRead()
         failWriting();
         return;
     }
+    if (endPastBound())
+        return;
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     ReceiveProgress(m_received, length.isValid() ? length.toLongLong() : -1, chunk);
 }
@@ -326,6 +340,27 @@ void TimeOutSocket::handOverNext()
     // The reply ends once its last piece is handed over.
     if (self && request == m_request && m_reply && !m_pieceQueued && m_reply->isFinished())
         onFinished();
+}
+
+bool TimeOutSocket::endPastBound()
+{
+    if (m_bound <= 0 || m_received < m_bound)
+        return false;
+    if (m_past == PastBound::EndReply) {
+        // The status is known (the body comes after the head) and the page has come: no more is
+        // read.
+        if (m_file)
+            m_file->resize(m_bound);
+        else
+            m_body.truncate(m_bound);
+        deliver(m_reply);
+        return true;
+    }
+    if (m_received == m_bound)
+        return false;
+    Disconnect();
+    Event_Error(mServer::kReplyTooLarge);
+    return true;
 }
 
 void TimeOutSocket::onFinished()
@@ -342,21 +377,31 @@ void TimeOutSocket::onFinished()
         failWriting();
         return;
     }
+    if (endPastBound())
+        return;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
+    const bool neverConnected = !m_connected && !statusAttribute.isValid() && error != QNetworkReply::NoError;
+    if (neverConnected || bodyRefused(error, statusAttribute.toInt())) {
+        dropReply();
+        Event_Error(neverConnected ? socketErrorFor(error) : int(mServer::kReplyRefused));
+        return;
+    }
+    deliver(reply);
+}
+
+void TimeOutSocket::deliver(QNetworkReply* reply)
+{
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const InternetHeaders headers(reply->rawHeaderPairs());
     m_idle->stop();
     m_reply = nullptr;
     reply->disconnect(this);
+    if (!reply->isFinished())
+        reply->abort();
     reply->deleteLater();
 
-    if (!m_connected && !statusAttribute.isValid() && error != QNetworkReply::NoError) {
-        m_file.reset();
-        Event_Error(socketErrorFor(error));
-        return;
-    }
-
-    // Once connected, whatever ends the reply (the server closing early included) delivers it.
+    // Once connected, the server closing early included, the reply is delivered.
     const QPointer<TimeOutSocket> self(this);
     const quint64 request = m_request;
     noteConnectionOpen();

@@ -6,14 +6,21 @@
 // time-out arms a TimeOut (replacing the one armed before); when the connection has neither
 // opened nor failed within that time the socket disconnects and raises TimedOut. The connection
 // opening (Connected) or failing (Error) disarms it, and from then on the request has no time
-// limit. Disconnecting from outside does not disarm it.
+// limit of its own (the idle time-out and the reply bound below still hold). Disconnecting from
+// outside does not disarm it.
+//
+// Every request of the program is bounded here, the same way: the connection time-out of Get and
+// Post, the idle time-out (SetIdleTimeOut) and the reply bound (SetReplyBound).
 //
 // What the client guarantees: only http and https are fetched (any other address is an Error,
 // never a file read); redirects are never followed (a 3xx reply arrives with its status and
 // headers); 4xx and 5xx replies arrive as pages with their status; Error comes only for a request
-// whose connection never opened, or whose target file cannot be written. Once the connection is
-// open, the server closing it ends the reply and is no error. Each request drops the running one.
-// The reply's bytes are handed over in pieces of at most 64 KiB, one a turn of the event loop,
+// whose connection never opened, whose target file cannot be written, whose reply passed its
+// bound, or whose body the client refused. Once the connection is open, the server closing it
+// ends the reply and is no error; any other failure after that (an encoding the client could not
+// undo, a page inflating past its guard) is Error(kReplyRefused), never a page, unless the
+// reply's status is itself an error (4xx, 5xx): that arrives as a page. Each request drops the
+// running one. The reply's bytes are handed over in pieces of at most 64 KiB, one a turn of the event loop,
 // each with ReceiveProgress; PageReceived or DownloadComplete comes after the last piece.
 //
 // Events follow the house convention: a protected virtual E(...) whose default calls the public
@@ -69,6 +76,23 @@ public:
     // disconnects it and raises TimedOut, as the connection time-out does. 0 (the default): none.
     void SetIdleTimeOut(int milliseconds) { m_idleTimeOutMs = milliseconds; }
 
+    // What happens when a reply's body passes its bound.
+    enum class PastBound {
+        // The request is dropped and raises Error(mServer::kReplyTooLarge): the reply is more
+        // than its reader takes.
+        Error,
+        // The reply ends there: its first `bytes` bytes arrive as the page, with its status and
+        // headers (for a caller that needs the status and no more than a small page).
+        EndReply,
+    };
+    // The most a reply's body may bring, for the requests started from now on; 0 (the default):
+    // no bound. Memory stays within the bound and the client's read-ahead.
+    void SetReplyBound(qint64 bytes, PastBound past = PastBound::Error)
+    {
+        m_replyBound = bytes;
+        m_pastBound = past;
+    }
+
     // Status and headers of the last reply received; 0 and none before any.
     int HTTPStatusCode() const { return m_status; }
     InternetHeaders PageHeaders() const { return m_headers; }
@@ -103,7 +127,8 @@ protected:
     virtual void Connected();
     // The request failed; the time-out is already disarmed. The socket layer's codes of mServer
     // (101 refused or not an http/https address, 103 name not found, 102 any other failure); for
-    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access).
+    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access);
+    // mServer::kReplyTooLarge and kReplyRefused for a reply the socket ended itself.
     virtual void Error(int code);
     virtual void PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                               const QByteArray& content);
@@ -133,6 +158,10 @@ private:
     bool store(const QByteArray& data);
     // Ends the request whose target file refused data with an Error.
     void failWriting();
+    // Received data went past the reply bound: ends the request by its rule. True when it ended.
+    bool endPastBound();
+    // Ends the running reply now, delivering what it brought.
+    void deliver(QNetworkReply* reply);
     void onReadyRead();
     // Hands over the next piece of the reply, and ends the reply after its last.
     void handOverNext();
@@ -151,6 +180,11 @@ private:
     bool m_pieceQueued = false;
 
     int m_idleTimeOutMs = 0;
+    qint64 m_replyBound = 0;
+    PastBound m_pastBound = PastBound::Error;
+    // The bound of the running request, as set when it started.
+    qint64 m_bound = 0;
+    PastBound m_past = PastBound::Error;
     QTimer* m_idle = nullptr;
 
     int m_status = 0;

@@ -36,4 +36,16 @@ QString ReturnSocketError(int code)
     }
 }
 
+QString RequestErrorText(int code)
+{
+    switch (code) {
+    case kReplyTooLarge:
+        return QStringLiteral("The server's reply was larger than can be read.");
+    case kReplyRefused:
+        return QStringLiteral("The server's reply could not be read.");
+    default:
+        return ReturnSocketError(code);
+    }
+}
+
 } // namespace mServer

@@ -15,7 +15,20 @@ enum SocketError : int {
     kInvalidPortError = 107,
 };
 
+// The HTTP socket's own codes for a reply it ended itself, outside the socket layer's range.
+enum RequestError : int {
+    // The reply passed the most its request may bring.
+    kReplyTooLarge = 10100,
+    // The HTTP client refused the reply's body (an encoding it could not undo, or a body that
+    // inflates past the client's guard).
+    kReplyRefused = 10101,
+};
+
 // The text shown for a socket or HTTP error code; any other code written in decimal.
 QString ReturnSocketError(int code);
+
+// The text told for a failed request: the HTTP socket's own codes in words, any other code as
+// ReturnSocketError gives it.
+QString RequestErrorText(int code);
 
 } // namespace mServer

@@ -95,6 +95,19 @@ private slots:
         QTest::newRow("none") << QByteArray("<html><head><title>x</title>") << QByteArray();
         QTest::newRow("past the first 1024 bytes")
             << QByteArray(1020, ' ') + "<meta charset=\"koi8-r\">" << QByteArray();
+        // A page whose declaration reads as ASCII is in no charset that writes ASCII otherwise.
+        for (const char* wide : {"utf-16", "UTF-16LE", "utf-16be", "UTF-32", "utf-32le", "ucs-2", "unicode"})
+            QTest::newRow(wide) << "<meta charset=\"" + QByteArray(wide) + "\">" << QByteArray();
+        QTest::newRow("http-equiv UTF-16LE")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-16LE\">") << QByteArray();
+        // A declaration commented out is none; the one after the comment counts.
+        QTest::newRow("commented out") << QByteArray(
+            "<!--<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\" />-->"
+            "<meta charset=\"utf-8\">") << QByteArray("utf-8");
+        QTest::newRow("inside an unclosed comment") << QByteArray("<!-- <meta charset=\"koi8-r\">") << QByteArray();
+        QTest::newRow("after a closed comment")
+            << QByteArray("<!-- old --><meta charset=\"windows-1252\">") << QByteArray("windows-1252");
+        QTest::newRow("unknown name stays") << QByteArray("<meta charset=\"x-no-such\">") << QByteArray("x-no-such");
     }
 
     void declaredCharset()

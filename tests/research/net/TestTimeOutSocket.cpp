@@ -14,6 +14,8 @@ using testlib::LocalHttpServer;
 using testlib::StalledListener;
 using testlib::closedPort;
 
+Q_DECLARE_METATYPE(testlib::CannedReply)
+
 namespace {
 
 struct Page {
@@ -477,9 +479,114 @@ private slots:
         QVERIFY(got.errors.isEmpty());
     }
 
+    // Once connected, only the server closing the connection ends a reply early without an
+    // error: a body the client refused is an Error, never a page with nothing in it; an error
+    // status stays a page whatever befell its body.
+    void refusedBodiesAreErrors_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("gzip that is not")
+            << testlib::badGzipReply() << int(mServer::kReplyRefused) << 0 << QByteArray();
+        QTest::newRow("inflating past the client's guard")
+            << testlib::inflatingReply(24 * 1024 * 1024) << int(mServer::kReplyRefused) << 0 << QByteArray();
+        QTest::newRow("404 in gzip that is not") << testlib::badGzipReply(404) << 0 << 404 << QByteArray();
+        QTest::newRow("a small deflated page") << testlib::inflatingReply(100) << 0 << 200 << QByteArray(100, ' ');
+        CannedReply plain;
+        plain.body = "<html>plain</html>";
+        QTest::newRow("a plain 200") << plain << 0 << 200 << plain.body;
+    }
+    void refusedBodiesAreErrors()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(int, error);
+        QFETCH(int, status);
+        QFETCH(QByteArray, content);
+        m_server.setReply("/odd", reply);
+        for (const QString& file : {QString(), m_folder.filePath(QStringLiteral("odd"))}) {
+            TimeOutSocket socket;
+            Recorder got(socket);
+            socket.Get(m_server.url("/odd").toString(), file, 5000);
+            QVERIFY(got.waitForEvent(20000));
+            QTest::qWait(50); // nothing follows
+            QCOMPARE(got.events(), 1);
+            if (error) {
+                QCOMPARE(got.errors, QList<int>{error});
+                continue;
+            }
+            QVERIFY(got.errors.isEmpty());
+            const QList<Page>& ended = file.isEmpty() ? got.pages : got.downloads;
+            QCOMPARE(ended.size(), 1);
+            QCOMPARE(ended.at(0).status, status);
+            QFile written(file);
+            QCOMPARE(file.isEmpty() ? ended.at(0).content : (written.open(QIODevice::ReadOnly), written.readAll()),
+                     content);
+        }
+    }
+
+    // A reply past its bound: under Error the request ends with kReplyTooLarge, having taken in
+    // no more than the bound and the client's read-ahead; under EndReply its first bytes arrive as
+    // the page with its status, and no more is read. A reply within the bound is untouched.
+    void repliesEndAtTheirBound_data()
+    {
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<int>("past");
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QByteArray>("content");
+        CannedReply endless;
+        endless.body = QByteArray(64 * 1024, 'x');
+        endless.endless = true;
+        CannedReply endless500 = endless;
+        endless500.status = 500;
+        endless500.reason = "Oops";
+        CannedReply exact;
+        exact.body = QByteArray(1000, 'y');
+        const int error = int(TimeOutSocket::PastBound::Error);
+        const int end = int(TimeOutSocket::PastBound::EndReply);
+        QTest::newRow("endless, an error")
+            << endless << error << qint64(1024 * 1024) << int(mServer::kReplyTooLarge) << QByteArray();
+        QTest::newRow("endless, ends") << endless << end << qint64(4096) << 200 << QByteArray(4096, 'x');
+        QTest::newRow("endless 500, ends") << endless500 << end << qint64(4096) << 500 << QByteArray(4096, 'x');
+        QTest::newRow("exactly the bound") << exact << error << qint64(1000) << 200 << exact.body;
+        QTest::newRow("within the bound, ends") << exact << end << qint64(4096) << 200 << exact.body;
+    }
+    void repliesEndAtTheirBound()
+    {
+        QFETCH(CannedReply, reply);
+        QFETCH(int, past);
+        QFETCH(qint64, bound);
+        QFETCH(int, error);
+        QFETCH(QByteArray, content);
+        m_server.setReply("/bounded", reply);
+        TimeOutSocket socket;
+        Recorder got(socket);
+        socket.SetReplyBound(bound, TimeOutSocket::PastBound(past));
+        const qint64 before = m_server.bytesSent();
+        socket.Get(m_server.url("/bounded").toString(), QString(), 5000);
+        QVERIFY(got.waitForEvent(20000));
+        QTest::qWait(100); // nothing follows
+        QCOMPARE(got.events(), 1);
+        if (error == int(mServer::kReplyTooLarge)) {
+            QCOMPARE(got.errors, QList<int>{error});
+        } else {
+            QVERIFY(got.errors.isEmpty());
+            QCOMPARE(got.pages.size(), 1);
+            QCOMPARE(got.pages.at(0).status, error);
+            QCOMPARE(got.pages.at(0).content, content);
+        }
+        // The server stopped near the bound: the client read no more than its read-ahead past it,
+        // and the system's buffers hold the rest.
+        const qint64 sent = m_server.bytesSent() - before;
+        QVERIFY2(sent < bound + 64 * 1024 * 1024, qPrintable(QString::number(sent)));
+    }
+
 private:
     LocalHttpServer m_server;
     StalledListener m_stalled;
+    QTemporaryDir m_folder;
 };
 
 POMRITH_TEST(TestTimeOutSocket)
