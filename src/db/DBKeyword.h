@@ -56,10 +56,15 @@ public:
     // file), its words told by the database. With more than one item those words are held, and the
     // answer is one text: done ("%1 of %2 sites were added", given kept of all) with the first
     // refused and its words (refusalText; sites or keywords). Empty when none was refused, or when
-    // the one item's words were told as they came.
+    // the one item's words were told as they came. An item refused by another program's lock
+    // (held past the wait, or the wait given up) ends the command there, with no further write or
+    // wait: the answer then says what was kept and that the file was in use (kStoppedFileInUse),
+    // not that the rest were refused.
     enum class EachWrite { Kept, Passed, Refused };
     QString WriteEach(const QStringList& items, const QString& done, bool sites,
                       const std::function<EachWrite(const QString& item)>& write);
+    // Ends the answer of a command of many that another program's lock stopped (%1 the file).
+    static QString kStoppedFileInUse();
 
     DBKeyword() = default;
     ~DBKeyword() override;
