@@ -188,10 +188,13 @@ public:
     // change. False when abandoned, and when a write failed, with gone unchanged: the database's
     // error is told once the unit is undone or, given refused, handed over with the keyword (as
     // its row shows it) whose change the file refused, for the caller to tell. commitWait as for
-    // AddOrganizerKeywords.
+    // AddOrganizerKeywords. site, when given, is the site row the rows were listed for: looked at
+    // under the unit's lock, one no longer as it showed (another site may have its id) changes
+    // nothing, and the answer is false with refused->siteGone, for the caller to tell.
     bool EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
                             QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress = {},
-                            const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
+                            const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr,
+                            const ShownRow* site = nullptr);
     // What a window says when a row's site is gone, with the row's text.
     static QString kSiteGone();
     // What a window says, with the row's text, when a row's keyword is gone (Gone above), and
