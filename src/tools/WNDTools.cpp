@@ -419,7 +419,8 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // since the window showed it is told once, and nothing is changed.
     if (MyDB().refusesWrites() || !siteStands())
         return;
-    const auto settling = [this] { return KeywordsFilling() || m_fill->cutShort(); };
+    // A site whose address the file could not yet say is read again on later turns, and listed.
+    const auto settling = [this] { return m_site == Site::Unknown || KeywordsFilling() || m_fill->cutShort(); };
     if (settling()) {
         // The scope is what the list shows once it is full and in its order.
         WorkProgress filling(this, tr("Waiting for the keyword list to fill..."), 0);
