@@ -56,10 +56,15 @@ public:
     // file), its words told by the database. With more than one item those words are held, and the
     // answer is one text: done ("%1 of %2 sites were added", given kept of all) with the first
     // refused and its words (refusalText; sites or keywords). Empty when none was refused, or when
-    // the one item's words were told as they came.
+    // the one item's words were told as they came. An item refused by another program's lock
+    // (held past the wait, or the wait given up) ends the command there, with no further write or
+    // wait: the answer then says what was kept and that the file was in use (kStoppedFileInUse),
+    // not that the rest were refused.
     enum class EachWrite { Kept, Passed, Refused };
     QString WriteEach(const QStringList& items, const QString& done, bool sites,
                       const std::function<EachWrite(const QString& item)>& write);
+    // Ends the answer of a command of many that another program's lock stopped (%1 the file).
+    static QString kStoppedFileInUse();
 
     DBKeyword() = default;
     ~DBKeyword() override;
@@ -183,10 +188,13 @@ public:
     // change. False when abandoned, and when a write failed, with gone unchanged: the database's
     // error is told once the unit is undone or, given refused, handed over with the keyword (as
     // its row shows it) whose change the file refused, for the caller to tell. commitWait as for
-    // AddOrganizerKeywords.
+    // AddOrganizerKeywords. site, when given, is the site row the rows were listed for: looked at
+    // under the unit's lock, one no longer as it showed (another site may have its id) changes
+    // nothing, and the answer is false with refused->siteGone, for the caller to tell.
     bool EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
                             QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress = {},
-                            const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
+                            const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr,
+                            const ShownRow* site = nullptr);
     // What a window says when a row's site is gone, with the row's text.
     static QString kSiteGone();
     // What a window says, with the row's text, when a row's keyword is gone (Gone above), and

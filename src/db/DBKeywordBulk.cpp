@@ -81,10 +81,22 @@ const QString kTakeShownOutOfOrganizer = QStringLiteral("UPDATE suggested SET ex
 
 bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::function<QString(const QString&)>& change,
                                    QList<ShownRow>& gone, const std::function<bool(qsizetype)>& progress,
-                                   const SQLiteDatabase::CommitWait& commitWait, Refusals* refused)
+                                   const SQLiteDatabase::CommitWait& commitWait, Refusals* refused,
+                                   const ShownRow* site)
 {
     if (!BeginUnit(commitWait))
         return false;
+    // The site the rows were listed for, under the unit's lock: one another program deleted gets
+    // nothing, nor does the site that took its id.
+    if (site) {
+        QString url;
+        const RowWrite found = shownRowStands(*site, url);
+        if (found != RowWrite::Written) {
+            if (refused)
+                refused->siteGone = found == RowWrite::Gone;
+            return FinishUnit(false);
+        }
+    }
     ErrorsHeld held(*this);
     if (!report(progress, 0))
         return FinishUnit(false);

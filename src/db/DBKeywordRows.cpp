@@ -7,6 +7,7 @@
 #include "db/DBKeywordSql.h"
 #include "framework/Localization.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <optional>
@@ -97,28 +98,53 @@ QString DBKeyword::refusalText(const QString& doneText, qsizetype kept, qsizetyp
 QString DBKeyword::WriteEach(const QStringList& items, const QString& done, bool sites,
                              const std::function<EachWrite(const QString& item)>& write)
 {
+    // Another program's lock, held past the wait or the wait given up, refused an item: the
+    // command ends there, so the user waits (and cancels) once, not once an item. Its words are
+    // the answer's, held with the others'.
     std::optional<ErrorsHeld> held;
     if (items.size() > 1)
-        held.emplace(*this);
+        held.emplace(*this, true);
     Refusals refused;
     refused.sites = sites;
     qsizetype kept = 0;
+    bool stoppedByLock = false;
     for (const QString& item : items) {
-        switch (write(item)) {
-        case EachWrite::Kept:
+        // Each item's own refusal says whether the lock refused it.
+        LastErrorCode = 0;
+        const EachWrite written = write(item);
+        if (written == EachWrite::Kept) {
             ++kept;
-            break;
-        case EachWrite::Passed:
-            break;
-        case EachWrite::Refused:
+        } else if (written == EachWrite::Refused) {
+            stoppedByLock = RefusedByLock() && !UnitWaits();
+            if (stoppedByLock)
+                break;
             refused.add(item);
-            break;
         }
     }
-    if (!held || refused.count == 0)
+    if (!held || (refused.count == 0 && !stoppedByLock))
         return QString();
+    if (stoppedByLock) {
+        // The words held are a refusal's before the lock came, else the lock's own, which make
+        // way for the answer's: it says what was kept, and that the file was in use.
+        const QString words = held->take();
+        const QString doneText = done.arg(countText(kept), countText(items.size()));
+        QString text = doneText + QLatin1Char('.');
+        if (refused.count > 0) {
+            refused.reason = words;
+            text = refusalText(doneText, refused);
+        }
+        return text + QStringLiteral("\r\r") + kStoppedFileInUse().arg(QDir::toNativeSeparators(DataBaseFile));
+    }
     refused.reason = held->take();
     return refusalText(done, kept, items.size(), refused);
+}
+
+QString DBKeyword::kStoppedFileInUse()
+{
+    return fw::Localization::lookup(
+        QStringLiteral("DBKeyword.kStoppedFileInUse"),
+        QStringLiteral("The work stopped there: the project file \"%1\" was in use by another program. Try again "
+                       "when that program is done with it."));
 }
 
 QString DBKeyword::refusalText(const QString& done, const Refusals& refused, bool stopped)

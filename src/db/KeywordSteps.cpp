@@ -17,13 +17,16 @@ KeywordSteps KeywordSteps::organizer(qint64 urlId, const QString& condition, con
     return KeywordSteps(Kind::Organizer, urlId, condition, values);
 }
 
-KeywordSteps KeywordSteps::organizer(const ShownRow& site)
+KeywordSteps KeywordSteps::organizer(const ShownRow& site, const QString& condition, const SqlParams& values)
 {
     // Looked at by each step, once a statement.
-    KeywordSteps steps = organizer(
-        site.id, QStringLiteral("EXISTS (SELECT 1 FROM urls WHERE %1)").arg(ShownRow::matchSql(ShownRow::Kind::Site)),
-        site.values());
+    QString checked = QStringLiteral("EXISTS (SELECT 1 FROM urls WHERE %1)")
+                          .arg(ShownRow::matchSql(ShownRow::Kind::Site));
+    if (!condition.isEmpty())
+        checked += QStringLiteral(" AND (%1)").arg(condition);
+    KeywordSteps steps = organizer(site.id, checked, site.values() + values);
     steps.m_site = site;
+    steps.m_conditionValues = values;
     return steps;
 }
 
@@ -32,7 +35,7 @@ void KeywordSteps::followRename(const ShownRow& site, const QString& renamed)
     if (!m_site || m_site->id != site.id || m_site->shown != site.shown)
         return;
     m_site->shown = renamed;
-    m_values = m_site->values();
+    m_values = m_site->values() + m_conditionValues;
 }
 
 KeywordSteps KeywordSteps::topLevel(qint64 urlId)

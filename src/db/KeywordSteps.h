@@ -29,8 +29,10 @@ public:
     // values) as DBKeyword::GetSelectedKeywordsForUrlID takes it.
     static KeywordSteps organizer(qint64 urlId, const QString& condition = QString(), const SqlParams& values = {});
     // The organizer keywords of a site row's site while the site is still as the row shows it: a
-    // site another program deleted (and whose id another site took) has none.
-    static KeywordSteps organizer(const ShownRow& site);
+    // site another program deleted (and whose id another site took) has none. Under the
+    // condition, when given, as above.
+    static KeywordSteps organizer(const ShownRow& site, const QString& condition = QString(),
+                                  const SqlParams& values = {});
     // The user renamed the site from site.shown to renamed: a reading of site's keywords by its
     // row (organizer(ShownRow)) checks the site under its new address from now on, so the rename
     // does not read as another program's. Any other reading is left as it is.
@@ -53,8 +55,10 @@ private:
     qint64 m_urlId;
     QString m_condition;
     SqlParams m_values;
-    // The site row a reading by row checks, as its values are bound (m_values); none otherwise.
+    // The site row a reading by row checks, as its values are bound (m_values, before the
+    // condition's own, m_conditionValues); none otherwise.
     std::optional<ShownRow> m_site;
+    SqlParams m_conditionValues;
     // The project's connection when the reading began: another one is another file.
     quint64 m_connection = 0;
     qint64 m_after = 0;

@@ -304,11 +304,17 @@ void cDB::tellUnanswered(const Lookup& lookup)
 }
 
 cDB::ErrorsHeld::ErrorsHeld(cDB& db)
+    : ErrorsHeld(db, false)
+{
+}
+
+cDB::ErrorsHeld::ErrorsHeld(cDB& db, bool holdLockRefusal)
     : m_db(db)
     , m_outer(!db.m_holdingErrors)
 {
     if (m_outer) {
         db.m_holdingErrors = true;
+        db.m_holdingLockRefusal = holdLockRefusal;
         db.m_errorHeld = false;
         db.m_heldError.clear();
     }
@@ -319,6 +325,7 @@ cDB::ErrorsHeld::~ErrorsHeld()
     if (!m_outer)
         return;
     m_db.m_holdingErrors = false;
+    m_db.m_holdingLockRefusal = false;
     // Words the work did not tell with its own are said all the same, once the file is free.
     if (const QString words = take(); !words.isEmpty())
         m_db.say(words);
@@ -356,7 +363,7 @@ void cDB::DisplayError(const QString&)
         // The first error is the work's to tell; another program's lock in its own words.
         if (std::exchange(m_errorHeld, true))
             return;
-        if (!SQLiteDatabase::isLockCode(LastErrorCode)) {
+        if (!SQLiteDatabase::isLockCode(LastErrorCode) || m_holdingLockRefusal) {
             m_heldError = errorText(LastErrorCode, LinksDb->errorMessage());
             return;
         }

@@ -268,6 +268,9 @@ public:
     class ErrorsHeld {
     public:
         explicit ErrorsHeld(cDB& db);
+        // The same, and (holdLockRefusal) a refusal by another program's lock is held too, its
+        // words the first error's: for a work that tells the file in use with what it kept.
+        ErrorsHeld(cDB& db, bool holdLockRefusal);
         ~ErrorsHeld();
         ErrorsHeld(const ErrorsHeld&) = delete;
         ErrorsHeld& operator=(const ErrorsHeld&) = delete;
@@ -602,6 +605,7 @@ private:
     bool m_readErrorShown = false;
     // An ErrorsHeld lives; it has met an error; the first error's words, not yet taken.
     bool m_holdingErrors = false;
+    bool m_holdingLockRefusal = false;
     bool m_errorHeld = false;
     QString m_heldError;
     // What was said while this connection held the file (a unit, an operation), with its details:

@@ -48,4 +48,5 @@ void wireWindows()
     windows.toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
     windows.showExport = [](qint64 urlId) { WNDExport::instance()->Show(urlId); };
     windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
+    windows.siteRenamed = [](const ShownRow& site, const QString& renamed) { WNDTools::SiteRenamed(site, renamed); };
 }

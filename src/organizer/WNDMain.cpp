@@ -581,6 +581,8 @@ void WNDMain::LSTURLs_CellAction(int row, int)
         // A reading of the site's keywords under way checks the site as its row showed it: the
         // user's own rename is no sign that the site went.
         mKeywordFill->followSiteRename(site, edited);
+        if (OrganizerWorkWindows().siteRenamed)
+            OrganizerWorkWindows().siteRenamed(site, edited);
         break;
     case DBKeyword::RowWrite::Failed:
     case DBKeyword::RowWrite::Skipped:
@@ -619,16 +621,19 @@ void WNDMain::DeleteSelectedURL()
     const int row = LSTURLs->ListIndex();
     if (row < 0)
         return;
+    // The site the user confirms is the one selected when asked, known by what its row shows: the
+    // question is window-modal, and while it is up other windows add sites and checks take rows
+    // out, so the row's number may name another site by the answer.
+    const ShownRow site = siteRow(row);
+    const QPointer<WNDMain> self(this);
     const QString text = QStringLiteral(
         "Are you sure you want to delete the selected URL?\r\r"
         "You will lose all keywords associated with it. This action can not be undone.");
-    if (MGlobals::MsgBox(text, 20, this) != 6)
+    if (MGlobals::MsgBox(text, 20, this) != 6 || !self)
         return;
     // The site goes with its keywords and lookup marks, all or nothing; a failure has been shown
-    // by the database and leaves the row. A site no longer as the row shows it is not touched
-    // (another may have its id), and its row goes.
-    const ShownRow site = siteRow(row);
-    const QPointer<WNDMain> self(this);
+    // by the database and leaves the row. A site no longer as the row showed it is not touched
+    // (another may have its id): it is told gone, once.
     const DBKeyword::RowWrite result = MyDB().RemoveListedSite(site);
     if (!self)
         return;

@@ -3,9 +3,11 @@
 // in libraries built after this one, so the program installs here how to reach them before the
 // main window opens. An entry left empty opens nothing.
 
-#include <QtGlobal>
+#include <QString>
 
 #include <functional>
+
+struct ShownRow;
 
 struct WorkWindows {
     // WNDResearch.ShowME: retargets the one research window to the site and shows it.
@@ -16,6 +18,8 @@ struct WorkWindows {
     std::function<void(qint64 urlId)> showExport;
     // Shows the shared rank-checker import window.
     std::function<void()> showVelmoraImport;
+    // The user renamed the site here: a work window that knows the site follows the rename.
+    std::function<void(const ShownRow& site, const QString& renamed)> siteRenamed;
 };
 
 // The installed openers.

@@ -9,6 +9,7 @@
 #include "db/DBKeyword.h"
 #include "db/KeywordSteps.h"
 #include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
 #include "ui/controls/TigerButton.h"
 #include "ui/lists/LetGo.h"
 #include "ui/lists/MegaListbox.h"
@@ -76,14 +77,29 @@ QFrame* separator(QWidget* parent, const char* name, const QRect& place)
     return line;
 }
 
+QPointer<WNDTools>& theWindow()
+{
+    static QPointer<WNDTools> window;
+    return window;
+}
+
 } // namespace
 
 WNDTools* WNDTools::instance()
 {
-    static QPointer<WNDTools> window;
+    QPointer<WNDTools>& window = theWindow();
     if (!window)
         window = new WNDTools;
     return window;
+}
+
+void WNDTools::SiteRenamed(const ShownRow& site, const QString& renamed)
+{
+    WNDTools* window = theWindow();
+    if (!window || window->m_site != Site::Known || window->UrlId != site.id || window->m_siteUrl != site.shown)
+        return;
+    window->m_siteUrl = renamed;
+    window->m_fill->followSiteRename(site, renamed);
 }
 
 WNDTools::WNDTools()
@@ -226,6 +242,12 @@ void WNDTools::ShowME(qint64 urlId)
 {
     try {
         UrlId = urlId;
+        // The site is the one the id names now, as the caller showed it: known by its address
+        // from here on.
+        m_site = Site::Unknown;
+        m_siteUrl.clear();
+        m_fill->stop();
+        LSTKeywords->DeleteAllRows();
         ShowKeywords();
         WindowList::Show(this);
     } catch (const std::exception&) {
@@ -233,16 +255,75 @@ void WNDTools::ShowME(qint64 urlId)
     }
 }
 
+ShownRow WNDTools::site() const
+{
+    return ShownRow::site(UrlId, m_siteUrl);
+}
+
+bool WNDTools::siteStands()
+{
+    if (m_site == Site::Gone)
+        return false;
+    // While other work holds the connection the file is not asked: what follows asks again.
+    if (MyDB().UnitWaits())
+        return true;
+    if (m_site == Site::Unknown) {
+        cDB::ReadAnswer answer = cDB::ReadAnswer::Failed;
+        const QString url = MyDB().GetURLForId(UrlId, &answer);
+        if (answer == cDB::ReadAnswer::Rows) {
+            m_siteUrl = url;
+            m_site = Site::Known;
+        } else if (answer == cDB::ReadAnswer::None) {
+            // No site of that id: nothing to show, nor anything to tell of a site never shown.
+            m_site = Site::Gone;
+            m_fill->stop();
+            LSTKeywords->DeleteAllRows();
+            return false;
+        }
+        return true;
+    }
+    if (MyDB().ShownRowIsThere(site()) != DBKeyword::RowWrite::Gone)
+        return true;
+    siteGone();
+    return false;
+}
+
+void WNDTools::siteGone()
+{
+    if (m_site == Site::Gone)
+        return;
+    // Its keywords went with it: none of them is listed, nor one of the site that took its id.
+    m_site = Site::Gone;
+    m_fill->stop();
+    LSTKeywords->DeleteAllRows();
+    const ShownRow gone = site();
+    fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(gone.shown), this);
+    if (WNDMain* main = WNDMain::existing())
+        main->SiteGoneElsewhere(gone);
+}
+
 void WNDTools::ShowKeywords()
 {
+    if (!siteStands())
+        return;
+    if (m_site == Site::Unknown) {
+        // The file can't say now which site the id names: asked again on a later turn, while the
+        // window still shows that site.
+        cDB::ReadAgainLater(this, [this, id = UrlId] {
+            if (UrlId == id && m_site == Site::Unknown)
+                ShowKeywords();
+        });
+        return;
+    }
     // Any text, a lone space included, filters. It is bound as a value: a quote is just a
     // character, while "%" and "_" keep their LIKE meanings. A long list fills in steps, the
     // window answering meanwhile; a new filter replaces the fill under way. A sort the user chose
-    // on the header strip stays through reloads.
+    // on the header strip stays through reloads. Each step reads only while the site is as the
+    // window knows it.
     const QString filter = SFFilter->Text();
     m_fill->start(filter.isEmpty()
-                      ? KeywordSteps::organizer(UrlId)
-                      : KeywordSteps::organizer(UrlId, QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter}),
+                      ? KeywordSteps::organizer(site())
+                      : KeywordSteps::organizer(site(), QStringLiteral("keyword LIKE '%' || ? || '%'"), {filter}),
                   LSTKeywords->SortedColumn() >= 0);
 }
 
@@ -278,6 +359,10 @@ bool WNDTools::GetKeywords(QList<ShownRow>& rows)
 
 bool WNDTools::readAllKeywords(QList<ShownRow>& rows)
 {
+    // The site's own keywords: a site gone since it was shown has none, and the one that took its
+    // id is not this window's.
+    if (!siteStands())
+        return false;
     // A site of a million keywords takes seconds to read: in steps, the event loop turning between
     // them behind the work's progress.
     WorkProgress reading(this, tr("Changing keywords..."), 0);
@@ -330,10 +415,12 @@ bool WNDTools::readAllKeywords(QList<ShownRow>& rows)
 
 void WNDTools::changeKeywords(const std::function<QString(const QString&)>& change)
 {
-    // A file open read-only refuses the change with its one message, before any work.
-    if (MyDB().refusesWrites())
+    // A file open read-only refuses the change with its one message, before any work. A site gone
+    // since the window showed it is told once, and nothing is changed.
+    if (MyDB().refusesWrites() || !siteStands())
         return;
-    const auto settling = [this] { return KeywordsFilling() || m_fill->cutShort(); };
+    // A site whose address the file could not yet say is read again on later turns, and listed.
+    const auto settling = [this] { return m_site == Site::Unknown || KeywordsFilling() || m_fill->cutShort(); };
     if (settling()) {
         // The scope is what the list shows once it is full and in its order.
         WorkProgress filling(this, tr("Waiting for the keyword list to fill..."), 0);
@@ -344,8 +431,13 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     // A million rows' texts are freed a piece a turn, however the change ends: freed at once they
     // held the window up longer than reading them did.
     const auto letGo = qScopeGuard([&rows] { LetGo::later(std::move(rows)); });
-    if (!GetKeywords(rows))
+    if (!GetKeywords(rows) || m_site == Site::Gone)
         return;
+    // Which site the id names can't be told now: nothing is changed that might be another's.
+    if (m_site == Site::Unknown) {
+        MyDB().TellFileInUse();
+        return;
+    }
     // A keyword stays one line.
     const auto changeAndKeep = [&](const QString& keyword) { return StringFunctions::oneLine(change(keyword)); };
     WorkProgress progress(this, tr("Changing keywords..."), rows.size());
@@ -356,11 +448,17 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
     const auto advance = [&progress](qsizetype done) { return progress.advance(done); };
     QList<ShownRow> gone;
     DBKeyword::Refusals refused;
+    const ShownRow listedFor = site();
     if (!progress.waitForOtherWork(MyDB())
-        || !MyDB().EditListedKeywords(rows, changeAndKeep, gone, advance, progress.commitWait(), &refused)) {
+        || !MyDB().EditListedKeywords(rows, changeAndKeep, gone, advance, progress.commitWait(), &refused,
+                                      &listedFor)) {
         const bool cancelled = progress.cancelled();
         // The unit is undone and the file free: what is said now holds no one up.
         progress.finish();
+        if (refused.siteGone) {
+            siteGone();
+            return;
+        }
         // A refusal by another program's lock was told already, in its own words.
         if (cancelled || MyDB().RefusedByLock())
             return;

@@ -46,8 +46,14 @@ public:
     QPushButton* BevelButton7 = nullptr;
 
     // Shows the site's organizer keywords (under the current filter) and brings the window to the
-    // front. Nothing that goes wrong on the way is reported.
+    // front. Nothing that goes wrong on the way is reported. The window knows its site by the id
+    // and by the address the file holds for it now: every change and every reading asks for that
+    // site, and one gone since (another site may have its id) is told once, and its keywords
+    // leave the list.
     void ShowME(qint64 urlId);
+    // The user renamed the site in the main window: an open tools window on it knows it by its
+    // new address, so the rename is not taken for the site gone.
+    static void SiteRenamed(const ShownRow& site, const QString& renamed);
 
     // Whether the list is still being filled in steps, or sorted.
     bool KeywordsFilling() const;
@@ -66,6 +72,13 @@ private:
     WNDTools();
 
     void ShowKeywords();
+    // The window's site by id and address.
+    ShownRow site() const;
+    // Asks the file whether the window's site is still there, before a change or a reading: false
+    // once it is gone (told once, its rows gone). A file that can't say now answers true: the
+    // change's unit, or the reading's steps, ask again under the file's lock.
+    bool siteStands();
+    void siteGone();
     // Appends the keywords in the chosen scope, each by id and text. False when the site's keywords could
     // not all be read, or the user cancelled the reading.
     bool GetKeywords(QList<ShownRow>& rows);
@@ -93,5 +106,10 @@ private:
     bool _FileClose_Action();
 
     qint64 UrlId = 0;
+    // The site's address as the file held it when ShowME took the id; Unknown while the file could
+    // not say, Gone once the site was found gone and told.
+    enum class Site { Unknown, Known, Gone };
+    Site m_site = Site::Unknown;
+    QString m_siteUrl;
     SteppedFill* m_fill = nullptr;
 };

@@ -11,10 +11,13 @@
 #include "ui/controls/cAppIcon.h"
 #include "ui/lists/MegaListbox.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+
+#include <optional>
 
 WNDVelmoraImport* WNDVelmoraImport::instance()
 {
@@ -214,32 +217,64 @@ void WNDVelmoraImport::PBImport_Action()
     for (const Checked& site : std::as_const(checked))
         urls.append(site.url);
     QList<qint64> siteIds;
-    const QString sitesRefused = DBGlobals::MyDB->WriteEach(
+    QString sitesRefused = DBGlobals::MyDB->WriteEach(
         urls, tr("%1 of %2 sites were imported"), true, [&siteIds](const QString& url) {
             siteIds.append(DBGlobals::MyDB->AddURL(url));
             return siteIds.last() > 0 ? DBKeyword::EachWrite::Kept : DBKeyword::EachWrite::Refused;
         });
+    // Another program's lock that ended the sites' writes (the user gave its wait up, or it ran
+    // out) ends the command: no keyword waits for it again. The sites stored before it are shown.
+    bool stopped = siteIds.size() < checked.size();
+    bool keywordsStopped = false;
     DBKeyword::Refusals refused;
     qsizetype offered = 0;
     qsizetype imported = 0;
-    for (qsizetype i = 0; i < checked.size(); ++i) {
+    // The keywords' refusals, and the lock's, are told once with what was imported.
+    std::optional<cDB::ErrorsHeld> held(std::in_place, *DBGlobals::MyDB, true);
+    for (qsizetype i = 0; i < siteIds.size(); ++i) {
         const Checked& site = checked.at(i);
         const qint64 siteId = siteIds.at(i);
         if (siteId <= 0)
             continue;
-        QList<qint64> newIds;
-        QStringList added;
-        DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, added, true, DBKeyword::kCustom, &refused);
-        offered += site.keywords.size();
-        imported += newIds.size();
+        if (!stopped) {
+            QList<qint64> newIds;
+            QStringList added;
+            const DBKeyword::Refusals before = refused;
+            // The site's own refusal says whether the lock refused it.
+            DBGlobals::MyDB->LastErrorCode = 0;
+            if (!DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, added, true, DBKeyword::kCustom, &refused)
+                && DBGlobals::MyDB->RefusedByLock() && !DBGlobals::MyDB->UnitWaits()) {
+                // Refused by the lock, not by the file: told as the file in use, once.
+                refused = before;
+                stopped = true;
+                keywordsStopped = true;
+            }
+            offered += site.keywords.size();
+            imported += newIds.size();
+        }
         WNDMain::instance()->AddURLToLIstAndNotDB(site.url, siteId);
     }
+    const QString words = held->take();
+    held.reset();
+    if (refused.count > 0 && refused.reason.isEmpty())
+        refused.reason = words;
     close();
     QStringList told;
     if (!sitesRefused.isEmpty())
         told.append(sitesRefused);
-    if (refused.count > 0)
+    if (keywordsStopped) {
+        // Counted against every keyword the import was to store.
+        qsizetype total = 0;
+        for (const Checked& site : std::as_const(checked))
+            total += site.keywords.size();
+        const QString done = tr("%1 of %2 keywords were imported")
+                                 .arg(DBKeyword::countText(imported), DBKeyword::countText(total));
+        told.append((refused.count > 0 ? DBKeyword::refusalText(done, refused) : done + QLatin1Char('.'))
+                    + QStringLiteral("\r\r")
+                    + DBKeyword::kStoppedFileInUse().arg(QDir::toNativeSeparators(DBGlobals::MyDB->DataBaseFile)));
+    } else if (refused.count > 0) {
         told.append(DBKeyword::refusalText(tr("%1 of %2 keywords were imported"), imported, offered, refused));
+    }
     if (!told.isEmpty())
         fw::MessageBox::showPlain(told.join(QStringLiteral("\r\r")), WNDMain::instance());
 }

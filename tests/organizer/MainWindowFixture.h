@@ -35,6 +35,7 @@ public:
             [this](qint64 id) { tools.append(id); },
             [this](qint64 id) { exports.append(id); },
             [this] { ++velmoraImports; },
+            {},
         };
         openDatabase();
     }

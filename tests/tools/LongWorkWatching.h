@@ -2,6 +2,8 @@
 // What the tests of long work watch: whether the window's event loop keeps turning, and whether
 // the work's progress is up.
 
+#include "testlib/LockWaits.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,12 +69,7 @@ private:
     qint64 m_waited = 0;
 };
 
-// Clicks the progress's Cancel as the user does, through the window system's input path.
-inline void clickCancel(QProgressDialog* progress)
-{
-    auto* button = progress->findChild<QPushButton*>();
-    QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, button->mapTo(progress, button->rect().center()));
-}
+using testlib::clickCancel;
 
 inline bool progressExists()
 {
