@@ -426,6 +426,7 @@ void WNDResearch::SuggestKeywords()
     WNDStatus::instance()->setProgressMaximum(-1);
     SocketMode = 1;
     mRequestSite = UrlId;
+    mRequestUrl = mShownUrl;
     mRequestKeyword = 0;
     mHops.restart();
     startRequest(url, false);
@@ -678,7 +679,7 @@ bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultPa
     // A reply with no bytes at all is the service's answer that it found nothing: the site
     // counts as analysed, nothing is stored, and the meta keywords wait for the next page.
     if (content.isEmpty()) {
-        MyDB().AddCheckedKeyword(mRequestSite, 0);
+        MyDB().AddCheckedKeyword(ShownRow::site(mRequestSite, mRequestUrl), 0);
         if (mRequestSite == UrlId)
             notice(QStringLiteral("No keywords could be suggested for the specified website."), QString());
         return false;
@@ -689,7 +690,7 @@ bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultPa
         return false;
     }
     if (reply.OutPut.isEmpty() && MetaKeywords.isEmpty()) {
-        MyDB().AddCheckedKeyword(mRequestSite, 0);
+        MyDB().AddCheckedKeyword(ShownRow::site(mRequestSite, mRequestUrl), 0);
         if (mRequestSite == UrlId)
             notice(QStringLiteral("No keywords could be suggested for the specified website."),
                    QStringLiteral("If you have used FLASH to build your website or have little to no website "
@@ -707,7 +708,7 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
     QStringList metaKeywords = std::exchange(MetaKeywords, QStringList());
     dropStore();
     mStore = new SuggestionStore(
-        site, terms, std::move(metaKeywords), complete,
+        ShownRow::site(site, mRequestUrl), terms, std::move(metaKeywords), complete,
         [this, site, complete](const SuggestionStore::Stored& stored) {
             dropStore();
             WNDStatus::closeExisting();

@@ -220,6 +220,8 @@ private:
 
     // What the running request was made for: the site, and for related suggestions the keyword.
     qint64 mRequestSite = -1;
+    // The address the request's site was shown with: its stores go under that site only.
+    QString mRequestUrl;
     qint64 mRequestKeyword = 0;
     QString mRequestKeywordText;
     QPersistentModelIndex mRequestRow;

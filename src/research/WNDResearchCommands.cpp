@@ -159,7 +159,7 @@ bool WNDResearch::AddKeyword(const QString& given, int keywordType, DBKeyword::A
     const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
                                            : keyword;
     DBKeyword::AddResult added = DBKeyword::AddResult::Failed;
-    const bool stored = LSTSuggested->AddKeyword(name, UrlId, keywordType, &added);
+    const bool stored = LSTSuggested->AddKeyword(name, ShownRow::site(UrlId, mShownUrl), keywordType, &added);
     if (result)
         *result = added;
     if (added == DBKeyword::AddResult::SiteGone) {

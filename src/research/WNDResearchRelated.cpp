@@ -49,6 +49,7 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
     } else if (shown) {
         SocketMode = 3;
         mRequestSite = UrlId;
+        mRequestUrl = mShownUrl;
         mRequestKeyword = id;
         mRequestKeywordText = text;
         mRequestRow = QPersistentModelIndex(LSTSuggested->model()->index(LSTSuggested->ListIndex(), 0));
@@ -115,7 +116,7 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     const qint64 site = mRequestSite;
     const QPersistentModelIndex askedRow = mRequestRow;
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
-        site, asked, suggestions,
+        ShownRow::site(site, mRequestUrl), asked, suggestions,
         [self = QPointer<WNDResearch>(this), site, asked, askedRow](DBKeyword::RowWrite result) {
             if (self)
                 self->relatedStored(result, site, asked, askedRow, {});

@@ -242,7 +242,7 @@ void WNDVelmoraImport::PBImport_Action()
             const DBKeyword::Refusals before = refused;
             // The site's own refusal says whether the lock refused it.
             DBGlobals::MyDB->LastErrorCode = 0;
-            if (!DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, added, true, DBKeyword::kCustom, &refused)
+            if (!DBGlobals::MyDB->AddKeywords(site.keywords, ShownRow::site(siteId, site.url), newIds, added, true, DBKeyword::kCustom, &refused)
                 && DBGlobals::MyDB->RefusedByLock() && !DBGlobals::MyDB->UnitWaits()) {
                 // Refused by the lock, not by the file: told as the file in use, once.
                 refused = before;

@@ -4,6 +4,7 @@
 // was in use, not that the rest were refused.
 
 #include "ResearchFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/LockWaits.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
@@ -43,8 +44,8 @@ private slots:
         const qint64 site = f.addSite("/home");
         f.addKeyword(site, QStringLiteral("rose"), DBKeyword::kContent);
         const qint64 tulip = f.addKeyword(site, QStringLiteral("tulip"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
-        f.db().StoreRelatedKeywords(site, tulip,
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        f.db().StoreRelatedKeywords(heldSite(f.db(), site), tulip,
                                     {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
