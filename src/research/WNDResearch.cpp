@@ -248,6 +248,9 @@ WNDResearch::WNDResearch()
     ActionBar1->onButtonAction = [this](ActionButton* button) { ActionBar1_ButtonAction(button); };
     AB2->onOpen = [this] { AB2_Open(); };
     LSTSuggested->onChange = [this] { LSTSuggested_Change(); };
+    LSTSuggested->onKeywordGone = [this](MegaListbox* list, int row, const QString& shown) {
+        keywordGone(list, row, shown);
+    };
     LSTSuggested->onDroppedOnRow = [this](int row, DragItem& item) { LSTSuggested_DroppedOnRow(row, item); };
     LSTSuggested->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
         return LSTSuggested_ConstructContextualMenu(base, x, y);
@@ -383,15 +386,47 @@ void WNDResearch::siteShown()
     LSTSuggested->Sort();
 }
 
+bool WNDResearch::shownSiteIsGone()
+{
+    return UrlId > 0 && MyDB().ShownRowIsThere(shownSite()) == DBKeyword::RowWrite::Gone;
+}
+
 void WNDResearch::siteGone()
 {
-    // Its keywords went with it: the lists show none of them, and fills under way stop.
+    // Its keywords went with it: the lists show none of them, fills under way stop, and the run
+    // for it ends, so nothing more is fetched or told for it.
     ++mFill;
+    if (mRequestSite == UrlId) {
+        SocketData->Cancel();
+        dropReply();
+        dropStore();
+        WNDStatus::closeExisting();
+    }
     LSTRelated->DeleteAllRows();
     LSTSuggested->DeleteAllRows();
     fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(mShownUrl), this);
     if (WNDMain* main = WNDMain::existing())
-        main->SiteGoneElsewhere(ShownRow::site(UrlId, mShownUrl));
+        main->SiteGoneElsewhere(shownSite());
+}
+
+void WNDResearch::siteGoneLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<WNDResearch>(this), fill = mFill] {
+            if (self && fill == self->mFill)
+                self->siteGone();
+        },
+        Qt::QueuedConnection);
+}
+
+void WNDResearch::keywordGone(MegaListbox* list, int row, const QString& shown)
+{
+    if (shownSiteIsGone()) {
+        siteGone();
+        return;
+    }
+    cSuggestedList::removeGoneRow(list, row, shown);
 }
 
 void WNDResearch::txtURL_KeyDown()
@@ -680,9 +715,7 @@ bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultPa
     // A reply with no bytes at all is the service's answer that it found nothing: the site
     // counts as analysed, nothing is stored, and the meta keywords wait for the next page.
     if (content.isEmpty()) {
-        MyDB().AddCheckedKeyword(mRequestSite, 0);
-        if (mRequestSite == UrlId)
-            notice(QStringLiteral("No keywords could be suggested for the specified website."), QString());
+        nothingSuggested(QString());
         return false;
     }
     // Otherwise only a result set counts, an empty one too.
@@ -691,16 +724,27 @@ bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultPa
         return false;
     }
     if (reply.OutPut.isEmpty() && MetaKeywords.isEmpty()) {
-        MyDB().AddCheckedKeyword(mRequestSite, 0);
-        if (mRequestSite == UrlId)
-            notice(QStringLiteral("No keywords could be suggested for the specified website."),
-                   QStringLiteral("If you have used FLASH to build your website or have little to no website "
-                                  "copy, Corvane Pomrith will not be able to suggest keywords."));
+        nothingSuggested(
+            QStringLiteral("If you have used FLASH to build your website or have little to no website copy, Corvane "
+                           "Pomrith will not be able to suggest keywords."));
         return false;
     }
     storeRun(reply.OutPut, true);
     // The mode moves on once the run is stored.
     return false;
+}
+
+void WNDResearch::nothingSuggested(const QString& explanation)
+{
+    // The mark is stored only under a site the file holds. A site deleted while the run waited is
+    // told gone, whatever the service answered, as a run with terms tells it.
+    MyDB().AddCheckedKeyword(mRequestSite, 0);
+    if (mRequestSite != UrlId)
+        return;
+    if (shownSiteIsGone())
+        siteGone();
+    else
+        notice(QStringLiteral("No keywords could be suggested for the specified website."), explanation);
 }
 
 void WNDResearch::storeRun(const QStringList& terms, bool complete)

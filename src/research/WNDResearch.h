@@ -112,9 +112,22 @@ private:
     bool showSite();
     // The site is shown: a site without keywords is analysed, and the list sorted.
     void siteShown();
+    // The site shown, as the window shows it: its id and the address it read then. SQLite gives a
+    // deleted site's id to the next site stored, so the id alone may name another site.
+    ShownRow shownSite() const { return ShownRow::site(UrlId, mShownUrl); }
+    // True when the file answers that it no longer holds the site shown; a file that can't say now
+    // is no site gone.
+    bool shownSiteIsGone();
     // A write found the site shown no longer in the file (deleted by another program): the user is
-    // told, and the window and the main window's site list show none of it.
+    // told, once, the request of its run ends, and the window and the main window's site list show
+    // none of it.
     void siteGone();
+    // The same once the event being handled (a selection change) is over, unless the list was
+    // filled anew meanwhile.
+    void siteGoneLater();
+    // A write from the row of list found its keyword (shown, the row's text) gone: when its site
+    // went with it, that one cause is told once (siteGone); else the row goes, with a word.
+    void keywordGone(MegaListbox* list, int row, const QString& shown);
     // The suggestion run.
     void SuggestKeywords();
     void txtURL_KeyDown();
@@ -134,6 +147,9 @@ private:
     void dropReply();
     // Mode 2: false; a reply to store moves the mode on once it is stored.
     bool handleTermReply(const QByteArray& content, const YahooResultParses& reply);
+    // A term reply that brought nothing to store: the site is marked as analysed and the user told
+    // so (explanation: the message's, when it has one), or told the site is gone.
+    void nothingSuggested(const QString& explanation);
     // Stores the run's terms and the page's meta keywords for the site the request was made for,
     // with the site's mark when the run is complete, and shows them when that site is shown.
     void storeRun(const QStringList& terms, bool complete);
@@ -238,4 +254,8 @@ private:
     // Counts the selection changes of the primary list, so that a related lookup read again later
     // stops once another change has come.
     quint64 mRelatedFill = 0;
+    // The primary keyword whose related keywords LSTRelated shows: a tick there reaches its
+    // related keyword under that one, whatever row the primary list has selected since (an Add
+    // selects its new row and leaves the related list as it was).
+    qint64 mRelatedParent = 0;
 };

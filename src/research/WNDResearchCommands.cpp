@@ -230,7 +230,12 @@ void WNDResearch::DeleteSelectedKeyword()
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
             LSTSuggested->RemoveRow(rows.at(i));
     }
-    if (!gone.isEmpty())
+    // Keywords gone with their site are one cause, told once.
+    if (gone.isEmpty())
+        return;
+    if (shownSiteIsGone())
+        siteGone();
+    else
         fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(gone), this);
 }
 
@@ -360,9 +365,7 @@ void WNDResearch::UpdateRelatedKeywords()
     case DBKeyword::RowWrite::Gone:
         LSTRelated->DeleteAllRows();
         // Found again by what it shows: the write may have waited while the rows moved.
-        if (const int at = LSTSuggested->RowOfKey(id, shown, row); at >= 0)
-            LSTSuggested->RemoveRow(at);
-        fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), this);
+        keywordGone(LSTSuggested, LSTSuggested->RowOfKey(id, shown, row), shown);
         return;
     }
     LSTRelated->DeleteAllRows();
@@ -384,11 +387,11 @@ void WNDResearch::storeRelatedTick(int row)
     // The placeholder row names no keyword, and nothing is written for it.
     if (LSTRelated->ColumnType(0) != MegaListbox::TypeCheckbox)
         return;
-    // Rows carry no id: the keyword is found by its parent and its text.
+    // Rows carry no id: the keyword is found by its parent, the keyword whose related keywords
+    // the list shows (not the primary list's selection, which an Add moves), and its text.
     const cDB::ReadTry read(MyDB());
     cDB::ReadAnswer answer = cDB::ReadAnswer::Failed;
-    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(LSTSuggested->GetSelectedRowId(), LSTRelated->Cell(row, 0),
-                                                           &answer);
+    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(mRelatedParent, LSTRelated->Cell(row, 0), &answer);
     // The keyword can't be found while another program holds the file: the tick goes back to
     // what is stored.
     if (read.MetLock() || answer == cDB::ReadAnswer::NotNow) {
@@ -401,7 +404,8 @@ void WNDResearch::storeRelatedTick(int row)
         return;
     }
     // One gone since the list showed it is written as gone: its row goes, with a word.
-    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0, UrlId);
+    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0, UrlId,
+                              LSTSuggested->onKeywordGone);
 }
 
 void WNDResearch::LSTRelated_CellAction(int row, int)

@@ -38,6 +38,9 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
 {
     const cDB::ReadTry read(MyDB());
     const bool lookedUp = MyDB().HasKeywordBeenChecked(id);
+    // A keyword whose site is gone, with its keywords and marks, is looked up for nothing: the
+    // site is told gone once, not each of its keywords in turn.
+    const bool ofGoneSite = !lookedUp && !read.MetLock() && shownSiteIsGone();
     bool shown = !read.MetLock();
     // Nothing is fetched whose result can't be stored: on a file open read-only the keyword shows
     // what is stored for it, and when nothing is, that it was not looked up, not that nothing was
@@ -46,6 +49,8 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
         shown = showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
     } else if (shown && MyDB().isReadOnlyProject()) {
         shown = showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
+    } else if (shown && ofGoneSite) {
+        siteGoneLater();
     } else if (shown) {
         SocketMode = 3;
         mRequestSite = UrlId;
@@ -88,6 +93,7 @@ bool WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whe
         showRelatedPlaceholder(whenNone);
         return true;
     }
+    mRelatedParent = keywordId;
     LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         LSTRelated->AddRow(texts.at(i));
@@ -131,6 +137,7 @@ void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const S
     const bool selected = site == UrlId && asked.id == LSTSuggested->GetSelectedRowId();
     if (result == DBKeyword::RowWrite::Written && shown && selected) {
         LSTRelated->DeleteAllRows();
+        mRelatedParent = asked.id;
         LSTRelated->AddArray(*shown);
         if (LSTRelated->RowCount() > 0)
             LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
@@ -146,6 +153,5 @@ void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const S
         return;
     if (selected)
         LSTRelated->DeleteAllRows();
-    LSTSuggested->RemoveRow(row);
-    fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({asked.shown}), this);
+    keywordGone(LSTSuggested, row, asked.shown);
 }
