@@ -581,6 +581,8 @@ void WNDMain::LSTURLs_CellAction(int row, int)
         // A reading of the site's keywords under way checks the site as its row showed it: the
         // user's own rename is no sign that the site went.
         mKeywordFill->followSiteRename(site, edited);
+        if (OrganizerWorkWindows().siteRenamed)
+            OrganizerWorkWindows().siteRenamed(site, edited);
         break;
     case DBKeyword::RowWrite::Failed:
     case DBKeyword::RowWrite::Skipped:
@@ -636,6 +638,8 @@ void WNDMain::DeleteSelectedURL()
     case DBKeyword::RowWrite::Written:
         // Found again by what it is: the write may have waited while the list changed.
         removeListRow(LSTURLs, siteRowOf(site));
+        if (OrganizerWorkWindows().siteRemoved)
+            OrganizerWorkWindows().siteRemoved(site);
         break;
     case DBKeyword::RowWrite::Gone:
         siteGone(site);

@@ -391,12 +391,28 @@ bool WNDResearch::shownSiteIsGone()
     return UrlId > 0 && MyDB().ShownRowIsThere(shownSite()) == DBKeyword::RowWrite::Gone;
 }
 
-void WNDResearch::siteGone()
+bool WNDResearch::shownSiteStands()
+{
+    const cDB::ReadTry read(MyDB());
+    switch (MyDB().ShownRowIsThere(shownSite())) {
+    case DBKeyword::RowWrite::Written:
+        return true;
+    case DBKeyword::RowWrite::Gone:
+        siteGone();
+        return false;
+    default:
+        if (read.MetLock())
+            MyDB().TellFileInUse();
+        return false;
+    }
+}
+
+void WNDResearch::showNoneOfSite()
 {
     // Its keywords went with it: the lists show none of them, fills under way stop, and the run
     // for it ends, so nothing more is fetched or told for it.
     ++mFill;
-    if (mRequestSite == UrlId) {
+    if (showing(mRequestSite)) {
         SocketData->Cancel();
         dropReply();
         dropStore();
@@ -404,9 +420,31 @@ void WNDResearch::siteGone()
     }
     LSTRelated->DeleteAllRows();
     LSTSuggested->DeleteAllRows();
+}
+
+void WNDResearch::siteGone()
+{
+    showNoneOfSite();
     fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(mShownUrl), this);
     if (WNDMain* main = WNDMain::existing())
         main->SiteGoneElsewhere(shownSite());
+}
+
+void WNDResearch::SiteRemovedElsewhere(const ShownRow& site)
+{
+    if (showing(site))
+        showNoneOfSite();
+}
+
+void WNDResearch::SiteRenamedElsewhere(const ShownRow& site, const QString& renamed)
+{
+    // A run under way stores under the site as it is known now.
+    if (mRequestSite.id == site.id && mRequestSite.shown == site.shown)
+        mRequestSite.shown = renamed;
+    if (!showing(site))
+        return;
+    mShownUrl = renamed;
+    txtURL->setText(renamed);
 }
 
 void WNDResearch::siteGoneLater()
@@ -440,9 +478,13 @@ void WNDResearch::SuggestKeywords()
     LSTSuggested->DeleteAllRows();
     const quint64 fill = ++mFill;
     const cDB::ReadTry read(MyDB());
-    LSTSuggested->DisplayKeywords(UrlId);
-    const bool analysed = MyDB().HasURLBeenChecked(UrlId);
-    const QString url = analysed ? QString() : MyDB().GetURLForId(UrlId);
+    // The site shown, asked for by its id and its address: SQLite may have given its id to another
+    // site, of which nothing is shown, fetched or stored here.
+    const DBKeyword::RowWrite there = MyDB().ShownRowIsThere(shownSite());
+    const bool held = there == DBKeyword::RowWrite::Written;
+    if (held)
+        LSTSuggested->DisplayKeywords(UrlId);
+    const bool analysed = held && MyDB().HasURLBeenChecked(UrlId);
     // A site that merely can't be read now is not one never analysed: nothing is fetched until
     // the file has answered, on a later turn, unless the list was filled anew meanwhile.
     if (read.MetLock()) {
@@ -452,18 +494,23 @@ void WNDResearch::SuggestKeywords()
         });
         return;
     }
-    // A site that no longer exists (or has no address) has nothing to fetch.
-    if (analysed || url.isEmpty())
+    // A site shown that is gone is told; an id that named no site when shown (no address) has
+    // nothing to fetch, nor to tell.
+    if (there == DBKeyword::RowWrite::Gone && !mShownUrl.isEmpty()) {
+        siteGone();
+        return;
+    }
+    if (!held || analysed || mShownUrl.isEmpty())
         return;
     // A run stores what it finds: on a file open read-only it is refused once, before any fetch.
     if (MyDB().refusesWrites())
         return;
     WNDStatus::instance()->setProgressMaximum(-1);
     SocketMode = 1;
-    mRequestSite = UrlId;
+    mRequestSite = shownSite();
     mRequestKeyword = 0;
     mHops.restart();
-    startRequest(url, false);
+    startRequest(mShownUrl, false);
 }
 
 void WNDResearch::startRequest(const QString& url, bool post)
@@ -637,7 +684,7 @@ void WNDResearch::readPage(const QString& url, const QByteArray& content, const 
 bool WNDResearch::handlePage(const QString& url, const PageReading& page)
 {
     // A page of a site no longer shown is dropped: the site stays unanalysed.
-    if (mRequestSite != UrlId)
+    if (!showing(mRequestSite))
         return false;
 
     const QString& target = page.redirectTarget;
@@ -712,6 +759,14 @@ void WNDResearch::dropReply()
 
 bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)
 {
+    // The reply is for the site as it was shown when the run began, asked for by its id and its
+    // address: one gone since (its id perhaps another site's now) takes nothing of it, and is told
+    // gone whatever the service answered.
+    if (MyDB().ShownRowIsThere(mRequestSite) == DBKeyword::RowWrite::Gone) {
+        if (showing(mRequestSite))
+            siteGone();
+        return false;
+    }
     // A reply with no bytes at all is the service's answer that it found nothing: the site
     // counts as analysed, nothing is stored, and the meta keywords wait for the next page.
     if (content.isEmpty()) {
@@ -738,8 +793,8 @@ void WNDResearch::nothingSuggested(const QString& explanation)
 {
     // The mark is stored only under a site the file holds. A site deleted while the run waited is
     // told gone, whatever the service answered, as a run with terms tells it.
-    MyDB().AddCheckedKeyword(mRequestSite, 0);
-    if (mRequestSite != UrlId)
+    MyDB().AddCheckedKeyword(mRequestSite.id, 0);
+    if (!showing(mRequestSite))
         return;
     if (shownSiteIsGone())
         siteGone();
@@ -749,23 +804,23 @@ void WNDResearch::nothingSuggested(const QString& explanation)
 
 void WNDResearch::storeRun(const QStringList& terms, bool complete)
 {
-    const qint64 site = mRequestSite;
+    const ShownRow site = mRequestSite;
     QStringList metaKeywords = std::exchange(MetaKeywords, QStringList());
     dropStore();
     mStore = new SuggestionStore(
-        site, terms, std::move(metaKeywords), complete,
+        site.id, terms, std::move(metaKeywords), complete,
         [this, site, complete](const SuggestionStore::Stored& stored) {
             dropStore();
             WNDStatus::closeExisting();
             if (!stored.ok) {
-                if (stored.refused.siteGone && site == UrlId)
+                if (stored.refused.siteGone && showing(site))
                     siteGone();
                 return;
             }
             if (complete && SocketMode == 2)
                 SocketMode = 3;
             // The list shows the site only while it is the one shown.
-            if (site == UrlId)
+            if (showing(site))
                 showStoredRun(std::make_shared<const SuggestionStore::Stored>(stored), complete, 0, mFill);
             // Told once for the run, its unit ended and the file free.
             if (stored.refused.count > 0)

@@ -88,6 +88,14 @@ public:
     // window's Cancel.
     void CancelRun();
 
+    // The main window removed the site (as its row showed it). When it is the one shown, its run
+    // ends and the lists show none of it; nothing is said, as the user removed it. The window's
+    // commands then find it gone, and say so.
+    void SiteRemovedElsewhere(const ShownRow& site);
+    // The main window renamed the site: the window knows it by its new address from now on, so
+    // the user's own rename is no sign that it went.
+    void SiteRenamedElsewhere(const ShownRow& site, const QString& renamed);
+
     // The addresses of the two web services for the configured host and application id.
     static QString TermExtractionURL();
     static QString RelatedSuggestionURL(const QString& keyword);
@@ -115,13 +123,20 @@ private:
     // The site shown, as the window shows it: its id and the address it read then. SQLite gives a
     // deleted site's id to the next site stored, so the id alone may name another site.
     ShownRow shownSite() const { return ShownRow::site(UrlId, mShownUrl); }
+    // Whether site is the one shown, by its id and its address.
+    bool showing(const ShownRow& site) const { return site.id == UrlId && site.shown == mShownUrl; }
     // True when the file answers that it no longer holds the site shown; a file that can't say now
     // is no site gone.
     bool shownSiteIsGone();
+    // Asks the file for the site shown before a command writes under it: true when it holds it;
+    // false when it is gone (told, as siteGone) or can't say now (another program's lock, told).
+    bool shownSiteStands();
     // A write found the site shown no longer in the file (deleted by another program): the user is
     // told, once, the request of its run ends, and the window and the main window's site list show
     // none of it.
     void siteGone();
+    // The site shown is gone: its run ends and the lists show none of it.
+    void showNoneOfSite();
     // The same once the event being handled (a selection change) is over, unless the list was
     // filled anew meanwhile.
     void siteGoneLater();
@@ -162,7 +177,7 @@ private:
     // The store of a related reply for the keyword asked (its row then) answered: stored, the
     // suggestions shown (when given) while that keyword is selected; gone, its row taken out
     // with a word.
-    void relatedStored(DBKeyword::RowWrite result, qint64 site, const ShownRow& asked,
+    void relatedStored(DBKeyword::RowWrite result, const ShownRow& site, const ShownRow& asked,
                        const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
@@ -234,8 +249,9 @@ private:
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 
-    // What the running request was made for: the site, and for related suggestions the keyword.
-    qint64 mRequestSite = -1;
+    // What the running request was made for: the site as it was shown, and for related
+    // suggestions the keyword.
+    ShownRow mRequestSite = ShownRow::site(-1, QString());
     qint64 mRequestKeyword = 0;
     QString mRequestKeywordText;
     QPersistentModelIndex mRequestRow;

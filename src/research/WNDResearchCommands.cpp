@@ -158,8 +158,10 @@ bool WNDResearch::AddKeyword(const QString& given, int keywordType, DBKeyword::A
     }
     const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
                                            : keyword;
-    DBKeyword::AddResult added = DBKeyword::AddResult::Failed;
-    const bool stored = LSTSuggested->AddKeyword(name, UrlId, keywordType, &added);
+    DBKeyword::AddResult added = DBKeyword::AddResult::SiteGone;
+    // The site shown, asked for by its id and its address: another site that took its id gets
+    // nothing.
+    const bool stored = !shownSiteIsGone() && LSTSuggested->AddKeyword(name, UrlId, keywordType, &added);
     if (result)
         *result = added;
     if (added == DBKeyword::AddResult::SiteGone) {
@@ -298,6 +300,10 @@ void WNDResearch::UpdateSuggestedKeywords()
     // Every answer would write: a file open read-only refuses the command before the question.
     if (MyDB().refusesWrites())
         return;
+    // The site shown, asked for by its id and its address: another site that took its id is not
+    // counted, nor are its keywords or marks taken out.
+    if (!shownSiteStands())
+        return;
     const cDB::ReadTry read(MyDB());
     const qint64 count = MyDB().GetAllKeywordCountForURL(UrlId);
     // Whether the site has keywords to keep or delete is not known while another program holds
@@ -322,7 +328,11 @@ void WNDResearch::UpdateSuggestedKeywords()
     dialog.alternateVisible = true;
     dialog.cancelVisible = true;
     dialog.parent = this;
-    switch (fw::MessageBox::showDialog(dialog)) {
+    const fw::MessageButton answer = fw::MessageBox::showDialog(dialog);
+    // The site may have gone while the question was up.
+    if ((answer != fw::MessageButton::Action && answer != fw::MessageButton::Alternate) || !shownSiteStands())
+        return;
+    switch (answer) {
     case fw::MessageButton::Action:
         MyDB().RemoveCheckedForURLid(UrlId);
         SuggestKeywords();

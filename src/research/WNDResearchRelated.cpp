@@ -53,7 +53,7 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
         siteGoneLater();
     } else if (shown) {
         SocketMode = 3;
-        mRequestSite = UrlId;
+        mRequestSite = shownSite();
         mRequestKeyword = id;
         mRequestKeywordText = text;
         mRequestRow = QPersistentModelIndex(LSTSuggested->model()->index(LSTSuggested->ListIndex(), 0));
@@ -117,11 +117,11 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     // one deleted or renamed since (its id perhaps given to another keyword) gets nothing, and
     // is not marked as looked up. A store that waits for another unit of work to end answers
     // then; meanwhile the suggestions show.
-    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText, mRequestSite);
-    const qint64 site = mRequestSite;
+    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText, mRequestSite.id);
+    const ShownRow site = mRequestSite;
     const QPersistentModelIndex askedRow = mRequestRow;
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
-        site, asked, suggestions,
+        site.id, asked, suggestions,
         [self = QPointer<WNDResearch>(this), site, asked, askedRow](DBKeyword::RowWrite result) {
             if (self)
                 self->relatedStored(result, site, asked, askedRow, {});
@@ -130,11 +130,11 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     return true;
 }
 
-void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const ShownRow& asked,
+void WNDResearch::relatedStored(DBKeyword::RowWrite result, const ShownRow& site, const ShownRow& asked,
                                 const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown)
 {
     // Shown only while that keyword is the one selected.
-    const bool selected = site == UrlId && asked.id == LSTSuggested->GetSelectedRowId();
+    const bool selected = showing(site) && asked.id == LSTSuggested->GetSelectedRowId();
     if (result == DBKeyword::RowWrite::Written && shown && selected) {
         LSTRelated->DeleteAllRows();
         mRelatedParent = asked.id;
@@ -149,7 +149,7 @@ void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const S
         return;
     // The keyword's row, where it is still listed as it was asked for, goes with a word.
     const int row = askedRow.row();
-    if (site != UrlId || LSTSuggested->GetId(row) != asked.id || LSTSuggested->Cell(row, 0) != asked.shown)
+    if (!showing(site) || LSTSuggested->GetId(row) != asked.id || LSTSuggested->Cell(row, 0) != asked.shown)
         return;
     if (selected)
         LSTRelated->DeleteAllRows();
