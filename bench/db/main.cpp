@@ -60,8 +60,8 @@ double addKeywordsOurs(const QString& folder, const QStringList& keywords)
     DBKeyword project;
     project.NewDB(bench::kProjectFile, folder);
     QList<qint64> ids;
-    const double ms = millisecondsOf(
-        [&] { project.AddKeywords(keywords, kTargetSite, ids, false, DBKeyword::kCustom); });
+    const ShownRow site = ShownRow::site(kTargetSite, project.GetURLForId(kTargetSite));
+    const double ms = millisecondsOf([&] { project.AddKeywords(keywords, site, ids, false, DBKeyword::kCustom); });
     if (ids.size() != keywords.size())
         std::fprintf(stderr, "AddKeywords added %d of %d\n", int(ids.size()), int(keywords.size()));
     return ms;

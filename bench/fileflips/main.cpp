@@ -88,7 +88,8 @@ void tryOne(const QString& folder, const QByteArray& flipped, FirstChange change
                 ok = true;
             } else if (change == FirstChange::Keyword) {
                 qint64 id = 0;
-                ok = project.AddKeyword(QStringLiteral("first change"), 1, id, true, DBKeyword::kCustom);
+                ok = project.AddKeyword(QStringLiteral("first change"), ShownRow::site(1, project.GetURLForId(1)), id,
+                                        true, DBKeyword::kCustom);
             } else {
                 ok = project.AddURL(QStringLiteral("http://first-change.example/")) > 0;
             }

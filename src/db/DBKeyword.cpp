@@ -375,12 +375,13 @@ qint64 DBKeyword::GetLastKeywordId()
 // ---------------------------------------------------------------------------------------------
 // Keywords
 
-DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId,
+DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, const ShownRow& site, qint64& keywordId,
                                               bool exportFlag, int keywordType)
 {
     // A look-up that can't answer stores nothing: the site may have the keyword.
     const Lookup existing = LookUp(
-        QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=? AND parentKeywordid=0"), {trimmed, urlId});
+        QStringLiteral("SELECT id FROM suggested WHERE keyword=? AND urlid=? AND parentKeywordid=0"),
+        {trimmed, site.id});
     if (!existing.answered()) {
         tellUnanswered(existing);
         return AddResult::Failed;
@@ -390,7 +391,7 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
         return AddResult::Exists;
     }
     const RowWrite write = writeRows(exportFlag ? kInsertOrganizerKeyword : kInsertKeyword,
-                                     {trimmed, urlId, keywordType}, storeUnderSite(trimmed, urlId));
+                                     storeValues(trimmed, site, {keywordType}), storeUnderSite(trimmed, site));
     keywordId = LastRowID();
     // Without an error the file may still have stored no row (the site gone, or a rule of the
     // file skipped it): the id is then another row's.
@@ -399,13 +400,13 @@ DBKeyword::AddResult DBKeyword::addKeywordRow(const QString& trimmed, qint64 url
     return write == RowWrite::Written ? AddResult::Added : AddResult::Failed;
 }
 
-bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType,
-                           AddResult* result)
+bool DBKeyword::AddKeyword(const QString& keyword, const ShownRow& site, qint64& keywordId, bool exportFlag,
+                           int keywordType, AddResult* result)
 {
     // The look-up and the insert are one operation, which takes the file's write lock first:
     // what the look-up found can't change before the insert.
     Operation operation(*this);
-    AddResult added = addKeywordRow(keyword.trimmed(), urlId, keywordId, exportFlag, keywordType);
+    AddResult added = addKeywordRow(keyword.trimmed(), site, keywordId, exportFlag, keywordType);
     if (!operation.finish(added == AddResult::Added) && added == AddResult::Added)
         added = AddResult::Failed;
     if (result)
@@ -413,15 +414,15 @@ bool DBKeyword::AddKeyword(const QString& keyword, qint64 urlId, qint64& keyword
     return added == AddResult::Added;
 }
 
-void DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
+void DBKeyword::AddKeywords(const QStringList& keywords, const ShownRow& site, QList<qint64>& newIds, bool exportFlag,
                             int keywordType)
 {
     QStringList added;
-    AddKeywords(keywords, urlId, newIds, added, exportFlag, keywordType);
+    AddKeywords(keywords, site, newIds, added, exportFlag, keywordType);
 }
 
-bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
-                            bool exportFlag, int keywordType, Refusals* refused)
+bool DBKeyword::AddKeywords(const QStringList& keywords, const ShownRow& site, QList<qint64>& newIds,
+                            QStringList& newKeywords, bool exportFlag, int keywordType, Refusals* refused)
 {
     // One commit for the list, each keyword a step of its own: one the file refuses is undone
     // alone and skipped, the others are still stored, and the refusal is told once. Only a file
@@ -436,7 +437,7 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
         qint64 id = 0;
         QString trimmed = keyword.trimmed();
         Step step(*this, steps);
-        const AddResult result = addKeywordRow(trimmed, urlId, id, exportFlag, keywordType);
+        const AddResult result = addKeywordRow(trimmed, site, id, exportFlag, keywordType);
         // The site gone: no keyword of the list can be stored under it.
         if (result == AddResult::SiteGone) {
             if (refused)
@@ -473,8 +474,9 @@ bool DBKeyword::AddKeywords(const QStringList& keywords, qint64 urlId, QList<qin
     return ok;
 }
 
-bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
-                                     QList<qint64>& ids, const std::function<bool(qsizetype)>& progress,
+bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, const ShownRow& site, int keywordType,
+                                     QStringList& texts, QList<qint64>& ids,
+                                     const std::function<bool(qsizetype)>& progress,
                                      const SQLiteDatabase::CommitWait& commitWait, Refusals* refused)
 {
     // The unit opens before the first turn of the event loop, so nothing written from elsewhere
@@ -497,9 +499,9 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
         ErrorsHeld held(*this);
         const RowSteps steps(*this);
         // What a store that stored no row asks of the file, made once: only its keyword changes.
-        WriteAsked asked = storeUnderSite(QString(), urlId);
+        WriteAsked asked = storeUnderSite(QString(), site);
         asked.held = kHeldTopLevelKeyword;
-        asked.heldValues = {QString(), urlId};
+        asked.heldValues = {QString(), site.id};
         for (qsizetype i = 0; ok && i < count; ++i) {
             if (!reportNowAndThen(progress, i)) {
                 ok = false;
@@ -511,7 +513,7 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, 
                 continue;
             // A keyword the site has already, in the organizer or not, stays as it is.
             Step step(*this, steps);
-            bool stored = execute(kInsertNewOrganizerKeyword, {keyword, urlId, keywordType});
+            bool stored = execute(kInsertNewOrganizerKeyword, storeValues(keyword, site, {keywordType}));
             const bool added = stored && LinksDb->changes() == 1;
             const qint64 id = added ? LastRowID() : 0;
             // Stored without a row: the site has the keyword, or a rule of the file skipped it

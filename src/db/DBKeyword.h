@@ -92,22 +92,25 @@ public:
     qint64 GetLastKeywordId();
 
     // Keywords ---------------------------------------------------------------------------------
+    // Every store under a site takes the site as the window shows it (ShownRow::site: its id and
+    // its address) and stores only where the file still holds that site: SQLite gives a deleted
+    // site's id to the next site stored, which its id alone would reach.
     // What an add of one keyword did: stored it; found the site has it already; found the site no
-    // longer in the file (deleted since it was listed: nothing is stored under its id, and nothing
-    // is said: the caller tells the site gone); or failed (told).
+    // longer in the file as shown (deleted or replaced since it was listed: nothing is stored, and
+    // nothing is said: the caller tells the site gone); or failed (told).
     enum class AddResult { Added, Exists, SiteGone, Failed };
     // Stores the trimmed keyword as a top-level keyword of the site. False when the site already
     // has it (keywordId is then the stored row's id), when the site is gone, or when the insert
     // failed; *result, when given, tells which.
-    bool AddKeyword(const QString& keyword, qint64 urlId, qint64& keywordId, bool exportFlag, int keywordType,
+    bool AddKeyword(const QString& keyword, const ShownRow& site, qint64& keywordId, bool exportFlag, int keywordType,
                     AddResult* result = nullptr);
     // Adds a top-level organizer keyword of the given type under the first of nameFor(0),
     // nameFor(1), ... (each trimmed) that names no keyword of the site, top-level or related.
     // The search and the insert are one operation, which takes the file's write lock first, so
     // the name found is still free when it is stored. Added, or SiteGone or Failed (told) with
     // nothing stored.
-    AddResult AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId, int keywordType,
-                                      QString& name, qint64& keywordId);
+    AddResult AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, const ShownRow& site,
+                                      int keywordType, QString& name, qint64& keywordId);
     // A copy of each keyword as a new organizer keyword named as above from its text + " copy",
     // then + " copy 1", " copy 2" and so on, in one unit of work in which each copy is a step of
     // its own: a copy the database refuses is skipped, the others are kept, and the refusal is
@@ -115,7 +118,7 @@ public:
     // copies stored, in order. False when the unit could not begin or was not kept, or was
     // abandoned, or the site is gone (refused->siteGone), with nothing stored. progress and
     // commitWait as for AddOrganizerKeywords.
-    bool AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
+    bool AddKeywordCopies(const QStringList& keywords, const ShownRow& site, QStringList& names, QList<qint64>& ids,
                           const std::function<bool(qsizetype)>& progress = {},
                           const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
     // Writes from a list row (ShownRow: a keyword or a site, its id and the text it showed), in
@@ -169,12 +172,16 @@ public:
     // longer as the row showed it gets nothing (Gone) and is not marked. The answer, or none
     // while a unit of work waits for the event loop: the store then waits until the unit has
     // ended, and later hears its answer.
-    std::optional<RowWrite> StoreRelatedKeywords(qint64 urlId, const ShownRow& row, const QStringList& keywords,
+    std::optional<RowWrite> StoreRelatedKeywords(const ShownRow& site, const ShownRow& row, const QStringList& keywords,
                                                  const std::function<void(RowWrite)>& later);
     // A site row's rename as EditURL does, and its removal with its keywords and lookup marks as
     // RemoveURL does.
     RowWrite RenameListedSite(const ShownRow& row, const QString& url);
     RowWrite RemoveListedSite(const ShownRow& row);
+    // A site row's lookup marks, so its page and keywords are looked up anew, and (withKeywords)
+    // every keyword of it first, as RemoveKeywordsForURL does; all or nothing, and only where the
+    // site still shows so.
+    RowWrite ForgetListedSitesLookUps(const ShownRow& row, bool withKeywords);
     // Renames each keyword row's keyword to change(its stored text) (a NULL as ""), in one unit of
     // work: every one is renamed and loses its lookup marks, or none is. Rows whose keyword is no
     // longer as they show are not touched, nor are the lookup marks of their ids, and are appended
@@ -199,13 +206,13 @@ public:
     // It never stops early: a keyword the file refuses is skipped, undone alone, and the others
     // are still stored; the refusal is told once (see below), or, given refused, handed to the
     // caller to tell (Refusals).
-    void AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, bool exportFlag,
+    void AddKeywords(const QStringList& keywords, const ShownRow& site, QList<qint64>& newIds, bool exportFlag,
                      int keywordType);
     // The same; newKeywords gains the text stored (trimmed) of each row added, beside its id. False
     // when an insert failed; the other rows are kept and listed all the same, unless the failure
     // made SQLite roll the transaction back (a full disk): then none is stored and none listed.
     // False too, with none stored, when the site is no longer in the file (refused->siteGone).
-    bool AddKeywords(const QStringList& keywords, qint64 urlId, QList<qint64>& newIds, QStringList& newKeywords,
+    bool AddKeywords(const QStringList& keywords, const ShownRow& site, QList<qint64>& newIds, QStringList& newKeywords,
                      bool exportFlag, int keywordType, Refusals* refused = nullptr);
     // The keywords of an import into the site's organizer, in one unit of work, new ones getting
     // their ids in the keywords' order. Each keyword is stored trimmed as a new organizer keyword
@@ -220,7 +227,7 @@ public:
     // told by the caller).
     // commitWait, when given, runs the event loop while the commit runs off this thread (see
     // FinishUnit).
-    bool AddOrganizerKeywords(const QStringList& keywords, qint64 urlId, int keywordType, QStringList& texts,
+    bool AddOrganizerKeywords(const QStringList& keywords, const ShownRow& site, int keywordType, QStringList& texts,
                               QList<qint64>& ids, const std::function<bool(qsizetype)>& progress = {},
                               const SQLiteDatabase::CommitWait& commitWait = {}, Refusals* refused = nullptr);
     // The site's top-level keywords ordered by type. Rows cut short by a damaged page are kept, as
@@ -277,14 +284,14 @@ public:
 
     // Related keywords and lookup marks. A parent id must name a stored keyword: ids of 0 and
     // below are refused.
-    void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId);
+    void AddRelatedKeywords(const QStringList& keywords, qint64 parentId, const ShownRow& site);
     // Marks the keyword as looked up and stores its related keywords, all or nothing; false (and
     // nothing written) when the keyword no longer exists, a write failed or a rule of the file
     // skipped one (told). While a unit of work
     // waits for the event loop, it waits until the unit has ended and answers true.
-    bool StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords);
+    bool StoreRelatedKeywords(const ShownRow& site, qint64 parentId, const QStringList& keywords);
     // One related keyword; left to the next commit.
-    void AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId);
+    void AddRelatedKeyword(const QString& keyword, qint64 parentId, const ShownRow& site);
     void AddRelatedKeyword(const QString& keyword, qint64 parentId, const QString& url);
     // Appends the related keywords; answers the keyword array's last index afterwards (-1 when
     // empty), or 0 when the read failed.
@@ -296,7 +303,7 @@ public:
     // keywordId 0 marks the site's page as analysed. While a unit of work waits for the event
     // loop, it waits until the unit has ended (and answers true). False when the mark was not
     // stored: refused, or skipped by a rule of the file (told, kMarkSkipped).
-    bool AddCheckedKeyword(qint64 urlId, qint64 keywordId);
+    bool AddCheckedKeyword(const ShownRow& site, qint64 keywordId);
     bool HasURLBeenChecked(qint64 urlId, ReadAnswer* answer = nullptr);
     bool HasKeywordBeenChecked(qint64 keywordId, ReadAnswer* answer = nullptr);
     // Left to the next commit. A mark the file keeps is told (kMarkKept).
@@ -323,11 +330,11 @@ protected:
     void Event_VersionUpdated();
 
 private:
-    AddResult addKeywordRow(const QString& trimmed, qint64 urlId, qint64& keywordId, bool exportFlag,
+    AddResult addKeywordRow(const QString& trimmed, const ShownRow& site, qint64& keywordId, bool exportFlag,
                             int keywordType);
     // Marks parentId as looked up and stores its related keywords, inside an operation of its own,
     // where row (when given) still shows, else where parentId names a keyword.
-    RowWrite storeRelated(qint64 urlId, qint64 parentId, const QStringList& keywords, const ShownRow* row);
+    RowWrite storeRelated(const ShownRow& site, qint64 parentId, const QStringList& keywords, const ShownRow* row);
     // Whether the row's keyword or site still shows as the row does (Written: go on), with its
     // stored text; inside the caller's operation.
     RowWrite shownRowStands(const ShownRow& row, QString& text);
@@ -342,10 +349,10 @@ private:
     bool finishIdWrite(Operation& operation, RowWrite write);
     // One statement, then what it did told by the file (WriteReached): Failed when it failed.
     RowWrite writeRows(const QString& sql, const SqlParams& values, const WriteAsked& asked);
-    // What the store of one row (what: its text) asks of the file: the row under the site urlId,
+    // What the store of one row (what: its text) asks of the file: the row under the site shown,
     // or under the keyword keywordId of that site. Gone: that parent is not there.
-    static WriteAsked storeUnderSite(const QString& what, qint64 urlId);
-    static WriteAsked storeUnderKeyword(const QString& what, qint64 keywordId, qint64 urlId);
+    static WriteAsked storeUnderSite(const QString& what, const ShownRow& site);
+    static WriteAsked storeUnderKeyword(const QString& what, qint64 keywordId, const ShownRow& site);
     // The same for one keyword by its id, committed: true also where the id names no keyword.
     bool writeKeywordById(const QString& sql, const SqlParams& values, qint64 keywordId, const QString& asks,
                           const SqlParams& askValues);
@@ -357,7 +364,7 @@ private:
     // A lookup mark (keywordId 0: the site's page), inside the caller's operation; what names it
     // (empty: read from the file, only when the file skipped it). Gone: its site or keyword is not
     // there.
-    RowWrite storeMark(qint64 urlId, qint64 keywordId, const QString& what);
+    RowWrite storeMark(const ShownRow& site, qint64 keywordId, const QString& what);
     // The lookup marks of a site (ofSite) or of a keyword, inside the caller's operation; what as
     // for storeMark.
     RowWrite removeMarks(bool ofSite, qint64 id, const QString& what);

@@ -7,42 +7,42 @@
 
 using namespace DBKeywordSql;
 
-void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId, qint64 urlId)
+void DBKeyword::AddRelatedKeywords(const QStringList& keywords, qint64 parentId, const ShownRow& site)
 {
     if (parentId <= 0)
         return;
-    WhenFree([this, keywords, parentId, urlId] {
+    WhenFree([this, keywords, parentId, site] {
         Operation operation(*this);
         bool ok = true;
         for (qsizetype i = 0; ok && i < keywords.size(); ++i)
-            ok = writeRows(kInsertRelated, {keywords.at(i), urlId, parentId},
-                           storeUnderKeyword(keywords.at(i), parentId, urlId))
+            ok = writeRows(kInsertRelated, storeValues(keywords.at(i), site, {parentId}),
+                           storeUnderKeyword(keywords.at(i), parentId, site))
                 == RowWrite::Written;
         operation.finish(ok);
     });
 }
 
-bool DBKeyword::StoreRelatedKeywords(qint64 urlId, qint64 parentId, const QStringList& keywords)
+bool DBKeyword::StoreRelatedKeywords(const ShownRow& site, qint64 parentId, const QStringList& keywords)
 {
     if (parentId <= 0)
         return false;
     if (!UnitWaits())
-        return storeRelated(urlId, parentId, keywords, nullptr) == RowWrite::Written;
-    WhenFree([this, urlId, parentId, keywords] { storeRelated(urlId, parentId, keywords, nullptr); });
+        return storeRelated(site, parentId, keywords, nullptr) == RowWrite::Written;
+    WhenFree([this, site, parentId, keywords] { storeRelated(site, parentId, keywords, nullptr); });
     return true;
 }
 
-void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, qint64 urlId)
+void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, const ShownRow& site)
 {
     if (parentId > 0)
-        SQLExecute(kInsertRelated, {keyword, urlId, parentId});
+        SQLExecute(kInsertRelated, storeValues(keyword, site, {parentId}));
 }
 
 void DBKeyword::AddRelatedKeyword(const QString& keyword, qint64 parentId, const QString& url)
 {
     std::unique_ptr<RecordSet> rows = SQLSelect(QStringLiteral("SELECT id FROM urls WHERE url=?"), {url});
     if (rows)
-        AddRelatedKeyword(keyword, parentId, rows->int64(1));
+        AddRelatedKeyword(keyword, parentId, ShownRow::site(rows->int64(1), url));
 }
 
 int DBKeyword::GetRelatedKeywordsForKeyword(qint64 parentId, QStringList& keywords, QList<qint64>& ids)
@@ -84,12 +84,12 @@ bool DBKeyword::RemoveRelatedKeywordsForId(qint64 parentId)
     return operation.finish(removeRelatedRows(parentId) == RowWrite::Written);
 }
 
-bool DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
+bool DBKeyword::AddCheckedKeyword(const ShownRow& site, qint64 keywordId)
 {
     // A mark under a site or keyword the file no longer holds stores nothing.
-    const auto store = [this, urlId, keywordId] {
+    const auto store = [this, site, keywordId] {
         Operation operation(*this);
-        return operation.finish(storeMark(urlId, keywordId, QString()) == RowWrite::Written);
+        return operation.finish(storeMark(site, keywordId, QString()) == RowWrite::Written);
     };
     if (!UnitWaits())
         return store();
@@ -97,20 +97,21 @@ bool DBKeyword::AddCheckedKeyword(qint64 urlId, qint64 keywordId)
     return true;
 }
 
-DBKeyword::RowWrite DBKeyword::storeMark(qint64 urlId, qint64 keywordId, const QString& what)
+DBKeyword::RowWrite DBKeyword::storeMark(const ShownRow& site, qint64 keywordId, const QString& what)
 {
     // Named by what it marks, read only where the file skipped it.
     const QString named = !what.isEmpty() ? QString()
         : keywordId == 0                  ? QStringLiteral("SELECT 0, url FROM urls WHERE id=?")
                                           : QStringLiteral("SELECT 0, keyword FROM suggested WHERE id=?");
-    return writeRows(kInsertCheck, {urlId, keywordId},
+    const SqlParams values = site.values() + SqlParams{keywordId};
+    return writeRows(kInsertCheck, values,
                      {WriteKind::Store,
                       what,
                       1,
                       named,
-                      {keywordId == 0 ? urlId : keywordId},
+                      {keywordId == 0 ? site.id : keywordId},
                       kMarkOfStore,
-                      {urlId, keywordId},
+                      values,
                       kMarkSkipped()});
 }
 

@@ -13,13 +13,14 @@
 
 using namespace DBKeywordSql;
 
-DBKeyword::AddResult DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor, qint64 urlId,
-                                                        int keywordType, QString& name, qint64& keywordId)
+DBKeyword::AddResult DBKeyword::AddKeywordUnderFreeName(const std::function<QString(int n)>& nameFor,
+                                                        const ShownRow& site, int keywordType, QString& name,
+                                                        qint64& keywordId)
 {
     Operation operation(*this);
     for (int n = 0;; ++n) {
         name = nameFor(n).trimmed();
-        const Lookup taken = LookUp(kSelectKeywordOfSite, {name, urlId});
+        const Lookup taken = LookUp(kSelectKeywordOfSite, {name, site.id});
         if (!taken.answered()) {
             tellUnanswered(taken);
             return AddResult::Failed;
@@ -27,15 +28,16 @@ DBKeyword::AddResult DBKeyword::AddKeywordUnderFreeName(const std::function<QStr
         if (!taken.found() || taken.value.toLongLong() < 1)
             break;
     }
-    const RowWrite write = writeRows(kInsertOrganizerKeyword, {name, urlId, keywordType}, storeUnderSite(name, urlId));
+    const RowWrite write = writeRows(kInsertOrganizerKeyword, storeValues(name, site, {keywordType}),
+                                     storeUnderSite(name, site));
     keywordId = LastRowID();
     if (write == RowWrite::Gone)
         return AddResult::SiteGone;
     return operation.finish(write == RowWrite::Written) ? AddResult::Added : AddResult::Failed;
 }
 
-bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStringList& names, QList<qint64>& ids,
-                                 const std::function<bool(qsizetype)>& progress,
+bool DBKeyword::AddKeywordCopies(const QStringList& keywords, const ShownRow& site, QStringList& names,
+                                 QList<qint64>& ids, const std::function<bool(qsizetype)>& progress,
                                  const SQLiteDatabase::CommitWait& commitWait, Refusals* refused)
 {
     // One unit takes the write lock once for every copy; each copy is an operation of its own
@@ -55,7 +57,7 @@ bool DBKeyword::AddKeywordCopies(const QStringList& keywords, qint64 urlId, QStr
         QString name;
         qint64 id = 0;
         const AddResult copy = AddKeywordUnderFreeName(
-            [&base](int n) { return n == 0 ? base : base + QLatin1Char(' ') + QString::number(n); }, urlId, kCustom,
+            [&base](int n) { return n == 0 ? base : base + QLatin1Char(' ') + QString::number(n); }, site, kCustom,
             name, id);
         if (copy == AddResult::Added) {
             stored.append(name);
@@ -206,14 +208,14 @@ DBKeyword::RowWrite DBKeyword::writeRows(const QString& sql, const SqlParams& va
     return RowWrite::Failed;
 }
 
-cDB::WriteAsked DBKeyword::storeUnderSite(const QString& what, qint64 urlId)
+cDB::WriteAsked DBKeyword::storeUnderSite(const QString& what, const ShownRow& site)
 {
-    return {WriteKind::Store, what, 1, QString(), {}, kSiteOfStore, {urlId}};
+    return {WriteKind::Store, what, 1, QString(), {}, kSiteOfStore, site.values()};
 }
 
-cDB::WriteAsked DBKeyword::storeUnderKeyword(const QString& what, qint64 keywordId, qint64 urlId)
+cDB::WriteAsked DBKeyword::storeUnderKeyword(const QString& what, qint64 keywordId, const ShownRow& site)
 {
-    return {WriteKind::Store, what, 1, QString(), {}, kKeywordOfStore, {keywordId, urlId}};
+    return {WriteKind::Store, what, 1, QString(), {}, kKeywordOfStore, site.values() + SqlParams{keywordId}};
 }
 
 
@@ -306,23 +308,23 @@ DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
     return finishRowWrite(operation, write);
 }
 
-std::optional<DBKeyword::RowWrite> DBKeyword::StoreRelatedKeywords(qint64 urlId, const ShownRow& row,
+std::optional<DBKeyword::RowWrite> DBKeyword::StoreRelatedKeywords(const ShownRow& site, const ShownRow& row,
                                                                    const QStringList& keywords,
                                                                    const std::function<void(RowWrite)>& later)
 {
     if (row.id <= 0)
         return RowWrite::Gone;
     if (!UnitWaits())
-        return storeRelated(urlId, row.id, keywords, &row);
-    WhenFree([this, urlId, row, keywords, later] {
-        const RowWrite result = storeRelated(urlId, row.id, keywords, &row);
+        return storeRelated(site, row.id, keywords, &row);
+    WhenFree([this, site, row, keywords, later] {
+        const RowWrite result = storeRelated(site, row.id, keywords, &row);
         if (later)
             later(result);
     });
     return std::nullopt;
 }
 
-DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const QStringList& keywords,
+DBKeyword::RowWrite DBKeyword::storeRelated(const ShownRow& site, qint64 parentId, const QStringList& keywords,
                                             const ShownRow* row)
 {
     // The keyword may have gone while the reply was awaited, or while the store waited. Looked for
@@ -344,12 +346,12 @@ DBKeyword::RowWrite DBKeyword::storeRelated(qint64 urlId, qint64 parentId, const
     }
     // The mark and the reply are one whole: a mark the file skips keeps none of the reply, which
     // would otherwise be stored again at the next look-up.
-    RowWrite write = storeMark(urlId, parentId, row ? row->shown : QString());
+    RowWrite write = storeMark(site, parentId, row ? row->shown : QString());
     if (write != RowWrite::Written)
         return write;
     for (qsizetype i = 0; write == RowWrite::Written && i < keywords.size(); ++i)
-        write = writeRows(kInsertRelated, {keywords.at(i), urlId, parentId},
-                          storeUnderKeyword(keywords.at(i), parentId, urlId));
+        write = writeRows(kInsertRelated, storeValues(keywords.at(i), site, {parentId}),
+                          storeUnderKeyword(keywords.at(i), parentId, site));
     // A parent found gone by a store is gone: nothing of it is kept.
     if (write != RowWrite::Written)
         return write == RowWrite::Gone ? RowWrite::Gone : RowWrite::Failed;
@@ -370,6 +372,21 @@ DBKeyword::RowWrite DBKeyword::RemoveListedSite(const ShownRow& row)
     // The marks go too: SQLite gives a removed id to the next site, which would otherwise count as
     // analysed already.
     return finishRowWrite(operation, removeSiteRows(row.id, kDeleteKeywordsOfSite, kDeleteSite, row.shown));
+}
+
+DBKeyword::RowWrite DBKeyword::ForgetListedSitesLookUps(const ShownRow& row, bool withKeywords)
+{
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
+        return found;
+    RowWrite write = !withKeywords
+        ? RowWrite::Written
+        : writeRows(kDeleteKeywordsOfSite, {row.id},
+                    {WriteKind::Delete, QString(), kUncounted, kHeldKeywordOfSite, {row.id}});
+    if (write == RowWrite::Written)
+        write = removeMarks(true, row.id, row.shown);
+    return finishRowWrite(operation, write);
 }
 
 DBKeyword::RowWrite DBKeyword::finishRowWrite(Operation& operation, RowWrite write)

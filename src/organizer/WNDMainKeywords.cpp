@@ -147,7 +147,7 @@ void WNDMain::AddNewKeyword()
     QString name;
     qint64 newId = 0;
     const DBKeyword::AddResult added = MyDB().AddKeywordUnderFreeName(
-        [first](int n) { return QStringLiteral("New Keyword %1").arg(first + n); }, site, DBKeyword::kCustom, name,
+        [first](int n) { return QStringLiteral("New Keyword %1").arg(first + n); }, shownSite, DBKeyword::kCustom, name,
         newId);
     if (added == DBKeyword::AddResult::SiteGone)
         siteGone(shownSite);
@@ -208,7 +208,7 @@ bool WNDMain::LoadKeywords(const QStringList& keywords)
     DBKeyword::Refusals refused;
     const SQLiteDatabase::ChangeMark before = MyDB().changeMark();
     if (!MyDB().AddOrganizerKeywords(
-            keywords, site, DBKeyword::kCustom, texts, ids,
+            keywords, shownSite, DBKeyword::kCustom, texts, ids,
             [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait(),
             &refused)
         || !self) {

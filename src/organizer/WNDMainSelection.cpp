@@ -114,7 +114,6 @@ void WNDMain::removeRowsOfKeywords(const QList<qint64>& ids, const QStringList& 
 
 void WNDMain::DuplicateSelectedKeyword()
 {
-    const qint64 site = SelectedURLId();
     // The rows selected when the command came, in their order; the copies come after the last.
     const Runs runs = LSTKeywords->SelectedRuns();
     QStringList keywords;
@@ -134,7 +133,7 @@ void WNDMain::DuplicateSelectedKeyword()
     DBKeyword::Refusals refused;
     if (!progress.waitForOtherWork(MyDB()) || !self
         || !MyDB().AddKeywordCopies(
-            keywords, site, copies, copyIds,
+            keywords, shownSite, copies, copyIds,
             [&progress, &self](qsizetype done) { return progress.advance(done) && self; }, progress.commitWait(),
             &refused)
         || !self) {

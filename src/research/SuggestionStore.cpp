@@ -18,10 +18,10 @@ DBKeyword& MyDB()
 
 } // namespace
 
-SuggestionStore::SuggestionStore(qint64 site, QStringList terms, QStringList metaKeywords, bool mark,
+SuggestionStore::SuggestionStore(ShownRow site, QStringList terms, QStringList metaKeywords, bool mark,
                                  std::function<void(const Stored&)> done, QObject* parent)
     : QObject(parent)
-    , m_site(site)
+    , m_site(std::move(site))
     , m_terms(std::move(terms))
     , m_metaKeywords(std::move(metaKeywords))
     , m_mark(mark)

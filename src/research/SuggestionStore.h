@@ -40,7 +40,7 @@ public:
     };
 
     // done is called once, when everything is committed or undone; never after cancel().
-    SuggestionStore(qint64 site, QStringList terms, QStringList metaKeywords, bool mark,
+    SuggestionStore(ShownRow site, QStringList terms, QStringList metaKeywords, bool mark,
                     std::function<void(const Stored&)> done, QObject* parent = nullptr);
     // Undoes what is not yet committed.
     ~SuggestionStore() override;
@@ -63,7 +63,7 @@ private:
     void complete();
     void finish(bool ok);
 
-    qint64 m_site;
+    ShownRow m_site;
     QStringList m_terms;
     QStringList m_metaKeywords;
     bool m_mark;

@@ -759,14 +759,6 @@ void WNDResearch::dropReply()
 
 bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultParses& reply)
 {
-    // The reply is for the site as it was shown when the run began, asked for by its id and its
-    // address: one gone since (its id perhaps another site's now) takes nothing of it, and is told
-    // gone whatever the service answered.
-    if (MyDB().ShownRowIsThere(mRequestSite) == DBKeyword::RowWrite::Gone) {
-        if (showing(mRequestSite))
-            siteGone();
-        return false;
-    }
     // A reply with no bytes at all is the service's answer that it found nothing: the site
     // counts as analysed, nothing is stored, and the meta keywords wait for the next page.
     if (content.isEmpty()) {
@@ -791,9 +783,10 @@ bool WNDResearch::handleTermReply(const QByteArray& content, const YahooResultPa
 
 void WNDResearch::nothingSuggested(const QString& explanation)
 {
-    // The mark is stored only under a site the file holds. A site deleted while the run waited is
-    // told gone, whatever the service answered, as a run with terms tells it.
-    MyDB().AddCheckedKeyword(mRequestSite.id, 0);
+    // The mark is stored only under the site as it was shown when the run began: one deleted
+    // while the run waited (its id perhaps another site's now) is told gone, whatever the service
+    // answered, as a run with terms tells it.
+    MyDB().AddCheckedKeyword(mRequestSite, 0);
     if (!showing(mRequestSite))
         return;
     if (shownSiteIsGone())
@@ -808,7 +801,7 @@ void WNDResearch::storeRun(const QStringList& terms, bool complete)
     QStringList metaKeywords = std::exchange(MetaKeywords, QStringList());
     dropStore();
     mStore = new SuggestionStore(
-        site.id, terms, std::move(metaKeywords), complete,
+        site, terms, std::move(metaKeywords), complete,
         [this, site, complete](const SuggestionStore::Stored& stored) {
             dropStore();
             WNDStatus::closeExisting();

@@ -205,6 +205,9 @@ private:
     void AB2_Open();
     void DeleteSelectedKeyword();
     void UpdateSuggestedKeywords();
+    // Takes out the site's lookup marks, and its keywords too when asked, then runs the suggestion
+    // again.
+    void suggestAfresh(bool deleteKeywords);
     void TransferKeywordsForResearch(const QString& text);
     void UpdateRelatedKeywords();
     bool _FileClose_Action();

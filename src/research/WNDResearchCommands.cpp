@@ -158,10 +158,10 @@ bool WNDResearch::AddKeyword(const QString& given, int keywordType, DBKeyword::A
     }
     const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
                                            : keyword;
-    DBKeyword::AddResult added = DBKeyword::AddResult::SiteGone;
-    // The site shown, asked for by its id and its address: another site that took its id gets
-    // nothing.
-    const bool stored = !shownSiteIsGone() && LSTSuggested->AddKeyword(name, UrlId, keywordType, &added);
+    DBKeyword::AddResult added = DBKeyword::AddResult::Failed;
+    // The site shown, asked for by its id and its address inside the store: another site that took
+    // its id gets nothing.
+    const bool stored = LSTSuggested->AddKeyword(name, shownSite(), keywordType, &added);
     if (result)
         *result = added;
     if (added == DBKeyword::AddResult::SiteGone) {
@@ -313,8 +313,7 @@ void WNDResearch::UpdateSuggestedKeywords()
         return;
     }
     if (count < 1) {
-        MyDB().RemoveCheckedForURLid(UrlId);
-        SuggestKeywords();
+        suggestAfresh(false);
         return;
     }
     fw::MessageDialog dialog;
@@ -329,23 +328,23 @@ void WNDResearch::UpdateSuggestedKeywords()
     dialog.cancelVisible = true;
     dialog.parent = this;
     const fw::MessageButton answer = fw::MessageBox::showDialog(dialog);
-    // The site may have gone while the question was up.
-    if ((answer != fw::MessageButton::Action && answer != fw::MessageButton::Alternate) || !shownSiteStands())
+    if (answer == fw::MessageButton::Action || answer == fw::MessageButton::Alternate)
+        suggestAfresh(answer == fw::MessageButton::Alternate);
+}
+
+void WNDResearch::suggestAfresh(bool deleteKeywords)
+{
+    // The site is asked for as shown, by its id and its address, inside the unit that takes out
+    // its marks and keywords: one gone meanwhile, while the question was up too, is told gone, and
+    // another site that took its id loses nothing.
+    const QPointer<WNDResearch> self(this);
+    const DBKeyword::RowWrite result = MyDB().ForgetListedSitesLookUps(shownSite(), deleteKeywords);
+    if (!self)
         return;
-    switch (answer) {
-    case fw::MessageButton::Action:
-        MyDB().RemoveCheckedForURLid(UrlId);
+    if (result == DBKeyword::RowWrite::Gone)
+        siteGone();
+    else if (result == DBKeyword::RowWrite::Written)
         SuggestKeywords();
-        break;
-    case fw::MessageButton::Alternate:
-        if (MyDB().RemoveKeywordsForURL(UrlId)) {
-            MyDB().RemoveCheckedForURLid(UrlId);
-            SuggestKeywords();
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void WNDResearch::UpdateRelatedKeywords()

@@ -121,7 +121,7 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     const ShownRow site = mRequestSite;
     const QPersistentModelIndex askedRow = mRequestRow;
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
-        site.id, asked, suggestions,
+        site, asked, suggestions,
         [self = QPointer<WNDResearch>(this), site, asked, askedRow](DBKeyword::RowWrite result) {
             if (self)
                 self->relatedStored(result, site, asked, askedRow, {});

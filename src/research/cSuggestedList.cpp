@@ -69,11 +69,11 @@ void cSuggestedList::DisplayKeywords(qint64 urlId)
     }
 }
 
-void cSuggestedList::AddKeywords(const QStringList& keywords, qint64 urlId, int keywordType)
+void cSuggestedList::AddKeywords(const QStringList& keywords, const ShownRow& site, int keywordType)
 {
     QList<qint64> ids;
     QStringList stored;
-    MyDB().AddKeywords(keywords, urlId, ids, stored, false, keywordType);
+    MyDB().AddKeywords(keywords, site, ids, stored, false, keywordType);
     AddStoredKeywords(stored, ids);
 }
 
@@ -85,10 +85,11 @@ void cSuggestedList::AddStoredKeywords(const QStringList& keywords, const QList<
         setCellTag(first + int(i), 0, ids.at(i));
 }
 
-bool cSuggestedList::AddKeyword(const QString& keyword, qint64 urlId, int keywordType, DBKeyword::AddResult* result)
+bool cSuggestedList::AddKeyword(const QString& keyword, const ShownRow& site, int keywordType,
+                                DBKeyword::AddResult* result)
 {
     qint64 id = 0;
-    if (!MyDB().AddKeyword(keyword, urlId, id, false, keywordType, result))
+    if (!MyDB().AddKeyword(keyword, site, id, false, keywordType, result))
         return false;
     appendKeywordRow(keyword, id, false);
     return true;

@@ -21,7 +21,7 @@ public:
 
     // Stores the keywords for the site (trimmed, not ticked) and appends a row, showing the
     // stored text, for each one that was new. Adds no header.
-    void AddKeywords(const QStringList& keywords, qint64 urlId, int keywordType);
+    void AddKeywords(const QStringList& keywords, const ShownRow& site, int keywordType);
     // Appends a row for each keyword already stored: its text and id, not ticked, in one step.
     void AddStoredKeywords(const QStringList& keywords, const QList<qint64>& ids);
     // The keyword id of a keyword row; 0 for a header row or a row outside the list.
@@ -32,7 +32,8 @@ public:
     // the text as passed, is appended. False (list unchanged) when the site has it already as a
     // top-level keyword, when the site is no longer in the file, or the database failed (and told
     // so); *result, when given, tells which.
-    bool AddKeyword(const QString& keyword, qint64 urlId, int keywordType, DBKeyword::AddResult* result = nullptr);
+    bool AddKeyword(const QString& keyword, const ShownRow& site, int keywordType,
+                    DBKeyword::AddResult* result = nullptr);
     // Nothing: keywords are removed by the window's commands.
     void RemoveKeyword(int row);
     // Appends the site's top-level keywords grouped by type, ticked by their export flags. Does

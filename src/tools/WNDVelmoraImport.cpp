@@ -229,7 +229,8 @@ void WNDVelmoraImport::PBImport_Action()
             continue;
         QList<qint64> newIds;
         QStringList added;
-        DBGlobals::MyDB->AddKeywords(site.keywords, siteId, newIds, added, true, DBKeyword::kCustom, &refused);
+        DBGlobals::MyDB->AddKeywords(site.keywords, ShownRow::site(siteId, site.url), newIds, added, true,
+                                     DBKeyword::kCustom, &refused);
         offered += site.keywords.size();
         imported += newIds.size();
         WNDMain::instance()->AddURLToLIstAndNotDB(site.url, siteId);

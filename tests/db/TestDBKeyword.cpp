@@ -3,6 +3,7 @@
 #include "db/DBKeyword.h"
 #include "db/StringUtils.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
@@ -87,7 +88,7 @@ class TestDBKeyword : public ProjectTest {
     qint64 addKeyword(const QString& keyword, qint64 site, bool exportFlag = false, int type = DBKeyword::kCustom)
     {
         qint64 id = 0;
-        return db().AddKeyword(keyword, site, id, exportFlag, type) ? id : -1;
+        return db().AddKeyword(keyword, heldSite(db(), site), id, exportFlag, type) ? id : -1;
     }
 
     // A trigger that makes the named statement kind fail on a table.
@@ -221,7 +222,7 @@ private slots:
         const qint64 bond = addKeyword(QStringLiteral("007"), 1);
         QVERIFY(bond > 0);
         qint64 id = 0;
-        QVERIFY(!db().AddKeyword(QStringLiteral("7"), 1, id, false, DBKeyword::kCustom));
+        QVERIFY(!db().AddKeyword(QStringLiteral("7"), heldSite(db(), 1), id, false, DBKeyword::kCustom));
         QCOMPARE(id, bond);
         QCOMPARE(db().GetKeywordForId(bond), QStringLiteral("7"));
         QVERIFY(addKeyword(QStringLiteral("seven"), 1) > 0);
@@ -244,7 +245,7 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         qint64 id = 0;
-        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
+        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), heldSite(db(), site), id, true, DBKeyword::kCustom));
         QVERIFY(waited.elapsed() >= 100);
         QCOMPARE(db().LastErrorCode, SQLITE_BUSY);
         QCOMPARE(TestDoubles::messageTexts(),
@@ -255,7 +256,7 @@ private slots:
         QVERIFY(testlib::fileIsFree(m_path));
         QVERIFY(db().CommitDB());
         QCOMPARE(storedCount(), QStringLiteral("0"));
-        QVERIFY(db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
+        QVERIFY(db().AddKeyword(QStringLiteral("shoes"), heldSite(db(), site), id, true, DBKeyword::kCustom));
         QCOMPARE(storedCount(), QStringLiteral("1"));
 
         // Closing while another program reads: only the options written at release are lost,
@@ -399,7 +400,7 @@ private slots:
         // The stale row now: its address is not the site's.
         QCOMPARE(db().ShownRowIsThere(row), DBKeyword::RowWrite::Gone);
         const qint64 keyword = addKeyword(QStringLiteral("theirs"), site, true);
-        db().AddCheckedKeyword(site, 0);
+        db().AddCheckedKeyword(heldSite(db(), site), 0);
         QCOMPARE(db().RenameListedSite(row, QStringLiteral("http://c.example/")), DBKeyword::RowWrite::Gone);
         QCOMPARE(db().RemoveListedSite(row), DBKeyword::RowWrite::Gone);
         QCOMPARE(db().GetURLForId(site), QStringLiteral("http://b.example/"));
@@ -436,11 +437,11 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://gone.example/"));
         const qint64 top = addKeyword(QStringLiteral("top"), site, true);
         addKeyword(QStringLiteral("plain"), site);
-        db().AddRelatedKeywords({QStringLiteral("related")}, top, site);
-        db().AddCheckedKeyword(site, 0);
-        db().AddCheckedKeyword(site, top);
+        db().AddRelatedKeywords({QStringLiteral("related")}, top, heldSite(db(), site));
+        db().AddCheckedKeyword(heldSite(db(), site), 0);
+        db().AddCheckedKeyword(heldSite(db(), site), top);
         const qint64 kept = addKeyword(QStringLiteral("kept"), other);
-        db().AddCheckedKeyword(other, 0);
+        db().AddCheckedKeyword(heldSite(db(), other), 0);
 
         QVERIFY(deleteForm ? db().DeleteURL(site) : db().RemoveURL(site));
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested WHERE urlid=%1").arg(site)), "0");
@@ -460,9 +461,9 @@ private slots:
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 top = addKeyword(QStringLiteral("top"), site);
-        db().AddRelatedKeywords({QStringLiteral("r")}, top, site);
-        db().AddCheckedKeyword(site, 0);
-        db().AddCheckedKeyword(site, top);
+        db().AddRelatedKeywords({QStringLiteral("r")}, top, heldSite(db(), site));
+        db().AddCheckedKeyword(heldSite(db(), site), 0);
+        db().AddCheckedKeyword(heldSite(db(), site), top);
         QVERIFY(db().RemoveKeywordsForURL(site));
         QCOMPARE(db().GetAllKeywordCountForURL(site), 0);
         QVERIFY(!db().HasURLBeenChecked(site));
@@ -474,7 +475,7 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 organizerKeyword = addKeyword(QStringLiteral("one"), site, true);
         addKeyword(QStringLiteral("two"), site, false);
-        db().AddRelatedKeywords({QStringLiteral("related")}, organizerKeyword, site);
+        db().AddRelatedKeywords({QStringLiteral("related")}, organizerKeyword, heldSite(db(), site));
         db().CheckKeyword(db().GetKeywordIdForRelatedKeyword(organizerKeyword, QStringLiteral("related")), true);
         addKeyword(QStringLiteral("elsewhere"), db().AddURL(QStringLiteral("http://b.example/")), true);
         QCOMPARE(db().GetAllKeywordCountForURL(site), 3);
@@ -501,8 +502,8 @@ private slots:
         QFETCH(QString, operation);
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 top = addKeyword(QStringLiteral("top"), site);
-        db().AddRelatedKeywords({QStringLiteral("related")}, top, site);
-        db().AddCheckedKeyword(site, top);
+        db().AddRelatedKeywords({QStringLiteral("related")}, top, heldSite(db(), site));
+        db().AddCheckedKeyword(heldSite(db(), site), top);
         refuse(when, table);
 
         bool result = true;
@@ -535,7 +536,7 @@ private slots:
         QVERIFY(shoes > 0);
         QCOMPARE(db().GetKeywordForId(shoes), QStringLiteral("shoes"));
         qint64 id = 0;
-        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), site, id, true, DBKeyword::kCustom));
+        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), heldSite(db(), site), id, true, DBKeyword::kCustom));
         QCOMPARE(id, shoes);
         QVERIFY(addKeyword(QStringLiteral("Shoes"), site) > 0);
         QVERIFY(addKeyword(QStringLiteral("SEO"), site) > 0);
@@ -544,13 +545,13 @@ private slots:
 
         const QString quoted = QStringLiteral("kids' shoes");
         const qint64 kids = addKeyword(quoted, site);
-        QVERIFY(!db().AddKeyword(quoted, site, id, false, DBKeyword::kCustom));
+        QVERIFY(!db().AddKeyword(quoted, heldSite(db(), site), id, false, DBKeyword::kCustom));
         QCOMPARE(id, kids);
         QVERIFY(db().HasKeywordForURLid(quoted, site));
         QVERIFY(!db().HasKeywordForURLid(QStringLiteral(" shoes"), site)); // not trimmed here
 
         // A related keyword of the same text is no duplicate for AddKeyword, but is present.
-        db().AddRelatedKeywords({QStringLiteral("boots")}, shoes, site);
+        db().AddRelatedKeywords({QStringLiteral("boots")}, shoes, heldSite(db(), site));
         QVERIFY(db().HasKeywordForURLid(QStringLiteral("boots"), site));
         QVERIFY(addKeyword(QStringLiteral("boots"), site) > 0);
 
@@ -575,8 +576,8 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 b = addKeyword(QStringLiteral("b"), site);
         Ids added{42};
-        db().AddKeywords({QStringLiteral("a"), QStringLiteral(" b"), QStringLiteral("a "), QStringLiteral("c")}, site,
-                         added, true, DBKeyword::kCustom);
+        db().AddKeywords({QStringLiteral("a"), QStringLiteral(" b"), QStringLiteral("a "), QStringLiteral("c")},
+                         heldSite(db(), site), added, true, DBKeyword::kCustom);
         QCOMPARE(added, (Ids{42, b + 1, b + 2}));
         QCOMPARE(db().GetAllKeywordCountForURL(site), 3);
         QCOMPARE(db().GetKeywordCountForURL(site), 2);
@@ -623,7 +624,7 @@ private slots:
             QVERIFY(db().BeginUnit());
         const bool all = db().AddKeywords({QStringLiteral("good"), QStringLiteral("bad"), QStringLiteral(" after "),
                                            QStringLiteral("bad again"), QStringLiteral("last")},
-                                          site, added, texts, false, DBKeyword::kContent);
+                                          heldSite(db(), site), added, texts, false, DBKeyword::kContent);
         if (inUnit)
             QVERIFY(db().FinishUnit(true));
         QVERIFY(!all);
@@ -677,7 +678,7 @@ private slots:
         addKeyword(QStringLiteral("alpha content"), site, false, DBKeyword::kContent);
         db().SQLExecute(QStringLiteral("INSERT INTO suggested (keyword, urlid, parentKeywordid) VALUES ('untyped', ?, 0)"),
                         {site});
-        db().AddRelatedKeywords({QStringLiteral("related")}, custom, site);
+        db().AddRelatedKeywords({QStringLiteral("related")}, custom, heldSite(db(), site));
         addKeyword(QStringLiteral("other site"), db().AddURL(QStringLiteral("http://b.example/")));
 
         QStringList keywords{"kept"};
@@ -696,7 +697,7 @@ private slots:
         const qint64 top = addKeyword(QStringLiteral("zebra's stripes"), site, true);
         addKeyword(QStringLiteral("apple"), site, true);
         addKeyword(QStringLiteral("banana"), site, false);
-        db().AddRelatedKeywords({QStringLiteral("aardvark")}, top, site);
+        db().AddRelatedKeywords({QStringLiteral("aardvark")}, top, heldSite(db(), site));
         db().CheckKeyword(db().GetKeywordIdForRelatedKeyword(top, QStringLiteral("aardvark")), true);
 
         QCOMPARE(organizer(site), (QStringList{"zebra's stripes", "apple", "aardvark"}));
@@ -716,15 +717,15 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 top = addKeyword(QStringLiteral("top"), site);
         const qint64 other = addKeyword(QStringLiteral("other"), site);
-        db().AddRelatedKeywords({QStringLiteral("r1"), QStringLiteral("r2")}, top, site);
-        db().AddCheckedKeyword(site, top);
+        db().AddRelatedKeywords({QStringLiteral("r1"), QStringLiteral("r2")}, top, heldSite(db(), site));
+        db().AddCheckedKeyword(heldSite(db(), site), top);
 
         QVERIFY(db().EditKeyword(top, QStringLiteral(" renamed ")));
         QCOMPARE(db().GetKeywordForId(top), QStringLiteral(" renamed "));
         QVERIFY(!db().HasKeywordBeenChecked(top));
         QCOMPARE(db().GetAllKeywordCountForURL(site), 4);
 
-        db().AddCheckedKeyword(site, top);
+        db().AddCheckedKeyword(heldSite(db(), site), top);
         QVERIFY(!db().RemoveKeyword(0)); // would take every top-level keyword
         QCOMPARE(db().GetAllKeywordCountForURL(site), 4);
         QVERIFY(db().RemoveKeyword(top));
@@ -773,7 +774,7 @@ private slots:
         const qint64 mine = db().AddURL(QStringLiteral("http://mine.example/"));
         const qint64 theirs = db().AddURL(QStringLiteral("http://theirs.example/"));
         const qint64 id = addKeyword(QStringLiteral("moved"), theirs, true);
-        db().AddCheckedKeyword(theirs, id);
+        db().AddCheckedKeyword(heldSite(db(), theirs), id);
         const auto writeFrom = [&](const ShownRow& row) {
             using RowWrite = DBKeyword::RowWrite;
             if (write == QLatin1String("is there"))
@@ -798,7 +799,9 @@ private slots:
             if (write == QLatin1String("forget related"))
                 return db().ForgetListedKeywordsRelated(row);
             if (write == QLatin1String("store related"))
-                return db().StoreRelatedKeywords(row.urlId, row, {QStringLiteral("related")}, {}).value();
+                return db()
+                    .StoreRelatedKeywords(heldSite(db(), row.urlId), row, {QStringLiteral("related")}, {})
+                    .value();
             QList<ShownRow> gone;
             if (!db().EditListedKeywords(
                     {row}, [](const QString& text) { return text + QStringLiteral("!"); }, gone))
@@ -833,7 +836,7 @@ private slots:
         const qint64 other = addKeyword(QStringLiteral("other"), site);
         const qint64 bad = addKeyword(QStringLiteral("bad"), site);
         for (const qint64 id : {a, b, other})
-            db().AddCheckedKeyword(site, id);
+            db().AddCheckedKeyword(heldSite(db(), site), id);
 
         const auto quote = [](const QString& text) { return "\"" + text + "\""; };
         const auto row = [site](qint64 id, const QString& text) { return ShownRow::keyword(id, text, site); };
@@ -852,7 +855,7 @@ private slots:
         QCOMPARE(gone.at(0).shown, QStringLiteral("was here"));
         QCOMPARE(gone.at(1).id, 999);
 
-        db().AddCheckedKeyword(site, a);
+        db().AddCheckedKeyword(heldSite(db(), site), a);
         refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"), QStringLiteral("OLD.keyword = 'bad'"));
         gone.clear();
         QVERIFY(!db().EditListedKeywords(
@@ -875,11 +878,11 @@ private slots:
         for (int i = 0; i < 700; ++i)
             texts.append(QStringLiteral("keyword %1").arg(i));
         Ids ids;
-        db().AddKeywords(texts, site, ids, true, DBKeyword::kCustom);
+        db().AddKeywords(texts, heldSite(db(), site), ids, true, DBKeyword::kCustom);
         QCOMPARE(ids.size(), 700);
         const qint64 outside = addKeyword(QStringLiteral("outside"), site);
         for (const qint64 id : {ids.at(0), ids.at(300), ids.at(699), outside})
-            db().AddCheckedKeyword(site, id);
+            db().AddCheckedKeyword(heldSite(db(), site), id);
         QList<ShownRow> scope;
         for (int i = 0; i < 700; ++i)
             scope.append(ShownRow::keyword(ids.at(i), texts.at(i), site));
@@ -921,8 +924,9 @@ private slots:
         const qint64 three = addKeyword(QStringLiteral("three"), site, true);
         const qint64 one = addKeyword(QStringLiteral("one"), site);
         const qint64 none = addKeyword(QStringLiteral("none"), site);
-        db().AddRelatedKeywords({QStringLiteral("a"), QStringLiteral("b's"), QStringLiteral("c")}, three, site);
-        db().AddRelatedKeywords({QStringLiteral("only")}, one, site);
+        db().AddRelatedKeywords({QStringLiteral("a"), QStringLiteral("b's"), QStringLiteral("c")}, three,
+                                heldSite(db(), site));
+        db().AddRelatedKeywords({QStringLiteral("only")}, one, heldSite(db(), site));
 
         QCOMPARE(FixtureDb::query(m_path, QStringLiteral("SELECT urlid, parentKeywordid, export, keywordType "
                                                          "FROM suggested WHERE keyword='b''s'")),
@@ -941,7 +945,7 @@ private slots:
         QCOMPARE(keywords, QStringList{"only"});
 
         // Stored twice when fetched twice.
-        db().AddRelatedKeywords({QStringLiteral("only")}, one, site);
+        db().AddRelatedKeywords({QStringLiteral("only")}, one, heldSite(db(), site));
         keywords.clear();
         QCOMPARE(db().GetRelatedKeywordsForKeyword(one, keywords, ids), 1);
 
@@ -963,8 +967,8 @@ private slots:
         QVERIFY(keywords.isEmpty());
         QCOMPARE(db().GetKeywordIdForRelatedKeyword(0, QStringLiteral("top")), 0);
         QVERIFY(!db().RemoveRelatedKeywordsForId(0));
-        db().AddRelatedKeywords({QStringLiteral("stray")}, 0, site);
-        db().AddRelatedKeyword(QStringLiteral("stray"), -1, site);
+        db().AddRelatedKeywords({QStringLiteral("stray")}, 0, heldSite(db(), site));
+        db().AddRelatedKeyword(QStringLiteral("stray"), -1, heldSite(db(), site));
         db().CommitDB();
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT group_concat(keyword) FROM (SELECT keyword FROM suggested ORDER BY id)")), "top");
     }
@@ -974,7 +978,8 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 top = addKeyword(QStringLiteral("top"), site);
         refuse(QStringLiteral("INSERT"), QStringLiteral("suggested"), QStringLiteral("NEW.keyword = 'two'"));
-        db().AddRelatedKeywords({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, top, site);
+        db().AddRelatedKeywords({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}, top,
+                                heldSite(db(), site));
         QCOMPARE(TestDoubles::messages().size(), 1);
         db().CommitDB();
         QCOMPARE(db().GetAllKeywordCountForURL(site), 1);
@@ -991,7 +996,7 @@ private slots:
     {
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 top = addKeyword(QStringLiteral("top"), site);
-        db().AddRelatedKeyword(QStringLiteral("by id"), top, site);
+        db().AddRelatedKeyword(QStringLiteral("by id"), top, heldSite(db(), site));
         db().AddRelatedKeyword(QStringLiteral("by url"), top, QStringLiteral("http://a.example/"));
         db().AddRelatedKeyword(QStringLiteral("unknown url"), top, QStringLiteral("http://nowhere.example/"));
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM suggested")), "1");
@@ -1008,18 +1013,18 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         const qint64 other = db().AddURL(QStringLiteral("http://b.example/"));
         const qint64 keyword = addKeyword(QStringLiteral("k"), site);
-        db().AddRelatedKeywords({QStringLiteral("r")}, keyword, site);
+        db().AddRelatedKeywords({QStringLiteral("r")}, keyword, heldSite(db(), site));
         QVERIFY(!db().HasURLBeenChecked(site));
         QVERIFY(!db().HasKeywordBeenChecked(0));
 
-        db().AddCheckedKeyword(site, keyword); // a keyword mark alone counts as analysed
+        db().AddCheckedKeyword(heldSite(db(), site), keyword); // a keyword mark alone counts as analysed
         QVERIFY(db().HasURLBeenChecked(site));
         QVERIFY(!db().HasURLBeenChecked(other));
         QVERIFY(db().HasKeywordBeenChecked(keyword));
-        db().AddCheckedKeyword(other, 0);
+        db().AddCheckedKeyword(heldSite(db(), other), 0);
         QVERIFY(db().HasKeywordBeenChecked(0)); // any site's page mark
 
-        db().AddCheckedKeyword(site, keyword);
+        db().AddCheckedKeyword(heldSite(db(), site), keyword);
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked WHERE keywordid=%1").arg(keyword)), "2");
         db().RemoveCheckForKeywordId(keyword);
         QVERIFY(!db().HasKeywordBeenChecked(keyword));
@@ -1027,8 +1032,8 @@ private slots:
         db().CommitDB();
         QCOMPARE(scalar(m_path, QStringLiteral("SELECT count(*) FROM checked WHERE keywordid=%1").arg(keyword)), "0");
 
-        db().AddCheckedKeyword(site, 0);
-        db().AddCheckedKeyword(site, keyword);
+        db().AddCheckedKeyword(heldSite(db(), site), 0);
+        db().AddCheckedKeyword(heldSite(db(), site), keyword);
         db().RemoveCheckedForURLid(site);
         QVERIFY(!db().HasURLBeenChecked(site));
         QVERIFY(!db().HasKeywordBeenChecked(keyword));

@@ -21,6 +21,8 @@ class TestLookUps : public ProjectTest {
     Q_OBJECT
 
     qint64 m_site = 0;
+    // The site as a window shows it.
+    ShownRow shownSite() const { return ShownRow::site(m_site, QStringLiteral("http://a.example/")); }
     qint64 m_keyword = 0;
 
 private slots:
@@ -28,8 +30,8 @@ private slots:
     {
         openNewProject();
         m_site = db().AddURL(QStringLiteral("http://a.example/"));
-        QVERIFY(db().AddKeyword(QStringLiteral("shoes"), m_site, m_keyword, true, DBKeyword::kCustom));
-        db().AddCheckedKeyword(m_site, m_keyword);
+        QVERIFY(db().AddKeyword(QStringLiteral("shoes"), shownSite(), m_keyword, true, DBKeyword::kCustom));
+        db().AddCheckedKeyword(shownSite(), m_keyword);
     }
 
     void cleanup()
@@ -100,11 +102,11 @@ private slots:
         QTimer::singleShot(300, &letGoes, [&other] { other.letGo(); });
 
         qint64 id = 0;
-        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), m_site, id, true, DBKeyword::kCustom));
+        QVERIFY(!db().AddKeyword(QStringLiteral("shoes"), shownSite(), id, true, DBKeyword::kCustom));
         QCOMPARE(id, m_keyword);
         QVERIFY(other.take("BEGIN EXCLUSIVE"));
         QTimer::singleShot(300, &letGoes, [&other] { other.letGo(); });
-        QVERIFY(db().StoreRelatedKeywords(m_site, m_keyword, {QStringLiteral("red shoes")}));
+        QVERIFY(db().StoreRelatedKeywords(shownSite(), m_keyword, {QStringLiteral("red shoes")}));
 
         QStringList keywords;
         QList<qint64> ids;

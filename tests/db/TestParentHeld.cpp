@@ -9,6 +9,7 @@
 #include "ProjectTest.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 using fw::test::TestDoubles;
@@ -52,9 +53,9 @@ class TestParentHeld : public ProjectTest {
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
-    // Runs the store for the site and its keyword: whether it answered stored, and whether it
-    // answered that the parent is gone (for the operations that can say so).
-    bool run(Store store, qint64 site, qint64 keyword, bool& gone)
+    // Runs the store for the site as the caller showed it and its keyword: whether it answered
+    // stored, and whether it answered that the parent is gone (for the operations that can say so).
+    bool run(Store store, const ShownRow& site, qint64 keyword, bool& gone)
     {
         const QStringList two{"one", "two"};
         qint64 id = 0;
@@ -112,7 +113,8 @@ private slots:
     void nothingIsStoredUnderAParentAnotherProgramDeleted_data()
     {
         QTest::addColumn<Store>("store");
-        // Which parent another program deletes: the site with its keywords, or the keyword alone.
+        // Which parent another program deletes: the site with its keywords, or the keyword alone;
+        // or the site, then stores a site of its own, which SQLite gives the deleted site's id.
         QTest::addColumn<QString>("deletes");
         QTest::addColumn<bool>("answersGone");
         const QString site = QStringLiteral("site");
@@ -127,6 +129,16 @@ private slots:
         QTest::newRow("a site's mark") << Store::SiteMark << site << false;
         QTest::newRow("a keyword's mark, its keyword deleted") << Store::KeywordMark << keyword << false;
         QTest::newRow("a keyword's mark, its site deleted") << Store::KeywordMark << site << false;
+        const QString replaced = QStringLiteral("site replaced");
+        QTest::newRow("a keyword, its site replaced") << Store::Keyword << replaced << true;
+        QTest::newRow("keywords of a run, their site replaced") << Store::Keywords << replaced << true;
+        QTest::newRow("keywords of an import, their site replaced") << Store::OrganizerKeywords << replaced << true;
+        QTest::newRow("a new keyword, its site replaced") << Store::UnderFreeName << replaced << true;
+        QTest::newRow("copies, their site replaced") << Store::Copies << replaced << true;
+        QTest::newRow("related keywords, their site replaced") << Store::RelatedStored << replaced << true;
+        QTest::newRow("related keywords alone, their site replaced") << Store::RelatedAdded << replaced << false;
+        QTest::newRow("a site's mark, the site replaced") << Store::SiteMark << replaced << false;
+        QTest::newRow("a keyword's mark, its site replaced") << Store::KeywordMark << replaced << false;
     }
     void nothingIsStoredUnderAParentAnotherProgramDeleted()
     {
@@ -135,13 +147,16 @@ private slots:
         QFETCH(bool, answersGone);
         for (const bool deleted : {false, true}) {
             openNewProject();
-            const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
+            // The site shown is the newest, so a site stored after its deletion gets its id.
             const qint64 control = db().AddURL(QStringLiteral("http://b.example/"));
+            const qint64 siteId = db().AddURL(QStringLiteral("http://a.example/"));
+            const ShownRow site = ShownRow::site(siteId, QStringLiteral("http://a.example/"));
             qint64 keyword = 0;
             QVERIFY(db().AddKeyword(QStringLiteral("k"), site, keyword, true, DBKeyword::kCustom));
             qint64 controlKeyword = 0;
-            QVERIFY(db().AddKeyword(QStringLiteral("b"), control, controlKeyword, true, DBKeyword::kCustom));
-            db().AddCheckedKeyword(control, controlKeyword);
+            QVERIFY(db().AddKeyword(QStringLiteral("b"), heldSite(db(), control), controlKeyword, true,
+                                    DBKeyword::kCustom));
+            db().AddCheckedKeyword(heldSite(db(), control), controlKeyword);
             const QString controlRows =
                 QStringLiteral("SELECT (SELECT group_concat(keyword) FROM suggested WHERE urlid=%1) || '/' || "
                                "(SELECT count(*) FROM checked WHERE urlid=%1)")
@@ -149,10 +164,15 @@ private slots:
             QCOMPARE(scalar(controlRows), QStringLiteral("b/1"));
             const QString before = scalar(QStringLiteral("SELECT count(*) FROM suggested")) + QLatin1Char('/')
                 + scalar(QStringLiteral("SELECT count(*) FROM checked"));
-            if (deleted && deletes == QLatin1String("site")) {
-                otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(site));
-                otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(site));
-            } else if (deleted) {
+            if (deleted && deletes.startsWith(QLatin1String("site"))) {
+                otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(siteId));
+                otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(siteId));
+            }
+            if (deleted && deletes == QLatin1String("site replaced")) {
+                otherProgramRuns(QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example/')"));
+                QCOMPARE(scalar(QStringLiteral("SELECT id FROM urls WHERE url='http://other.example/'")),
+                         QString::number(siteId));
+            } else if (deleted && deletes == QLatin1String("keyword")) {
                 otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE id=%1").arg(keyword));
             }
             const QString left = scalar(QStringLiteral("SELECT count(*) FROM suggested")) + QLatin1Char('/')

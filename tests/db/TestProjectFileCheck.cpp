@@ -3,6 +3,7 @@
 #include "db/DBKeyword.h"
 #include "db/ProjectFileCheck.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -165,7 +166,7 @@ class TestProjectFileCheck : public ProjectTest {
         for (int i = 0; i < count; ++i)
             keywords.append(keywordText.arg(i, 4, 10, QLatin1Char('0')));
         Ids added;
-        db().AddKeywords(keywords, site, added, true, DBKeyword::kCustom);
+        db().AddKeywords(keywords, heldSite(db(), site), added, true, DBKeyword::kCustom);
         m_db.reset();
         return added.size() == count ? site : -1;
     }
@@ -302,7 +303,7 @@ private slots:
         for (int i = 0; i < kKeywords; ++i)
             fixture.append(QStringLiteral("damage fixture keyword %1").arg(i, 4, 10, QLatin1Char('0')));
         Ids added;
-        db().AddKeywords(fixture, site, added, true, DBKeyword::kCustom);
+        db().AddKeywords(fixture, heldSite(db(), site), added, true, DBKeyword::kCustom);
         QCOMPARE(added.size(), kKeywords);
         m_db.reset();
         const QByteArray bytes = damaged(FixtureDb::bytes(m_path), damage);

@@ -2,6 +2,7 @@
 #include "db/DBKeyword.h"
 #include "db/ProjectFileCheck.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/Permissions.h"
 #include "testlib/TestMain.h"
 
@@ -64,7 +65,7 @@ private slots:
         } else {
             openProject();
             QList<qint64> ids;
-            db().AddKeywords(kKeywords, db().AddURL(QStringLiteral("http://a.example/")), ids, true,
+            db().AddKeywords(kKeywords, heldSite(db(), db().AddURL(QStringLiteral("http://a.example/"))), ids, true,
                              DBKeyword::kCustom);
             QCOMPARE(ids.size(), kKeywords.size());
             m_db.reset();

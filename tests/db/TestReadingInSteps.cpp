@@ -1,6 +1,7 @@
 #include "ProjectTest.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ class TestReadingInSteps : public ProjectTest {
     qint64 add(qint64 site, const QString& keyword, bool organizer)
     {
         qint64 id = 0;
-        return db().AddKeyword(keyword, site, id, organizer, DBKeyword::kCustom) ? id : -1;
+        return db().AddKeyword(keyword, heldSite(db(), site), id, organizer, DBKeyword::kCustom) ? id : -1;
     }
 
 private slots:
@@ -53,7 +54,7 @@ private slots:
         add(site, QStringLiteral("hidden"), false);
         add(other, QStringLiteral("elsewhere"), true);
         add(site, QStringLiteral("gamma"), true);
-        db().AddRelatedKeywords({QStringLiteral("related")}, alpha, site);
+        db().AddRelatedKeywords({QStringLiteral("related")}, alpha, heldSite(db(), site));
         add(site, QStringLiteral("delta"), true);
         add(site, QStringLiteral("epsilon"), true);
 

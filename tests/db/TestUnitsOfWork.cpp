@@ -1,6 +1,7 @@
 #include "ProjectTest.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
@@ -100,7 +101,7 @@ private slots:
         QFETCH(int, messages);
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         qint64 parent = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("parent"), site, parent, true, DBKeyword::kCustom));
+        QVERIFY(db().AddKeyword(QStringLiteral("parent"), heldSite(db(), site), parent, true, DBKeyword::kCustom));
         QStringList keywords;
         for (int i = 0; i < 1000; ++i)
             keywords.append(QStringLiteral("imported %1").arg(999 - i));
@@ -114,13 +115,14 @@ private slots:
         sqlite3* reader = nullptr;
         switch (failure) {
         case Failure::CancelMidway:
-            answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids, cancelAt512);
+            answered = db().AddOrganizerKeywords(keywords, heldSite(db(), site), DBKeyword::kCustom, texts, ids,
+                                                 cancelAt512);
             break;
         case Failure::CommitRefused: {
             db().LinksDb->setBusyTimeout(50);
             reader = readingProgram();
             QVERIFY(reader);
-            answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids);
+            answered = db().AddOrganizerKeywords(keywords, heldSite(db(), site), DBKeyword::kCustom, texts, ids);
             QCOMPARE(TestDoubles::messages().value(0).message,
                      cDB::kNotKeptFileInUse().arg(QDir::toNativeSeparators(path())));
             QCOMPARE(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -131,15 +133,16 @@ private slots:
         case Failure::WriteArrivesThenFinish: {
             bool accepted = false;
             bool waited = false;
-            answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids, [&](qsizetype done) {
-                if (done == 256) {
-                    // It neither joins nor commits the import: it waits for the unit's end.
-                    accepted = db().StoreRelatedKeywords(site, parent, related);
-                    waited = FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM checked"))
-                        == QList<QStringList>{{"0"}};
-                }
-                return finished || done < 512;
-            });
+            answered = db().AddOrganizerKeywords(
+                keywords, heldSite(db(), site), DBKeyword::kCustom, texts, ids, [&](qsizetype done) {
+                    if (done == 256) {
+                        // It neither joins nor commits the import: it waits for the unit's end.
+                        accepted = db().StoreRelatedKeywords(heldSite(db(), site), parent, related);
+                        waited = FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM checked"))
+                            == QList<QStringList>{{"0"}};
+                    }
+                    return finished || done < 512;
+                });
             QVERIFY(accepted);
             QVERIFY(waited);
             QCOMPARE(FixtureDb::query(path(),
@@ -156,7 +159,7 @@ private slots:
             QVERIFY(db().LinksDb->execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages->int64(1) + 2)));
             pages.reset();
             db().LinksDb->commit();
-            answered = db().AddKeywords(keywords, site, ids, texts, true, DBKeyword::kCustom);
+            answered = db().AddKeywords(keywords, heldSite(db(), site), ids, texts, true, DBKeyword::kCustom);
             QCOMPARE(db().LastErrorCode % 256, SQLITE_FULL);
             QVERIFY(db().LinksDb->execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
             break;
@@ -195,7 +198,7 @@ private slots:
         QFETCH(bool, import);
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         qint64 parent = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("parent"), site, parent, true, DBKeyword::kCustom));
+        QVERIFY(db().AddKeyword(QStringLiteral("parent"), heldSite(db(), site), parent, true, DBKeyword::kCustom));
         QStringList keywords;
         for (int i = 0; i < 100; ++i)
             keywords.append(QStringLiteral("imported %1").arg(i));
@@ -211,12 +214,12 @@ private slots:
             inTransactionAtMessage = db().LinksDb->inTransaction();
             // The other program is done; a related reply is stored while the user reads.
             sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-            stored = db().StoreRelatedKeywords(site, parent, {QStringLiteral("related one")});
+            stored = db().StoreRelatedKeywords(heldSite(db(), site), parent, {QStringLiteral("related one")});
         });
         QStringList texts;
         QList<qint64> ids;
         const bool answered = import
-            ? db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids)
+            ? db().AddOrganizerKeywords(keywords, heldSite(db(), site), DBKeyword::kCustom, texts, ids)
             : db().RenameKeyword(parent, QStringLiteral("renamed"));
         sqlite3_close(reader);
 
@@ -250,7 +253,7 @@ private slots:
         QFETCH(bool, refused);
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         qint64 parent = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("parent"), site, parent, true, DBKeyword::kCustom));
+        QVERIFY(db().AddKeyword(QStringLiteral("parent"), heldSite(db(), site), parent, true, DBKeyword::kCustom));
         QStringList keywords;
         for (int i = 0; i < 1000; ++i)
             keywords.append(QStringLiteral("imported %1").arg(i));
@@ -279,7 +282,7 @@ private slots:
                 db().WhenFree([&] {
                     events << QStringLiteral("queued write");
                     freeAtWrite = !db().LinksDb->inTransaction();
-                    stored = db().StoreRelatedKeywords(site, parent, {QStringLiteral("related one")});
+                    stored = db().StoreRelatedKeywords(heldSite(db(), site), parent, {QStringLiteral("related one")});
                 });
                 if (!refused)
                     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
@@ -293,7 +296,8 @@ private slots:
         };
         QStringList texts;
         QList<qint64> ids;
-        const bool answered = db().AddOrganizerKeywords(keywords, site, DBKeyword::kCustom, texts, ids, {}, wait);
+        const bool answered = db().AddOrganizerKeywords(keywords, heldSite(db(), site), DBKeyword::kCustom, texts, ids,
+                                                        {}, wait);
         sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(reader);
 
@@ -347,8 +351,9 @@ private slots:
             QStringList keywords;
             for (int i = 0; i < 400; ++i)
                 keywords.append(QStringLiteral("%1 keyword %2").arg(id == site ? "other" : "damage fixture").arg(i));
-            QVERIFY(db().AddKeywords(keywords, id, ids, texts, true, DBKeyword::kCustom));
+            QVERIFY(db().AddKeywords(keywords, heldSite(db(), id), ids, texts, true, DBKeyword::kCustom));
         }
+        const ShownRow shownSite = heldSite(db(), site);
         m_db.reset();
         // A page of the first site's keyword rows that no longer reads, while the import's rows
         // go to pages of their own.
@@ -358,9 +363,10 @@ private slots:
         cDB::CheckAtOpen = false;
         openProject();
         QCOMPARE(db().LastErrorCode, 0);
-        // A column the program reads, renamed by another program once the file is open.
+        // A column the program reads (not one the import writes under), renamed by another program
+        // once the file is open.
         if (damage == Damage::Column)
-            QVERIFY(FixtureDb::create(path(), {QStringLiteral("ALTER TABLE urls RENAME COLUMN url TO uri")}));
+            QVERIFY(FixtureDb::create(path(), {QStringLiteral("ALTER TABLE checked RENAME COLUMN keywordid TO kwid")}));
         const QByteArray before = FixtureDb::bytes(path());
 
         QStringList imported;
@@ -370,7 +376,7 @@ private slots:
         texts.clear();
         ids.clear();
         const bool answered = db().AddOrganizerKeywords(
-            imported, site, DBKeyword::kCustom, texts, ids, [&](qsizetype done) {
+            imported, shownSite, DBKeyword::kCustom, texts, ids, [&](qsizetype done) {
                 if (done == metAt) {
                     QStringList read;
                     QList<qint64> readIds;
@@ -378,7 +384,7 @@ private slots:
                     if (damage == Damage::Page)
                         db().GetKeywordsForURL(damagedSite, read, readIds, types);
                     else
-                        db().GetUrls(read, readIds);
+                        db().HasKeywordBeenChecked(1);
                     met = db().PreventDBWriting;
                     // The import's next step comes in a turn of its own.
                     QCoreApplication::processEvents();
@@ -407,20 +413,20 @@ private slots:
         const qint64 site = db().AddURL(QStringLiteral("http://a.example/"));
         QVERIFY(db().BeginUnit());
         qint64 id = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("inside"), site, id, true, DBKeyword::kCustom));
+        QVERIFY(db().AddKeyword(QStringLiteral("inside"), heldSite(db(), site), id, true, DBKeyword::kCustom));
         bool freeAtMessage = false;
         TestDoubles::setOnMessage([this, &freeAtMessage](const fw::MessageDialog&) {
             freeAtMessage = !db().InUnit() && testlib::fileIsFree(path());
         });
         {
             cDB::UnitYield waiting(db());
-            QVERIFY(!db().AddKeyword(QStringLiteral("outside"), site, id, true, DBKeyword::kCustom));
+            QVERIFY(!db().AddKeyword(QStringLiteral("outside"), heldSite(db(), site), id, true, DBKeyword::kCustom));
             QVERIFY(TestDoubles::messages().isEmpty());
             QVERIFY(!db().BeginUnit());
             QVERIFY(db().CommitDB());
             QCOMPARE(FixtureDb::query(path(), QStringLiteral("SELECT count(*) FROM suggested")),
                      (QList<QStringList>{{"0"}}));
-            db().AddCheckedKeyword(site, 0);
+            db().AddCheckedKeyword(heldSite(db(), site), 0);
         }
         QVERIFY(!db().FinishUnit(false));
         // The refused write's and the refused begin's.

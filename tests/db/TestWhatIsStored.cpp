@@ -6,6 +6,7 @@
 #include "ProjectTest.h"
 #include "db/DBKeyword.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 #include <QFile>
@@ -66,7 +67,8 @@ class TestWhatIsStored : public ProjectTest {
         if (refusal.startsWith(QLatin1String("UNIQUE"))) {
             reopenWithKeywordConstraint(refusal);
             qint64 id = 0;
-            QVERIFY(db().AddKeyword(QStringLiteral("beta"), db().AddURL(QStringLiteral("http://b.example/")), id, false,
+            QVERIFY(db().AddKeyword(QStringLiteral("beta"),
+                                    heldSite(db(), db().AddURL(QStringLiteral("http://b.example/"))), id, false,
                                     DBKeyword::kCustom));
         } else if (refusal.startsWith(QLatin1String("RAISE"))) {
             otherProgramRuns(
@@ -98,8 +100,9 @@ class TestWhatIsStored : public ProjectTest {
     bool addThree(bool sheet, QList<qint64>& ids, QStringList& texts, DBKeyword::Refusals& refused)
     {
         if (sheet)
-            return db().AddOrganizerKeywords(kThree, m_site, DBKeyword::kCustom, texts, ids, {}, {}, &refused);
-        return db().AddKeywords(kThree, m_site, ids, texts, false, DBKeyword::kContent, &refused);
+            return db().AddOrganizerKeywords(kThree, heldSite(db(), m_site), DBKeyword::kCustom, texts, ids, {}, {},
+                                             &refused);
+        return db().AddKeywords(kThree, heldSite(db(), m_site), ids, texts, false, DBKeyword::kContent, &refused);
     }
 
 private slots:
@@ -152,10 +155,10 @@ private slots:
         otherProgramRuns(triggerOn(QStringLiteral("urls"), QStringLiteral("url"),
                                    QStringLiteral("http://beta.example/"), QStringLiteral("RAISE(IGNORE)")));
         qint64 id = -1;
-        QVERIFY(!db().AddKeyword(QStringLiteral("beta"), m_site, id, true, DBKeyword::kCustom));
+        QVERIFY(!db().AddKeyword(QStringLiteral("beta"), heldSite(db(), m_site), id, true, DBKeyword::kCustom));
         QString name;
-        QCOMPARE(db().AddKeywordUnderFreeName([](int) { return QStringLiteral("beta"); }, m_site, DBKeyword::kCustom,
-                                              name, id),
+        QCOMPARE(db().AddKeywordUnderFreeName([](int) { return QStringLiteral("beta"); }, heldSite(db(), m_site),
+                                              DBKeyword::kCustom, name, id),
                  DBKeyword::AddResult::Failed);
         QCOMPARE(db().AddURL(QStringLiteral("http://beta.example/")), 0);
         QCOMPARE(
@@ -193,8 +196,8 @@ private slots:
         QFETCH(QString, write);
         QFETCH(QString, told);
         qint64 beta = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("beta"), m_site, beta, true, DBKeyword::kCustom));
-        QVERIFY(db().StoreRelatedKeywords(m_site, beta, {QStringLiteral("beta plus")}));
+        QVERIFY(db().AddKeyword(QStringLiteral("beta"), heldSite(db(), m_site), beta, true, DBKeyword::kCustom));
+        QVERIFY(db().StoreRelatedKeywords(heldSite(db(), m_site), beta, {QStringLiteral("beta plus")}));
         const QString skipped = write == QLatin1String("delete related") ? QStringLiteral("beta plus")
                                                                          : QStringLiteral("beta");
         otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_it BEFORE %1 ON suggested WHEN OLD.keyword='%2' BEGIN "
@@ -226,7 +229,7 @@ private slots:
     void aTickTheRowHoldsAlreadyIsDone()
     {
         qint64 beta = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("beta"), m_site, beta, true, DBKeyword::kCustom));
+        QVERIFY(db().AddKeyword(QStringLiteral("beta"), heldSite(db(), m_site), beta, true, DBKeyword::kCustom));
         otherProgramRuns(QStringLiteral("CREATE TRIGGER skip_it BEFORE UPDATE ON suggested BEGIN SELECT RAISE(IGNORE); "
                                         "END"));
         TestDoubles::messages().clear();
@@ -263,7 +266,7 @@ private slots:
             prepare(refusal);
         QList<qint64> held;
         QStringList heldTexts;
-        QVERIFY(db().AddOrganizerKeywords({QStringLiteral("alpha"), QStringLiteral("gamma")}, m_site,
+        QVERIFY(db().AddOrganizerKeywords({QStringLiteral("alpha"), QStringLiteral("gamma")}, heldSite(db(), m_site),
                                           DBKeyword::kCustom, heldTexts, held));
         QCOMPARE(heldTexts, (QStringList{"alpha", "gamma"}));
         const QList<QStringList> before = siteRows();

@@ -29,7 +29,7 @@ qint64 addAnalysedSite(ResearchFixture& f)
 {
     const qint64 site = f.addSite("/home");
     f.addKeyword(site, QStringLiteral("alpha"), DBKeyword::kContent);
-    f.db().AddCheckedKeyword(site, 0);
+    f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
     return site;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetServices.h"
 #include "organizer/WNDMain.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/Permissions.h"
 #include "testlib/TemporarySupportFolders.h"
 #include "testlib/TestMain.h"
@@ -85,7 +86,7 @@ class TestStartUp : public QObject {
         project.NewDB(QStringLiteral("Pomriths"), folder());
         const qint64 site = project.AddURL(QStringLiteral("http://a.example/"));
         QList<qint64> added;
-        project.AddKeywords(keywords(count), site, added, true, DBKeyword::kCustom);
+        project.AddKeywords(keywords(count), heldSite(project, site), added, true, DBKeyword::kCustom);
         return added.size() == count;
     }
 

@@ -10,6 +10,7 @@
 #include "organizer/WNDMain.h"
 #include "organizer/WorkWindows.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/WindowDriving.h"
 #include "testlib/Windows.h"
 #include "ui/controls/ActionBar.h"
@@ -68,7 +69,7 @@ public:
     qint64 addKeyword(qint64 site, const QString& keyword, bool organizer, int type = DBKeyword::kCustom)
     {
         qint64 id = 0;
-        return db().AddKeyword(keyword, site, id, organizer, type) ? id : -1;
+        return db().AddKeyword(keyword, heldSite(db(), site), id, organizer, type) ? id : -1;
     }
 
     // A statement of another program's, on its own connection to the file.

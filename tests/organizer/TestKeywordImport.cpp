@@ -8,6 +8,7 @@
 #include "organizer/WNDImportKeywords.h"
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/FWPushbutton.h"
@@ -477,7 +478,7 @@ private slots:
             QVERIFY(f->db().CommitDB());
         } else if (refusal == QLatin1String("unique index")) {
             // One "beta" a site, and the site has it as a related keyword already.
-            f->db().AddRelatedKeyword(QStringLiteral("beta"), kept, m_site);
+            f->db().AddRelatedKeyword(QStringLiteral("beta"), kept, heldSite(f->db(), m_site));
             f->db().SQLExecute(
                 QStringLiteral("CREATE UNIQUE INDEX refuse_beta ON suggested (urlid) WHERE keyword='beta'"));
             QVERIFY(f->db().CommitDB());

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/MegaListbox.h"
@@ -82,7 +83,7 @@ private slots:
         for (int i = 0; i < kLong; ++i)
             m_longTexts.append(QStringLiteral("keyword %1").arg(kLong - i, 5, 10, QLatin1Char('0')));
         m_longIds.clear();
-        f->db().AddKeywords(m_longTexts, m_long, m_longIds, true, DBKeyword::kCustom);
+        f->db().AddKeywords(m_longTexts, heldSite(f->db(), m_long), m_longIds, true, DBKeyword::kCustom);
         QCOMPARE(m_longIds.size(), kLong);
         f->addKeyword(m_short, QStringLiteral("short one"), true);
         f->addKeyword(m_short, QStringLiteral("short two"), true);
@@ -245,7 +246,7 @@ private slots:
             // due before the import lists its rows, however fast the machine lists them.
             if (importing && !writeQueued && f->db().UnitWaits()) {
                 writeQueued = true;
-                QVERIFY(f->db().StoreRelatedKeywords(m_short, parent, related));
+                QVERIFY(f->db().StoreRelatedKeywords(heldSite(f->db(), m_short), parent, related));
             }
             activateAgain(w);
         });
@@ -371,7 +372,7 @@ private slots:
             site = f->addSite(QStringLiteral("http://many.example"));
             QStringList stored;
             QList<qint64> ids;
-            QVERIFY(f->db().AddOrganizerKeywords(texts, site, DBKeyword::kCustom, stored, ids));
+            QVERIFY(f->db().AddOrganizerKeywords(texts, heldSite(f->db(), site), DBKeyword::kCustom, stored, ids));
         }
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, siteRow(w, site));

@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/ListReplace.h"
@@ -126,7 +127,7 @@ class TestKeywordListPlace : public QObject {
         for (int i = 0; i < rows; ++i)
             texts.append(QStringLiteral("keyword %1").arg(rows - i, 6, 10, QLatin1Char('0')));
         QList<qint64> ids;
-        f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
+        f->db().AddKeywords(texts, heldSite(f->db(), m_site), ids, true, DBKeyword::kCustom);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
         if (!read)
@@ -486,7 +487,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             texts.append(QStringLiteral("keyword %1").arg((qint64(i) * 7) % count, 6, 10, QLatin1Char('0')));
         QList<qint64> ids;
-        f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
+        f->db().AddKeywords(texts, heldSite(f->db(), m_site), ids, true, DBKeyword::kCustom);
         WNDMain* w = f->open();
         MegaListbox* list = w->LSTKeywords;
         clickRow(w->LSTURLs, 1);

@@ -5,6 +5,7 @@
 // takes out of the organizer the keywords the user chose, no others.
 #include "MainWindowFixture.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/MouseDriving.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/MegaListbox.h"
@@ -65,7 +66,7 @@ class TestKeywordListShift : public QObject {
     WNDMain* openOnForty(const QStringList& texts)
     {
         QList<qint64> ids;
-        f->db().AddKeywords(texts, m_site, ids, true, DBKeyword::kCustom);
+        f->db().AddKeywords(texts, heldSite(f->db(), m_site), ids, true, DBKeyword::kCustom);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
         finishFill(w);

@@ -5,6 +5,7 @@
 #include "app/WorkProgress.h"
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
@@ -38,7 +39,7 @@ class TestSelectedKeywordCommands : public QObject {
             keywords.append(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')));
         QStringList texts;
         QList<qint64> ids;
-        f->db().AddOrganizerKeywords(keywords, m_site, DBKeyword::kCustom, texts, ids);
+        f->db().AddOrganizerKeywords(keywords, heldSite(f->db(), m_site), DBKeyword::kCustom, texts, ids);
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
         finishFill(w);

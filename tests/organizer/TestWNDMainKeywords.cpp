@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "framework/TickClock.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 #include "ui/lists/cListHeaders.h"
 
@@ -147,7 +148,7 @@ private slots:
         QFETCH(bool, lookedUp);
         WNDMain* w = openOnSite({QStringLiteral("alpha")});
         const qint64 id = w->LSTKeywords->CellTag(0, 0).toLongLong();
-        f->db().StoreRelatedKeywords(m_site, id, {QStringLiteral("alpha beta")});
+        f->db().StoreRelatedKeywords(heldSite(f->db(), m_site), id, {QStringLiteral("alpha beta")});
         if (refused)
             f->refuse(QStringLiteral("UPDATE"), QStringLiteral("suggested"));
         clickRow(w->LSTKeywords, 0);
@@ -188,7 +189,7 @@ private slots:
         QVERIFY(w->LoadKeywords({QStringLiteral("  zeta  ")}));
         QCOMPARE(w->LSTKeywords->Cell(1, 0), QStringLiteral("  zeta  "));
         const qint64 id = w->LSTKeywords->CellTag(1, 0).toLongLong();
-        QVERIFY(f->db().StoreRelatedKeywords(m_site, id, {QStringLiteral("zeta tips")}));
+        QVERIFY(f->db().StoreRelatedKeywords(heldSite(f->db(), m_site), id, {QStringLiteral("zeta tips")}));
 
         clickRow(w->LSTKeywords, 1);
         pressKey(w->LSTKeywords, Qt::Key_Return);
@@ -399,7 +400,8 @@ private slots:
     {
         WNDMain* w = openOnSite({QStringLiteral("alpha"), QStringLiteral("alpha copy")});
         // A related keyword counts as taken too.
-        f->db().AddRelatedKeyword(QStringLiteral("alpha copy 1"), w->LSTKeywords->CellTag(0, 0).toLongLong(), m_site);
+        f->db().AddRelatedKeyword(QStringLiteral("alpha copy 1"), w->LSTKeywords->CellTag(0, 0).toLongLong(),
+                                  heldSite(f->db(), m_site));
         f->db().CommitDB();
         clickRow(w->LSTKeywords, 0);
         QVERIFY(choose(QStringLiteral("FilekDuplicate")));

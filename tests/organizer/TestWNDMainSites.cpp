@@ -1,9 +1,10 @@
 #include "MainWindowFixture.h"
 #include "app/TBMain.h"
+#include "framework/TickClock.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
-#include "framework/TickClock.h"
 #include "ui/lists/SteppedFill.h"
 
 #include <QElapsedTimer>
@@ -501,8 +502,8 @@ private slots:
         f->addSite(QStringLiteral("http://c.example"));
         for (const qint64 site : {a, b}) {
             const qint64 keyword = f->addKeyword(site, QStringLiteral("kw %1").arg(site), true);
-            f->db().AddCheckedKeyword(site, 0);
-            f->db().AddCheckedKeyword(site, keyword);
+            f->db().AddCheckedKeyword(heldSite(f->db(), site), 0);
+            f->db().AddCheckedKeyword(heldSite(f->db(), site), keyword);
         }
         WNDMain* w = f->open();
         if (selected >= 0)
@@ -557,7 +558,7 @@ private slots:
     {
         const qint64 a = f->addSite(QStringLiteral("http://a.example"));
         f->addKeyword(a, QStringLiteral("alpha"), true);
-        f->db().AddCheckedKeyword(a, 0);
+        f->db().AddCheckedKeyword(heldSite(f->db(), a), 0);
         f->refuse(QStringLiteral("DELETE"), QStringLiteral("urls"));
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
@@ -589,7 +590,7 @@ private slots:
         for (int i = 0; i < 10000; ++i)
             keywords.append(QStringLiteral("keyword %1").arg(i));
         QList<qint64> added;
-        f->db().AddKeywords(keywords, site, added, true, DBKeyword::kCustom);
+        f->db().AddKeywords(keywords, heldSite(f->db(), site), added, true, DBKeyword::kCustom);
         QCOMPARE(added.size(), keywords.size());
         WNDMain* w = f->open();
         if (selected)

@@ -13,6 +13,7 @@
 #include "research/cSuggestedList.h"
 #include "research/net/TimeOutSocket.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/LocalHttpServer.h"
 #include "testlib/TestDoubles.h"
 #include "testlib/WindowDriving.h"
@@ -101,7 +102,7 @@ public:
     qint64 addKeyword(qint64 site, const QString& keyword, int type = DBKeyword::kCustom, bool organizer = false)
     {
         qint64 id = 0;
-        return db().AddKeyword(keyword, site, id, organizer, type) ? id : -1;
+        return db().AddKeyword(keyword, heldSite(db(), site), id, organizer, type) ? id : -1;
     }
 
     // A page with meta keywords and a term reply: the usual run.

@@ -4,6 +4,7 @@
 // (RAISE(IGNORE)) or refuse it (RAISE(ABORT)).
 
 #include "ResearchFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OneRowTrigger.h"
 #include "testlib/TestMain.h"
 
@@ -22,8 +23,8 @@ struct MarkedSite {
         url = f.server.url(QStringLiteral("/home")).toString();
         rose = f.addKeyword(site, QStringLiteral("rose"), DBKeyword::kContent);
         tulip = f.addKeyword(site, QStringLiteral("tulip"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
-        f.db().StoreRelatedKeywords(site, rose, {QStringLiteral("rose old")});
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        f.db().StoreRelatedKeywords(heldSite(f.db(), site), rose, {QStringLiteral("rose old")});
         QString error;
         testlib::FixtureDb::query(f.databaseFile(), testlib::oneRowTrigger(when, table, condition, raise), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -164,7 +165,7 @@ private slots:
         ResearchFixture f;
         MarkedSite s(f, QStringLiteral("INSERT"), QStringLiteral("suggested"),
                      QStringLiteral("NEW.keyword='beta' AND NEW.parentKeywordid=0"), raise);
-        f.db().StoreRelatedKeywords(s.site, s.tulip,
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.tulip,
                                     {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
         clickRow(s.window->LSTSuggested, 2);
         clickRow(s.window->LSTRelated, 0);

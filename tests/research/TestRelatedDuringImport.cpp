@@ -1,6 +1,7 @@
 #include "ResearchFixture.h"
 #include "organizer/WNDImportKeywords.h"
 #include "organizer/WNDMain.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/FWPushbutton.h"
 #include "ui/lists/cLSTLibraryList.h"
@@ -28,7 +29,7 @@ private slots:
         f.server.setReply(kRelatedPath, slow);
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("seo"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         QTemporaryDir folder;
         const QString list = folder.filePath(QStringLiteral("list.txt"));
         {

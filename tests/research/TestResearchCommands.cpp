@@ -1,7 +1,7 @@
 #include "ResearchFixture.h"
-
 #include "common/StringFunctions.h"
 #include "testlib/DragDriving.h"
+#include "testlib/HeldSite.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/TestMain.h"
 
@@ -21,7 +21,7 @@ struct AnalysedSite {
         site = f.addSite("/home");
         for (const QString& keyword : keywords)
             ids.append(f.addKeyword(site, keyword, DBKeyword::kContent));
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
     }
     qint64 site = 0;
     QList<qint64> ids;
@@ -32,7 +32,7 @@ struct AnalysedSite {
 MegaListbox* showRelatedWord(ResearchFixture& f)
 {
     AnalysedSite s(f, {QStringLiteral("k")});
-    f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("word")});
+    f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0), {QStringLiteral("word")});
     WNDResearch* w = f.show(s.site);
     if (!QTest::qWaitForWindowExposed(w))
         return nullptr;
@@ -67,7 +67,7 @@ private slots:
                           resultSet({QStringLiteral("beta"), QStringLiteral("alpha"), QStringLiteral("gamma")}),
                           "text/xml");
         AnalysedSite s(f, {QStringLiteral("seo & c++"), QStringLiteral("other")});
-        f.db().AddCheckedKeyword(s.site, s.ids.at(1));
+        f.db().AddCheckedKeyword(heldSite(f.db(), s.site), s.ids.at(1));
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
 
@@ -111,9 +111,9 @@ private slots:
         f.server.setReply(kRelatedPath, 200, resultSet({QStringLiteral("fetched")}), "text/xml");
         AnalysedSite s(f, {QStringLiteral("never looked up"), QStringLiteral("other")});
         for (const QString& text : stored)
-            f.db().AddRelatedKeyword(text, s.ids.at(0), s.site);
+            f.db().AddRelatedKeyword(text, s.ids.at(0), heldSite(f.db(), s.site));
         // "other" was looked up and nothing was found.
-        f.db().AddCheckedKeyword(s.site, s.ids.at(1));
+        f.db().AddCheckedKeyword(heldSite(f.db(), s.site), s.ids.at(1));
         QVERIFY(testlib::reopenProjectReadOnly());
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -148,7 +148,7 @@ private slots:
         ResearchFixture f;
         f.server.setReply(kRelatedPath, 200, resultSet({}), "text/xml");
         AnalysedSite s(f, {QStringLiteral("lonely"), QStringLiteral("other")});
-        f.db().AddCheckedKeyword(s.site, s.ids.at(1));
+        f.db().AddCheckedKeyword(heldSite(f.db(), s.site), s.ids.at(1));
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         for (int pass = 0; pass < 2; ++pass) {
@@ -177,7 +177,7 @@ private slots:
         slow.delayMs = 300;
         f.server.setReply(kRelatedPath, slow);
         AnalysedSite s(f, {QStringLiteral("asked"), QStringLiteral("known")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(1), {QStringLiteral("known related")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(1), {QStringLiteral("known related")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
 
@@ -330,7 +330,8 @@ private slots:
     {
         ResearchFixture f;
         AnalysedSite s(f, {QStringLiteral("k")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0),
+                                    {QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, 1);
@@ -363,7 +364,8 @@ private slots:
     {
         ResearchFixture f;
         AnalysedSite s(f, {QStringLiteral("k")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("r1"), QStringLiteral("r2")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0),
+                                    {QStringLiteral("r1"), QStringLiteral("r2")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, 1);
@@ -439,7 +441,7 @@ private slots:
         ResearchFixture f;
         f.serveRun("/home", "m", {QStringLiteral("fresh")});
         AnalysedSite s(f, {QStringLiteral("stale")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("stale related")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0), {QStringLiteral("stale related")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
 
@@ -465,7 +467,7 @@ private slots:
         ResearchFixture f;
         f.server.setReply(kRelatedPath, 200, resultSet({QStringLiteral("new related")}), "text/xml");
         AnalysedSite s(f, {QStringLiteral("k")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("old related")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0), {QStringLiteral("old related")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(choose(QStringLiteral("ResearchUpdateRelatedKeywords")));
@@ -490,8 +492,8 @@ private slots:
     {
         ResearchFixture f;
         AnalysedSite s(f, {QStringLiteral("Apple"), QStringLiteral("Pear")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("apple pie")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(1), {QStringLiteral("pear tart")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0), {QStringLiteral("apple pie")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(1), {QStringLiteral("pear tart")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
 
@@ -544,7 +546,7 @@ private slots:
     {
         ResearchFixture f;
         AnalysedSite s(f, {QStringLiteral("gone"), QStringLiteral("stays")});
-        f.db().StoreRelatedKeywords(s.site, s.ids.at(0), {QStringLiteral("gone too")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), s.site), s.ids.at(0), {QStringLiteral("gone too")});
         WNDResearch* w = f.show(s.site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, 1);

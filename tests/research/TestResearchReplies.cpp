@@ -4,6 +4,7 @@
 
 #include "ResearchFixture.h"
 #include "research/SuggestionStore.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 #include <QDir>
@@ -513,8 +514,8 @@ private slots:
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
         // Looked up before, with nothing found: selecting it sends nothing.
         const qint64 other = f.addKeyword(site, QStringLiteral("tulips"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, other);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), other);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const auto lookupsSent = [&] {

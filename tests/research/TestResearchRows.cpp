@@ -6,6 +6,7 @@
 // done. A related reply is stored only under the keyword it was asked for.
 
 #include "ResearchFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 using namespace researchtest;
@@ -52,7 +53,7 @@ private slots:
         ResearchFixture f;
         const qint64 site = f.addSite("/home");
         f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         f.query(kInsert.arg(QStringLiteral("theirs")).arg(site));
         if (command == QLatin1String("untick"))
             f.query(QStringLiteral("UPDATE suggested SET export=1 WHERE keyword='theirs'"));
@@ -107,8 +108,9 @@ private slots:
         ResearchFixture f;
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
-        QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("red roses"), QStringLiteral("tea roses")}));
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        QVERIFY(f.db().StoreRelatedKeywords(heldSite(f.db(), site), keyword,
+                                            {QStringLiteral("red roses"), QStringLiteral("tea roses")}));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, 1);
@@ -146,7 +148,7 @@ private slots:
         const qint64 site = f.addSite("/home");
         f.addKeyword(site, QStringLiteral("tulips"), DBKeyword::kContent);
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "tulips", "roses"}));

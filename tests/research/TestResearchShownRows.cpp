@@ -52,8 +52,9 @@ private slots:
         const qint64 site = f.addSite("/home");
         const qint64 rose = f.addKeyword(site, QStringLiteral("rose"), DBKeyword::kContent);
         f.addKeyword(site, QStringLiteral("tulip"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
-        QVERIFY(f.db().StoreRelatedKeywords(site, rose, {QStringLiteral("rose bush"), QStringLiteral("rose garden")}));
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        QVERIFY(f.db().StoreRelatedKeywords(heldSite(f.db(), site), rose,
+                                            {QStringLiteral("rose bush"), QStringLiteral("rose garden")}));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, QStringLiteral("rose")));
@@ -111,7 +112,7 @@ private slots:
             shown.append(QStringLiteral("content %1").arg(i, 2, 10, QLatin1Char('0')));
             ids.append(f.addKeyword(site, shown.constLast(), DBKeyword::kContent));
         }
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         f.query(QStringLiteral("INSERT INTO checked (urlid,keywordid) SELECT urlid,id FROM suggested WHERE urlid=%1")
                     .arg(site));
         if (gone == QLatin1String("site during the look-up"))

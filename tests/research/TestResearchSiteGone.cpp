@@ -6,6 +6,7 @@
 // commands store as ever.
 
 #include "ResearchFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 
 using namespace researchtest;
@@ -30,7 +31,7 @@ private slots:
         const qint64 control = f.addSite("/other");
         f.addKeyword(site, QStringLiteral("c1"), DBKeyword::kContent);
         f.addKeyword(control, QStringLiteral("theirs"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "c1"}));

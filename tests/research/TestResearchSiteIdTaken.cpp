@@ -65,8 +65,8 @@ private slots:
         const qint64 site = f.addSite("/home");
         const qint64 alpha = f.addKeyword(site, QStringLiteral("alpha"), DBKeyword::kContent);
         f.addKeyword(site, QStringLiteral("alpha two"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
-        QVERIFY(f.db().StoreRelatedKeywords(site, alpha, {QStringLiteral("alpha related")}));
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        QVERIFY(f.db().StoreRelatedKeywords(heldSite(f.db(), site), alpha, {QStringLiteral("alpha related")}));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "alpha", "alpha two"}));

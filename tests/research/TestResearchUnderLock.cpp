@@ -4,6 +4,7 @@
 // is free, and then does what the file says.
 
 #include "ResearchFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 
@@ -94,9 +95,9 @@ private slots:
         f.server.setReply(kRelatedPath, 200, resultSet({"fetched roses"}), "text/xml");
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         if (lookedUp)
-            QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("stored roses")}));
+            QVERIFY(f.db().StoreRelatedKeywords(heldSite(f.db(), site), keyword, {QStringLiteral("stored roses")}));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses"}));
@@ -138,8 +139,8 @@ private slots:
         ResearchFixture f;
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
-        QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("red roses")}));
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        QVERIFY(f.db().StoreRelatedKeywords(heldSite(f.db(), site), keyword, {QStringLiteral("red roses")}));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, 1);
@@ -172,8 +173,8 @@ private slots:
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
         f.addKeyword(site, QStringLiteral("tulips"));
-        f.db().AddCheckedKeyword(site, 0);
-        QVERIFY(f.db().StoreRelatedKeywords(site, keyword, {QStringLiteral("tulips")}));
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
+        QVERIFY(f.db().StoreRelatedKeywords(heldSite(f.db(), site), keyword, {QStringLiteral("tulips")}));
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, QStringLiteral("roses")));
@@ -207,7 +208,7 @@ private slots:
         f.server.setReply(kRelatedPath, reply);
         const qint64 site = f.addSite("/home");
         const qint64 keyword = f.addKeyword(site, QStringLiteral("roses"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         OtherProgram other(f.databaseFile());

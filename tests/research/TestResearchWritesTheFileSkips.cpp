@@ -4,6 +4,7 @@
 // reads what was not done, never that the keyword is gone.
 
 #include "ResearchFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OneRowTrigger.h"
 #include "testlib/TestMain.h"
 
@@ -21,11 +22,11 @@ struct ThreeKeywords {
         site = f.addSite("/home");
         for (const char* keyword : {"alpha", "beta", "gamma"})
             ids.append(f.addKeyword(site, QString::fromLatin1(keyword), DBKeyword::kContent));
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         // Each looked up already: a selection asks the web for nothing.
-        f.db().StoreRelatedKeywords(site, ids.at(0), {});
-        f.db().StoreRelatedKeywords(site, ids.at(1), {QStringLiteral("beta plus")});
-        f.db().StoreRelatedKeywords(site, ids.at(2), {});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), site), ids.at(0), {});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), site), ids.at(1), {QStringLiteral("beta plus")});
+        f.db().StoreRelatedKeywords(heldSite(f.db(), site), ids.at(2), {});
         QString error;
         testlib::FixtureDb::query(f.databaseFile(),
                                   testlib::oneRowTrigger(when, QStringLiteral("suggested"), condition, raise), &error);

@@ -3,6 +3,7 @@
 #include "research/SuggestionStore.h"
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/ReadOnlyProject.h"
 #include "testlib/StalledListener.h"
 #include "testlib/TestMain.h"
@@ -346,7 +347,7 @@ private slots:
         if (by == RunBy::UpdateWithKeywords)
             QVERIFY(f.addKeyword(site, QStringLiteral("stale")) > 0);
         if (by != RunBy::ShowingANewSite)
-            f.db().AddCheckedKeyword(site, 0);
+            f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         const QString file = f.databaseFile();
         QVERIFY(testlib::reopenProjectReadOnly());
         const QByteArray before = testlib::FixtureDb::bytes(file);
@@ -390,7 +391,7 @@ private slots:
         const qint64 site = f.addSite("/home");
         const qint64 x = f.addKeyword(site, QStringLiteral("x"), DBKeyword::kContent);
         const qint64 y = f.addKeyword(site, QStringLiteral("y"), DBKeyword::kContent);
-        f.db().AddCheckedKeyword(site, 0);
+        f.db().AddCheckedKeyword(heldSite(f.db(), site), 0);
         WNDResearch* w = f.show(site);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "x", "y"}));

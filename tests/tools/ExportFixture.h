@@ -3,6 +3,7 @@
 // Export opens it, and the clicks its tests share.
 
 #include "organizer/MainWindowFixture.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestDoubles.h"
 #include "tools/WNDExport.h"
 #include "ui/controls/cPrefsToolbar.h"
@@ -25,7 +26,7 @@ struct Project {
         main.addKeyword(site, QStringLiteral("k1"), true);
         const qint64 k2 = main.addKeyword(site, QStringLiteral("k2"), true);
         main.addKeyword(site, QStringLiteral("hidden"), false);
-        main.db().AddRelatedKeywords({QStringLiteral("k2")}, k2, site);
+        main.db().AddRelatedKeywords({QStringLiteral("k2")}, k2, heldSite(main.db(), site));
         QStringList texts;
         QList<qint64> ids;
         main.db().GetRelatedKeywordsForKeyword(k2, texts, ids);
@@ -40,7 +41,7 @@ struct Project {
             keywords << QStringLiteral("keyword number %1").arg(i);
         QStringList texts;
         QList<qint64> ids;
-        return main.db().AddOrganizerKeywords(keywords, id, DBKeyword::kCustom, texts, ids);
+        return main.db().AddOrganizerKeywords(keywords, heldSite(main.db(), id), DBKeyword::kCustom, texts, ids);
     }
     // Gives the first site 3000 keywords, then spoils the page of the project file that holds one
     // in their middle, and opens the file again without the check at open, so the export is the

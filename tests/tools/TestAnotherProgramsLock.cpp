@@ -9,6 +9,7 @@
 #include "db/KeywordSteps.h"
 #include "organizer/MainWindowFixture.h"
 #include "organizer/WNDImportKeywords.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
@@ -270,7 +271,7 @@ private slots:
             listed.append(QStringLiteral("listed %1").arg(i));
         QStringList texts;
         QList<qint64> ids;
-        QVERIFY(f->db().AddOrganizerKeywords(listed, m_site, DBKeyword::kCustom, texts, ids));
+        QVERIFY(f->db().AddOrganizerKeywords(listed, heldSite(f->db(), m_site), DBKeyword::kCustom, texts, ids));
         WNDMain* w = f->open();
         clickRow(w->LSTURLs, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w->KeywordsFilling(), 60000);
@@ -353,7 +354,7 @@ private slots:
                 many.append(QStringLiteral("listed %1").arg(i));
             QStringList texts;
             QList<qint64> ids;
-            QVERIFY(f->db().AddOrganizerKeywords(many, m_site, DBKeyword::kCustom, texts, ids));
+            QVERIFY(f->db().AddOrganizerKeywords(many, heldSite(f->db(), m_site), DBKeyword::kCustom, texts, ids));
             listed += many;
         }
         WNDMain* w = f->open();

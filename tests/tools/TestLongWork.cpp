@@ -5,13 +5,13 @@
 // that store has ended. What another program reads from the file afterwards agrees with what the
 // user was told.
 
-#include "organizer/MainWindowFixture.h"
-
 #include "LongWorkWatching.h"
 #include "app/WorkProgress.h"
 #include "db/KeywordSteps.h"
 #include "framework/widgets/WidgetServices.h"
+#include "organizer/MainWindowFixture.h"
 #include "organizer/WNDImportKeywords.h"
+#include "testlib/HeldSite.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
 #include "ui/floating/FWPushbutton.h"
@@ -506,16 +506,16 @@ private slots:
         WNDMain* w = openOnSite();
         DBKeyword& db = f->db();
         qint64 parent = 0;
-        QVERIFY(db.AddKeyword(QStringLiteral("parent"), m_site, parent, false, DBKeyword::kContent));
+        QVERIFY(db.AddKeyword(QStringLiteral("parent"), heldSite(db, m_site), parent, false, DBKeyword::kContent));
 
         // The store's first slice, then a turn of the event loop before its last.
         QVERIFY(db.BeginUnit());
-        db.AddRelatedKeyword(QStringLiteral("first slice"), parent, m_site);
+        db.AddRelatedKeyword(QStringLiteral("first slice"), parent, heldSite(db, m_site));
         db.YieldUnit();
         bool storeEnded = false;
         QTimer::singleShot(100, w, [&] {
             db.ResumeUnit();
-            db.AddRelatedKeyword(QStringLiteral("last slice"), parent, m_site);
+            db.AddRelatedKeyword(QStringLiteral("last slice"), parent, heldSite(db, m_site));
             storeEnded = db.FinishUnit(true);
         });
 
@@ -636,7 +636,7 @@ private slots:
             many.append(QStringLiteral("listed %1").arg(i));
         QStringList texts;
         QList<qint64> ids;
-        QVERIFY(db.AddOrganizerKeywords(many, m_site, DBKeyword::kCustom, texts, ids));
+        QVERIFY(db.AddOrganizerKeywords(many, heldSite(db, m_site), DBKeyword::kCustom, texts, ids));
         WNDMain* w = f->open();
         db.LinksDb->setBusyTimeout(60000);
         sqlite3* reader = readingProgram();

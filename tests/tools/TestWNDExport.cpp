@@ -2,6 +2,7 @@
 #include "VelmoraFixture.h"
 #include "organizer/MainWindowFixture.h"
 #include "testlib/FileAtMessages.h"
+#include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/Permissions.h"
 #include "testlib/TestMain.h"
@@ -270,7 +271,8 @@ private slots:
                                     : QStringLiteral("keyword %1").arg(i));
         QStringList texts;
         QList<qint64> ids;
-        QVERIFY(project.main.db().AddOrganizerKeywords(keywords, project.first, DBKeyword::kCustom, texts, ids));
+        QVERIFY(project.main.db().AddOrganizerKeywords(keywords, heldSite(project.main.db(), project.first),
+                                                       DBKeyword::kCustom, texts, ids));
         QStringList stored;
         project.main.db().GetSelectedKeywordsForUrlID(project.first, stored, ids, QString());
         QCOMPARE(stored.size(), keywords.size());

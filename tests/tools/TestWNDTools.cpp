@@ -9,6 +9,7 @@
 #include "organizer/WNDMain.h"
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/HeldSite.h"
 #include "testlib/ListDriving.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/ReadOnlyProject.h"
@@ -59,7 +60,7 @@ class TestWNDTools : public QObject {
     qint64 addKeyword(qint64 site, const QString& keyword, bool organizer)
     {
         qint64 id = 0;
-        return db().AddKeyword(keyword, site, id, organizer, DBKeyword::kCustom) ? id : -1;
+        return db().AddKeyword(keyword, heldSite(db(), site), id, organizer, DBKeyword::kCustom) ? id : -1;
     }
 
     WNDTools* show(qint64 site)
@@ -199,8 +200,8 @@ private slots:
         QFETCH(QString, changed);
         const qint64 id = addKeyword(m_site, keyword, true);
         const qint64 untouched = addKeyword(m_otherSite, keyword, true);
-        db().AddCheckedKeyword(m_site, id);
-        db().AddCheckedKeyword(m_otherSite, untouched);
+        db().AddCheckedKeyword(heldSite(db(), m_site), id);
+        db().AddCheckedKeyword(heldSite(db(), m_otherSite), untouched);
         show(m_site);
         auto* target = m_window->findChild<QPushButton*>(button);
         for (int i = 0; i < presses; ++i)
@@ -232,7 +233,7 @@ private slots:
         for (int i = 1; i <= count; ++i)
             keywords.append(QStringLiteral("keyword %1").arg(i, 5, 10, QLatin1Char('0')));
         QList<qint64> ids;
-        db().AddKeywords(keywords, m_site, ids, true, DBKeyword::kCustom);
+        db().AddKeywords(keywords, heldSite(db(), m_site), ids, true, DBKeyword::kCustom);
         QCOMPARE(ids.size(), count);
 
         // Shown as the toolbar shows it; the fill goes on in the turns that follow.
@@ -356,7 +357,7 @@ private slots:
         addKeyword(m_site, QStringLiteral("beta"), true);
         addKeyword(m_site, QStringLiteral("hidden"), false);
         addKeyword(m_site, QStringLiteral("ant"), true);
-        db().AddRelatedKeywords({QStringLiteral("zed")}, alpha, m_site);
+        db().AddRelatedKeywords({QStringLiteral("zed")}, alpha, heldSite(db(), m_site));
         db().CheckKeyword(db().GetKeywordIdForRelatedKeyword(alpha, QStringLiteral("zed")), true);
 
         show(m_site);
@@ -460,11 +461,11 @@ private slots:
         for (int i = 0; i < KeywordSteps::kPieceRows + 3; ++i)
             many.append(QStringLiteral("custom %1").arg(i));
         QList<qint64> ids;
-        db().AddKeywords(many, m_site, ids, false, DBKeyword::kCustom);
+        db().AddKeywords(many, heldSite(db(), m_site), ids, false, DBKeyword::kCustom);
         QCOMPARE(ids.size(), many.size());
         qint64 id = 0;
-        QVERIFY(db().AddKeyword(QStringLiteral("content"), m_site, id, true, DBKeyword::kContent));
-        QVERIFY(db().AddKeyword(QStringLiteral("meta"), m_site, id, false, DBKeyword::kMetaTag));
+        QVERIFY(db().AddKeyword(QStringLiteral("content"), heldSite(db(), m_site), id, true, DBKeyword::kContent));
+        QVERIFY(db().AddKeyword(QStringLiteral("meta"), heldSite(db(), m_site), id, false, DBKeyword::kMetaTag));
         addKeyword(m_otherSite, QStringLiteral("other between"), true);
         const QString file = db().DataBaseFile;
         for (const char* keyword : {"untyped", "untyped too"}) {
@@ -477,7 +478,7 @@ private slots:
                 &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
-        db().AddRelatedKeywords({QStringLiteral("related")}, id, m_site);
+        db().AddRelatedKeywords({QStringLiteral("related")}, id, heldSite(db(), m_site));
         addKeyword(m_otherSite, QStringLiteral("other after"), true);
 
         show(m_site);
@@ -518,7 +519,7 @@ private slots:
         for (int i = 1; i <= count; ++i)
             keywords.append(QStringLiteral("keyword %1").arg(i, 5, 10, QLatin1Char('0')));
         QList<qint64> ids;
-        db().AddKeywords(keywords, m_site, ids, true, DBKeyword::kCustom);
+        db().AddKeywords(keywords, heldSite(db(), m_site), ids, true, DBKeyword::kCustom);
         show(m_site);
         while (m_window->KeywordsFilling())
             QCoreApplication::processEvents();
