@@ -183,6 +183,10 @@ public:
     // RemoveURL does.
     RowWrite RenameListedSite(const ShownRow& row, const QString& url);
     RowWrite RemoveListedSite(const ShownRow& row);
+    // A site row's lookup marks, so its page and keywords are looked up anew, and (withKeywords)
+    // every keyword of it first, as RemoveKeywordsForURL does; all or nothing, and only where the
+    // site still shows so.
+    RowWrite ForgetListedSitesLookUps(const ShownRow& row, bool withKeywords);
     // Renames each keyword row's keyword to change(its stored text) (a NULL as ""), in one unit of
     // work: every one is renamed and loses its lookup marks, or none is. Rows whose keyword is no
     // longer as they show are not touched, nor are the lookup marks of their ids, and are appended

@@ -400,6 +400,21 @@ DBKeyword::RowWrite DBKeyword::RemoveListedSite(const ShownRow& row)
     return finishRowWrite(operation, removeSiteRows(row.id, kDeleteKeywordsOfSite, kDeleteSite, row.shown));
 }
 
+DBKeyword::RowWrite DBKeyword::ForgetListedSitesLookUps(const ShownRow& row, bool withKeywords)
+{
+    Operation operation(*this);
+    QString text;
+    if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
+        return found;
+    RowWrite write = !withKeywords
+        ? RowWrite::Written
+        : writeRows(kDeleteKeywordsOfSite, {row.id},
+                    {WriteKind::Delete, QString(), kUncounted, kHeldKeywordOfSite, {row.id}});
+    if (write == RowWrite::Written)
+        write = removeMarks(true, row.id, row.shown);
+    return finishRowWrite(operation, write);
+}
+
 DBKeyword::RowWrite DBKeyword::finishRowWrite(Operation& operation, RowWrite write)
 {
     // Found inside the operation, under the write lock: a row not there now is no row gone.

@@ -48,5 +48,13 @@ void wireWindows()
     windows.toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
     windows.showExport = [](qint64 urlId) { WNDExport::instance()->Show(urlId); };
     windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
-    windows.siteRenamed = [](const ShownRow& site, const QString& renamed) { WNDTools::SiteRenamed(site, renamed); };
+    windows.siteRemoved = [](const ShownRow& site) {
+        if (WNDResearch* research = WNDResearch::existing())
+            research->SiteRemovedElsewhere(site);
+    };
+    windows.siteRenamed = [](const ShownRow& site, const QString& renamed) {
+        WNDTools::SiteRenamed(site, renamed);
+        if (WNDResearch* research = WNDResearch::existing())
+            research->SiteRenamedElsewhere(site, renamed);
+    };
 }

@@ -641,6 +641,8 @@ void WNDMain::DeleteSelectedURL()
     case DBKeyword::RowWrite::Written:
         // Found again by what it is: the write may have waited while the list changed.
         removeListRow(LSTURLs, siteRowOf(site));
+        if (OrganizerWorkWindows().siteRemoved)
+            OrganizerWorkWindows().siteRemoved(site);
         break;
     case DBKeyword::RowWrite::Gone:
         siteGone(site);

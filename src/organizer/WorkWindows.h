@@ -18,6 +18,9 @@ struct WorkWindows {
     std::function<void(qint64 urlId)> showExport;
     // Shows the shared rank-checker import window.
     std::function<void()> showVelmoraImport;
+    // The main window removed a site (site: its row as it showed it): a work window showing that
+    // site stops showing it.
+    std::function<void(const ShownRow& site)> siteRemoved;
     // The user renamed the site here: a work window that knows the site follows the rename.
     std::function<void(const ShownRow& site, const QString& renamed)> siteRenamed;
 };

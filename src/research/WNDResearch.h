@@ -88,6 +88,14 @@ public:
     // window's Cancel.
     void CancelRun();
 
+    // The main window removed the site (as its row showed it). When it is the one shown, its run
+    // ends and the lists show none of it; nothing is said, as the user removed it. The window's
+    // commands then find it gone, and say so.
+    void SiteRemovedElsewhere(const ShownRow& site);
+    // The main window renamed the site: the window knows it by its new address from now on, so
+    // the user's own rename is no sign that it went.
+    void SiteRenamedElsewhere(const ShownRow& site, const QString& renamed);
+
     // The addresses of the two web services for the configured host and application id.
     static QString TermExtractionURL();
     static QString RelatedSuggestionURL(const QString& keyword);
@@ -112,9 +120,29 @@ private:
     bool showSite();
     // The site is shown: a site without keywords is analysed, and the list sorted.
     void siteShown();
+    // The site shown, as the window shows it: its id and the address it read then. SQLite gives a
+    // deleted site's id to the next site stored, so the id alone may name another site.
+    ShownRow shownSite() const { return ShownRow::site(UrlId, mShownUrl); }
+    // Whether site is the one shown, by its id and its address.
+    bool showing(const ShownRow& site) const { return site.id == UrlId && site.shown == mShownUrl; }
+    // True when the file answers that it no longer holds the site shown; a file that can't say now
+    // is no site gone.
+    bool shownSiteIsGone();
+    // Asks the file for the site shown before a command writes under it: true when it holds it;
+    // false when it is gone (told, as siteGone) or can't say now (another program's lock, told).
+    bool shownSiteStands();
     // A write found the site shown no longer in the file (deleted by another program): the user is
-    // told, and the window and the main window's site list show none of it.
+    // told, once, the request of its run ends, and the window and the main window's site list show
+    // none of it.
     void siteGone();
+    // The site shown is gone: its run ends and the lists show none of it.
+    void showNoneOfSite();
+    // The same once the event being handled (a selection change) is over, unless the list was
+    // filled anew meanwhile.
+    void siteGoneLater();
+    // A write from the row of list found its keyword (shown, the row's text) gone: when its site
+    // went with it, that one cause is told once (siteGone); else the row goes, with a word.
+    void keywordGone(MegaListbox* list, int row, const QString& shown);
     // The suggestion run.
     void SuggestKeywords();
     void txtURL_KeyDown();
@@ -134,6 +162,9 @@ private:
     void dropReply();
     // Mode 2: false; a reply to store moves the mode on once it is stored.
     bool handleTermReply(const QByteArray& content, const YahooResultParses& reply);
+    // A term reply that brought nothing to store: the site is marked as analysed and the user told
+    // so (explanation: the message's, when it has one), or told the site is gone.
+    void nothingSuggested(const QString& explanation);
     // Stores the run's terms and the page's meta keywords for the site the request was made for,
     // with the site's mark when the run is complete, and shows them when that site is shown.
     void storeRun(const QStringList& terms, bool complete);
@@ -146,7 +177,7 @@ private:
     // The store of a related reply for the keyword asked (its row then) answered: stored, the
     // suggestions shown (when given) while that keyword is selected; gone, its row taken out
     // with a word.
-    void relatedStored(DBKeyword::RowWrite result, qint64 site, const ShownRow& asked,
+    void relatedStored(DBKeyword::RowWrite result, const ShownRow& site, const ShownRow& asked,
                        const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
@@ -174,6 +205,9 @@ private:
     void AB2_Open();
     void DeleteSelectedKeyword();
     void UpdateSuggestedKeywords();
+    // Takes out the site's lookup marks, and its keywords too when asked, then runs the suggestion
+    // again.
+    void suggestAfresh(bool deleteKeywords);
     void TransferKeywordsForResearch(const QString& text);
     void UpdateRelatedKeywords();
     bool _FileClose_Action();
@@ -218,10 +252,9 @@ private:
     FormContent* mContent = nullptr;
     FormFollowers mFollowers;
 
-    // What the running request was made for: the site, and for related suggestions the keyword.
-    qint64 mRequestSite = -1;
-    // The address the request's site was shown with: its stores go under that site only.
-    QString mRequestUrl;
+    // What the running request was made for: the site as it was shown, and for related
+    // suggestions the keyword.
+    ShownRow mRequestSite = ShownRow::site(-1, QString());
     qint64 mRequestKeyword = 0;
     QString mRequestKeywordText;
     QPersistentModelIndex mRequestRow;
@@ -240,4 +273,8 @@ private:
     // Counts the selection changes of the primary list, so that a related lookup read again later
     // stops once another change has come.
     quint64 mRelatedFill = 0;
+    // The primary keyword whose related keywords LSTRelated shows: a tick there reaches its
+    // related keyword under that one, whatever row the primary list has selected since (an Add
+    // selects its new row and leaves the related list as it was).
+    qint64 mRelatedParent = 0;
 };

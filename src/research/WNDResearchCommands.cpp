@@ -159,7 +159,9 @@ bool WNDResearch::AddKeyword(const QString& given, int keywordType, DBKeyword::A
     const QString name = keyword.isEmpty() ? QStringLiteral("New Keyword ") + QString::number(LSTSuggested->RowCount())
                                            : keyword;
     DBKeyword::AddResult added = DBKeyword::AddResult::Failed;
-    const bool stored = LSTSuggested->AddKeyword(name, ShownRow::site(UrlId, mShownUrl), keywordType, &added);
+    // The site shown, asked for by its id and its address inside the store: another site that took
+    // its id gets nothing.
+    const bool stored = LSTSuggested->AddKeyword(name, shownSite(), keywordType, &added);
     if (result)
         *result = added;
     if (added == DBKeyword::AddResult::SiteGone) {
@@ -230,7 +232,12 @@ void WNDResearch::DeleteSelectedKeyword()
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
             LSTSuggested->RemoveRow(rows.at(i));
     }
-    if (!gone.isEmpty())
+    // Keywords gone with their site are one cause, told once.
+    if (gone.isEmpty())
+        return;
+    if (shownSiteIsGone())
+        siteGone();
+    else
         fw::MessageBox::showPlain(DBKeyword::keywordsGoneText(gone), this);
 }
 
@@ -293,6 +300,10 @@ void WNDResearch::UpdateSuggestedKeywords()
     // Every answer would write: a file open read-only refuses the command before the question.
     if (MyDB().refusesWrites())
         return;
+    // The site shown, asked for by its id and its address: another site that took its id is not
+    // counted, nor are its keywords or marks taken out.
+    if (!shownSiteStands())
+        return;
     const cDB::ReadTry read(MyDB());
     const qint64 count = MyDB().GetAllKeywordCountForURL(UrlId);
     // Whether the site has keywords to keep or delete is not known while another program holds
@@ -302,8 +313,7 @@ void WNDResearch::UpdateSuggestedKeywords()
         return;
     }
     if (count < 1) {
-        MyDB().RemoveCheckedForURLid(UrlId);
-        SuggestKeywords();
+        suggestAfresh(false);
         return;
     }
     fw::MessageDialog dialog;
@@ -317,20 +327,24 @@ void WNDResearch::UpdateSuggestedKeywords()
     dialog.alternateVisible = true;
     dialog.cancelVisible = true;
     dialog.parent = this;
-    switch (fw::MessageBox::showDialog(dialog)) {
-    case fw::MessageButton::Action:
-        MyDB().RemoveCheckedForURLid(UrlId);
+    const fw::MessageButton answer = fw::MessageBox::showDialog(dialog);
+    if (answer == fw::MessageButton::Action || answer == fw::MessageButton::Alternate)
+        suggestAfresh(answer == fw::MessageButton::Alternate);
+}
+
+void WNDResearch::suggestAfresh(bool deleteKeywords)
+{
+    // The site is asked for as shown, by its id and its address, inside the unit that takes out
+    // its marks and keywords: one gone meanwhile, while the question was up too, is told gone, and
+    // another site that took its id loses nothing.
+    const QPointer<WNDResearch> self(this);
+    const DBKeyword::RowWrite result = MyDB().ForgetListedSitesLookUps(shownSite(), deleteKeywords);
+    if (!self)
+        return;
+    if (result == DBKeyword::RowWrite::Gone)
+        siteGone();
+    else if (result == DBKeyword::RowWrite::Written)
         SuggestKeywords();
-        break;
-    case fw::MessageButton::Alternate:
-        if (MyDB().RemoveKeywordsForURL(UrlId)) {
-            MyDB().RemoveCheckedForURLid(UrlId);
-            SuggestKeywords();
-        }
-        break;
-    default:
-        break;
-    }
 }
 
 void WNDResearch::UpdateRelatedKeywords()
@@ -360,9 +374,7 @@ void WNDResearch::UpdateRelatedKeywords()
     case DBKeyword::RowWrite::Gone:
         LSTRelated->DeleteAllRows();
         // Found again by what it shows: the write may have waited while the rows moved.
-        if (const int at = LSTSuggested->RowOfKey(id, shown, row); at >= 0)
-            LSTSuggested->RemoveRow(at);
-        fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), this);
+        keywordGone(LSTSuggested, LSTSuggested->RowOfKey(id, shown, row), shown);
         return;
     }
     LSTRelated->DeleteAllRows();
@@ -384,11 +396,11 @@ void WNDResearch::storeRelatedTick(int row)
     // The placeholder row names no keyword, and nothing is written for it.
     if (LSTRelated->ColumnType(0) != MegaListbox::TypeCheckbox)
         return;
-    // Rows carry no id: the keyword is found by its parent and its text.
+    // Rows carry no id: the keyword is found by its parent, the keyword whose related keywords
+    // the list shows (not the primary list's selection, which an Add moves), and its text.
     const cDB::ReadTry read(MyDB());
     cDB::ReadAnswer answer = cDB::ReadAnswer::Failed;
-    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(LSTSuggested->GetSelectedRowId(), LSTRelated->Cell(row, 0),
-                                                           &answer);
+    const qint64 id = MyDB().GetKeywordIdForRelatedKeyword(mRelatedParent, LSTRelated->Cell(row, 0), &answer);
     // The keyword can't be found while another program holds the file: the tick goes back to
     // what is stored.
     if (read.MetLock() || answer == cDB::ReadAnswer::NotNow) {
@@ -401,7 +413,8 @@ void WNDResearch::storeRelatedTick(int row)
         return;
     }
     // One gone since the list showed it is written as gone: its row goes, with a word.
-    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0, UrlId);
+    cSuggestedList::StoreTick(LSTRelated, row, answer == cDB::ReadAnswer::Rows ? id : 0, UrlId,
+                              LSTSuggested->onKeywordGone);
 }
 
 void WNDResearch::LSTRelated_CellAction(int row, int)

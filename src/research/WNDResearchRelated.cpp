@@ -38,6 +38,9 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
 {
     const cDB::ReadTry read(MyDB());
     const bool lookedUp = MyDB().HasKeywordBeenChecked(id);
+    // A keyword whose site is gone, with its keywords and marks, is looked up for nothing: the
+    // site is told gone once, not each of its keywords in turn.
+    const bool ofGoneSite = !lookedUp && !read.MetLock() && shownSiteIsGone();
     bool shown = !read.MetLock();
     // Nothing is fetched whose result can't be stored: on a file open read-only the keyword shows
     // what is stored for it, and when nothing is, that it was not looked up, not that nothing was
@@ -46,10 +49,11 @@ void WNDResearch::showRelated(qint64 id, const QString& text)
         shown = showStoredRelatedKeywords(id, Localization::kNoRelatedFound());
     } else if (shown && MyDB().isReadOnlyProject()) {
         shown = showStoredRelatedKeywords(id, kNotLookedUpReadOnly);
+    } else if (shown && ofGoneSite) {
+        siteGoneLater();
     } else if (shown) {
         SocketMode = 3;
-        mRequestSite = UrlId;
-        mRequestUrl = mShownUrl;
+        mRequestSite = shownSite();
         mRequestKeyword = id;
         mRequestKeywordText = text;
         mRequestRow = QPersistentModelIndex(LSTSuggested->model()->index(LSTSuggested->ListIndex(), 0));
@@ -89,6 +93,7 @@ bool WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whe
         showRelatedPlaceholder(whenNone);
         return true;
     }
+    mRelatedParent = keywordId;
     LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         LSTRelated->AddRow(texts.at(i));
@@ -112,11 +117,11 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     // one deleted or renamed since (its id perhaps given to another keyword) gets nothing, and
     // is not marked as looked up. A store that waits for another unit of work to end answers
     // then; meanwhile the suggestions show.
-    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText, mRequestSite);
-    const qint64 site = mRequestSite;
+    const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText, mRequestSite.id);
+    const ShownRow site = mRequestSite;
     const QPersistentModelIndex askedRow = mRequestRow;
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
-        ShownRow::site(site, mRequestUrl), asked, suggestions,
+        site, asked, suggestions,
         [self = QPointer<WNDResearch>(this), site, asked, askedRow](DBKeyword::RowWrite result) {
             if (self)
                 self->relatedStored(result, site, asked, askedRow, {});
@@ -125,13 +130,14 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     return true;
 }
 
-void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const ShownRow& asked,
+void WNDResearch::relatedStored(DBKeyword::RowWrite result, const ShownRow& site, const ShownRow& asked,
                                 const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown)
 {
     // Shown only while that keyword is the one selected.
-    const bool selected = site == UrlId && asked.id == LSTSuggested->GetSelectedRowId();
+    const bool selected = showing(site) && asked.id == LSTSuggested->GetSelectedRowId();
     if (result == DBKeyword::RowWrite::Written && shown && selected) {
         LSTRelated->DeleteAllRows();
+        mRelatedParent = asked.id;
         LSTRelated->AddArray(*shown);
         if (LSTRelated->RowCount() > 0)
             LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
@@ -143,10 +149,9 @@ void WNDResearch::relatedStored(DBKeyword::RowWrite result, qint64 site, const S
         return;
     // The keyword's row, where it is still listed as it was asked for, goes with a word.
     const int row = askedRow.row();
-    if (site != UrlId || LSTSuggested->GetId(row) != asked.id || LSTSuggested->Cell(row, 0) != asked.shown)
+    if (!showing(site) || LSTSuggested->GetId(row) != asked.id || LSTSuggested->Cell(row, 0) != asked.shown)
         return;
     if (selected)
         LSTRelated->DeleteAllRows();
-    LSTSuggested->RemoveRow(row);
-    fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({asked.shown}), this);
+    keywordGone(LSTSuggested, row, asked.shown);
 }

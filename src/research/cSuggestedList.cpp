@@ -116,13 +116,28 @@ qint64 cSuggestedList::GetSelectedRowId() const
 
 void cSuggestedList::RemoveKeyword(int) {}
 
-void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site)
+void cSuggestedList::removeGoneRow(MegaListbox* list, int row, const QString& shown)
+{
+    if (row >= 0)
+        list->RemoveRow(row);
+    fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), list->window());
+}
+
+void cSuggestedList::keywordGone(const KeywordGone& gone, MegaListbox* list, int row, const QString& shown)
+{
+    if (gone)
+        gone(list, row, shown);
+    else
+        removeGoneRow(list, row, shown);
+}
+
+void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site, const KeywordGone& gone)
 {
     const bool ticked = list->CellCheck(row, 0);
     const ShownRow listed = ShownRow::keyword(keywordId, list->Cell(row, 0), site);
     const QPersistentModelIndex at(list->model()->index(row, 0));
     MyDB().CheckListedKeyword(
-        listed, ticked, [list = QPointer<MegaListbox>(list), at, listed, ticked](DBKeyword::RowWrite result) {
+        listed, ticked, [list = QPointer<MegaListbox>(list), at, listed, ticked, gone](DBKeyword::RowWrite result) {
             if (result == DBKeyword::RowWrite::Written || !list || !at.isValid())
                 return;
             const int shownAt = at.row();
@@ -133,8 +148,7 @@ void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qin
                 list->setCellCheck(shownAt, 0, !ticked);
                 return;
             }
-            list->RemoveRow(shownAt);
-            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({listed.shown}), list->window());
+            keywordGone(gone, list, shownAt, listed.shown);
         });
 }
 
@@ -146,7 +160,7 @@ void cSuggestedList::CellAction(int row, int)
     // A tick names its keyword by id and by the row's text: a keyword that got the id of one
     // deleted since is not ticked from the stale row.
     if (!CellActionEndsEdit()) {
-        StoreTick(this, row, id, m_site);
+        StoreTick(this, row, id, m_site, onKeywordGone);
         return;
     }
     // A keyword is one line, however it was typed or pasted.
@@ -164,9 +178,7 @@ void cSuggestedList::CellAction(int row, int)
                                                                           keyword, true);
             if (result == DBKeyword::RowWrite::Gone) {
                 // Found again by what it shows: the write may have waited while the rows moved.
-                if (const int at = RowOfKey(keywordId, keyword, row); at >= 0)
-                    RemoveRow(at);
-                fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({shown}), window());
+                keywordGone(onKeywordGone, this, RowOfKey(keywordId, keyword, row), shown);
                 return true;
             }
             return result == DBKeyword::RowWrite::Written;

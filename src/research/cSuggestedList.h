@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class cSuggestedList : public cLSTLibraryList {
     Q_OBJECT
 public:
@@ -45,11 +47,20 @@ public:
 
     // The header title of a keyword type: "Content", "Meta Tag", "Custom", or "" for any other.
     static QString HeaderTitle(int keywordType);
+    // What the list does when a write from one of its rows finds the row's keyword gone (row:
+    // where the row is now, -1 when it is no longer listed; shown: its text). By default the row
+    // goes, with a word; the window sets it so that a keyword gone with its site tells the site
+    // gone, once.
+    using KeywordGone = std::function<void(MegaListbox* list, int row, const QString& shown)>;
+    KeywordGone onKeywordGone;
+    // The default: the row (when listed) goes, with a word.
+    static void removeGoneRow(MegaListbox* list, int row, const QString& shown);
     // Writes the tick of the list's row, whose keyword is keywordId of site, as its export flag,
     // where the keyword is still as the row shows it. A tick that did not reach the file does
-    // not show as done: its box is put back, and the row of a keyword that is gone goes, with a
-    // word. The write may wait for a unit of work to end; its row is found then where it went.
-    static void StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site);
+    // not show as done: its box is put back, and the row of a keyword that is gone goes to gone
+    // (the default when none is given). The write may wait for a unit of work to end; its row is
+    // found then where it went.
+    static void StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site, const KeywordGone& gone = {});
 
 protected:
     void Open() override;
@@ -59,6 +70,8 @@ protected:
 
 private:
     void appendKeywordRow(const QString& text, qint64 id, bool checked);
+    // The row's keyword is gone: gone, or the default.
+    static void keywordGone(const KeywordGone& gone, MegaListbox* list, int row, const QString& shown);
     void editSelectedRow();
 
     qint64 m_site = 0;

@@ -82,6 +82,20 @@ public:
     QString databaseFile() const { return DBGlobals::MyDB->DataBaseFile; }
     QList<QStringList> query(const QString& sql) { return testlib::FixtureDb::query(databaseFile(), sql); }
 
+    // Deletes the site with its keywords and lookup marks, as another program would.
+    void deleteSiteElsewhere(qint64 site)
+    {
+        query(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(site));
+        query(QStringLiteral("DELETE FROM checked WHERE urlid=%1").arg(site));
+        query(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(site));
+    }
+
+    // What the window says of the site served at path once it is gone.
+    QString siteGoneText(const char* path) const
+    {
+        return DBKeyword::kSiteGone().arg(server.url(QString::fromLatin1(path)).toString());
+    }
+
     // A site whose page is served at path.
     qint64 addSite(const QByteArray& path) { return db().AddURL(server.url(QString::fromLatin1(path)).toString()); }
 

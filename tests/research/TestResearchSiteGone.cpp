@@ -36,9 +36,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "c1"}));
         if (deleted) {
-            f.query(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(site));
-            f.query(QStringLiteral("DELETE FROM checked WHERE urlid=%1").arg(site));
-            f.query(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(site));
+            f.deleteSiteElsewhere(site);
         }
 
         clickButton(w->ActionBar1, QStringLiteral("Add"));
@@ -51,8 +49,7 @@ private slots:
                      (QList<QStringList>{{"c1"}, {"New Keyword 3"}}));
             return;
         }
-        QCOMPARE(TestDoubles::messageTexts(),
-                 QStringList{DBKeyword::kSiteGone().arg(f.server.url(QStringLiteral("/home")).toString())});
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{f.siteGoneText("/home")});
         QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested")), (QList<QStringList>{{"1"}}));
         QCOMPARE(rows(w->LSTSuggested), QStringList());
         QVERIFY(!w->LSTSuggested->ActiveCell());
@@ -78,8 +75,7 @@ private slots:
         QVERIFY(f.waitForMode(2));
 
         QVERIFY(deleted);
-        QCOMPARE(TestDoubles::messageTexts(),
-                 QStringList{DBKeyword::kSiteGone().arg(f.server.url(QStringLiteral("/home")).toString())});
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{f.siteGoneText("/home")});
         QCOMPARE(f.query(QStringLiteral("SELECT urlid, keyword FROM suggested")),
                  (QList<QStringList>{{QString::number(control), "theirs"}}));
         QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM checked")), (QList<QStringList>{{"0"}}));
