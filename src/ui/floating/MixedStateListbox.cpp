@@ -2,6 +2,10 @@
 
 #include "app/Resources.h"
 #include "common/RuntimeException.h"
+#include "framework/DesktopServices.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 // The pictures are the widths of both sizes of box: this platform has no theme metrics for them.
@@ -142,11 +146,37 @@ void MixedStateListbox::DrawMacOSCheckbox(CellGraphics& g, int row, int)
     const QString name = QStringLiteral("HUDCheckbox%1%2.tiff")
                              .arg(on ? QStringLiteral("On") : QStringLiteral("Off"))
                              .arg(pressed ? QLatin1Char('P') : QLatin1Char('N'));
-    QImage picture;
-    try {
-        picture = Resources::GetTiffPicture(name);
-    } catch (const RuntimeException&) {
-        return; // a missing picture draws nothing
+    const auto kept = mCheckboxPictures.constFind(name);
+    if (kept == mCheckboxPictures.constEnd()) {
+        if (!mWantedPictures.contains(name)) {
+            mWantedPictures.append(name);
+            if (mWantedPictures.size() == 1)
+                QTimer::singleShot(0, this, &MixedStateListbox::readWantedPictures);
+        }
+        return; // drawn once it has been read
     }
-    g.DrawPicture(picture, 5, (GetRowHeight() - picture.height()) / 2);
+    if (kept->isNull())
+        return;
+    g.DrawPicture(*kept, 5, (GetRowHeight() - kept->height()) / 2);
+}
+
+void MixedStateListbox::readWantedPictures()
+{
+    const QPointer<MixedStateListbox> self(this);
+    while (!mWantedPictures.isEmpty()) {
+        const QString name = mWantedPictures.takeFirst();
+        QImage picture;
+        // A damaged installation is told once: once the program is quitting, nothing more is read.
+        if (!fw::DesktopServices::quitRequested()) {
+            try {
+                picture = Resources::GetTiffPicture(name);
+            } catch (const RuntimeException&) {
+                // a picture that can't be read draws nothing
+            }
+        }
+        if (!self) // the message box let the window close
+            return;
+        mCheckboxPictures.insert(name, picture);
+    }
+    viewport()->update();
 }
