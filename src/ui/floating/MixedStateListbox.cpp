@@ -1,6 +1,7 @@
 #include "ui/floating/MixedStateListbox.h"
 
 #include "app/Resources.h"
+#include "common/FileCommands.h"
 #include "common/RuntimeException.h"
 #include "framework/DesktopServices.h"
 
@@ -146,20 +147,38 @@ void MixedStateListbox::DrawMacOSCheckbox(CellGraphics& g, int row, int)
     const QString name = QStringLiteral("HUDCheckbox%1%2.tiff")
                              .arg(on ? QStringLiteral("On") : QStringLiteral("Off"))
                              .arg(pressed ? QLatin1Char('P') : QLatin1Char('N'));
-    const auto kept = mCheckboxPictures.constFind(name);
-    if (kept == mCheckboxPictures.constEnd()) {
-        if (!mWantedPictures.contains(name)) {
-            mWantedPictures.append(name);
-            if (mWantedPictures.size() == 1)
-                QTimer::singleShot(0, this, &MixedStateListbox::readWantedPictures);
-        }
-        return; // drawn once it has been read
-    }
-    if (kept->isNull())
+    const QImage* picture = checkboxPicture(name);
+    if (!picture)
         return;
-    g.DrawPicture(*kept, 5, (GetRowHeight() - kept->height()) / 2);
+    g.DrawPicture(*picture, 5, (GetRowHeight() - picture->height()) / 2);
 }
 
+const QImage* MixedStateListbox::checkboxPicture(const QString& name)
+{
+    auto kept = mCheckboxPictures.constFind(name);
+    if (kept == mCheckboxPictures.constEnd()) {
+        // A picture the bundle has is read at once: that lookup shows nothing.
+        QString file;
+        try {
+            file = Resources::FindFile(name);
+        } catch (const RuntimeException&) {
+            // missing: told below, outside the paint
+        }
+        const QImage picture = FileCommands::FileIsOK(file) ? Resources::ReadPicture(file) : QImage();
+        if (picture.isNull()) {
+            if (!mWantedPictures.contains(name)) {
+                mWantedPictures.append(name);
+                if (mWantedPictures.size() == 1)
+                    QTimer::singleShot(0, this, &MixedStateListbox::readWantedPictures);
+            }
+            return nullptr;
+        }
+        kept = mCheckboxPictures.insert(name, picture);
+    }
+    return kept->isNull() ? nullptr : &*kept;
+}
+
+// The pictures a paint could not read, through the lookup that tells a missing one.
 void MixedStateListbox::readWantedPictures()
 {
     const QPointer<MixedStateListbox> self(this);

@@ -228,6 +228,20 @@ private slots:
         QCOMPARE(w.list->ColumnAlignmentOffset(0), 20); // the text stands clear of the boxes
     }
 
+    // The program's own pictures are there from the first paint on.
+    void boxPicturesShowAtTheFirstPaint()
+    {
+        DarkWindow<MixedStateListbox> w({"a"});
+        const QImage image = w.list->grab().toImage();
+        bool drawn = false;
+        for (int x = 5; x < 19 && !drawn; ++x) {
+            for (int y = 5; y < 19 && !drawn; ++y)
+                drawn = QColor(image.pixel(x, y)) != QColor(0x2B2B2B);
+        }
+        QVERIFY(drawn);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
     // A damaged installation: the box pictures are gone from the bundle. The loss is told once,
     // never from inside a paint, and the quit that follows may close the window at once.
     void missingBoxPicturesAreToldOnceOutsideAPaint()
