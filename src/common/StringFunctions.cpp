@@ -217,18 +217,27 @@ QString TruncString(const QString& text, int maxWidth, bool middle, const QStrin
     const QList<qsizetype> starts = CharacterStarts(text);
     const qsizetype n = starts.size() - 1;
     const QString ellipsis = QStringLiteral("...");
-    for (qsizetype i = 2; i <= n; ++i) {
-        QString candidate;
+    // The form that leaves out i characters.
+    const auto shortened = [&](qsizetype i) {
         if (middle) {
             const qsizetype k = (n - i) / 2;
-            candidate = text.left(starts.at(k)) + ellipsis + text.mid(starts.at(n - k));
-        } else {
-            candidate = text.left(starts.at(n - i)) + ellipsis;
+            return text.left(starts.at(k)) + ellipsis + text.mid(starts.at(n - k));
         }
-        if (metrics.horizontalAdvance(candidate) < maxWidth)
-            return candidate;
+        return text.left(starts.at(n - i)) + ellipsis;
+    };
+    // The longest form that fits, leaving out at least two characters: a form is no wider than a
+    // longer one, so the cut is found by halving, measuring a few forms however long the text.
+    qsizetype fits = -1;
+    for (qsizetype low = 2, high = n; low <= high;) {
+        const qsizetype i = low + (high - low) / 2;
+        if (metrics.horizontalAdvance(shortened(i)) < maxWidth) {
+            fits = i;
+            high = i - 1;
+        } else {
+            low = i + 1;
+        }
     }
-    return QString();
+    return fits < 0 ? QString() : shortened(fits);
 }
 
 namespace {

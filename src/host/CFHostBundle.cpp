@@ -160,9 +160,23 @@ QString localizedText(const QString& file, const QString& key)
     if (!strings.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     static const QRegularExpression line(QStringLiteral("^\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*=\\s*\"((?:[^\"\\\\]|\\\\.)*)\"\\s*;"));
-    auto unescape = [](QString text) {
-        return text.replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\n"), QLatin1String("\n"))
-            .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    // In one pass, so the character after a backslash is never read again as an escape of its own.
+    auto unescape = [](const QString& text) {
+        QString plain;
+        plain.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            if (text.at(i) == QLatin1Char('\\') && (next == QLatin1Char('"') || next == QLatin1Char('\\'))) {
+                plain.append(next);
+                ++i;
+            } else if (text.at(i) == QLatin1Char('\\') && next == QLatin1Char('n')) {
+                plain.append(QLatin1Char('\n'));
+                ++i;
+            } else {
+                plain.append(text.at(i));
+            }
+        }
+        return plain;
     };
     for (const QString& text : QString::fromUtf8(strings.readAll()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = line.match(text);

@@ -99,19 +99,26 @@ public:
         const auto* number = dynamic_cast<const NumberObject*>(&other);
         return number && compare(*number) == 0;
     }
-    CFHashCode hash() const override { return CFHashCode(qHash(asDouble())); }
+    CFHashCode hash() const override
+    {
+        const double value = asDouble();
+        return std::isnan(value) ? 0 : CFHashCode(qHash(value)); // every NaN is equal to every other
+    }
     QString description() const override
     {
         return isFloat(type) ? QString::number(real) : QString::number(integer);
     }
 
     double asDouble() const { return isFloat(type) ? real : double(integer); }
+    // A NaN equals only a NaN and stands below every other number, so the order stays total.
     int compare(const NumberObject& other) const
     {
         if (!isFloat(type) && !isFloat(other.type))
             return integer < other.integer ? -1 : (integer > other.integer ? 1 : 0);
         const double a = asDouble();
         const double b = other.asDouble();
+        if (std::isnan(a) || std::isnan(b))
+            return std::isnan(a) == std::isnan(b) ? 0 : (std::isnan(a) ? -1 : 1);
         return a < b ? -1 : (a > b ? 1 : 0);
     }
 
@@ -141,11 +148,19 @@ bool writeInteger(qint64 v, void* out)
     return qint64(narrowed) == v;
 }
 
+// Whether v converts to T without leaving T's range. The bounds are powers of two, exact as
+// doubles: -2^(n-1) is in range, 2^(n-1) is not (T's max rounds up to it as a double).
+template <class T>
+bool inRange(double v)
+{
+    const double lowest = double(std::numeric_limits<T>::min());
+    return v >= lowest && v < -lowest;
+}
+
 template <class T>
 bool writeIntegerFromReal(double v, void* out)
 {
-    const bool fits = std::isfinite(v) && v >= double(std::numeric_limits<T>::min())
-        && v <= double(std::numeric_limits<T>::max());
+    const bool fits = inRange<T>(v);
     const T narrowed = fits ? T(v) : T(0);
     std::memcpy(out, &narrowed, sizeof narrowed);
     return fits && double(narrowed) == v;
@@ -474,7 +489,7 @@ bool CFNumberGetValue(CFNumberRef ref, CFNumberType type, void* out)
             return double(f) == v;
         }
         std::memcpy(out, &v, sizeof v);
-        return isFloat(object->type) || qint64(v) == object->integer;
+        return isFloat(object->type) || (inRange<qint64>(v) && qint64(v) == object->integer);
     }
     if (isFloat(object->type)) {
         switch (wanted) {

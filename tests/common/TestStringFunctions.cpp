@@ -220,6 +220,33 @@ private slots:
         }
     }
 
+    // A caption of thousands of characters: the answer is the longest form that fits, the one
+    // that keeps one character more does not.
+    void truncFindsTheLongestFormOfALongText()
+    {
+        QString text;
+        for (int i = 0; text.size() < 6000; ++i)
+            text += QStringLiteral("keyword %1 ").arg(i);
+        const qsizetype n = text.size();
+        const QString font = QStringLiteral("SmallSystem");
+        const auto width = [&font](const QString& form) { return GetStringWidth(form, font, 0); };
+        for (const bool middle : {true, false}) {
+            const auto form = [&](qsizetype leftOut) {
+                const qsizetype k = (n - leftOut) / 2;
+                return middle ? text.left(k) + QStringLiteral("...") + text.mid(n - k)
+                              : text.left(n - leftOut) + QStringLiteral("...");
+            };
+            for (const int room : {126, 58}) {
+                const QString answer = TruncString(text, room, middle, font, 0);
+                const qsizetype leftOut = n + 3 - answer.size();
+                QCOMPARE(answer, form(leftOut));
+                QVERIFY(width(answer) < room);
+                // The next longer form keeps a character more at each end when cut in the middle.
+                QVERIFY(width(form(leftOut - (middle ? 2 : 1))) >= room);
+            }
+        }
+    }
+
     void truncGivesUp()
     {
         // Narrower than "..." alone, and a single character that does not fit.

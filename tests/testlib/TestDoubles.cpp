@@ -13,6 +13,7 @@ struct Recorded {
     QQueue<MessageButton> answers;
     std::function<void(const MessageDialog&)> onMessage;
     QList<MenuRequest> menus;
+    std::function<void(const MenuRequest&)> onMenu;
     QQueue<std::variant<int, QString>> menuChoices;
     QList<FileDialogRequest> fileDialogs;
     QQueue<QString> filePaths;
@@ -41,6 +42,8 @@ void TestDoubles::install()
     });
     MenuChooser::setPresenter([](const MenuRequest& request) {
         recorded().menus.append(request);
+        if (const auto look = recorded().onMenu)
+            look(request);
         if (recorded().menuChoices.isEmpty())
             return -1;
         const auto choice = recorded().menuChoices.dequeue();
@@ -59,6 +62,11 @@ void TestDoubles::install()
         return recorded().urlsOpen;
     });
     DesktopServices::setFileRevealer([](const QString& path) { recorded().revealed.append(path); });
+}
+
+void TestDoubles::setOnMenu(std::function<void(const MenuRequest&)> look)
+{
+    recorded().onMenu = std::move(look);
 }
 
 void TestDoubles::setOnMessage(std::function<void(const MessageDialog&)> look)

@@ -36,6 +36,9 @@ public:
     static QList<MenuRequest>& menus();
     static void setNextMenuChoice(int index);
     static void setNextMenuChoice(const QString& text);
+    // Called with each menu while it is up, before it is answered: a test changes the rows or
+    // closes the window under it. Cleared by reset().
+    static void setOnMenu(std::function<void(const MenuRequest&)> look);
 
     // File dialogs: the answer is the next preset path, or empty (cancelled).
     static QList<FileDialogRequest>& fileDialogs();

@@ -111,6 +111,12 @@ MessageButton showMessage(const MessageDialog& dialog)
     return MessageButton::None;
 }
 
+// A row's text as written, as a combo box shows it: "&" marks no shortcut key.
+QString asWritten(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 int showMenu(const MenuRequest& request)
 {
     QMenu menu(parentWidget(request.parent));
@@ -124,12 +130,13 @@ int showMenu(const MenuRequest& request)
         }
         QAction* action = nullptr;
         if (request.submenus.contains(row)) {
-            QMenu* submenu = menu.addMenu(item);
+            QMenu* submenu = menu.addMenu(asWritten(item));
             for (const QString& subitem : request.submenus.value(row))
-                submenuActions.append(subitem == QLatin1String("-") ? submenu->addSeparator() : submenu->addAction(subitem));
+                submenuActions.append(subitem == QLatin1String("-") ? submenu->addSeparator()
+                                                                    : submenu->addAction(asWritten(subitem)));
             action = submenu->menuAction();
         } else {
-            action = menu.addAction(item);
+            action = menu.addAction(asWritten(item));
         }
         action->setEnabled(!request.disabledRows.contains(row));
         if (request.checkedRows.contains(row)) {

@@ -2,17 +2,25 @@
 
 #include "host/CoreFoundationHost.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 const QString kNumber = QStringLiteral("CFNumber");
 
-// The framework's conversion to a 32-bit integer: rounds to nearest and saturates.
+// The framework's conversion to a 32-bit integer: rounds to nearest and saturates with the sign
+// (infinities too); NaN gives 0. The bounds are taken before any conversion, which is undefined
+// outside the integer's range.
 qint32 toInt32(double value)
 {
-    if (!(value == value))
+    if (std::isnan(value))
         return 0;
-    return qint32(qBound(-2147483648.0, qRound64(value) * 1.0, 2147483647.0));
+    if (value >= 2147483647.0)
+        return std::numeric_limits<qint32>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<qint32>::min();
+    return qint32(qBound(-2147483648.0, double(qRound64(value)), 2147483647.0));
 }
 } // namespace
 

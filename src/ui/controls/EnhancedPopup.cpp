@@ -50,16 +50,22 @@ void EnhancedPopup::showPopup()
     if (count() == 0)
         return;
     fw::MenuRequest request;
-    for (int row = 0; row < count(); ++row)
+    // The rows as shown: the choice names one of them, wherever it stands once the menu closes.
+    QList<ShownRow> shown;
+    for (int row = 0; row < count(); ++row) {
         request.items.append(itemText(row));
+        shown.append({QPersistentModelIndex(model()->index(row, modelColumn(), rootModelIndex())), itemText(row),
+                      itemData(row)});
+    }
     request.globalPos = mapToGlobal(QPoint(0, height()));
     request.parent = this;
     if (currentIndex() >= 0)
         request.checkedRows.append(currentIndex());
     const QPointer<EnhancedPopup> self(this);
-    const int chosen = fw::MenuChooser::choose(request);
+    const int answer = fw::MenuChooser::choose(request);
     if (!self)
         return;
+    const int chosen = answer < 0 ? -1 : rowNow(shown.at(answer));
     if (chosen >= 0) {
         setCurrentIndex(chosen);
         if (!self)
@@ -69,6 +75,19 @@ void EnhancedPopup::showPopup()
     // The menu has closed: a press that chose nothing must not make a later change by the
     // program look like the user's.
     UserMouseDown = false;
+}
+
+int EnhancedPopup::rowNow(const ShownRow& shown) const
+{
+    const auto showsTheSame = [&](int row) { return itemText(row) == shown.text && itemData(row) == shown.tag; };
+    if (shown.place.isValid() && showsTheSame(shown.place.row()))
+        return shown.place.row();
+    // Rows filled anew while the menu was up: the first that shows what the user chose.
+    for (int row = 0; row < count(); ++row) {
+        if (showsTheSame(row))
+            return row;
+    }
+    return -1;
 }
 
 // --- Notifications ----------------------------------------------------------------------------

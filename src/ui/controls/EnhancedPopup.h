@@ -6,6 +6,7 @@
 // menu chooser, so tests answer the menu like any other.
 
 #include <QComboBox>
+#include <QPersistentModelIndex>
 
 #include <functional>
 
@@ -51,6 +52,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct ShownRow {
+        QPersistentModelIndex place;
+        QString text;
+        QVariant tag;
+    };
+    // The row now standing for a row the menu showed; -1 when it is gone.
+    int rowNow(const ShownRow& shown) const;
     void selectFirst(const std::function<bool(int)>& matches);
     void changed();
 };

@@ -152,8 +152,11 @@ void TigerButton::refresh()
 void TigerButton::PDisplayMenu()
 {
     fw::MenuRequest request;
+    // The rows as shown: the choice names one of them, wherever it stands once the menu closes.
+    QList<QPointer<QAction>> shown;
     for (int i = 0; i < ListCount(); ++i) {
-        const QAction* item = MyMenu[size_t(i)].get();
+        QAction* item = MyMenu[size_t(i)].get();
+        shown.append(item);
         request.items.append(item->text());
         if (!item->isEnabled())
             request.disabledRows.append(i);
@@ -163,17 +166,21 @@ void TigerButton::PDisplayMenu()
     // One pixel inside the button's top-left corner.
     request.globalPos = mapToGlobal(QPoint(1, 1));
     request.parent = this;
+    const QPointer<TigerButton> self(this);
     const int chosen = fw::MenuChooser::choose(request);
+    if (!self) // the button's window closed while the menu was up
+        return;
 
     // The menu took the press's release, so no mouse up will put the face back: do it here when
-    // nothing changed.
-    if (chosen < 0) {
+    // nothing changed. A row removed while the menu was up is no choice.
+    const QAction* item = chosen < 0 ? nullptr : shown.at(chosen).data();
+    const int idx = item ? GetIndexForMenuItem(item) : -1;
+    if (idx < 0) {
         State = 0;
         drawNow();
         return;
     }
-    text = List(chosen);
-    const int idx = GetIndexForMenuItem(MyMenu[size_t(chosen)].get());
+    text = item->text();
     if (idx == PListIndex) {
         State = 0;
         drawNow();
@@ -184,7 +191,6 @@ void TigerButton::PDisplayMenu()
     CheckRow(idx, true);
     State = 0;
     drawNow();
-    const QPointer<TigerButton> self(this);
     UserChange();
     if (self)
         Change();

@@ -1,7 +1,12 @@
 #include "ui/floating/MixedStateListbox.h"
 
 #include "app/Resources.h"
+#include "common/FileCommands.h"
 #include "common/RuntimeException.h"
+#include "framework/DesktopServices.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 // The pictures are the widths of both sizes of box: this platform has no theme metrics for them.
@@ -142,11 +147,55 @@ void MixedStateListbox::DrawMacOSCheckbox(CellGraphics& g, int row, int)
     const QString name = QStringLiteral("HUDCheckbox%1%2.tiff")
                              .arg(on ? QStringLiteral("On") : QStringLiteral("Off"))
                              .arg(pressed ? QLatin1Char('P') : QLatin1Char('N'));
-    QImage picture;
-    try {
-        picture = Resources::GetTiffPicture(name);
-    } catch (const RuntimeException&) {
-        return; // a missing picture draws nothing
+    const QImage* picture = checkboxPicture(name);
+    if (!picture)
+        return;
+    g.DrawPicture(*picture, 5, (GetRowHeight() - picture->height()) / 2);
+}
+
+const QImage* MixedStateListbox::checkboxPicture(const QString& name)
+{
+    auto kept = mCheckboxPictures.constFind(name);
+    if (kept == mCheckboxPictures.constEnd()) {
+        // A picture the bundle has is read at once: that lookup shows nothing.
+        QString file;
+        try {
+            file = Resources::FindFile(name);
+        } catch (const RuntimeException&) {
+            // missing: told below, outside the paint
+        }
+        const QImage picture = FileCommands::FileIsOK(file) ? Resources::ReadPicture(file) : QImage();
+        if (picture.isNull()) {
+            if (!mWantedPictures.contains(name)) {
+                mWantedPictures.append(name);
+                if (mWantedPictures.size() == 1)
+                    QTimer::singleShot(0, this, &MixedStateListbox::readWantedPictures);
+            }
+            return nullptr;
+        }
+        kept = mCheckboxPictures.insert(name, picture);
     }
-    g.DrawPicture(picture, 5, (GetRowHeight() - picture.height()) / 2);
+    return kept->isNull() ? nullptr : &*kept;
+}
+
+// The pictures a paint could not read, through the lookup that tells a missing one.
+void MixedStateListbox::readWantedPictures()
+{
+    const QPointer<MixedStateListbox> self(this);
+    while (!mWantedPictures.isEmpty()) {
+        const QString name = mWantedPictures.takeFirst();
+        QImage picture;
+        // A damaged installation is told once: once the program is quitting, nothing more is read.
+        if (!fw::DesktopServices::quitRequested()) {
+            try {
+                picture = Resources::GetTiffPicture(name);
+            } catch (const RuntimeException&) {
+                // a picture that can't be read draws nothing
+            }
+        }
+        if (!self) // the message box let the window close
+            return;
+        mCheckboxPictures.insert(name, picture);
+    }
+    viewport()->update();
 }

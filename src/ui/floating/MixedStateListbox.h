@@ -10,6 +10,10 @@
 
 #include "ui/floating/FWListbox.h"
 
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+
 #include <functional>
 
 class MixedStateListbox : public FWListbox {
@@ -44,6 +48,9 @@ private:
     int CheckboxWidth() const;
     bool inStrip(int x) const;
     void DrawMacOSCheckbox(CellGraphics& g, int row, int column);
+    // The named box picture, or none to draw (yet).
+    const QImage* checkboxPicture(const QString& name);
+    void readWantedPictures();
 
     bool IsPressed = false;
     int PressedRow = 0;
@@ -51,4 +58,10 @@ private:
     bool IsMixedStateClick = false;
     bool SubclassHandledMouseDown = false;
     int RowHeight = 0;
+    // The box pictures read so far, by file name (a null picture: none to draw), and those a paint
+    // found missing or unreadable. Those are read again on a turn of the event loop of their own,
+    // never inside a paint: a missing one is told in a message box, and a box shown from a paint
+    // can close the window being painted.
+    QHash<QString, QImage> mCheckboxPictures;
+    QStringList mWantedPictures;
 };

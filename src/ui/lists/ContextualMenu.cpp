@@ -3,6 +3,7 @@
 #include "framework/MenuChooser.h"
 
 #include <QCursor>
+#include <QPointer>
 
 ContextualMenu::ContextualMenu(QObject* parent) : QObject(parent) {}
 
@@ -22,9 +23,10 @@ void ContextualMenu::Open()
     request.items = m_rows;
     request.globalPos = QCursor::pos();
     request.parent = parent();
+    const QPointer<ContextualMenu> self(this);
     const int chosen = fw::MenuChooser::choose(request);
-    if (chosen >= 0)
-        Action(m_rows.at(chosen));
+    if (self && chosen >= 0) // the menu's window may have closed while it was up
+        Action(request.items.at(chosen));
 }
 
 void ContextualMenu::Action(const QString& chosen)

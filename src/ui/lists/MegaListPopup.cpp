@@ -2,6 +2,8 @@
 
 #include "common/RuntimeException.h"
 
+#include <QPointer>
+
 MegaListPopup::MegaListPopup(QObject* parent) : ContextualMenu(parent) {}
 
 int MegaListPopup::Show(const std::shared_ptr<MegaListOptions>& options)
@@ -15,8 +17,9 @@ int MegaListPopup::Show(const std::shared_ptr<MegaListOptions>& options)
         for (const QString& text : *options->Options)
             AddRow(text);
     }
+    const QPointer<MegaListPopup> self(this);
     Open();
-    return mSelection;
+    return self ? mSelection : -1; // a menu whose window closed chose nothing
 }
 
 void MegaListPopup::Action(const QString& chosen)

@@ -6,6 +6,7 @@
 #include "framework/MessageBox.h"
 
 #include <QDomImplementation>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -22,6 +23,63 @@ QDomElement createElementChecked(QDomDocument& document, const QString& name)
     if (element.isNull())
         throw XmlDomException(QStringLiteral("\"%1\" is not a valid element name").arg(name));
     return element;
+}
+
+// A document that does not read back as it was built: where the reading stopped or differed.
+struct ReadBackError {
+    QString node;
+    qint64 line = 0;
+    QString message;
+};
+
+// Every element's own text (its direct text children joined), in document order.
+void ownTexts(const QDomNode& parent, QList<QPair<QString, QString>>& texts)
+{
+    for (QDomNode child = parent.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const qsizetype at = texts.size();
+        texts.append({child.toElement().tagName(), QString()});
+        for (QDomNode inner = child.firstChild(); !inner.isNull(); inner = inner.nextSibling()) {
+            if (inner.isCharacterData() && !inner.isComment())
+                texts[at].second += inner.nodeValue();
+        }
+        ownTexts(child, texts);
+    }
+}
+
+// Writes the document and reads it back: a text XML can't carry (a control character, U+FFFE,
+// half a surrogate pair) is either refused by the reader or comes back changed.
+void checkReadsBack(const QDomDocument& document)
+{
+    QList<QPair<QString, QString>> built;
+    ownTexts(document, built);
+    struct Open {
+        qsizetype at; // place in document order
+        qint64 line;
+        QString text;
+    };
+    QList<Open> open;
+    qsizetype seen = 0;
+    QXmlStreamReader reader(document.toByteArray(-1));
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            open.append({seen++, reader.lineNumber(), QString()});
+        } else if (token == QXmlStreamReader::Characters && !open.isEmpty()) {
+            open.last().text += reader.text();
+        } else if (token == QXmlStreamReader::EndElement && !open.isEmpty()) {
+            const Open element = open.takeLast();
+            if (element.at >= built.size() || built.at(element.at).second != element.text)
+                throw ReadBackError{reader.name().toString(), element.line,
+                                    QStringLiteral("The text does not read back as it was written")};
+        }
+    }
+    if (reader.hasError()) {
+        const bool inElement = !open.isEmpty() && open.last().at < built.size();
+        throw ReadBackError{inElement ? built.at(open.last().at).first : QString(), reader.lineNumber(),
+                            reader.errorString()};
+    }
 }
 
 QString withoutSpaces(const QString& text)
@@ -66,7 +124,12 @@ QDomDocument MegaListbox::AsXML()
                 cell.appendChild(document.createTextNode(Cell(r, c)));
             }
         }
+        checkReadsBack(document);
         return document;
+    } catch (const ReadBackError& e) {
+        fw::MessageBox::showPlain(QStringLiteral("XML Error ") + e.node + QStringLiteral("\r") + QString::number(e.line)
+                                      + QStringLiteral("\r") + e.message,
+                                  this);
     } catch (const XmlDomException& e) {
         fw::MessageBox::showPlain(QStringLiteral("Query Error ") + e.message(), this);
     } catch (const XmlException& e) {

@@ -6,6 +6,9 @@
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
 
+#include <QPersistentModelIndex>
+#include <QPointer>
+
 void MegaListbox::setColumnOptions(int column, std::shared_ptr<MegaListOptions> options)
 {
     if (column < 0)
@@ -40,9 +43,14 @@ void MegaListbox::DisplayOptionsMenu(int row, int column)
         return;
     }
     const std::shared_ptr<MegaListOptions> options = ColumnOptions(column);
+    // The choice goes to the row that was clicked, wherever the rows moved while the menu was up;
+    // to none when that row or the list went.
+    const QPersistentModelIndex clicked(model()->index(row, column));
+    const QPointer<MegaListbox> self(this);
     const int index = ActivePopupMenu->Show(options);
-    if (index == -1)
+    if (index == -1 || !self || !clicked.isValid())
         return;
+    row = clicked.row();
     const QString text = options->Options->at(index);
     setCell(row, column, text);
     InvalidateCell(row, column);

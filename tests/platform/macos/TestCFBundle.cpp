@@ -41,7 +41,10 @@ private slots:
     {
         m_bundle.write("Resources/picture.png", "png bytes");
         m_bundle.write("Resources/sub/inner.txt", "inner");
-        m_bundle.write("Resources/Names.strings", "\"greeting\" = \"Hello\";\n\"quoted \\\"key\\\"\" = \"x\";\n");
+        m_bundle.write("Resources/Names.strings",
+                       "\"greeting\" = \"Hello\";\n\"quoted \\\"key\\\"\" = \"x\";\n"
+                       "\"path\" = \"C:\\\\new\";\n"
+                       "\"lines\" = \"one\\ntwo \\\\\\\"q\\\" \\\\\";\n");
         m_bundle.write("fixture", "#!/bin/sh\n");
         m_bundle.write("PlugIns/One.bundle/x");
         m_bundle.write("PlugIns/Two.BUNDLE/x");
@@ -245,6 +248,11 @@ private slots:
         const CFString quoted(QStringLiteral("quoted \"key\""));
         QCOMPARE(bundle->GetLocalizedString(&greeting, &table)->Value(), QStringLiteral("Hello"));
         QCOMPARE(bundle->GetLocalizedString(&quoted, &table)->Value(), QStringLiteral("x"));
+        // Escapes are undone in one pass: an escaped backslash never starts another escape.
+        const CFString path(QStringLiteral("path"));
+        const CFString lines(QStringLiteral("lines"));
+        QCOMPARE(bundle->GetLocalizedString(&path, &table)->Value(), QStringLiteral("C:\\new"));
+        QCOMPARE(bundle->GetLocalizedString(&lines, &table)->Value(), QStringLiteral("one\ntwo \\\"q\" \\"));
         QCOMPARE(bundle->GetLocalizedString(&unknown, &fallback, &table)->Value(), QStringLiteral("fallback"));
         QCOMPARE(bundle->GetLocalizedString(&unknown, &table)->Value(), QStringLiteral("unknown"));
         QVERIFY(!bundle->GetLocalizedString(nullptr, &table));

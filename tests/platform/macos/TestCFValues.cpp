@@ -12,6 +12,9 @@
 #include <QStringEncoder>
 #include <QTimeZone>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 template <class T>
 const T* as(const std::unique_ptr<CFObject>& object)
@@ -209,6 +212,15 @@ private slots:
         QTest::newRow("Float32") << 0.25 << 5 << 0.25 << true << 4;
         QTest::newRow("SInt64 as Float64") << 3.0 << 4 << 3.0 << true << 8;
         QTest::newRow("unknown code as Float64") << 2.5 << 99 << 2.5 << true << 8;
+        // Past a 32-bit integer's range the value saturates with its sign; NaN gives 0.
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("SInt32 of 1e19") << 1e19 << 3 << 2147483647.0 << false << 4;
+        QTest::newRow("SInt32 of 1e300") << 1e300 << 3 << 2147483647.0 << false << 4;
+        QTest::newRow("SInt32 of infinity") << infinity << 3 << 2147483647.0 << false << 4;
+        QTest::newRow("SInt32 of -1e19") << -1e19 << 3 << -2147483648.0 << false << 4;
+        QTest::newRow("SInt32 of -infinity") << -infinity << 3 << -2147483648.0 << false << 4;
+        QTest::newRow("CFIndex of 2^31") << 2147483648.0 << 14 << 2147483647.0 << false << 4;
+        QTest::newRow("SInt32 of NaN") << std::nan("") << 3 << 0.0 << false << 4;
     }
 
     void numbers()
@@ -242,6 +254,34 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(NilObjectException, a.Compare(nullptr));
         }
         QCOMPARE(cfhost::liveObjectCount(), live);
+    }
+
+    // The largest 64-bit integer a property list can hold reads as its nearest double, and a NaN
+    // equals no other number (only a NaN).
+    void numbersAtTheirEdges()
+    {
+        const QByteArray xml = "<plist version=\"1.0\"><dict>"
+                               "<key>max</key><integer>9223372036854775807</integer>"
+                               "<key>min</key><integer>-9223372036854775808</integer></dict></plist>";
+        QString error;
+        const auto root = CFData(xml).CreateObjectFromPropertyList(error);
+        const auto* dictionary = as<CFDictionary>(root);
+        QVERIFY(dictionary);
+        QCOMPARE(as<CFNumber>(valueFor(*dictionary, "max"))->Value(), 9223372036854775808.0);
+        QCOMPARE(as<CFNumber>(valueFor(*dictionary, "min"))->Value(), -9223372036854775808.0);
+
+        const CFNumber nan(std::nan(""), 6);
+        const CFNumber otherNan(-std::nan(""), 6);
+        for (const double value : {0.0, 1.0, -1.0, std::numeric_limits<double>::infinity()}) {
+            const CFNumber number(value, 6);
+            QVERIFY(nan.Compare(&number) != 0);
+            QVERIFY(number.Compare(&nan) != 0);
+            QCOMPARE(nan.Compare(&number), -number.Compare(&nan));
+            QVERIFY(!cfhost::CFEqual(nan.Handle(), number.Handle()));
+        }
+        const CFNumber integer(5.0, 3);
+        QVERIFY(integer.Compare(&nan) != 0);
+        QCOMPARE(nan.Compare(&otherNan), 0);
     }
 
     void booleansShareTheConstants()

@@ -157,6 +157,45 @@ private slots:
         }
     }
 
+    // The rows change while the menu is up: the choice takes the row the user chose, wherever it
+    // now stands, and nothing when it is gone. The user chooses c.example (row 2).
+    void aChoiceTakesTheRowTheUserChose_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("a row inserted first") << 0 << 3;
+        QTest::newRow("filled anew in another order") << 1 << 1;
+        QTest::newRow("filled anew without it") << 2 << 0;
+        QTest::newRow("a row of the same text but another tag") << 3 << 0;
+    }
+    void aChoiceTakesTheRowTheUserChose()
+    {
+        QFETCH(int, change);
+        QFETCH(int, selected);
+        Form form;
+        TestDoubles::setOnMenu([&form, change](const fw::MenuRequest&) {
+            EnhancedPopup& popup = *form.popup;
+            if (change == 0) {
+                popup.insertItem(0, QStringLiteral("z.example"), qint64(99));
+                return;
+            }
+            popup.clear();
+            if (change == 1) {
+                popup.addItem(QStringLiteral("d.example"));
+                popup.addItem(QStringLiteral("c.example"), qint64(22));
+                popup.addItem(QStringLiteral("a.example"), qint64(11));
+            } else {
+                popup.addItem(QStringLiteral("a.example"), qint64(11));
+                popup.addItem(QStringLiteral("c.example"), change == 3 ? qint64(33) : qint64(11));
+            }
+        });
+        TestDoubles::setNextMenuChoice(2);
+        form.click();
+        QCOMPARE(form.popup->ListIndex(), selected);
+        if (selected > 0)
+            QCOMPARE(form.popup->currentText(), QStringLiteral("c.example"));
+    }
+
     void aPendingPressMakesTheNextChangeTheUsers()
     {
         // A press the menu did not follow (the window took it) stays pending until the release.

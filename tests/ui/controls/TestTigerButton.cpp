@@ -275,6 +275,58 @@ private slots:
         QCOMPARE(f.button->ListIndex(), 0);
     }
 
+    // The rows change while the menu is up: the choice takes the row the user chose, wherever it
+    // now stands, and nothing when it is gone.
+    void aChoiceTakesTheRowTheUserChose_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("listIndex");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("a row inserted first")
+            << 0 << 1 << 2 << QStringList{"draw 1 One", "draw 0 Two", "UserChange Two", "Change Two"};
+        QTest::newRow("every row removed") << 1 << 2 << 0 << QStringList{"draw 1 One", "draw 0 "};
+        QTest::newRow("rows filled anew") << 2 << 1 << 0 << QStringList{"draw 1 One", "draw 0 "};
+    }
+    void aChoiceTakesTheRowTheUserChose()
+    {
+        QFETCH(int, change);
+        QFETCH(int, choice);
+        QFETCH(int, listIndex);
+        QFETCH(QStringList, log);
+        Form f = Form::popup();
+        TestDoubles::setOnMenu([&f, change](const fw::MenuRequest&) {
+            if (change == 0) {
+                f.button->InsertRow(0, QStringLiteral("Zero"));
+                return;
+            }
+            f.button->DeleteAllRows();
+            if (change == 2) {
+                for (const char* row : {"One", "Two", "Three"})
+                    f.button->AddRow(QLatin1String(row));
+            }
+        });
+        TestDoubles::setNextMenuChoice(choice);
+        f.press();
+        QCOMPARE(f.button->log, log);
+        QCOMPARE(f.button->ListIndex(), listIndex);
+        QVERIFY(!f.button->Value());
+    }
+
+    void aButtonWhoseWindowClosesUnderItsMenuTouchesNothing()
+    {
+        Form f = Form::popup();
+        TestDoubles::setOnMenu([&f](const fw::MenuRequest&) {
+            delete f.button;
+            f.button = nullptr;
+        });
+        TestDoubles::setNextMenuChoice(2);
+        Probe* button = f.button;
+        fixtures::press(button, QPoint(10, 9));
+        QVERIFY(!f.button);
+        QCOMPARE(TestDoubles::menus().size(), 1);
+    }
+
     void choosingTheChosenRowRestoresItsText()
     {
         Form f = Form::popup();

@@ -1,6 +1,9 @@
-// The dark list and the tri-state check-box list: Backspace, the dark painting, and the check
-// boxes' clicks, Alt-clicks, presses dragged away and presses the holder takes.
+// The dark list and the tri-state check-box list: Backspace, the dark painting, the check
+// boxes' clicks, Alt-clicks, presses dragged away and presses the holder takes, and box pictures
+// missing from the bundle.
 
+#include "framework/DesktopServices.h"
+#include "testlib/FixtureBundle.h"
 #include "testlib/ListDriving.h"
 #include "testlib/TestMain.h"
 #include "ui/floating/FWListbox.h"
@@ -10,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
+using fw::test::TestDoubles;
 using testlib::cellPoint;
 using testlib::clickCell;
 using testlib::sendMouse;
@@ -222,6 +226,47 @@ private slots:
         w.list->CheckboxValue(0, 0, 1);
         QCOMPARE(changes, 2);
         QCOMPARE(w.list->ColumnAlignmentOffset(0), 20); // the text stands clear of the boxes
+    }
+
+    // The program's own pictures are there from the first paint on.
+    void boxPicturesShowAtTheFirstPaint()
+    {
+        DarkWindow<MixedStateListbox> w({"a"});
+        const QImage image = w.list->grab().toImage();
+        bool drawn = false;
+        for (int x = 5; x < 19 && !drawn; ++x) {
+            for (int y = 5; y < 19 && !drawn; ++y)
+                drawn = QColor(image.pixel(x, y)) != QColor(0x2B2B2B);
+        }
+        QVERIFY(drawn);
+        QVERIFY(TestDoubles::messages().isEmpty());
+    }
+
+    // A damaged installation: the box pictures are gone from the bundle. The loss is told once,
+    // never from inside a paint, and the quit that follows may close the window at once.
+    void missingBoxPicturesAreToldOnceOutsideAPaint()
+    {
+        testlib::FixtureBundle bundle; // holds none of the box pictures
+        bundle.install();
+        TestDoubles::reset();
+        auto w = std::make_unique<DarkWindow<MixedStateListbox>>(QStringList{"a", "b", "c"});
+        w->list->CheckboxValue(0, 0, 1);
+        w->list->CheckboxValue(1, 0, 1); // two pictures wanted: "on" and "off"
+        bool fromAPaint = false;
+        TestDoubles::setOnMessage([&w, &fromAPaint](const fw::MessageDialog&) {
+            fromAPaint = fromAPaint || w->list->viewport()->paintingActive();
+            w.reset(); // as the quit's closing of the windows would
+        });
+        w->list->viewport()->repaint();
+        QTRY_VERIFY(!w);
+        QCoreApplication::processEvents();
+        TestDoubles::setOnMessage({});
+        QVERIFY(!fromAPaint);
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().message.contains(QStringLiteral("The file HUDCheckbox")));
+        QCOMPARE(TestDoubles::quitRequests(), 1);
+        TestDoubles::reset();
+        testlib::FixtureBundle::uninstall();
     }
 };
 

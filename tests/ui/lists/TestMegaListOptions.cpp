@@ -49,6 +49,77 @@ private slots:
         QCOMPARE(w.list->ListIndex(), -1);
     }
 
+    // The rows change while the menu is up: the choice goes to the row that was clicked (r2),
+    // wherever it now stands, and nowhere when it is gone.
+    void aChoiceGoesToTheClickedRow_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("the first row removed") << 0 << QStringList{"r1", "r2", "r3"} << QStringList{"", "Email", ""};
+        QTest::newRow("a row inserted first")
+            << 1 << QStringList{"r", "r0", "r1", "r2", "r3"} << QStringList{"", "", "", "Email", ""};
+        QTest::newRow("the clicked row removed") << 2 << QStringList{"r0", "r1", "r3"} << QStringList{"", "", ""};
+        QTest::newRow("every row removed") << 3 << QStringList{} << QStringList{};
+    }
+    void aChoiceGoesToTheClickedRow()
+    {
+        QFETCH(int, change);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, cells);
+        ListWindow w({"r0", "r1", "r2", "r3"});
+        w.list->setColumnCount(2);
+        w.list->setColumnOptions(
+            1, std::make_shared<MegaListOptions>(std::make_shared<QStringList>(QStringList{"Name", "Email"})));
+        w.list->ActivePopupMenu = new MegaListPopup(&w.window);
+        w.show();
+        EventLog log(*w.list);
+        TestDoubles::setOnMenu([&w, change](const fw::MenuRequest&) {
+            switch (change) {
+            case 0:
+                w.list->RemoveRow(0);
+                break;
+            case 1:
+                w.list->InsertRow(0, QStringLiteral("r"));
+                break;
+            case 2:
+                w.list->RemoveRow(2);
+                break;
+            default:
+                w.list->DeleteAllRows();
+                break;
+            }
+        });
+        TestDoubles::setNextMenuChoice(1);
+        clickCell(*w.list, 2, 1);
+        QStringList shownRows;
+        QStringList shownCells;
+        for (int row = 0; row < w.list->RowCount(); ++row) {
+            shownRows << w.list->Cell(row, 0);
+            shownCells << w.list->Cell(row, 1);
+        }
+        QCOMPARE(shownRows, rows);
+        QCOMPARE(shownCells, cells);
+        const int at = static_cast<int>(cells.indexOf(QStringLiteral("Email")));
+        QCOMPARE(log.only("CellOptionChange"),
+                 at < 0 ? QStringList{} : QStringList{QStringLiteral("CellOptionChange %1 1 Email 1").arg(at)});
+    }
+
+    void aListWhoseWindowClosesUnderItsMenuTouchesNothing()
+    {
+        auto w = std::make_unique<ListWindow>(QStringList{"r0", "r1"});
+        w->list->setColumnOptions(
+            0, std::make_shared<MegaListOptions>(std::make_shared<QStringList>(QStringList{"Name", "Email"})));
+        w->list->ActivePopupMenu = new MegaListPopup(&w->window);
+        w->show();
+        TestDoubles::setOnMenu([&w](const fw::MenuRequest&) { w.reset(); });
+        TestDoubles::setNextMenuChoice(1);
+        QWidget* port = w->list->viewport();
+        sendMouse(port, QEvent::MouseButtonPress, cellPoint(*w->list, 1, 0), Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(!w);
+        QCOMPARE(TestDoubles::menus().size(), 1);
+    }
+
     void showMenuHereCanKeepTheClick()
     {
         ListWindow w({"a"});

@@ -103,6 +103,46 @@ private slots:
         QVERIFY(TestDoubles::messages().first().message.size() > 12);
     }
 
+    // A cell XML can carry reads back exactly from the written document; one it can't is told as
+    // an XML error with its element and line, and no document is answered.
+    void cellsReadBackOrAreToldAsAnXmlError_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("line ends and a tab") << QStringLiteral("a\rb\r\nc\td") << true;
+        QTest::newRow("markup") << QStringLiteral("<b>&amp; \"x\"</b> ]]>") << true;
+        QTest::newRow("a whole surrogate pair") << QString::fromUtf8("keyword \xF0\x9F\x98\x80") << true;
+        QTest::newRow("U+0001") << QStringLiteral("a") + QChar(0x01) << false;
+        QTest::newRow("vertical tab") << QStringLiteral("a\vb") << false;
+        QTest::newRow("escape") << QStringLiteral("a\x1b[0m") << false;
+        QTest::newRow("U+FFFE") << QStringLiteral("a") + QChar(0xFFFE) << false;
+        QTest::newRow("half a surrogate pair") << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << false;
+    }
+    void cellsReadBackOrAreToldAsAnXmlError()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, readsBack);
+        ListWindow w;
+        makeKeywordList(w, {"Keyword", "Count"}, {{"plain", "1"}, {cell, "2"}});
+        const QDomDocument document = w.list->AsXML();
+        if (readsBack) {
+            QVERIFY(TestDoubles::messages().isEmpty());
+            QDomDocument back;
+            QVERIFY(back.setContent(document.toByteArray()));
+            QCOMPARE(back.elementsByTagName(QStringLiteral("keyword")).at(1).toElement().text(), cell);
+            return;
+        }
+        QVERIFY(document.isNull());
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        QVERIFY(TestDoubles::messages().first().plain);
+        const QStringList parts = TestDoubles::messages().first().message.split(QLatin1Char('\r'));
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.at(0), QStringLiteral("XML Error keyword"));
+        bool isLine = false;
+        QVERIFY(parts.at(1).toInt(&isLine) >= 1 && isLine);
+        QVERIFY(!parts.at(2).isEmpty());
+    }
+
     void tabDelimited()
     {
         ListWindow w;
