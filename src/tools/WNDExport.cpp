@@ -305,7 +305,7 @@ ShownRow WNDExport::shownSite(int row) const
     return ShownRow::site(PopURLs->itemData(row).toLongLong(), PopURLs->itemText(row));
 }
 
-bool WNDExport::siteStands(const ShownRow& site)
+bool WNDExport::siteStands(const ShownRow& site, bool beforeRead)
 {
     switch (DBGlobals::MyDB->ShownRowIsThere(site)) {
     case DBKeyword::RowWrite::Written:
@@ -313,6 +313,9 @@ bool WNDExport::siteStands(const ShownRow& site)
     case DBKeyword::RowWrite::Gone:
         break;
     default:
+        // Before the read, the read meets the same lock and says so in its own words.
+        if (beforeRead)
+            return true;
         DBGlobals::MyDB->TellFileInUse();
         return false;
     }
@@ -432,7 +435,7 @@ void WNDExport::PBNext_Action()
     // The site as the pop-up shows it: SQLite gives a deleted site's id to the next site stored,
     // so its id alone may name another.
     const ShownRow site = shownSite(row);
-    if (!siteStands(site))
+    if (!siteStands(site, true))
         return;
     // A text file is written as the keywords are read: a large site's are never all held.
     if (PagePanel1->currentIndex() == kTextFile) {
@@ -482,7 +485,7 @@ bool WNDExport::exportToFile(const ShownRow& site)
 {
     const QString path = fw::FileDialogs::getSaveFileName(QString(), QStringLiteral("keywords.txt"), {}, this);
     // The site may have gone while the dialog was up.
-    if (path.isEmpty() || !siteStands(site))
+    if (path.isEmpty() || !siteStands(site, true))
         return false;
     // Put in the chosen place only once whole: a cancel or an error leaves whatever the place
     // held before, never a part of the keywords, also where it is written in place.
@@ -585,7 +588,7 @@ bool WNDExport::exportToVelmora(const ShownRow& site, const QStringList& keyword
         }
         qsizetype done = 0;
         VelmoraDB::ExportReport report;
-        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, &done, &report)) {
+        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, urls, &done, &report)) {
             // A site the rank checker deleted has no row: the list shows what its file holds.
             for (auto at = report.goneSites.crbegin(); at != report.goneSites.crend(); ++at)
                 removeVelmoraRow(sites.at(*at), urls.at(*at));

@@ -69,8 +69,10 @@ private:
     ShownRow shownSite(int row) const;
     // Whether the file still holds the site as the pop-up shows it. A site gone is told as a gone
     // site is everywhere, its row leaves the pop-up and the sites the pop-up lacks are listed; a
-    // file that can't say now is told in use. Either way nothing is exported, and the window stays.
-    bool siteStands(const ShownRow& site);
+    // file that can't say now is told in use, unless the keywords are still to be read
+    // (beforeRead: that read meets the lock and tells it). Nothing is exported then, and the
+    // window stays.
+    bool siteStands(const ShownRow& site, bool beforeRead = false);
     void cPrefsToolbar1_Open();
     void cPrefsToolbar1_ItemSelected(int index, const QString& title, bool byUser);
     void StaticText4_Open();
