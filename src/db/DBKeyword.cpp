@@ -502,6 +502,8 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, const ShownRow
         WriteAsked asked = storeUnderSite(QString(), site);
         asked.held = kHeldTopLevelKeyword;
         asked.heldValues = {QString(), site.id};
+        // The statement's values, made once: only the keyword changes from one line to the next.
+        SqlParams values = storeValues(QString(), site, {keywordType});
         for (qsizetype i = 0; ok && i < count; ++i) {
             if (!reportNowAndThen(progress, i)) {
                 ok = false;
@@ -513,7 +515,8 @@ bool DBKeyword::AddOrganizerKeywords(const QStringList& keywords, const ShownRow
                 continue;
             // A keyword the site has already, in the organizer or not, stays as it is.
             Step step(*this, steps);
-            bool stored = execute(kInsertNewOrganizerKeyword, storeValues(keyword, site, {keywordType}));
+            values[0] = keyword;
+            bool stored = execute(kInsertNewOrganizerKeyword, values);
             const bool added = stored && LinksDb->changes() == 1;
             const qint64 id = added ? LastRowID() : 0;
             // Stored without a row: the site has the keyword, or a rule of the file skipped it

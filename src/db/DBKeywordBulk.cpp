@@ -35,22 +35,37 @@ SqlParams pieceParams(const QList<qint64>& ids)
     return params;
 }
 
-// The ids of a piece of rows whose keywords are still as the rows show them: the rows as values
-// (id, text, trimmed text, site) joined to the keywords by id, each a look-up of the primary key.
-// A shorter piece is filled with rows that match nothing.
 constexpr int kShownValues = ShownRow::valueCount(ShownRow::Kind::Keyword);
 
-QString stillShownOfPiece()
+// A piece of rows as values (id, text, trimmed text, site); a shorter piece is filled with rows
+// that match nothing.
+QString piecesRows()
 {
     static_assert(kShownValues == 4, "a piece's rows are values of four columns");
     QString rows = QStringLiteral("(?,?,?,?)");
     for (qsizetype i = 1; i < kChangePieceIds; ++i)
         rows += QStringLiteral(",(?,?,?,?)");
-    return QStringLiteral("SELECT suggested.id FROM (VALUES %1) AS shown JOIN suggested ON %2")
-        .arg(rows,
+    return QStringLiteral("(VALUES %1) AS shown").arg(rows);
+}
+
+// The ids of a piece of rows whose keywords are still as the rows show them: the rows joined to
+// the keywords by id, each a look-up of the primary key.
+QString stillShownOfPiece()
+{
+    return QStringLiteral("SELECT suggested.id FROM %1 JOIN suggested ON %2")
+        .arg(piecesRows(),
              ShownRow::matchSql(ShownRow::Kind::Keyword, QStringLiteral("suggested"), QStringLiteral("shown.column1"),
                                 QStringLiteral("shown.column2"), QStringLiteral("shown.column3"),
                                 QStringLiteral("shown.column4")));
+}
+
+// Of a piece of rows whose keywords were changed (their texts no longer as shown), the first
+// whose keyword still has a lookup mark after its marks were deleted, as its row shows it: a rule
+// of the file kept it. With a 0 first (not as asked) for WriteReached, or alone.
+QString markKeptOfPiece(const QString& columns)
+{
+    return QStringLiteral("SELECT %1 FROM %2 JOIN checked ON checked.keywordid=shown.column1 LIMIT 1")
+        .arg(columns, piecesRows());
 }
 
 SqlParams shownParams(const QList<ShownRow>& rows, qsizetype first, qsizetype count)
@@ -65,6 +80,8 @@ SqlParams shownParams(const QList<ShownRow>& rows, qsizetype first, qsizetype co
 }
 
 const QString kStillShown = stillShownOfPiece();
+const QString kMarkKeptOfPiece = markKeptOfPiece(QStringLiteral("0, shown.column2"));
+const QString kMarkKeptNameOfPiece = markKeptOfPiece(QStringLiteral("shown.column2"));
 const QString kSetChangedKeywords = QStringLiteral("UPDATE suggested SET keyword=%1(keyword) WHERE id")
                                         .arg(QLatin1String(kChangedKeyword))
     + idsOfPiece();
@@ -115,6 +132,9 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
     // are still as shown are found under the unit's write lock, so nothing changes them before
     // they are written; only those, and only their marks, are touched.
     const SQLiteDatabase::TextFunction changed(*LinksDb, kChangedKeyword, change);
+    // Whether a rule of the file can keep a mark its deletion asked for, read once under the unit's
+    // lock: only then is a piece's deletion of marks checked.
+    const RowSteps steps(*this);
     QList<ShownRow> notThere;
     bool ok = true;
     for (qsizetype first = 0; ok && first < rows.size(); first += kChangePieceIds) {
@@ -131,6 +151,7 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
         }
         QList<qint64> piece;
         QList<qint64> unmarked;
+        QList<ShownRow> unmarkedRows;
         for (qsizetype i = first; i < first + count; ++i) {
             const qint64 id = rows.at(i).id;
             if (!shown.contains(id)) {
@@ -138,8 +159,10 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
                 continue;
             }
             piece.append(id);
-            if (!known || marked.contains(id))
+            if (!known || marked.contains(id)) {
                 unmarked.append(id);
+                unmarkedRows.append(rows.at(i));
+            }
         }
         ok = piece.isEmpty() || execute(kSetChangedKeywords, pieceParams(piece));
         if (ok && LinksDb->changes() < piece.size()) {
@@ -162,6 +185,22 @@ bool DBKeyword::EditListedKeywords(const QList<ShownRow>& rows, const std::funct
             break;
         }
         ok = ok && (unmarked.isEmpty() || execute(kDeleteChecksOfKeywords, pieceParams(unmarked)));
+        // A mark the file kept (a trigger's RAISE(IGNORE)) would keep its keyword counted as looked
+        // up under its new text: the whole change is undone, the mark told as every removal of
+        // marks tells it. Asked only where a rule of the file can skip a deletion.
+        if (ok && !unmarked.isEmpty() && steps.skips()) {
+            const SqlParams markedRows = shownParams(unmarkedRows, 0, unmarkedRows.size());
+            const Reached reached = WriteReached(
+                {WriteKind::Delete, QString(), kUncounted, kMarkKeptOfPiece, markedRows, QString(), {}, kMarkKept()});
+            if (reached != Reached::Done) {
+                if (reached == Reached::Skipped && refused) {
+                    refused->reason = held.take();
+                    refused->add(LookUp(kMarkKeptNameOfPiece, markedRows).value.toString());
+                }
+                ok = false;
+                break;
+            }
+        }
         if (!ok && refused && !UnitLost()) {
             // Which keyword the file refused: the piece's keywords again one at a time, each
             // undone, as far as the one refused. Only a failure pays for it.
@@ -216,6 +255,10 @@ bool DBKeyword::RemoveListedKeywordsFromOrganizer(const QList<ShownRow>& shownRo
         } else if (UnitLost()) {
             // A failure that made SQLite roll the whole unit back leaves nothing to keep.
             return FinishUnit(false);
+        } else {
+            // The piece's refusal is met again by its keyword below, which tells it in its own
+            // words: held now, they would stand for the first keyword the file skips.
+            held.take();
         }
         // A keyword of the piece was refused, gone or skipped: the piece goes again a keyword at a
         // time. A refusal stops the work there, with the keywords before it out.

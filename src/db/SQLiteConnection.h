@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
+#include <utility>
 
 // The connection and the prepared statements kept for reuse. Record sets share it, so a record set
 // that outlives close() still finalizes its statement safely (sqlite3_close_v2 waits for it).
@@ -20,6 +21,10 @@ struct SQLiteConnection {
     // Prepared statements not in use, by their SQL text; values are always bound, so the texts
     // repeat and preparing them once pays off on bulk work.
     QHash<QString, sqlite3_stmt*> idle;
+    // The statement given back last, kept beside idle: bulk work runs one statement row after row,
+    // and finding it by its text's identity spares hashing that text twice a row.
+    sqlite3_stmt* last = nullptr;
+    QString lastKey;
 
     static constexpr int kMaxIdle = 64;
 
@@ -62,8 +67,17 @@ struct SQLiteConnection {
         return ++last;
     }
 
+    // The idle statement of that text, taken out of the cache; null when there is none.
+    sqlite3_stmt* takeIdle(const QString& sql)
+    {
+        if (last && ((sql.constData() == lastKey.constData() && sql.size() == lastKey.size()) || sql == lastKey))
+            return std::exchange(last, nullptr);
+        return idle.take(sql);
+    }
+
     void close()
     {
+        sqlite3_finalize(std::exchange(last, nullptr));
         for (sqlite3_stmt* statement : std::as_const(idle))
             sqlite3_finalize(statement);
         idle.clear();
@@ -77,13 +91,21 @@ struct SQLiteConnection {
     {
         if (!statement)
             return;
-        if (db && !cacheKey.isEmpty() && idle.size() < kMaxIdle && !idle.contains(cacheKey)) {
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-            idle.insert(cacheKey, statement);
-        } else {
+        if (!db || cacheKey.isEmpty()) {
             sqlite3_finalize(statement);
+            return;
         }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        // The one given back before makes room: kept with the others, unless one of its text is.
+        if (last) {
+            if (idle.size() < kMaxIdle && !idle.contains(lastKey))
+                idle.insert(lastKey, last);
+            else
+                sqlite3_finalize(last);
+        }
+        last = statement;
+        lastKey = cacheKey;
     }
 
     ~SQLiteConnection() { close(); }

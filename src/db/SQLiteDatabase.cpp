@@ -25,7 +25,8 @@ namespace {
 const char kFirstRead[] = "SELECT count(*) FROM sqlite_master";
 
 // The first word of a statement, upper-cased.
-QString leadingKeyword(const QString& sql)
+// The statement's first word, as written: compared without regard to letter case.
+QStringView leadingKeyword(const QString& sql)
 {
     qsizetype start = 0;
     while (start < sql.size() && sql.at(start).isSpace())
@@ -33,7 +34,12 @@ QString leadingKeyword(const QString& sql)
     qsizetype end = start;
     while (end < sql.size() && sql.at(end).isLetter())
         ++end;
-    return sql.mid(start, end - start).toUpper();
+    return QStringView(sql).mid(start, end - start);
+}
+
+bool isKeyword(QStringView word, QLatin1String keyword)
+{
+    return word.compare(keyword, Qt::CaseInsensitive) == 0;
 }
 
 // The shortest text that reads back as the same number ("3.141592653589793", "1e+20"), not
@@ -583,10 +589,7 @@ sqlite3_stmt* SQLiteDatabase::acquire(const QString& sql, QString* cacheKey)
     // hold the window as long.
     if (refusedWhileBusyOffThread())
         return nullptr;
-    auto found = m_connection->idle.find(sql);
-    if (found != m_connection->idle.end()) {
-        sqlite3_stmt* statement = found.value();
-        m_connection->idle.erase(found);
+    if (sqlite3_stmt* statement = m_connection->takeIdle(sql)) {
         *cacheKey = sql;
         return statement;
     }
@@ -679,12 +682,12 @@ bool SQLiteDatabase::bind(sqlite3_stmt* statement, const SqlParams& params)
     return true;
 }
 
-bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, const QString& keyword)
+bool SQLiteDatabase::beginWriteIfNeeded(sqlite3_stmt* statement, QStringView keyword)
 {
     // A write never waits for the check: the check works on a copy of its own.
     if (!sqlite3_stmt_readonly(statement))
         takeVerdict();
-    if (keyword == QLatin1String("VACUUM")) {
+    if (isKeyword(keyword, QLatin1String("VACUUM"))) {
         if (inTransaction() && !commit())
             return false;
         return true;
@@ -702,9 +705,9 @@ bool SQLiteDatabase::execute(const QString& sql, const SqlParams& params)
     sqlite3_stmt* statement = acquire(sql, &cacheKey);
     if (!statement)
         return false;
-    const QString keyword = leadingKeyword(sql);
+    const QStringView keyword = leadingKeyword(sql);
     // A BEGIN inside the pending transaction is already done: SQLite does not nest them.
-    if (inTransaction() && keyword == QLatin1String("BEGIN")) {
+    if (inTransaction() && isKeyword(keyword, QLatin1String("BEGIN"))) {
         release(statement, cacheKey);
         clearError();
         return true;

@@ -330,7 +330,7 @@ private:
     void release(sqlite3_stmt* statement, const QString& cacheKey);
     bool bind(sqlite3_stmt* statement, const SqlParams& params);
     // keyword: the statement's first word, upper-cased.
-    bool beginWriteIfNeeded(sqlite3_stmt* statement, const QString& keyword);
+    bool beginWriteIfNeeded(sqlite3_stmt* statement, QStringView keyword);
     void recordError(int code);
     void setError(int code, const QString& message);
     void clearError();

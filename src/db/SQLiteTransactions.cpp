@@ -204,7 +204,7 @@ void SQLiteDatabase::endSavepoint(const char* name, bool keep)
 bool SQLiteDatabase::controlKept(const QString& sql)
 {
     // An import takes a savepoint for each of its keywords: prepared once, not at every one.
-    sqlite3_stmt* statement = m_connection->idle.take(sql);
+    sqlite3_stmt* statement = m_connection->takeIdle(sql);
     if (!statement
         && sqlite3_prepare_v3(m_connection->db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
                               nullptr)

@@ -191,11 +191,11 @@ bool VelmoraDB::addMissingKeywords(const QStringList& keywords, qint64 urlId, Ex
 
 bool VelmoraDB::AddKeywordsForURL(const QStringList& keywords, qint64 urlId)
 {
-    return AddKeywordsForURLs(keywords, {urlId});
+    return AddKeywordsForURLs(keywords, {urlId}, {});
 }
 
-bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone,
-                                   ExportReport* report)
+bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, const QStringList& urls,
+                                   qsizetype* sitesDone, ExportReport* report)
 {
     if (sitesDone)
         *sitesDone = 0;
@@ -210,14 +210,22 @@ bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint
         ErrorsHeld held(*this);
         ok = prepareKeywordComparison();
         for (qsizetype site = 0; ok && site < urlIds.size(); ++site) {
-            // Looked for under the unit's write lock: found, it stays till the unit's end.
-            const Lookup there = LookUp(QStringLiteral("SELECT 1 FROM urls WHERE rowid=?"), {urlIds.at(site)});
-            if (!there.answered()) {
-                tellUnanswered(there);
+            // Looked for under the unit's write lock: found, it stays till the unit's end. Its URL
+            // is read as the list reads it (the second column).
+            std::unique_ptr<RecordSet> there = SQLSelect(QStringLiteral("SELECT * FROM urls WHERE rowid=?"),
+                                                         {urlIds.at(site)});
+            const bool found = there && !there->atEnd() && (urls.isEmpty() || there->text(2) == urls.value(site));
+            const bool read = there && ReadAllRows(*there);
+            const int code = there ? there->errorCode() : LinksDb->errorCode();
+            there.reset();
+            if (!read) {
+                Lookup unanswered;
+                unanswered.answer = SQLiteDatabase::isLockCode(code) ? ReadAnswer::NotNow : ReadAnswer::Failed;
+                tellUnanswered(unanswered);
                 ok = false;
                 break;
             }
-            if (!there.found()) {
+            if (!found) {
                 done.goneSites.append(site);
                 if (sitesDone)
                     *sitesDone = site + 1;

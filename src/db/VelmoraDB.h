@@ -49,12 +49,13 @@ public:
     // refuses it, nothing is stored at all. At a failed insert the sites after it are not tried,
     // and what was added before it stays. A keyword the file takes without an error but skips
     // (WriteReached) is passed, the others still added, and the answer is false. Each site is
-    // looked for inside the unit before its keywords are added: one no longer in the file gets
-    // nothing (its keywords would wait under its id for the next site stored), the others go on,
-    // and the answer is false. sitesDone, when given, hears how many sites were served to their
-    // end (a site gone passed); report, what was added and what not.
-    bool AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, qsizetype* sitesDone = nullptr,
-                            ExportReport* report = nullptr);
+    // looked for inside the unit before its keywords are added, by its id and its URL as listed
+    // (urls, beside urlIds; none given: by its id alone): one no longer in the file so gets
+    // nothing (SQLite gives a deleted site's id to the next site stored), the others go on, and
+    // the answer is false. sitesDone, when given, hears how many sites were served to their end
+    // (a site gone passed); report, what was added and what not.
+    bool AddKeywordsForURLs(const QStringList& keywords, const QList<qint64>& urlIds, const QStringList& urls,
+                            qsizetype* sitesDone = nullptr, ExportReport* report = nullptr);
     // A new site, as AddURL adds it, with the keywords as AddKeywordsForURL adds them, in one unit
     // of work: its id, or -1 when it could not be added (nothing is stored then). keywordsAdded
     // tells whether every keyword was; the site and the keywords before a failed one stay.

@@ -238,23 +238,19 @@ void WNDMain::DeleteSelectedKeyword()
     for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
         gone.append(shown.at(*at));
     tellKeywordsGone(gone);
-    if (!removal.skipped.isEmpty()) {
-        DBKeyword::Refusals skipped;
-        for (const qsizetype at : std::as_const(removal.skipped))
-            skipped.add(shown.at(at));
-        skipped.reason = removal.skippedReason;
-        fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
-                                                         removal.handled - removal.gone.size() - removal.skipped.size(),
-                                                         shown.size(), skipped),
-                                  this);
-    }
-    if (removal.refused && removal.handled < shown.size()) {
-        DBKeyword::Refusals refused;
-        refused.add(shown.at(removal.handled));
-        refused.reason = removal.reason;
-        fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
-                                                         removal.handled - removal.gone.size() - removal.skipped.size(),
-                                                         shown.size(), refused, true),
-                                  this);
-    }
+    // One answer for the command: how many went, and the first keyword the work did not take out
+    // (a skip, or the refusal that stopped it), in its own words.
+    if (removal.skipped.isEmpty() && !removal.refused)
+        return;
+    DBKeyword::Refusals notOut;
+    for (const qsizetype at : std::as_const(removal.skipped))
+        notOut.add(shown.at(at));
+    const bool stoppedFirst = removal.refused && removal.skipped.isEmpty();
+    if (removal.refused && removal.handled < shown.size())
+        notOut.add(shown.at(removal.handled));
+    notOut.reason = removal.skipped.isEmpty() ? removal.reason : removal.skippedReason;
+    fw::MessageBox::showPlain(DBKeyword::refusalText(tr("%1 of %2 keywords were taken out of the organizer"),
+                                                     removal.handled - removal.gone.size() - removal.skipped.size(),
+                                                     shown.size(), notOut, stoppedFirst),
+                              this);
 }

@@ -273,8 +273,18 @@ void WNDExport::PopURLs_Open(qint64 urlId)
 {
     QStringList urls;
     QList<qint64> ids;
-    if (DBGlobals::MyDB)
+    if (DBGlobals::MyDB) {
+        const cDB::ReadTry read(*DBGlobals::MyDB);
         DBGlobals::MyDB->GetUrls(urls, ids);
+        // Another program holds the file: no site read is not a project without sites.
+        if (read.MetLock()) {
+            cDB::ReadAgainLater(this, [this, urlId] {
+                if (!IsClosed() && PopURLs->count() == 0)
+                    PopURLs_Open(urlId);
+            });
+            return;
+        }
+    }
     if (ids.isEmpty()) {
         fw::MessageBox::showPlain(
             QStringLiteral("You have not added any URLs\r\rAdd URLs in the Pomrith Organizer than add your keywords."),
@@ -288,6 +298,48 @@ void WNDExport::PopURLs_Open(qint64 urlId)
         PopURLs->SelectRowTagInt64(urlId);
     else
         PopURLs->ListIndex(0);
+}
+
+ShownRow WNDExport::shownSite(int row) const
+{
+    return ShownRow::site(PopURLs->itemData(row).toLongLong(), PopURLs->itemText(row));
+}
+
+bool WNDExport::siteStands(const ShownRow& site, bool beforeRead)
+{
+    switch (DBGlobals::MyDB->ShownRowIsThere(site)) {
+    case DBKeyword::RowWrite::Written:
+        return true;
+    case DBKeyword::RowWrite::Gone:
+        break;
+    default:
+        // Before the read, the read meets the same lock and says so in its own words.
+        if (beforeRead)
+            return true;
+        DBGlobals::MyDB->TellFileInUse();
+        return false;
+    }
+    fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
+    for (int row = PopURLs->count() - 1; row >= 0; --row) {
+        const ShownRow listed = shownSite(row);
+        if (listed.id == site.id && listed.shown == site.shown)
+            PopURLs->removeItem(row);
+    }
+    // Renamed or added meanwhile, the file's other sites stay within reach.
+    QStringList urls;
+    QList<qint64> ids;
+    const cDB::ReadTry read(*DBGlobals::MyDB);
+    DBGlobals::MyDB->GetUrls(urls, ids);
+    if (read.MetLock())
+        return false;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        bool listed = false;
+        for (int row = 0; row < PopURLs->count() && !listed; ++row)
+            listed = shownSite(row).id == ids.at(i) && shownSite(row).shown == urls.value(i);
+        if (!listed)
+            PopURLs->addItem(urls.value(i), ids.at(i));
+    }
+    return false;
 }
 
 void WNDExport::cPrefsToolbar1_Open()
@@ -380,10 +432,14 @@ void WNDExport::PBNext_Action()
         fw::MessageBox::showPlain(kNoKeywords, this);
         return;
     }
-    const qint64 siteId = PopURLs->itemData(row).toLongLong();
+    // The site as the pop-up shows it: SQLite gives a deleted site's id to the next site stored,
+    // so its id alone may name another.
+    const ShownRow site = shownSite(row);
+    if (!siteStands(site, true))
+        return;
     // A text file is written as the keywords are read: a large site's are never all held.
     if (PagePanel1->currentIndex() == kTextFile) {
-        if (exportToFile(siteId))
+        if (exportToFile(site))
             close();
         return;
     }
@@ -391,7 +447,7 @@ void WNDExport::PBNext_Action()
     // site's list, so nothing is exported, the user reads why, and the window stays.
     QStringList keywords;
     const cDB::ReadTry read(*DBGlobals::MyDB);
-    const QString readError = DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(siteId, keywords);
+    const QString readError = DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(site.id, keywords);
     // The keywords can't be read while another program holds the project file: what was read is
     // not the site's list, so nothing is exported.
     if (read.MetLock()) {
@@ -405,11 +461,14 @@ void WNDExport::PBNext_Action()
                                   this);
         return;
     }
+    // Deleted while its keywords were read, the site's list is not what was read.
+    if (!siteStands(site))
+        return;
 
     bool done = false;
     switch (PagePanel1->currentIndex()) {
     case kVelmora:
-        done = exportToVelmora(siteId, keywords);
+        done = exportToVelmora(site, keywords);
         break;
     case kClipboard:
         QGuiApplication::clipboard()->setText(keywords.join(QLatin1Char('\n')));
@@ -422,10 +481,11 @@ void WNDExport::PBNext_Action()
         close();
 }
 
-bool WNDExport::exportToFile(qint64 siteId)
+bool WNDExport::exportToFile(const ShownRow& site)
 {
     const QString path = fw::FileDialogs::getSaveFileName(QString(), QStringLiteral("keywords.txt"), {}, this);
-    if (path.isEmpty())
+    // The site may have gone while the dialog was up.
+    if (path.isEmpty() || !siteStands(site, true))
         return false;
     // Put in the chosen place only once whole: a cancel or an error leaves whatever the place
     // held before, never a part of the keywords, also where it is written in place.
@@ -443,7 +503,7 @@ bool WNDExport::exportToFile(qint64 siteId)
         QByteArray buffer;
         buffer.reserve(kBufferSize + 1024);
         qint64 done = 0;
-        readError = DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(siteId, [&](QByteArrayView keyword) {
+        readError = DBGlobals::MyDB->ReadSelectedKeywordsForUrlID(site.id, [&](QByteArrayView keyword) {
             if (done != 0)
                 buffer.append('\n');
             buffer.append(keyword);
@@ -457,6 +517,12 @@ bool WNDExport::exportToFile(qint64 siteId)
         });
         written = written && !cancelled && readError.isEmpty() && file.write(buffer);
         progress.finish();
+        // Deleted while its keywords were read, the site's list is not what was read: the place
+        // keeps what it held.
+        if (written && !siteStands(site)) {
+            file.cancel();
+            return false;
+        }
     }
     if (written && file.commit()) {
         FileCommands::SetMacFileType(path, QStringLiteral("TEXT"));
@@ -473,7 +539,7 @@ bool WNDExport::exportToFile(qint64 siteId)
     return false;
 }
 
-bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
+bool WNDExport::exportToVelmora(const ShownRow& site, const QStringList& keywords)
 {
     const bool newURL = chkAddURL->isChecked();
     if (!newURL && !ItemSelected()) {
@@ -496,14 +562,8 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         return false;
     };
     if (newURL) {
-        const cDB::ReadTry read(*DBGlobals::MyDB);
-        const QString url = DBGlobals::MyDB->GetURLForId(siteId);
-        // The site's address can't be read while another program holds the project file: no site
-        // without one is added.
-        if (read.MetLock()) {
-            DBGlobals::MyDB->TellFileInUse();
-            return false;
-        }
+        // The address of the site the file holds as the pop-up shows it.
+        const QString& url = site.shown;
         // The site and its keywords are one unit of work: another program's lock refuses both
         // or neither, so what the user is told of it is what was stored.
         bool keywordsAdded = false;
@@ -528,7 +588,7 @@ bool WNDExport::exportToVelmora(qint64 siteId, const QStringList& keywords)
         }
         qsizetype done = 0;
         VelmoraDB::ExportReport report;
-        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, &done, &report)) {
+        if (!DBVelmora->AddKeywordsForURLs(keywords, sites, urls, &done, &report)) {
             // A site the rank checker deleted has no row: the list shows what its file holds.
             for (auto at = report.goneSites.crbegin(); at != report.goneSites.crend(); ++at)
                 removeVelmoraRow(sites.at(*at), urls.at(*at));

@@ -6,8 +6,8 @@
 // boxes as the targets. One shared window, made on first use and opened by its first Show; it
 // closes itself at once when the project has no sites.
 
+#include "db/ShownRow.h"
 #include "db/VelmoraDB.h"
-
 #include "tools/CompanionWindow.h"
 
 #include <memory>
@@ -62,8 +62,17 @@ private:
     void openWindow(qint64 urlId);
 
     void Event_Open();
-    // urlId: the site selected in the main window, 0 when none is.
+    // urlId: the site selected in the main window, 0 when none is. A read that meets another
+    // program's lock is read again once the file answers.
     void PopURLs_Open(qint64 urlId);
+    // The pop-up's site at row as it shows it: its id and its address.
+    ShownRow shownSite(int row) const;
+    // Whether the file still holds the site as the pop-up shows it. A site gone is told as a gone
+    // site is everywhere, its row leaves the pop-up and the sites the pop-up lacks are listed; a
+    // file that can't say now is told in use, unless the keywords are still to be read
+    // (beforeRead: that read meets the lock and tells it). Nothing is exported then, and the
+    // window stays.
+    bool siteStands(const ShownRow& site, bool beforeRead = false);
     void cPrefsToolbar1_Open();
     void cPrefsToolbar1_ItemSelected(int index, const QString& title, bool byUser);
     void StaticText4_Open();
@@ -76,8 +85,8 @@ private:
 
     // The three destinations; each answers whether the window may close.
     // Writes the site's organizer keywords into a file the user chooses, as they are read.
-    bool exportToFile(qint64 siteId);
-    bool exportToVelmora(qint64 siteId, const QStringList& keywords);
+    bool exportToFile(const ShownRow& site);
+    bool exportToVelmora(const ShownRow& site, const QStringList& keywords);
     void setLayoutHeight(int height);
     // Takes the row of a rank checker's site (its id, its URL as listed) out of LSTVelmora.
     void removeVelmoraRow(qint64 id, const QString& url);

@@ -1,9 +1,9 @@
-// Keywords stored from the main window go only under a site the file still holds. Another program
-// deletes the site shown, with its keywords, between the window's showing and the command: the +
-// button, Duplicate and File > Import Keywords store nothing (SQLite would give the site's id to
-// the next site stored, with whatever was stored under it), and the user reads that the site is
-// gone, its row taken out. A second site's keywords are the control rows, and the same commands
-// on a site still there store as ever.
+// Keywords stored from the main window go only under a site the file still holds as shown. Another
+// program deletes the site shown, with its keywords, between the window's showing and the command,
+// perhaps storing a site of its own, which SQLite gives the deleted site's id: the + button,
+// Duplicate and File > Import Keywords store nothing (neither under the id nor under the other
+// program's site), and the user reads that the site is gone, its row taken out. A second site's keywords are the
+// control rows, and the same commands on a site still there store as ever.
 
 #include "MainWindowFixture.h"
 #include "organizer/WNDImportKeywords.h"
@@ -59,23 +59,32 @@ private slots:
     void aCommandStoresNothingUnderASiteAnotherProgramDeleted_data()
     {
         QTest::addColumn<Command>("command");
-        QTest::addColumn<bool>("deleted");
+        // What another program did to the site shown: nothing, deleted it, or deleted it and stored a
+        // site of its own under its id.
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("stored");
         const QStringList added{"New Keyword 2", "alpha"};
         const QStringList copied{"alpha", "alpha copy"};
         const QStringList imported{"alpha", "one", "two"};
-        QTest::newRow("+, the site deleted") << Command::Add << true << QStringList();
-        QTest::newRow("+, the site there") << Command::Add << false << added;
-        QTest::newRow("Duplicate, the site deleted") << Command::Duplicate << true << QStringList();
-        QTest::newRow("Duplicate, the site there") << Command::Duplicate << false << copied;
-        QTest::newRow("Import, the site deleted") << Command::Import << true << QStringList();
-        QTest::newRow("Import, the site there") << Command::Import << false << imported;
+        const QString there;
+        const QString deleted = QStringLiteral("deleted");
+        const QString replaced = QStringLiteral("replaced");
+        QTest::newRow("+, the site deleted") << Command::Add << deleted << QStringList();
+        QTest::newRow("+, the site replaced") << Command::Add << replaced << QStringList();
+        QTest::newRow("+, the site there") << Command::Add << there << added;
+        QTest::newRow("Duplicate, the site deleted") << Command::Duplicate << deleted << QStringList();
+        QTest::newRow("Duplicate, the site replaced") << Command::Duplicate << replaced << QStringList();
+        QTest::newRow("Duplicate, the site there") << Command::Duplicate << there << copied;
+        QTest::newRow("Import, the site deleted") << Command::Import << deleted << QStringList();
+        QTest::newRow("Import, the site replaced") << Command::Import << replaced << QStringList();
+        QTest::newRow("Import, the site there") << Command::Import << there << imported;
     }
     void aCommandStoresNothingUnderASiteAnotherProgramDeleted()
     {
         QFETCH(Command, command);
-        QFETCH(bool, deleted);
+        QFETCH(QString, change);
         QFETCH(QStringList, stored);
+        const bool deleted = !change.isEmpty();
         const qint64 b = f->addSite(kB);
         const qint64 a = f->addSite(kA);
         f->addKeyword(a, QStringLiteral("alpha"), true);
@@ -101,6 +110,11 @@ private slots:
         if (deleted) {
             f->otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(a));
             f->otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(a));
+        }
+        if (change == QLatin1String("replaced")) {
+            f->otherProgramRuns(QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example')"));
+            QCOMPARE(query(QStringLiteral("SELECT id FROM urls WHERE url='http://other.example'")),
+                     (QList<QStringList>{{QString::number(a)}}));
         }
         TestDoubles::messages().clear();
 
@@ -128,7 +142,14 @@ private slots:
             return;
         }
         QCOMPARE(TestDoubles::messageTexts(), QStringList{DBKeyword::kSiteGone().arg(kA)});
-        QCOMPARE(rows(w->LSTURLs).mid(1), QStringList{kB});
+        QVERIFY(!rows(w->LSTURLs).contains(kA));
+        QVERIFY(rows(w->LSTURLs).contains(kB));
+        // The other program's site got nothing, and is listed as the file holds it.
+        if (change == QLatin1String("replaced")) {
+            QCOMPARE(f->db().GetAllKeywordCountForURL(a), 0);
+            QVERIFY(rows(w->LSTURLs).contains(QStringLiteral("http://other.example")));
+            return;
+        }
         QCOMPARE(query(QStringLiteral("SELECT count(*) FROM suggested")), (QList<QStringList>{{"1"}}));
         // The sheet stays with its keywords, for another site.
         if (command == Command::Import) {

@@ -106,6 +106,36 @@ private slots:
         QCOMPARE(query(QStringLiteral("SELECT count(*) FROM suggested")).value(0).value(0), QStringLiteral("3"));
     }
 
+    // Six rows and Delete, a rule skipping k5's change and another refusing k2's: one answer, the
+    // count and the first keyword not taken out (k5, the work going from the last row up) with
+    // its own words, not k2's.
+    void aDeleteOfManyAnswersOnce()
+    {
+        m_site = f->addSite(kA);
+        for (int i = 1; i <= 6; ++i)
+            f->addKeyword(m_site, QStringLiteral("k%1").arg(i), true);
+        f->otherProgramRuns(oneRowTrigger(QStringLiteral("UPDATE OF export"), QStringLiteral("suggested"),
+                                          QStringLiteral("OLD.keyword='k5'"), kSkips));
+        f->otherProgramRuns(oneRowTrigger(QStringLiteral("UPDATE OF export"), QStringLiteral("suggested"),
+                                          QStringLiteral("OLD.keyword='k2'"), kRefuses)
+                                .replace(QStringLiteral("one_row"), QStringLiteral("other_row")));
+        WNDMain* w = f->open();
+        clickRow(w->LSTURLs, 1);
+        TestDoubles::messages().clear();
+        for (int row = 0; row < 6; ++row)
+            w->LSTKeywords->setSelected(row, true);
+
+        clickButton(w->AB2, QStringLiteral("Delete"));
+
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("3 of 6 keywords were taken out of the organizer; 2 keywords were refused "
+                                            "and skipped, the first \"k5\".\r\r")
+                             + cDB::kChangeSkipped().arg(QStringLiteral("k5"))});
+        const QStringList left{"k1", "k2", "k5"};
+        QCOMPARE(rows(w->LSTKeywords), left);
+        QCOMPARE(f->organizerKeywords(m_site), left);
+    }
+
     // A site renamed whose row the file keeps as it was: its row shows it so, not as gone.
     void aRenameTheFileKeepsShowsTheSiteAsItIs_data() { testlib::addRaiseRows(); }
     void aRenameTheFileKeepsShowsTheSiteAsItIs()

@@ -38,19 +38,23 @@ private slots:
 
     void aTickedSiteTheRankCheckerDeletedGetsNothing_data()
     {
-        QTest::addColumn<bool>("deleted");
+        // What the rank checker's other program did to b: nothing, deleted it, or deleted it and
+        // stored a site of its own under its id.
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("tickA");
         QTest::addColumn<QString>("told");
         QTest::newRow("b deleted, a ticked too")
-            << true << true
+            << "deleted" << true
             << kNotAll + kBGone + QStringLiteral(" The other URLs ticked received your keywords (2 added).");
-        QTest::newRow("b deleted, ticked alone") << true << false << kNotAll + kBGone;
-        QTest::newRow("b there") << false << true << kSuccess;
+        QTest::newRow("b deleted, ticked alone") << "deleted" << false << kNotAll + kBGone;
+        QTest::newRow("b replaced, ticked alone") << "replaced" << false << kNotAll + kBGone;
+        QTest::newRow("b there") << QString() << true << kSuccess;
     }
     void aTickedSiteTheRankCheckerDeletedGetsNothing()
     {
-        QFETCH(bool, deleted);
+        QFETCH(QString, change);
         QFETCH(bool, tickA);
+        const bool deleted = !change.isEmpty();
         QFETCH(QString, told);
         VelmoraFixture velmora;
         const qint64 a = velmora.addSite(QStringLiteral("a.example"));
@@ -66,6 +70,8 @@ private slots:
         tick(window->LSTVelmora, 1);
         if (deleted)
             velmora.run({QStringLiteral("DELETE FROM urls WHERE id=%1").arg(b)});
+        if (change == QLatin1String("replaced"))
+            velmora.run({QStringLiteral("INSERT INTO urls (id, url) VALUES (%1, 'other.example')").arg(b)});
 
         QTest::mouseClick(window->PBNext, Qt::LeftButton);
 
@@ -80,6 +86,7 @@ private slots:
         QCOMPARE(TestDoubles::beeps(), 1);
         QVERIFY(!window->IsClosed());
         QCOMPARE(testlib::rows(window->LSTVelmora), (QStringList{"a.example", "c.example"}));
+        QVERIFY(VelmoraFixture::keywordsOf(b).isEmpty());
         QCOMPARE(
             VelmoraFixture::query(QStringLiteral("SELECT count(*) FROM keywords WHERE urlid NOT IN (SELECT id FROM "
                                                  "urls)")),

@@ -584,24 +584,28 @@ private slots:
     // A write that fails part-way, or that the file takes without an error but skips for one
     // keyword (RAISE(IGNORE)), changes nothing and says so once, naming the keyword the file
     // refused, with the database's words or the skip's, when the change's unit is undone and the
-    // file free.
+    // file free. So does a deletion of a changed keyword's lookup mark that a rule of the file
+    // skips: kept, the mark would stop its keyword being looked up for its new text.
     void failedChangeLeavesEveryKeyword_data()
     {
-        QTest::addColumn<QString>("raise");
+        QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("told");
-        QTest::newRow("refused (RAISE(ABORT))") << "RAISE(ABORT, 'refused')" << cDB::kDBError();
-        QTest::newRow("skipped (RAISE(IGNORE))") << "RAISE(IGNORE)" << cDB::kChangeSkipped().arg(QStringLiteral("bad"));
+        const QString keyword = QStringLiteral("BEFORE UPDATE ON suggested WHEN OLD.keyword = 'bad' BEGIN SELECT %1;");
+        QTest::newRow("refused (RAISE(ABORT))") << keyword.arg("RAISE(ABORT, 'refused')") << cDB::kDBError();
+        QTest::newRow("skipped (RAISE(IGNORE))")
+            << keyword.arg("RAISE(IGNORE)") << cDB::kChangeSkipped().arg(QStringLiteral("bad"));
+        QTest::newRow("its mark kept (RAISE(IGNORE))")
+            << "BEFORE DELETE ON checked BEGIN SELECT RAISE(IGNORE);" << DBKeyword::kMarkKept().arg("bad");
     }
     void failedChangeLeavesEveryKeyword()
     {
-        QFETCH(QString, raise);
+        QFETCH(QString, trigger);
         QFETCH(QString, told);
         const qint64 first = addKeyword(m_site, QStringLiteral("first"), true);
         const qint64 bad = addKeyword(m_site, QStringLiteral("bad"), true);
         const qint64 last = addKeyword(m_site, QStringLiteral("last"), true);
-        db().SQLExecute(QStringLiteral("CREATE TRIGGER one_row BEFORE UPDATE ON suggested WHEN OLD.keyword = 'bad' "
-                                       "BEGIN SELECT %1; END")
-                            .arg(raise));
+        db().AddCheckedKeyword(heldSite(db(), m_site), bad);
+        db().SQLExecute(QStringLiteral("CREATE TRIGGER one_row %1 END").arg(trigger));
         db().CommitDB();
         show(m_site);
         const testlib::FileAtMessages file(db().DataBaseFile);
@@ -620,6 +624,7 @@ private slots:
         QCOMPARE(db().GetKeywordForId(first), QStringLiteral("first"));
         QCOMPARE(db().GetKeywordForId(bad), QStringLiteral("bad"));
         QCOMPARE(db().GetKeywordForId(last), QStringLiteral("last"));
+        QVERIFY(db().HasKeywordBeenChecked(bad));
     }
 
     // The user's road: the field holds keywords with ordinals; Edit > Spelling > Spelling...
