@@ -155,6 +155,27 @@ QString postedText(const testlib::LocalHttpServer& server)
     return QString();
 }
 
+// Shows the research window on a site whose page and term replies are those given, and waits until
+// its run has ended (stored, or told): the window, or null when it did not end in waitMs.
+WNDResearch* runToItsEnd(ResearchFixture& f, const CannedReply& page, const CannedReply& terms, int waitMs,
+                         qint64& site)
+{
+    f.server.setReply("/home", page);
+    f.server.setReply(kTermPath, terms);
+    site = f.addSite("/home");
+    WNDResearch* w = f.show(site);
+    const bool ended = QTest::qWaitFor(
+        [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
+        waitMs);
+    return ended ? w : nullptr;
+}
+
+// The site's keywords with their types, in the order they were stored.
+QList<QStringList> storedRows(ResearchFixture& f, qint64 site)
+{
+    return f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site));
+}
+
 } // namespace
 
 class TestResearchReplies : public QObject {
@@ -275,19 +296,12 @@ private slots:
 
         ResearchFixture f;
         WNDResearch::TimeOutMs = timeOutMs;
-        f.server.setReply("/home", page);
-        f.server.setReply(kTermPath, terms);
-        const qint64 site = f.addSite("/home");
-        WNDResearch* w = f.show(site);
+        qint64 site = 0;
         // Generous: the 20 MB page takes seconds under the sanitizers on a busy machine.
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
-            kLongTimeOutMs + 60000));
-
+        WNDResearch* w = runToItsEnd(f, page, terms, kLongTimeOutMs + 60000, site);
+        QVERIFY(w);
         QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(
-            f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site)),
-            stored);
+        QCOMPARE(storedRows(f, site), stored);
         QCOMPARE(f.db().HasURLBeenChecked(site), marked);
         if (!posted.isEmpty())
             QVERIFY2(postedText(f.server).contains(posted), qPrintable(postedText(f.server)));
@@ -403,18 +417,11 @@ private slots:
         QFETCH(QString, message);
         ResearchFixture f;
         WNDResearch::TimeOutMs = kLongTimeOutMs;
-        f.server.setReply("/home", page);
-        f.server.setReply(kTermPath, terms);
-        const qint64 site = f.addSite("/home");
-        WNDResearch* w = f.show(site);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
-            60000));
+        qint64 site = 0;
+        QVERIFY(runToItsEnd(f, page, terms, 60000, site));
         QCOMPARE(TestDoubles::messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(!postedText(f.server).isEmpty(), posted);
-        QCOMPARE(
-            f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(site)),
-            stored);
+        QCOMPARE(storedRows(f, site), stored);
         QCOMPARE(f.db().HasURLBeenChecked(site), message.isEmpty());
     }
 
