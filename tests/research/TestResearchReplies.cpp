@@ -165,8 +165,7 @@ WNDResearch* runToItsEnd(ResearchFixture& f, const CannedReply& page, const Cann
     site = f.addSite("/home");
     WNDResearch* w = f.show(site);
     const bool ended = QTest::qWaitFor(
-        [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); },
-        waitMs);
+        [&] { return !WNDStatus::existing() && (w->SocketMode == 3 || !TestDoubles::messages().isEmpty()); }, waitMs);
     return ended ? w : nullptr;
 }
 
