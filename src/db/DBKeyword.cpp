@@ -358,13 +358,17 @@ qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId, ReadAnswer* answer)
                       answer);
 }
 
-qint64 DBKeyword::GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upToId)
+qint64 DBKeyword::GetKeywordCountForURL(const ShownRow& site, qint64 afterId, qint64 upToId)
 {
     // The site-and-flag index holds the site's organizer keywords in id order: a range of ids
-    // costs the keywords in it.
-    return firstInt64OrFailed(
-        QStringLiteral("SELECT Count(id) FROM suggested WHERE export=1 AND urlid=? AND id>? AND id<=?"),
-        {urlId, afterId, upToId});
+    // costs the keywords in it. Whether the file holds the site as shown is one look-up by its
+    // key, made once for the piece, in the same statement as the count.
+    static const QString count = QStringLiteral("SELECT Count(id), ") + siteHeld(1)
+        + QStringLiteral(" FROM suggested WHERE export=1 AND urlid=?1 AND id>?4 AND id<=?5");
+    std::unique_ptr<RecordSet> rows = SQLSelect(count, site.values() + SqlParams{afterId, upToId});
+    if (!rows || rows->atEnd() || !ReadAllRows(*rows))
+        return -1;
+    return rows->int64(2) != 0 ? rows->int64(1) : kSiteNotAsShown;
 }
 
 qint64 DBKeyword::GetLastKeywordId()

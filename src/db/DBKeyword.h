@@ -91,8 +91,11 @@ public:
     qint64 GetAllKeywordCountForURL(qint64 urlId, ReadAnswer* answer = nullptr);
     qint64 GetKeywordCountForURL(qint64 urlId, ReadAnswer* answer = nullptr);
     // The same for the keywords whose ids lie above afterId and up to upToId: a long site counted
-    // a range of ids at a time. -1 when the read failed.
-    qint64 GetKeywordCountForURL(qint64 urlId, qint64 afterId, qint64 upToId);
+    // a range of ids at a time. The site is asked for as its row shows it (ShownRow::site): a site
+    // another program stored under a deleted site's id is not counted for it, and the answer is
+    // kSiteNotAsShown. -1 when the read failed.
+    static constexpr qint64 kSiteNotAsShown = -2;
+    qint64 GetKeywordCountForURL(const ShownRow& site, qint64 afterId, qint64 upToId);
     // The highest keyword id there is, 0 when there are none; -1 when the read failed.
     qint64 GetLastKeywordId();
 

@@ -54,6 +54,7 @@ void wireWindows()
     };
     windows.siteRenamed = [](const ShownRow& site, const QString& renamed) {
         WNDTools::SiteRenamed(site, renamed);
+        WNDExport::SiteRenamed(site, renamed);
         if (WNDResearch* research = WNDResearch::existing())
             research->SiteRenamedElsewhere(site, renamed);
     };

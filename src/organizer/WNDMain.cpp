@@ -581,6 +581,7 @@ void WNDMain::LSTURLs_CellAction(int row, int)
         // A reading of the site's keywords under way checks the site as its row showed it: the
         // user's own rename is no sign that the site went.
         mKeywordFill->followSiteRename(site, edited);
+        siteCountFollowsRename(site, edited);
         if (OrganizerWorkWindows().siteRenamed)
             OrganizerWorkWindows().siteRenamed(site, edited);
         break;

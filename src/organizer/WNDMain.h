@@ -108,19 +108,22 @@ private:
     bool LSTURLs_KeyDown(const QString& key);
     void LSTURLs_Change();
     QString LSTURLs_GetButtonCaption(int row);
-    // The site's badge count is read once the event loop turns (never inside a paint).
-    void askSiteCount(qint64 id);
+    // The site's badge count is read once the event loop turns (never inside a paint), for the
+    // site as its row shows it.
+    void askSiteCount(const ShownRow& site);
     void queueSiteCounts();
     void readSiteCountsLater(int milliseconds);
     void readSiteCounts();
     // Reads the next piece of the site's count, and takes the count once the last is read; false
     // when the read failed.
-    bool readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark);
+    bool readSiteCountPiece(const ShownRow& site, const SQLiteDatabase::ChangeMark& mark);
     qint64 nextSiteToCount() const;
     // The site gained added keywords and nothing else changed between the marks: a count read at
     // before grows by them, without reading a million rows again.
     void siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::ChangeMark& before,
                        const SQLiteDatabase::ChangeMark& after);
+    // The user renamed the site: its count, asked or under way, is read for the new address.
+    void siteCountFollowsRename(const ShownRow& site, const QString& renamed);
 
     // Keyword list, its header strip and its bar.
     void LSTKeywords_Open();
@@ -213,15 +216,19 @@ private:
     qint64 mKeywordsSite = 0;
     // The site list's badges: each site's count of organizer keywords as last read, with where
     // the database's writes had got to then (none for a count that may yet be undone), and the
-    // sites whose count is to be read once the list's paint is over.
+    // sites whose count is to be read once the list's paint is over. A site not held as its row
+    // shows it has no count.
     struct SiteCount {
         QString shown;
         std::optional<SQLiteDatabase::ChangeMark> readAt;
+        // The address it was read for.
+        QString site;
     };
     QHash<qint64, SiteCount> m_siteCounts;
-    QSet<qint64> m_siteCountsAsked;
+    // By id, the address its row showed when asked.
+    QHash<qint64, QString> m_siteCountsAsked;
     // Sites whose last pass was overtaken by a write: counted again once those asked are.
-    QSet<qint64> m_siteCountsAgain;
+    QHash<qint64, QString> m_siteCountsAgain;
     bool m_siteCountsQueued = false;
     // A count under way: the keywords counted up to the id after, of those up to upTo (the highest
     // id when it began), with where the database's writes had got to as it began; mayBeUndone

@@ -22,6 +22,9 @@ using namespace WNDMainHelpers;
 
 namespace {
 
+// The caption of a badge that shows no count.
+const QString kNoCount = QStringLiteral("*nobutton*");
+
 qint64& pieceIds()
 {
     static qint64 ids = WNDMain::kSiteCountPieceIds;
@@ -38,22 +41,36 @@ void WNDMain::setSiteCountPieceIds(qint64 ids)
 QString WNDMain::LSTURLs_GetButtonCaption(int row)
 {
     if (LSTURLs->IsHeader(row))
-        return QStringLiteral("*nobutton*");
+        return kNoCount;
     // Asked while the list paints: the count shown is the last one read, and it is read again
     // once the paint is over. A read inside the paint could meet damage, whose message would run
     // an event loop under the list's painter.
-    const qint64 id = tagId(LSTURLs->CellTag(row, 0));
-    askSiteCount(id);
-    const auto count = m_siteCounts.constFind(id);
-    return count == m_siteCounts.cend() ? QStringLiteral("*nobutton*") : count->shown;
+    const ShownRow site = siteRow(row);
+    askSiteCount(site);
+    // A count read for another address is not this row's: SQLite gives a deleted site's id to
+    // the next site stored.
+    const auto count = m_siteCounts.constFind(site.id);
+    return count == m_siteCounts.cend() || count->site != site.shown ? kNoCount : count->shown;
 }
 
-void WNDMain::askSiteCount(qint64 id)
+void WNDMain::askSiteCount(const ShownRow& site)
 {
     // A site counted again after a pass that was overtaken waits for the others asked.
-    if (!m_siteCountsAgain.contains(id))
-        m_siteCountsAsked.insert(id);
+    if (const auto again = m_siteCountsAgain.find(site.id); again != m_siteCountsAgain.end())
+        *again = site.shown;
+    else
+        m_siteCountsAsked.insert(site.id, site.shown);
     queueSiteCounts();
+}
+
+void WNDMain::siteCountFollowsRename(const ShownRow& site, const QString& renamed)
+{
+    for (QHash<qint64, QString>* sites : {&m_siteCountsAsked, &m_siteCountsAgain}) {
+        if (const auto found = sites->find(site.id); found != sites->end() && *found == site.shown)
+            *found = renamed;
+    }
+    if (const auto known = m_siteCounts.find(site.id); known != m_siteCounts.end() && known->site == site.shown)
+        known->site = renamed;
 }
 
 void WNDMain::queueSiteCounts()
@@ -109,13 +126,14 @@ void WNDMain::readSiteCounts()
         if (m_siteCountsAsked.isEmpty())
             return;
         const qint64 id = nextSiteToCount();
-        if (const auto known = m_siteCounts.constFind(id); known != m_siteCounts.cend() && known->readAt == mark) {
+        if (const auto known = m_siteCounts.constFind(id);
+            known != m_siteCounts.cend() && known->readAt == mark && known->site == m_siteCountsAsked.value(id)) {
             m_siteCountsAsked.remove(id);
             m_siteCountReadings.remove(id);
             continue;
         }
         m_siteCountReading = true;
-        const bool read = readSiteCountPiece(id, mark);
+        const bool read = readSiteCountPiece(ShownRow::site(id, m_siteCountsAsked.value(id)), mark);
         m_siteCountReading = false;
         if (!read) {
             // Not an end and not a count: the piece is read again a while later.
@@ -133,15 +151,16 @@ void WNDMain::readSiteCounts()
 qint64 WNDMain::nextSiteToCount() const
 {
     // A pass under way goes on first, so it ends as soon as it can.
-    for (const qint64 id : m_siteCountsAsked) {
-        if (m_siteCountReadings.contains(id))
-            return id;
+    for (auto id = m_siteCountsAsked.keyBegin(); id != m_siteCountsAsked.keyEnd(); ++id) {
+        if (m_siteCountReadings.contains(*id))
+            return *id;
     }
-    return *m_siteCountsAsked.cbegin();
+    return m_siteCountsAsked.cbegin().key();
 }
 
-bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& mark)
+bool WNDMain::readSiteCountPiece(const ShownRow& site, const SQLiteDatabase::ChangeMark& mark)
 {
+    const qint64 id = site.id;
     const auto found = m_siteCountReadings.constFind(id);
     SiteCountReading reading = found != m_siteCountReadings.cend() ? *found : SiteCountReading{};
     // None under way, a connection opened anew since it began (its ids may be another file's), or
@@ -158,7 +177,20 @@ bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& ma
         reading.mark = mark;
     }
     const qint64 upTo = reading.upTo - reading.after <= pieceIds() ? reading.upTo : reading.after + pieceIds();
-    const qint64 counted = MyDB().GetKeywordCountForURL(id, reading.after, upTo);
+    const qint64 counted = MyDB().GetKeywordCountForURL(site, reading.after, upTo);
+    if (counted == DBKeyword::kSiteNotAsShown) {
+        // Another program deleted the site, or stored a site of its own under its id: the row
+        // shows no count until the file changes again. The row itself stays for the user's next
+        // command on it, which tells the site gone.
+        m_siteCountReadings.remove(id);
+        m_siteCountsAsked.remove(id);
+        m_siteCountsAgain.remove(id);
+        SiteCount& none = m_siteCounts[id];
+        if (none.shown != kNoCount)
+            LSTURLs->viewport()->update();
+        none = {kNoCount, MyDB().InUnit() ? std::nullopt : std::optional(mark), site.shown};
+        return true;
+    }
     if (counted < 0) {
         m_siteCountReadings.insert(id, reading);
         return false;
@@ -176,16 +208,17 @@ bool WNDMain::readSiteCountPiece(qint64 id, const SQLiteDatabase::ChangeMark& ma
     const bool overtaken = MyDB().changeMark() != reading.mark;
     m_siteCountsAsked.remove(id);
     if (overtaken)
-        m_siteCountsAgain.insert(id);
+        m_siteCountsAgain.insert(id, site.shown);
     const QString count = QString::number(reading.counted);
-    SiteCount& site = m_siteCounts[id];
+    SiteCount& shown = m_siteCounts[id];
     // Repainted only for a new count, so painting and reading don't go on for ever.
-    if (site.shown != count)
+    if (shown.shown != count)
         LSTURLs->viewport()->update();
-    site.shown = count;
+    shown.shown = count;
+    shown.site = site.shown;
     // A count read inside a unit of work may be undone with it, and one overtaken may miss a
     // change, so either is read again next time.
-    site.readAt = reading.mayBeUndone || overtaken ? std::nullopt : std::optional(reading.mark);
+    shown.readAt = reading.mayBeUndone || overtaken ? std::nullopt : std::optional(reading.mark);
     return true;
 }
 
@@ -208,6 +241,6 @@ void WNDMain::siteCountGrew(qint64 id, qsizetype added, const SQLiteDatabase::Ch
 
 void WNDMain::redrawBadge()
 {
-    if (const qint64 id = SelectedURLId(); id > 0)
-        askSiteCount(id);
+    if (SelectedURLId() > 0)
+        askSiteCount(siteRow(LSTURLs->ListIndex()));
 }

@@ -170,12 +170,31 @@ QFrame* separator(QWidget* parent, int top)
 
 } // namespace
 
-WNDExport* WNDExport::instance()
+namespace {
+
+QPointer<WNDExport>& theWindow()
 {
     static QPointer<WNDExport> window;
+    return window;
+}
+
+} // namespace
+
+WNDExport* WNDExport::instance()
+{
+    QPointer<WNDExport>& window = theWindow();
     if (!window || window->IsClosed())
         window = new WNDExport;
     return window;
+}
+
+void WNDExport::SiteRenamed(const ShownRow& site, const QString& renamed)
+{
+    WNDExport* window = theWindow();
+    if (!window || window->IsClosed())
+        return;
+    if (const int row = window->popUpRowOf(site); row >= 0)
+        window->PopURLs->setItemText(row, renamed);
 }
 
 WNDExport::WNDExport()
@@ -305,6 +324,16 @@ ShownRow WNDExport::shownSite(int row) const
     return ShownRow::site(PopURLs->itemData(row).toLongLong(), PopURLs->itemText(row));
 }
 
+int WNDExport::popUpRowOf(const ShownRow& site) const
+{
+    for (int row = 0; row < PopURLs->count(); ++row) {
+        const ShownRow listed = shownSite(row);
+        if (listed.id == site.id && listed.shown == site.shown)
+            return row;
+    }
+    return -1;
+}
+
 bool WNDExport::siteStands(const ShownRow& site, bool beforeRead)
 {
     switch (DBGlobals::MyDB->ShownRowIsThere(site)) {
@@ -320,11 +349,8 @@ bool WNDExport::siteStands(const ShownRow& site, bool beforeRead)
         return false;
     }
     fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
-    for (int row = PopURLs->count() - 1; row >= 0; --row) {
-        const ShownRow listed = shownSite(row);
-        if (listed.id == site.id && listed.shown == site.shown)
-            PopURLs->removeItem(row);
-    }
+    if (const int row = popUpRowOf(site); row >= 0)
+        PopURLs->removeItem(row);
     // Renamed or added meanwhile, the file's other sites stay within reach.
     QStringList urls;
     QList<qint64> ids;
@@ -333,10 +359,7 @@ bool WNDExport::siteStands(const ShownRow& site, bool beforeRead)
     if (read.MetLock())
         return false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        bool listed = false;
-        for (int row = 0; row < PopURLs->count() && !listed; ++row)
-            listed = shownSite(row).id == ids.at(i) && shownSite(row).shown == urls.value(i);
-        if (!listed)
+        if (popUpRowOf(ShownRow::site(ids.at(i), urls.value(i))) < 0)
             PopURLs->addItem(urls.value(i), ids.at(i));
     }
     return false;

@@ -32,6 +32,9 @@ public:
     // urlId is 0 or not among them) and shows it; does nothing once the window has closed, which it
     // does at once when the project has no sites.
     void Show(qint64 urlId);
+    // The user renamed the site in the main window: the pop-up's row for it, as it showed it,
+    // takes the new address, so a Next exports the site under it.
+    static void SiteRenamed(const ShownRow& site, const QString& renamed);
 
     // Adds the keywords that the rank-checker's URL doesn't have yet; false at the first failed
     // insert (the ones before stay).
@@ -67,6 +70,8 @@ private:
     void PopURLs_Open(qint64 urlId);
     // The pop-up's site at row as it shows it: its id and its address.
     ShownRow shownSite(int row) const;
+    // The pop-up's row that shows the site so (its id and its address), or -1.
+    int popUpRowOf(const ShownRow& site) const;
     // Whether the file still holds the site as the pop-up shows it. A site gone is told as a gone
     // site is everywhere, its row leaves the pop-up and the sites the pop-up lacks are listed; a
     // file that can't say now is told in use, unless the keywords are still to be read

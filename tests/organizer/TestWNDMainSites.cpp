@@ -302,6 +302,103 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")), right);
     }
 
+    void aBadgeCountsTheSiteItsRowShows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("duringAPass");
+        for (const bool during : {false, true}) {
+            const char* when = during ? "during a pass" : "after its count is shown";
+            QTest::addRow("nothing, %s", when) << QString() << during;
+            QTest::addRow("deleted elsewhere, %s", when) << "deleted" << during;
+            QTest::addRow("replaced under its id, %s", when) << "replaced" << during;
+            QTest::addRow("renamed by the user, %s", when) << "renamed" << during;
+        }
+    }
+
+    // A badge counts the site as its row shows it, by its id and its address. Another program
+    // deletes the newest site, or deletes it and stores a site of its own with three organizer
+    // keywords, which SQLite gives the deleted site's id, once the badge shows its count or while
+    // a count is read in pieces: the deleted site's row shows no count, never the other site's,
+    // and nothing is said until the user acts on the row; then the site is told gone and the
+    // other site is listed with its own count. The user's own rename is no sign that the site
+    // went. The other site's badge is right throughout.
+    void aBadgeCountsTheSiteItsRowShows()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, duringAPass);
+        const bool gone = change == QLatin1String("deleted") || change == QLatin1String("replaced");
+        const qint64 first = f->addSite(QStringLiteral("http://first.example"));
+        f->addKeyword(first, QStringLiteral("first one"), true);
+        const qint64 a = f->addSite(QStringLiteral("http://a.example"));
+        // Two organizer keywords among twenty: with eight ids a piece, a's pass takes three.
+        for (int i = 0; i < 20; ++i)
+            f->addKeyword(a, QStringLiteral("a %1").arg(i), i % 10 == 0);
+        WNDMain::setSiteCountPieceIds(8);
+        eachPieceTakesATurn();
+        WNDMain* w = f->open();
+        if (duringAPass) {
+            w->LSTURLs->viewport()->repaint();
+            QCoreApplication::processEvents();
+            QCOMPARE(w->LSTURLs->onGetButtonCaption(1), QStringLiteral("*nobutton*"));
+        } else {
+            QTRY_COMPARE(badges(w).mid(1), (QStringList{"2", "1"}));
+        }
+
+        if (gone) {
+            f->otherProgramRuns(QStringLiteral("DELETE FROM suggested WHERE urlid=%1").arg(a));
+            f->otherProgramRuns(QStringLiteral("DELETE FROM urls WHERE id=%1").arg(a));
+        }
+        if (change == QLatin1String("replaced")) {
+            f->otherProgramRuns(QStringLiteral("INSERT INTO urls (url) VALUES ('http://other.example')"));
+            QCOMPARE(count(QStringLiteral("SELECT url FROM urls WHERE id=%1").arg(a)),
+                     QStringLiteral("http://other.example"));
+            for (int i = 0; i < 3; ++i) {
+                f->otherProgramRuns(QStringLiteral("INSERT INTO suggested (keyword,urlid,parentKeywordid,export,"
+                                                   "keywordType) VALUES ('theirs %1',%2,0,1,30)")
+                                        .arg(i)
+                                        .arg(a));
+            }
+        }
+        const QString shownAs = change == QLatin1String("renamed") ? QStringLiteral("http://renamed.example")
+                                                                   : QStringLiteral("http://a.example");
+        if (change == QLatin1String("renamed")) {
+            clickRow(w->LSTURLs, 1);
+            pressKey(w->LSTURLs, Qt::Key_Return);
+            QLineEdit* editor = w->LSTURLs->ActiveCell();
+            QVERIFY(editor);
+            editor->selectAll();
+            typeIntoEditor(w->LSTURLs, shownAs);
+            QCOMPARE(count(QStringLiteral("SELECT url FROM urls WHERE id=%1").arg(a)), shownAs);
+        }
+
+        // Every pass ends within these turns (a piece a turn): no figure is ever shown on the row
+        // of a site the file no longer holds as shown.
+        if (gone) {
+            for (int round = 0; round < 20; ++round)
+                QCOMPARE(badges(w).mid(1), (QStringList{"*nobutton*", "1"}));
+        } else {
+            QTRY_COMPARE(badges(w).mid(1), (QStringList{"2", "1"}));
+        }
+        QCOMPARE(rows(w->LSTURLs).mid(1), (QStringList{shownAs, "http://first.example"}));
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        if (!gone)
+            return;
+
+        // Told once the selection's handling is over.
+        clickRow(w->LSTURLs, 1);
+        QTRY_COMPARE(TestDoubles::messages().size(), 1);
+        finishFill(w);
+        QVERIFY(TestDoubles::messages().at(0).message.startsWith(
+            QStringLiteral("The site \"http://a.example\" is no longer in the project file.")));
+        const bool replaced = change == QLatin1String("replaced");
+        const QStringList listed = replaced ? QStringList{"http://other.example", "http://first.example"}
+                                            : QStringList{"http://first.example"};
+        const QStringList counts = replaced ? QStringList{"3", "1"} : QStringList{"1"};
+        QCOMPARE(rows(w->LSTURLs).mid(1), listed);
+        QTRY_COMPARE(badges(w).mid(1), counts);
+        QCOMPARE(rowIds(w->LSTURLs).last(), first);
+    }
+
     void anEmptyProjectShowsTheHeaderOnly()
     {
         // A project file left empty by a start cut short opens the same way.
