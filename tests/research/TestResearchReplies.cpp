@@ -169,6 +169,20 @@ WNDResearch* runToItsEnd(ResearchFixture& f, const CannedReply& page, const Cann
     return ended ? w : nullptr;
 }
 
+// Shows the research window on a site whose term reply never comes, and waits until its term post
+// is under way, its status window up: the window, or null when it did not get there.
+WNDResearch* runToTheTermPost(ResearchFixture& f, qint64& site)
+{
+    f.server.setReply("/home", 200, metaPage("m"));
+    f.server.setReply(kTermPath, stalled(kTerms, 0));
+    site = f.addSite("/home");
+    WNDResearch* w = f.show(site);
+    if (!f.server.waitForRequests(2))
+        return nullptr;
+    const bool posting = QTest::qWaitFor([&] { return WNDStatus::existing() && w->SocketMode == 2; });
+    return posting ? w : nullptr;
+}
+
 // The site's keywords with their types, in the order they were stored.
 QList<QStringList> storedRows(ResearchFixture& f, qint64 site)
 {
@@ -437,12 +451,9 @@ private slots:
     {
         QFETCH(int, how);
         ResearchFixture f;
-        f.server.setReply("/home", 200, metaPage("m"));
-        f.server.setReply(kTermPath, stalled(kTerms, 0));
-        const qint64 site = f.addSite("/home");
-        WNDResearch* w = f.show(site);
-        QVERIFY(f.server.waitForRequests(2));
-        QTRY_VERIFY(WNDStatus::existing() && w->SocketMode == 2);
+        qint64 site = 0;
+        WNDResearch* w = runToTheTermPost(f, site);
+        QVERIFY(w);
         WNDStatus* status = WNDStatus::existing();
         if (how == 0)
             QTest::mouseClick(status->PushButton1, Qt::LeftButton);
@@ -491,12 +502,9 @@ private slots:
     void termPostCanBeCancelled()
     {
         ResearchFixture f;
-        f.server.setReply("/home", 200, metaPage("m"));
-        f.server.setReply(kTermPath, stalled(kTerms, 0));
-        const qint64 site = f.addSite("/home");
-        WNDResearch* w = f.show(site);
-        QVERIFY(f.server.waitForRequests(2));
-        QTRY_VERIFY(WNDStatus::existing() && w->SocketMode == 2);
+        qint64 site = 0;
+        WNDResearch* w = runToTheTermPost(f, site);
+        QVERIFY(w);
         QTest::mouseClick(WNDStatus::existing()->PushButton1, Qt::LeftButton);
         QVERIFY(!WNDStatus::existing() || !WNDStatus::existing()->isVisible());
         QCOMPARE(w->SocketMode, 2);
