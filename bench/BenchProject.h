@@ -183,4 +183,11 @@ inline QString makeProjectIn(const QString& home, const std::function<bool(const
     return folder;
 }
 
+// The site of the id as a row of the main window shows it, which is what the work windows are
+// handed.
+inline ShownRow shownSite(qint64 id)
+{
+    return ShownRow::site(id, DBGlobals::MyDB->GetURLForId(id));
+}
+
 } // namespace bench

@@ -410,7 +410,7 @@ int main(int argc, char** argv)
     const auto changeRun = [&](const QString& projectBase, int keywords) {
         openProject(window, work.copy(projectBase), kBigSite);
         WNDTools* tools = WNDTools::instance();
-        tools->ShowME(kBigSite);
+        tools->ShowME(bench::shownSite(kBigSite));
         bench::runUntil([&] { return !window->KeywordsFilling() && !tools->KeywordsFilling(); });
         const auto showsChange = [keywords](const MegaListbox* list) {
             return list->RowCount() == keywords && list->Cell(0, 0).startsWith(u'"');

@@ -452,8 +452,8 @@ bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&block
             filling, window->LSTKeywords);
         right = right && window->LSTKeywords->RowCount() == kHuge;
         WNDTools* tools = WNDTools::instance();
-        const Watched opened = watchedFill([&] { tools->ShowME(site); }, [tools] { return tools->KeywordsFilling(); },
-                                           tools->LSTKeywords);
+        const Watched opened = watchedFill([&] { tools->ShowME(bench::shownSite(site)); },
+                                           [tools] { return tools->KeywordsFilling(); }, tools->LSTKeywords);
         right = right && tools->LSTKeywords->RowCount() == kHuge;
         std::printf("  (1,000,000 keywords, %s: the click %.1f ms, longest block %.1f ms; the activation %.1f ms, "
                     "longest block %.1f ms; the tools window %.1f ms, longest block %.1f ms)\n",
@@ -488,7 +488,8 @@ bool measureHugeRound(WNDMain* window, const QString& folder, HugeBlocks (&block
     // Last, since a bulk change of every keyword of a site is the longest work here.
     for (int run = 0; run < kHugeRuns; ++run) {
         WNDTools* tools = WNDTools::instance();
-        watchedFill([&] { tools->ShowME(1); }, [tools] { return tools->KeywordsFilling(); }, tools->LSTKeywords);
+        watchedFill([&] { tools->ShowME(bench::shownSite(1)); }, [tools] { return tools->KeywordsFilling(); },
+                    tools->LSTKeywords);
         const Phase phase = phaseNow();
         const Watched scope = watchedAllKeywordsScope(tools);
         std::printf("  (1,000,000 keywords, %s: \"All keywords\" %.1f ms, longest block %.1f ms)\n", phaseName(phase),

@@ -173,7 +173,7 @@ Run research(const QString& folder)
     QElapsedTimer clock;
     bench::EventLoopWatch watch;
     watch.start();
-    window->ShowME(1);
+    window->ShowME(bench::shownSite(1));
     // The run ends with the "Custom" header below the rows it shows.
     while (!(window->SocketMode == 3 && !WNDStatus::existing()
              && window->LSTSuggested->HasHeader(cSuggestedList::HeaderTitle(DBKeyword::kCustom)))) {

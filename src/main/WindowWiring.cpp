@@ -44,9 +44,9 @@ void wireWindows()
     MenuBar1::SetCheckForUpdatesItemClass([] { return new MICheckForUpdate; });
 
     WorkWindows& windows = OrganizerWorkWindows();
-    windows.researchShowME = [](qint64 urlId) { WNDResearch::instance()->ShowME(urlId); };
-    windows.toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
-    windows.showExport = [](qint64 urlId) { WNDExport::instance()->Show(urlId); };
+    windows.researchShowME = [](const ShownRow& site) { WNDResearch::instance()->ShowME(site); };
+    windows.toolsShowME = [](const ShownRow& site) { WNDTools::instance()->ShowME(site); };
+    windows.showExport = [](const ShownRow& site) { WNDExport::instance()->Show(site); };
     windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
     windows.siteRemoved = [](const ShownRow& site) {
         if (WNDResearch* research = WNDResearch::existing())

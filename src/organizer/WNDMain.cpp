@@ -401,6 +401,11 @@ ShownRow WNDMain::siteRow(int row) const
     return ShownRow::site(tagId(LSTURLs->CellTag(row, 0)), LSTURLs->RowTag(row).toString());
 }
 
+ShownRow WNDMain::selectedSite() const
+{
+    return SelectedURLId() == 0 ? ShownRow::site(0, QString()) : siteRow(LSTURLs->ListIndex());
+}
+
 bool WNDMain::selectedSiteIsThere()
 {
     // A site the file can't answer for now is taken as there: the window it opens reads it anew.
@@ -716,11 +721,11 @@ void WNDMain::TBMain1_Action(QAction* item)
     if (sameText(caption, Localization::kResearch())) {
         showResearchForSelectedSite();
     } else if (sameText(caption, Localization::kTools())) {
-        const qint64 id = SelectedURLId();
-        if (id == 0) {
+        const ShownRow site = selectedSite();
+        if (site.id == 0) {
             fw::DesktopServices::beep();
         } else if (selectedSiteIsThere() && OrganizerWorkWindows().toolsShowME) {
-            OrganizerWorkWindows().toolsShowME(id);
+            OrganizerWorkWindows().toolsShowME(site);
         }
     } else if (sameText(caption, kCommonStrings::kExport())) {
         _FileExport_Action();
@@ -729,13 +734,13 @@ void WNDMain::TBMain1_Action(QAction* item)
 
 void WNDMain::showResearchForSelectedSite()
 {
-    const qint64 id = LSTURLs->SelCount() == 1 ? SelectedURLId() : 0;
-    if (id == 0) {
+    const ShownRow site = LSTURLs->SelCount() == 1 ? selectedSite() : ShownRow::site(0, QString());
+    if (site.id == 0) {
         fw::DesktopServices::beep();
         return;
     }
     if (selectedSiteIsThere() && OrganizerWorkWindows().researchShowME)
-        OrganizerWorkWindows().researchShowME(id);
+        OrganizerWorkWindows().researchShowME(site);
 }
 
 void WNDMain::EnableMenuItems()
@@ -757,7 +762,7 @@ bool WNDMain::_ResearchShowResearchWindow_Action()
 bool WNDMain::_FileExport_Action()
 {
     if (OrganizerWorkWindows().showExport)
-        OrganizerWorkWindows().showExport(SelectedURLId());
+        OrganizerWorkWindows().showExport(selectedSite());
     return true;
 }
 

@@ -177,6 +177,8 @@ private:
     void checkSiteLater(const ShownRow& site);
     // Whether the selected row's site is still there; when it is gone, says so and its row goes.
     bool selectedSiteIsThere();
+    // The selected site as its row shows it; an id of 0 when no site row is selected.
+    ShownRow selectedSite() const;
     // Fills the keyword list with the selected site's keywords in steps, replacing a fill under
     // way: another site's rows go first, the same site's are read again beside the rows shown and
     // replace them whole; for an activation, sorts it once read. Sets the site's toolbar items.

@@ -2,6 +2,11 @@
 // The work windows that the main window opens (research, tools, export, rank-checker import) live
 // in libraries built after this one, so the program installs here how to reach them before the
 // main window opens. An entry left empty opens nothing.
+//
+// An opener hands the window the site as its row showed it (ShownRow::site: its id and address),
+// never its id alone: while another program holds the file the main window can't ask for the site,
+// and SQLite may give a deleted site's id to the next one stored. The window asks the file for that
+// site before it lists or fetches anything.
 
 #include <QString>
 
@@ -11,11 +16,11 @@ struct ShownRow;
 
 struct WorkWindows {
     // WNDResearch.ShowME: retargets the one research window to the site and shows it.
-    std::function<void(qint64 urlId)> researchShowME;
+    std::function<void(const ShownRow& site)> researchShowME;
     // WNDTools.ShowME: shows the tools window for the site.
-    std::function<void(qint64 urlId)> toolsShowME;
-    // Shows the shared export window with the site preselected (0: none selected here).
-    std::function<void(qint64 urlId)> showExport;
+    std::function<void(const ShownRow& site)> toolsShowME;
+    // Shows the shared export window with the site preselected (an id of 0: none selected here).
+    std::function<void(const ShownRow& site)> showExport;
     // Shows the shared rank-checker import window.
     std::function<void()> showVelmoraImport;
     // The main window removed a site (site: its row as it showed it): a work window showing that

@@ -287,10 +287,13 @@ void WNDResearch::notice(const QString& title, const QString& explanation)
 // -------------------------------------------------------------------------------------------------
 // Showing a site
 
-void WNDResearch::ShowME(qint64 urlId)
+void WNDResearch::ShowME(const ShownRow& site)
 {
-    UrlId = urlId;
-    LSTSuggested->setSite(urlId);
+    // The site as the opener's row showed it, not whatever site holds its id by the time the file
+    // answers: it is asked for by both before anything of it is listed or fetched.
+    UrlId = site.id;
+    mShownUrl = site.shown;
+    LSTSuggested->setSite(site.id);
     const bool read = showSite();
     WindowList::Show(this);
     if (read)
@@ -301,14 +304,25 @@ bool WNDResearch::showSite()
 {
     const quint64 fill = ++mFill;
     const cDB::ReadTry read(MyDB());
-    mShownUrl = MyDB().GetURLForId(UrlId);
     txtURL->setText(mShownUrl);
     LSTSuggested->DeleteAllRows();
-    LSTSuggested->DisplayKeywords(UrlId);
+    // Asked before and after its keywords are read: another program may replace the site under
+    // its id in between, and then none of what was read is shown.
+    const auto there = [this] { return MyDB().ShownRowIsThere(shownSite()); };
+    DBKeyword::RowWrite found = there();
+    if (found == DBKeyword::RowWrite::Written) {
+        LSTSuggested->DisplayKeywords(UrlId);
+        found = there();
+    }
+    if (found == DBKeyword::RowWrite::Gone) {
+        siteGone();
+        return false;
+    }
     if (!read.MetLock())
         return true;
     // Another program holds the file: an empty list is not a site without keywords, and starts
     // no run. The site is read again on a later turn, unless the list was filled anew meanwhile.
+    LSTSuggested->DeleteAllRows();
     cDB::ReadAgainLater(this, [this, fill] {
         if (fill == mFill && showSite())
             siteShown();

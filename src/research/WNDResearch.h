@@ -76,9 +76,10 @@ public:
     // The meta keywords of the page last fetched, kept until the term-extraction reply stores them.
     QStringList MetaKeywords;
 
-    // Shows the window for the site: its stored keywords, and a suggestion run when it has none
-    // and has not been analysed.
-    void ShowME(qint64 urlId);
+    // Shows the window for the site as the opener's row showed it (its id and address): its stored
+    // keywords, and a suggestion run when it has none and has not been analysed. A site the file
+    // no longer holds so is told gone, once, and nothing of another site is shown or fetched.
+    void ShowME(const ShownRow& site);
     // Adds a top-level keyword of that type for the site shown; an empty keyword makes a row named
     // "New Keyword <n>" opened for editing. True when a row was added; *result, when given, tells
     // why not (the site has the keyword already; the site is gone, which is told).
@@ -115,8 +116,9 @@ private:
     void AddMenuHandlers();
     void layoutControls(const QSize& contentSize);
 
-    // Shows the site UrlId names: its address and its keywords. False while another program
-    // holds the file: it is read again on a later turn, and siteShown follows then.
+    // Shows the site shown (UrlId and mShownUrl): its address and its keywords. False while another
+    // program holds the file (it is read again on a later turn, and siteShown follows then), or
+    // when the site is gone (told).
     bool showSite();
     // The site is shown: a site without keywords is analysed, and the list sorted.
     void siteShown();

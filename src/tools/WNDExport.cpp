@@ -11,6 +11,7 @@
 #include "framework/FileDialogs.h"
 #include "framework/Localization.h"
 #include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
 #include "tools/VelmoraFile.h"
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/controls/cPrefsToolbar.h"
@@ -259,20 +260,20 @@ WNDExport::WNDExport()
 
 WNDExport::~WNDExport() = default;
 
-void WNDExport::Show(qint64 urlId)
+void WNDExport::Show(const ShownRow& site)
 {
     if (!mOpened) {
         mOpened = true;
-        openWindow(urlId);
+        openWindow(site);
     }
     CompanionWindow::Show();
 }
 
-void WNDExport::openWindow(qint64 urlId)
+void WNDExport::openWindow(const ShownRow& site)
 {
     // The controls open first: the toolbar adds its items as it is polished.
     ensurePolished();
-    PopURLs_Open(urlId);
+    PopURLs_Open(site);
     if (IsClosed())
         return;
     StaticText4_Open();
@@ -288,7 +289,7 @@ void WNDExport::Event_Open()
     setLayoutHeight(kShortHeight);
 }
 
-void WNDExport::PopURLs_Open(qint64 urlId)
+void WNDExport::PopURLs_Open(const ShownRow& site)
 {
     QStringList urls;
     QList<qint64> ids;
@@ -297,9 +298,9 @@ void WNDExport::PopURLs_Open(qint64 urlId)
         DBGlobals::MyDB->GetUrls(urls, ids);
         // Another program holds the file: no site read is not a project without sites.
         if (read.MetLock()) {
-            cDB::ReadAgainLater(this, [this, urlId] {
+            cDB::ReadAgainLater(this, [this, site] {
                 if (!IsClosed() && PopURLs->count() == 0)
-                    PopURLs_Open(urlId);
+                    PopURLs_Open(site);
             });
             return;
         }
@@ -313,10 +314,11 @@ void WNDExport::PopURLs_Open(qint64 urlId)
     }
     for (int i = 0; i < ids.size(); ++i)
         PopURLs->addItem(urls.value(i), ids[i]);
-    if (urlId > 0)
-        PopURLs->SelectRowTagInt64(urlId);
-    else
-        PopURLs->ListIndex(0);
+    // The site as the main window's row showed it, not another that took its id since.
+    const int row = site.id > 0 ? popUpRowOf(site) : 0;
+    PopURLs->ListIndex(qMax(row, 0));
+    if (row < 0)
+        siteGone(site);
 }
 
 ShownRow WNDExport::shownSite(int row) const
@@ -348,21 +350,29 @@ bool WNDExport::siteStands(const ShownRow& site, bool beforeRead)
         DBGlobals::MyDB->TellFileInUse();
         return false;
     }
+    siteGone(site);
+    return false;
+}
+
+void WNDExport::siteGone(const ShownRow& site)
+{
     fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), this);
     if (const int row = popUpRowOf(site); row >= 0)
         PopURLs->removeItem(row);
+    // The main window's row for it goes too, so that it is not told gone a second time there.
+    if (WNDMain* main = WNDMain::existing())
+        main->SiteGoneElsewhere(site);
     // Renamed or added meanwhile, the file's other sites stay within reach.
     QStringList urls;
     QList<qint64> ids;
     const cDB::ReadTry read(*DBGlobals::MyDB);
     DBGlobals::MyDB->GetUrls(urls, ids);
     if (read.MetLock())
-        return false;
+        return;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         if (popUpRowOf(ShownRow::site(ids.at(i), urls.value(i))) < 0)
             PopURLs->addItem(urls.value(i), ids.at(i));
     }
-    return false;
 }
 
 void WNDExport::cPrefsToolbar1_Open()

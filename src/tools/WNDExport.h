@@ -28,10 +28,11 @@ public:
     static WNDExport* instance();
     ~WNDExport() override;
 
-    // Opens the window the first time (its sites listed with urlId preselected, the first site when
-    // urlId is 0 or not among them) and shows it; does nothing once the window has closed, which it
-    // does at once when the project has no sites.
-    void Show(qint64 urlId);
+    // Opens the window the first time (its sites listed with the site preselected as the main
+    // window's row showed it, by id and address; the first site when its id is 0) and shows it;
+    // does nothing once the window has closed, which it does at once when the project has no
+    // sites. A site no longer among them so is told gone, and the first site is preselected.
+    void Show(const ShownRow& site);
     // The user renamed the site in the main window: the pop-up's row for it, as it showed it,
     // takes the new address, so a Next exports the site under it.
     static void SiteRenamed(const ShownRow& site, const QString& renamed);
@@ -62,12 +63,12 @@ public:
 
 private:
     WNDExport();
-    void openWindow(qint64 urlId);
+    void openWindow(const ShownRow& site);
 
     void Event_Open();
-    // urlId: the site selected in the main window, 0 when none is. A read that meets another
-    // program's lock is read again once the file answers.
-    void PopURLs_Open(qint64 urlId);
+    // site: the site selected in the main window as its row showed it, an id of 0 when none is. A
+    // read that meets another program's lock is read again once the file answers.
+    void PopURLs_Open(const ShownRow& site);
     // The pop-up's site at row as it shows it: its id and its address.
     ShownRow shownSite(int row) const;
     // The pop-up's row that shows the site so (its id and its address), or -1.
@@ -78,6 +79,9 @@ private:
     // (beforeRead: that read meets the lock and tells it). Nothing is exported then, and the
     // window stays.
     bool siteStands(const ShownRow& site, bool beforeRead = false);
+    // The site is no longer in the file as shown: told as a gone site is everywhere, its row
+    // leaves the pop-up and the main window's list, and the sites the pop-up lacks are listed.
+    void siteGone(const ShownRow& site);
     void cPrefsToolbar1_Open();
     void cPrefsToolbar1_ItemSelected(int index, const QString& title, bool byUser);
     void StaticText4_Open();

@@ -96,7 +96,7 @@ WNDTools* WNDTools::instance()
 void WNDTools::SiteRenamed(const ShownRow& site, const QString& renamed)
 {
     WNDTools* window = theWindow();
-    if (!window || window->m_site != Site::Known || window->UrlId != site.id || window->m_siteUrl != site.shown)
+    if (!window || window->m_site == Site::Gone || window->UrlId != site.id || window->m_siteUrl != site.shown)
         return;
     window->m_siteUrl = renamed;
     window->m_fill->followSiteRename(site, renamed);
@@ -238,14 +238,14 @@ bool WNDTools::_FileClose_Action()
 // -------------------------------------------------------------------------------------------------
 // The site's keywords
 
-void WNDTools::ShowME(qint64 urlId)
+void WNDTools::ShowME(const ShownRow& site)
 {
     try {
-        UrlId = urlId;
-        // The site is the one the id names now, as the caller showed it: known by its address
-        // from here on.
+        // The site as the opener's row showed it, not whatever site holds its id by the time the
+        // file answers: nothing is listed until the file says it holds that one.
+        UrlId = site.id;
         m_site = Site::Unknown;
-        m_siteUrl.clear();
+        m_siteUrl = site.shown;
         m_fill->stop();
         LSTKeywords->DeleteAllRows();
         ShowKeywords();
@@ -267,25 +267,17 @@ bool WNDTools::siteStands()
     // While other work holds the connection the file is not asked: what follows asks again.
     if (MyDB().UnitWaits())
         return true;
-    if (m_site == Site::Unknown) {
-        cDB::ReadAnswer answer = cDB::ReadAnswer::Failed;
-        const QString url = MyDB().GetURLForId(UrlId, &answer);
-        if (answer == cDB::ReadAnswer::Rows) {
-            m_siteUrl = url;
-            m_site = Site::Known;
-        } else if (answer == cDB::ReadAnswer::None) {
-            // No site of that id: nothing to show, nor anything to tell of a site never shown.
-            m_site = Site::Gone;
-            m_fill->stop();
-            LSTKeywords->DeleteAllRows();
-            return false;
-        }
+    switch (MyDB().ShownRowIsThere(site())) {
+    case DBKeyword::RowWrite::Gone:
+        siteGone();
+        return false;
+    case DBKeyword::RowWrite::Written:
+        m_site = Site::Known;
+        return true;
+    default:
+        // Unknown stays unknown: asked again.
         return true;
     }
-    if (MyDB().ShownRowIsThere(site()) != DBKeyword::RowWrite::Gone)
-        return true;
-    siteGone();
-    return false;
 }
 
 void WNDTools::siteGone()

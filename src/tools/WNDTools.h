@@ -46,11 +46,11 @@ public:
     QPushButton* BevelButton7 = nullptr;
 
     // Shows the site's organizer keywords (under the current filter) and brings the window to the
-    // front. Nothing that goes wrong on the way is reported. The window knows its site by the id
-    // and by the address the file holds for it now: every change and every reading asks for that
-    // site, and one gone since (another site may have its id) is told once, and its keywords
-    // leave the list.
-    void ShowME(qint64 urlId);
+    // front. Nothing that goes wrong on the way is reported. The window knows its site as the
+    // opener's row showed it, by its id and address: it asks the file for that site before it
+    // lists anything, and every change and every reading asks again; a site gone (another site may
+    // have its id) is told once, and its keywords leave the list.
+    void ShowME(const ShownRow& site);
     // The user renamed the site in the main window: an open tools window on it knows it by its
     // new address, so the rename is not taken for the site gone.
     static void SiteRenamed(const ShownRow& site, const QString& renamed);
@@ -106,8 +106,8 @@ private:
     bool _FileClose_Action();
 
     qint64 UrlId = 0;
-    // The site's address as the file held it when ShowME took the id; Unknown while the file could
-    // not say, Gone once the site was found gone and told.
+    // The site's address as the opener's row showed it; Unknown until the file has said it holds
+    // that site (another program's lock), Gone once the site was found gone and told.
     enum class Site { Unknown, Known, Gone };
     Site m_site = Site::Unknown;
     QString m_siteUrl;

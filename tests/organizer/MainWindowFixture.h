@@ -32,9 +32,9 @@ public:
     {
         Preferences::MyDict.reset();
         OrganizerWorkWindows() = WorkWindows{
-            [this](qint64 id) { research.append(id); },
-            [this](qint64 id) { tools.append(id); },
-            [this](qint64 id) { exports.append(id); },
+            [this](const ShownRow& site) { handOver(research, site); },
+            [this](const ShownRow& site) { handOver(tools, site); },
+            [this](const ShownRow& site) { handOver(exports, site); },
             [this] { ++velmoraImports; },
             // No work window shows a site here.
             {},
@@ -109,12 +109,21 @@ public:
     // Closes the window as quitting does; the next open() makes a new one.
     void closeWindow() { testlib::closeWindow(m_window); }
 
+    // The ids of the sites handed to each work window, and the last site handed over as its row
+    // showed it.
     QList<qint64> research;
     QList<qint64> tools;
     QList<qint64> exports;
+    ShownRow handedOver;
     int velmoraImports = 0;
 
 private:
+    void handOver(QList<qint64>& ids, const ShownRow& site)
+    {
+        ids.append(site.id);
+        handedOver = site;
+    }
+
     QTemporaryDir m_dir;
     QPointer<WNDMain> m_window;
 };

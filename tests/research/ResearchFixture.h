@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -97,7 +98,13 @@ public:
     }
 
     // A site whose page is served at path.
-    qint64 addSite(const QByteArray& path) { return db().AddURL(server.url(QString::fromLatin1(path)).toString()); }
+    qint64 addSite(const QByteArray& path)
+    {
+        const QString url = server.url(QString::fromLatin1(path)).toString();
+        const qint64 id = db().AddURL(url);
+        m_listed.insert(id, url);
+        return id;
+    }
 
     qint64 addKeyword(qint64 site, const QString& keyword, int type = DBKeyword::kCustom, bool organizer = false)
     {
@@ -118,11 +125,12 @@ public:
         return m_window;
     }
 
-    // ShowME as the main window calls it; the window made active.
+    // ShowME as the main window calls it, with the site as its row listed it (as the file holds it
+    // now for a site not added here); the window made active.
     WNDResearch* show(qint64 site)
     {
         WNDResearch* w = window();
-        w->ShowME(site);
+        w->ShowME(m_listed.contains(site) ? ShownRow::site(site, m_listed.value(site)) : heldSite(db(), site));
         QApplication::setActiveWindow(w);
         return w;
     }
@@ -153,6 +161,8 @@ public:
 private:
     QTemporaryDir m_dir;
     QPointer<WNDResearch> m_window;
+    // The sites added here, by id, as a row would list them.
+    QHash<qint64, QString> m_listed;
 };
 
 using testlib::cellPoint;

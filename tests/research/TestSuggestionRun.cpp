@@ -68,7 +68,7 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
 
         f.server.clearRequests();
-        w->ShowME(site);
+        w->ShowME(heldSite(f.db(), site));
         QVERIFY(!WNDStatus::existing());
         QCOMPARE(w->SocketMode, 3);
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "x", "y", "META TAG", "a", "b"}));
@@ -208,7 +208,7 @@ private slots:
                  (QStringList{"CONTENT", terms.at(0), terms.at(1) == "y" ? "z" : terms.at(1)}));
         QCOMPARE(rows(w->LSTSuggested).mid(int(stored) - 1), (QStringList{"META TAG", "a", "b", "CUSTOM"}));
         // The site counts as analysed: showing it again starts no run and tells nothing more.
-        w->ShowME(site);
+        w->ShowME(heldSite(f.db(), site));
         QVERIFY(!WNDStatus::existing());
         QCOMPARE(w->SocketMode, 3);
         QCOMPARE(TestDoubles::messages().size(), 1);
@@ -317,7 +317,7 @@ private slots:
 
         WNDResearch* w = f.show(first);
         QVERIFY(QTest::qWaitFor([&] { return w->SocketMode == 2; }));
-        w->ShowME(second);
+        w->ShowME(heldSite(f.db(), second));
         QVERIFY(f.waitForMode(3));
         QCOMPARE(rows(w->LSTSuggested), (QStringList{"CUSTOM", "kept"}));
         QCOMPARE(f.query(QStringLiteral("SELECT keyword, keywordType FROM suggested WHERE urlid=%1 ORDER BY id").arg(first)),
@@ -371,16 +371,20 @@ private slots:
         QCOMPARE(testlib::FixtureDb::bytes(file), before);
     }
 
+    // A site the file no longer holds as the opener's row showed it is told gone once, and nothing
+    // of it is fetched.
     void showMeForAMissingSiteStartsNothing()
     {
         ResearchFixture f;
-        WNDResearch* w = f.show(4711);
+        const QString gone = f.server.url(QStringLiteral("/gone")).toString();
+        WNDResearch* w = f.window();
+        w->ShowME(ShownRow::site(4711, gone));
         QVERIFY(!WNDStatus::existing());
         QCOMPARE(w->SocketMode, 0);
         QCOMPARE(w->LSTSuggested->RowCount(), 0);
         QTest::qWait(50);
         QVERIFY(f.server.requests().isEmpty());
-        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(TestDoubles::messageTexts(), QStringList{DBKeyword::kSiteGone().arg(gone)});
     }
 
     // A tick writes the export flag at once; the main window lists the keyword when it is next

@@ -79,9 +79,9 @@ struct Project {
 inline WNDExport* openExport()
 {
     static QPointer<WNDExport> shown;
-    OrganizerWorkWindows().showExport = [](qint64 urlId) {
+    OrganizerWorkWindows().showExport = [](const ShownRow& site) {
         shown = WNDExport::instance();
-        shown->Show(urlId);
+        shown->Show(site);
     };
     organizertest::choose(QStringLiteral("FileExport"));
     WNDExport* window = shown;

@@ -171,7 +171,7 @@ private slots:
         clickRow(w->LSTKeywords, 0);
         if (work == Work::BulkChange) {
             m_tools = WNDTools::instance();
-            m_tools->ShowME(m_site);
+            m_tools->ShowME(heldSite(f->db(), m_site));
             QTRY_COMPARE(testlib::rows(m_tools->LSTKeywords), QStringList{"kept"});
         }
         const QStringList before = keywordsInFile();

@@ -152,7 +152,7 @@ class TestLongWork : public QObject {
     void bulkChange()
     {
         m_tools = WNDTools::instance();
-        m_tools->ShowME(m_site);
+        m_tools->ShowME(heldSite(f->db(), m_site));
         QTest::mouseClick(m_tools->BevelButton2, Qt::LeftButton);
     }
 

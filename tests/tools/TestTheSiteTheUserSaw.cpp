@@ -236,7 +236,7 @@ private slots:
         };
         WNDMain* w = f->open();
         m_tools = WNDTools::instance();
-        m_tools->ShowME(a);
+        m_tools->ShowME(ShownRow::site(a, aUrl));
         testlib::activate(m_tools);
         QCOMPARE(toolsRows(), (QStringList{"alpha", "beta"}));
         if (!scope.isEmpty())

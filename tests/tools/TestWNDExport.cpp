@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(messages(), QStringList{"You have not added any URLs\r\rAdd URLs in the Pomrith Organizer than add "
                                          "your keywords."});
         QVERIFY(window->IsClosed());
-        window->Show(0);
+        window->Show(ShownRow::site(0, QString()));
         QVERIFY(!window->isVisible());
         release();
         QVERIFY(!watched);

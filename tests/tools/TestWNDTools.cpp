@@ -72,7 +72,7 @@ class TestWNDTools : public QObject {
     WNDTools* show(qint64 site)
     {
         m_window = WNDTools::instance();
-        m_window->ShowME(site);
+        m_window->ShowME(heldSite(db(), site));
         testlib::activate(m_window);
         return m_window;
     }
@@ -244,7 +244,7 @@ private slots:
 
         // Shown as the toolbar shows it; the fill goes on in the turns that follow.
         m_window = WNDTools::instance();
-        m_window->ShowME(m_site);
+        m_window->ShowME(heldSite(db(), m_site));
         QVERIFY(m_window->KeywordsFilling());
         QVERIFY(m_window->LSTKeywords->RowCount() < count);
         const auto finish = [this] {

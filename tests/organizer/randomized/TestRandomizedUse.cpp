@@ -997,7 +997,7 @@ private slots:
         // The waits' progress is on screen at once, for the user's Cancel.
         WorkProgress::setShowAfterMs(0);
         f = std::make_unique<MainWindowFixture>();
-        OrganizerWorkWindows().toolsShowME = [](qint64 urlId) { WNDTools::instance()->ShowME(urlId); };
+        OrganizerWorkWindows().toolsShowME = [](const ShownRow& site) { WNDTools::instance()->ShowME(site); };
         // A wait for another program's lock gives up sooner than the program's own, so a long
         // hold also ends in the program's refusal now and then.
         f->db().LinksDb->setBusyTimeout(2000);
