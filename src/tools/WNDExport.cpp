@@ -194,6 +194,8 @@ void WNDExport::SiteRenamed(const ShownRow& site, const QString& renamed)
     WNDExport* window = theWindow();
     if (!window || window->IsClosed())
         return;
+    if (window->mPreselect.id == site.id && window->mPreselect.shown == site.shown)
+        window->mPreselect.shown = renamed;
     if (const int row = window->popUpRowOf(site); row >= 0)
         window->PopURLs->setItemText(row, renamed);
 }
@@ -264,16 +266,17 @@ void WNDExport::Show(const ShownRow& site)
 {
     if (!mOpened) {
         mOpened = true;
-        openWindow(site);
+        mPreselect = site;
+        openWindow();
     }
     CompanionWindow::Show();
 }
 
-void WNDExport::openWindow(const ShownRow& site)
+void WNDExport::openWindow()
 {
     // The controls open first: the toolbar adds its items as it is polished.
     ensurePolished();
-    PopURLs_Open(site);
+    PopURLs_Open();
     if (IsClosed())
         return;
     StaticText4_Open();
@@ -289,7 +292,7 @@ void WNDExport::Event_Open()
     setLayoutHeight(kShortHeight);
 }
 
-void WNDExport::PopURLs_Open(const ShownRow& site)
+void WNDExport::PopURLs_Open()
 {
     QStringList urls;
     QList<qint64> ids;
@@ -298,9 +301,9 @@ void WNDExport::PopURLs_Open(const ShownRow& site)
         DBGlobals::MyDB->GetUrls(urls, ids);
         // Another program holds the file: no site read is not a project without sites.
         if (read.MetLock()) {
-            cDB::ReadAgainLater(this, [this, site] {
+            cDB::ReadAgainLater(this, [this] {
                 if (!IsClosed() && PopURLs->count() == 0)
-                    PopURLs_Open(site);
+                    PopURLs_Open();
             });
             return;
         }
@@ -315,10 +318,10 @@ void WNDExport::PopURLs_Open(const ShownRow& site)
     for (int i = 0; i < ids.size(); ++i)
         PopURLs->addItem(urls.value(i), ids[i]);
     // The site as the main window's row showed it, not another that took its id since.
-    const int row = site.id > 0 ? popUpRowOf(site) : 0;
+    const int row = mPreselect.id > 0 ? popUpRowOf(mPreselect) : 0;
     PopURLs->ListIndex(qMax(row, 0));
     if (row < 0)
-        siteGone(site);
+        siteGone(mPreselect);
 }
 
 ShownRow WNDExport::shownSite(int row) const

@@ -63,12 +63,12 @@ public:
 
 private:
     WNDExport();
-    void openWindow(const ShownRow& site);
+    void openWindow();
 
     void Event_Open();
-    // site: the site selected in the main window as its row showed it, an id of 0 when none is. A
-    // read that meets another program's lock is read again once the file answers.
-    void PopURLs_Open(const ShownRow& site);
+    // Lists the sites with mPreselect selected. A read that meets another program's lock is read
+    // again once the file answers.
+    void PopURLs_Open();
     // The pop-up's site at row as it shows it: its id and its address.
     ShownRow shownSite(int row) const;
     // The pop-up's row that shows the site so (its id and its address), or -1.
@@ -102,4 +102,7 @@ private:
 
     std::unique_ptr<VelmoraDB> DBVelmora;
     bool mOpened = false;
+    // The site selected in the main window as its row showed it (an id of 0 when none was), to
+    // preselect once the sites are listed; it follows the user's rename meanwhile.
+    ShownRow mPreselect = ShownRow::site(0, QString());
 };

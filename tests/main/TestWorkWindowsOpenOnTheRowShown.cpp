@@ -38,7 +38,7 @@ struct MainWindow {
 };
 
 enum class Opens { Tools, Research, Export };
-enum class Meanwhile { Nothing, Deleted, Replaced };
+enum class Meanwhile { Nothing, Deleted, Replaced, RenamedByTheUser };
 
 } // namespace
 
@@ -117,6 +117,7 @@ private slots:
             QTest::addRow("%s, site kept", name) << opens << Meanwhile::Nothing;
             QTest::addRow("%s, site deleted", name) << opens << Meanwhile::Deleted;
             QTest::addRow("%s, another site under its id", name) << opens << Meanwhile::Replaced;
+            QTest::addRow("%s, renamed by the user once the file is free", name) << opens << Meanwhile::RenamedByTheUser;
         }
     }
     void aWindowOpenedWhileTheFileIsHeldWorksOnTheSiteItsRowShowed()
@@ -134,7 +135,8 @@ private slots:
 
         OtherProgram other(f.databaseFile(), "BEGIN EXCLUSIVE");
         QVERIFY(other.holds());
-        if (meanwhile != Meanwhile::Nothing)
+        const bool kept = meanwhile == Meanwhile::Nothing || meanwhile == Meanwhile::RenamedByTheUser;
+        if (!kept)
             QVERIFY(other.take(qPrintable(QStringLiteral("DELETE FROM checked WHERE urlid=%1;"
                                                          "DELETE FROM suggested WHERE urlid=%1;"
                                                          "DELETE FROM urls WHERE id=%1")
@@ -151,15 +153,27 @@ private slots:
         // The window has asked while the file was held, and knows only what its row showed.
         QVERIFY(QTest::qWaitFor([&] { return f.db().LinksDb->readsMetLock() > before; }, 10000));
         QVERIFY(other.take("COMMIT"));
+        // The user's own rename in the main window, while the window opened may still be asking
+        // for the site under the address its row showed.
+        const QString shownUrl = meanwhile == Meanwhile::RenamedByTheUser ? QStringLiteral("http://renamed.example/") : aUrl;
+        if (meanwhile == Meanwhile::RenamedByTheUser) {
+            testlib::activate(main);
+            testlib::pressKey(main->LSTURLs, Qt::Key_Return);
+            QLineEdit* editor = main->LSTURLs->ActiveCell();
+            QVERIFY(editor);
+            editor->selectAll();
+            typeIntoEditor(main->LSTURLs, shownUrl);
+            QCOMPARE(f.query(QStringLiteral("SELECT url FROM urls WHERE id=%1").arg(a)), (QList<QStringList>{{shownUrl}}));
+        }
 
         const QString gone = f.siteGoneText("/a");
-        const QStringList told = meanwhile == Meanwhile::Nothing ? QStringList() : QStringList{gone};
+        const QStringList told = kept ? QStringList() : QStringList{gone};
         switch (opens) {
         case Opens::Tools: {
             WNDTools* tools = shownWindow<WNDTools>();
             QVERIFY(tools);
             QTRY_COMPARE(TestDoubles::messageTexts(), told);
-            QTRY_COMPARE(rows(tools->LSTKeywords).size(), meanwhile == Meanwhile::Nothing ? 2 : 0);
+            QTRY_COMPARE(rows(tools->LSTKeywords).size(), kept ? 2 : 0);
             // Make Negative Keyword changes the site's keywords, or nothing of another's.
             QTest::mouseClick(tools->BevelButton3, Qt::LeftButton);
             QTRY_VERIFY(!tools->KeywordsFilling());
@@ -170,7 +184,7 @@ private slots:
             WNDResearch* research = f.window();
             QTRY_COMPARE(TestDoubles::messageTexts(), told);
             QTRY_COMPARE(rows(research->LSTSuggested),
-                         meanwhile == Meanwhile::Nothing ? (QStringList{"CUSTOM", "alpha", "beta"}) : QStringList());
+                         kept ? (QStringList{"CUSTOM", "alpha", "beta"}) : QStringList());
             QTest::qWait(100);
             QVERIFY(f.server.requests().isEmpty());
             QCOMPARE(TestDoubles::messageTexts(), told);
@@ -182,8 +196,8 @@ private slots:
             QTRY_VERIFY(window->PopURLs->count() > 0);
             QCOMPARE(TestDoubles::messageTexts(), told);
             // The site the row showed, or none that took its id.
-            if (meanwhile == Meanwhile::Nothing)
-                QCOMPARE(window->PopURLs->currentText(), aUrl);
+            if (kept)
+                QTRY_COMPARE(window->PopURLs->currentText(), shownUrl);
             else
                 QVERIFY(window->PopURLs->currentText() != bUrl);
             break;
@@ -192,7 +206,7 @@ private slots:
         const QList<QStringList> keywords{{"alpha", "1"}, {"beta", "1"}};
         const QList<QStringList> others{{"bravo one", "1"}};
         QCOMPARE(f.query(QStringLiteral("SELECT keyword, export FROM suggested WHERE urlid=%1 ORDER BY id").arg(a)),
-                 meanwhile == Meanwhile::Nothing
+                 kept
                      ? (opens == Opens::Tools ? QList<QStringList>{{"-alpha", "1"}, {"-beta", "1"}} : keywords)
                      : meanwhile == Meanwhile::Replaced ? others
                                                         : QList<QStringList>());
@@ -204,7 +218,7 @@ private slots:
         // The main window's row for a gone site went with the one message: nothing more is told.
         testlib::activate(main);
         QTRY_VERIFY(!main->KeywordsFilling());
-        QCOMPARE(siteRowOf(main, aUrl) >= 0, meanwhile == Meanwhile::Nothing);
+        QCOMPARE(siteRowOf(main, shownUrl) >= 0, kept);
         if (meanwhile == Meanwhile::Replaced)
             QTRY_VERIFY(siteRowOf(main, bUrl) >= 0);
         QCOMPARE(TestDoubles::messageTexts(), told);
