@@ -65,6 +65,50 @@ bool VelmoraDB::GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qin
     return appendTextsAndIds(sql, params, 2, 1, keywords, ids);
 }
 
+cDB::ReadAnswer VelmoraDB::GetkeywordsForListedURL(const ShownRow& site, QStringList& keywords, QList<qint64>& ids)
+{
+    return listedSite(site.id, site.shown, &keywords, &ids);
+}
+
+cDB::ReadAnswer VelmoraDB::listedSite(qint64 urlId, const std::optional<QString>& url, QStringList* keywords,
+                                      QList<qint64>* ids)
+{
+    // One statement reads from one state of the file: the keywords are those of the site checked,
+    // whatever the rank checker deletes and stores meanwhile. The keywords' columns come after
+    // the site's, which keep their places.
+    const bool withKeywords = keywords && ids;
+    std::unique_ptr<RecordSet> rows = withKeywords
+        ? SQLSelect(QStringLiteral("SELECT urls.*, keywords.id, keywords.keyword FROM urls LEFT JOIN keywords ON "
+                                   "keywords.urlid=? WHERE urls.rowid=?"),
+                    {urlId, urlId})
+        : SQLSelect(QStringLiteral("SELECT * FROM urls WHERE rowid=?"), {urlId});
+    const bool there = rows && !rows->atEnd() && (!url || rows->text(2) == *url);
+    QStringList listed;
+    QList<qint64> listedIds;
+    if (there && withKeywords) {
+        const int keyword = rows->fieldCount();
+        // A site without keywords comes as one row whose keyword columns are NULL.
+        for (; !rows->atEnd(); rows->moveNext()) {
+            if (rows->isNull(keyword - 1) && rows->isNull(keyword))
+                continue;
+            listed.append(rows->text(keyword));
+            listedIds.append(rows->int64(keyword - 1));
+        }
+    }
+    const bool read = rows && ReadAllRows(*rows);
+    const int code = rows ? rows->errorCode() : (LinksDb ? LinksDb->errorCode() : 0);
+    rows.reset();
+    if (!read)
+        return SQLiteDatabase::isLockCode(code) ? ReadAnswer::NotNow : ReadAnswer::Failed;
+    if (!there)
+        return ReadAnswer::None;
+    if (withKeywords) {
+        keywords->append(listed);
+        ids->append(listedIds);
+    }
+    return ReadAnswer::Rows;
+}
+
 bool VelmoraDB::HasKeywordForURLid(const QString& keyword, qint64 urlId)
 {
     return LookUp(QStringLiteral("SELECT Count(id) FROM keywords WHERE keyword=? AND urlid=?"), {keyword, urlId})
@@ -210,22 +254,17 @@ bool VelmoraDB::AddKeywordsForURLs(const QStringList& keywords, const QList<qint
         ErrorsHeld held(*this);
         ok = prepareKeywordComparison();
         for (qsizetype site = 0; ok && site < urlIds.size(); ++site) {
-            // Looked for under the unit's write lock: found, it stays till the unit's end. Its URL
-            // is read as the list reads it (the second column).
-            std::unique_ptr<RecordSet> there = SQLSelect(QStringLiteral("SELECT * FROM urls WHERE rowid=?"),
-                                                         {urlIds.at(site)});
-            const bool found = there && !there->atEnd() && (urls.isEmpty() || there->text(2) == urls.value(site));
-            const bool read = there && ReadAllRows(*there);
-            const int code = there ? there->errorCode() : LinksDb->errorCode();
-            there.reset();
-            if (!read) {
+            // Looked for under the unit's write lock: found, it stays till the unit's end.
+            const ReadAnswer there = listedSite(urlIds.at(site),
+                                                urls.isEmpty() ? std::nullopt : std::optional(urls.value(site)));
+            if (there == ReadAnswer::NotNow || there == ReadAnswer::Failed) {
                 Lookup unanswered;
-                unanswered.answer = SQLiteDatabase::isLockCode(code) ? ReadAnswer::NotNow : ReadAnswer::Failed;
+                unanswered.answer = there;
                 tellUnanswered(unanswered);
                 ok = false;
                 break;
             }
-            if (!found) {
+            if (there == ReadAnswer::None) {
                 done.goneSites.append(site);
                 if (sitesDone)
                     *sitesDone = site + 1;

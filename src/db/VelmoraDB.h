@@ -2,10 +2,13 @@
 // The rank-checking product's database: its sites (`urls`) and their keywords (`keywords`).
 // The project database class builds on it.
 
+#include "db/ShownRow.h"
 #include "db/cDB.h"
 
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 class VelmoraDB : public cDB {
 public:
@@ -20,6 +23,13 @@ public:
     // be read (a damaged page, a file without the table): no part passes for the whole.
     virtual bool GetkeywordsForURL(qint64 urlId, QStringList& keywords, QList<qint64>& ids, const QString& filter);
     virtual bool HasKeywordForURLid(const QString& keyword, qint64 urlId);
+    // The keywords (and their ids) of the site as a list showed it (ShownRow::site: its id and
+    // URL), read in one statement with the site, so they are the keywords of that site as the file
+    // holds it now. Rows: it is there, its keywords appended (none when it has none). None: the
+    // file no longer holds that URL under that id (the site was deleted or renamed, or SQLite gave
+    // its id to another site), nothing appended. NotNow (another program's lock) or Failed (a
+    // damaged page, a file without the table, told as the read met it): nothing appended.
+    ReadAnswer GetkeywordsForListedURL(const ShownRow& site, QStringList& keywords, QList<qint64>& ids);
     // What an export of keywords did, for the user: the keywords added, those tried (added,
     // skipped and the one refused), those the file took without an error but skipped (the first
     // named, with the words that tell it), and the one whose insert failed and stopped the work,
@@ -72,6 +82,11 @@ protected:
     // failed, which appends nothing, or only the rows before the failure when told to keep them.
     bool appendTextsAndIds(const QString& sql, const SqlParams& params, int textField, int idField, QStringList& texts,
                            QList<qint64>& ids, RowsCutShort cutShort = RowsCutShort::Drop);
+    // The one look-up of a site as a list showed it: its id, and its URL (the second column, as
+    // GetURLS reads it) unless none is given, answered as GetkeywordsForListedURL answers; given
+    // keywords and ids, the site's keywords are read with it, in the same statement.
+    ReadAnswer listedSite(qint64 urlId, const std::optional<QString>& url, QStringList* keywords = nullptr,
+                          QList<qint64>* ids = nullptr);
     // Runs one insert of what; its new row id, or -1 after rolling back (a row the file skipped
     // told as RowStored tells it).
     qint64 insertOrRollBack(const QString& sql, const SqlParams& params, const QString& what);

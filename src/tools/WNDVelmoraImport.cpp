@@ -5,6 +5,7 @@
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "framework/DesktopServices.h"
+#include "framework/Localization.h"
 #include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
 #include "tools/VelmoraFile.h"
@@ -15,9 +16,53 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
+
+namespace {
+
+// A site the rank checker deleted or renamed, or whose id it gave another site, since the list
+// showed it; %1 its URL as the list showed it.
+QString kURLGoneFromList()
+{
+    return fw::Localization::lookup(QStringLiteral("WNDVelmoraImport.kURLGoneFromList"),
+                                    QStringLiteral("\"%1\" is no longer in your Velmora database.\r\rIt was deleted "
+                                                   "or renamed since the list showed it, so its keywords can't be "
+                                                   "listed. Its row is taken out of the list."));
+}
+
+// Ticked sites no longer in the rank checker's file as the list showed them (gone: their URLs),
+// which were not imported, and those that were (imported: their URLs).
+QString sitesGone(const QStringList& gone, const QStringList& imported)
+{
+    QString text = gone.size() == 1
+        ? fw::Localization::lookup(QStringLiteral("WNDVelmoraImport.kURLGone"),
+                                   QStringLiteral("\"%1\" is no longer in your Velmora database: it was deleted or "
+                                                  "renamed since the list showed it, so it was not imported."))
+              .arg(gone.first())
+        : fw::Localization::lookup(QStringLiteral("WNDVelmoraImport.kURLsGone"),
+                                   QStringLiteral("%1 of the sites ticked are no longer in your Velmora database, the "
+                                                  "first \"%2\": they were deleted or renamed since the list "
+                                                  "showed them, so they were not imported."))
+              .arg(DBKeyword::countText(gone.size()), gone.first());
+    if (imported.isEmpty())
+        return text
+            + fw::Localization::lookup(QStringLiteral("WNDVelmoraImport.kNoneImported"),
+                                       QStringLiteral(" No site was imported."));
+    if (imported.size() == 1)
+        return text
+            + fw::Localization::lookup(QStringLiteral("WNDVelmoraImport.kOneImported"),
+                                       QStringLiteral(" \"%1\" was imported."))
+                  .arg(imported.first());
+    return text
+        + fw::Localization::lookup(QStringLiteral("WNDVelmoraImport.kSomeImported"),
+                                   QStringLiteral(" %1 sites were imported, the first \"%2\"."))
+              .arg(DBKeyword::countText(imported.size()), imported.first());
+}
+
+} // namespace
 
 WNDVelmoraImport* WNDVelmoraImport::instance()
 {
@@ -148,14 +193,20 @@ void WNDVelmoraImport::LSTVelmora_DoubleClick(int)
     updateImport();
 }
 
+ShownRow WNDVelmoraImport::shownSite(int row) const
+{
+    return ShownRow::site(LSTVelmora->CellTag(row, 0).toLongLong(), LSTVelmora->Cell(row, 0));
+}
+
 void WNDVelmoraImport::LSTVelmora_ExpandRow(int row)
 {
     if (!DBVelmora)
         return;
     QStringList keywords;
     QList<qint64> ids;
+    const ShownRow site = shownSite(row);
     const cDB::ReadTry read(*DBVelmora);
-    DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), keywords, ids, QString());
+    const cDB::ReadAnswer answer = DBVelmora->GetkeywordsForListedURL(site, keywords, ids);
     // The rank checker holds its file: its keywords can't be read now, which is not that the site
     // has none. The user is told, and the site stays collapsed for another try.
     if (read.MetLock()) {
@@ -163,8 +214,29 @@ void WNDVelmoraImport::LSTVelmora_ExpandRow(int row)
         DBVelmora->TellFileInUse();
         return;
     }
+    if (answer == cDB::ReadAnswer::None) {
+        // Another site's keywords are never listed under this row: SQLite gives a deleted site's
+        // id to the next one stored. The row goes once the expansion has ended, which a double
+        // click follows with its own handling of the row.
+        LSTVelmora->setExpanded(row, false);
+        fw::MessageBox::showPlain(kURLGoneFromList().arg(site.shown), this);
+        QTimer::singleShot(0, this, [this, site] { removeSiteRow(site); });
+        return;
+    }
     for (const QString& keyword : std::as_const(keywords))
         LSTVelmora->AddRow(keyword);
+}
+
+void WNDVelmoraImport::removeSiteRow(const ShownRow& site)
+{
+    for (int row = LSTVelmora->RowCount() - 1; row >= 0; --row) {
+        if (LSTVelmora->RowDepth(row) == 0 && LSTVelmora->CellTag(row, 0).toLongLong() == site.id
+            && LSTVelmora->Cell(row, 0) == site.shown) {
+            LSTVelmora->RemoveRow(row);
+            break;
+        }
+    }
+    updateImport();
 }
 
 // --- Import -----------------------------------------------------------------------------------
@@ -181,6 +253,9 @@ void WNDVelmoraImport::PBImport_Action()
         QStringList keywords;
     };
     QList<Checked> checked;
+    // Ticked sites the file no longer holds as their rows show them: not imported, and told with
+    // what was.
+    QStringList gone;
     {
         const cDB::ReadTry read(*DBVelmora);
         // A site whose keywords could not all be read (a damaged page, told as the read met it)
@@ -190,12 +265,21 @@ void WNDVelmoraImport::PBImport_Action()
         for (int row = 0; row < rows && unread.isEmpty(); ++row) {
             if (!LSTVelmora->CellCheck(row, 0))
                 continue;
-            Checked site{LSTVelmora->Cell(row, 0), {}};
+            const ShownRow listed = shownSite(row);
+            Checked site{listed.shown, {}};
             QList<qint64> velmoraKeywordIds;
-            if (!DBVelmora->GetkeywordsForURL(LSTVelmora->CellTag(row, 0).toLongLong(), site.keywords,
-                                              velmoraKeywordIds, QString()))
+            switch (DBVelmora->GetkeywordsForListedURL(listed, site.keywords, velmoraKeywordIds)) {
+            case cDB::ReadAnswer::Rows:
+                checked.append(site);
+                break;
+            case cDB::ReadAnswer::None:
+                gone.append(site.url);
+                break;
+            case cDB::ReadAnswer::NotNow:
+            case cDB::ReadAnswer::Failed:
                 unread = site.url;
-            checked.append(site);
+                break;
+            }
         }
         if (read.MetLock()) {
             DBVelmora->TellFileInUse();
@@ -260,6 +344,14 @@ void WNDVelmoraImport::PBImport_Action()
         refused.reason = words;
     close();
     QStringList told;
+    if (!gone.isEmpty()) {
+        QStringList imported;
+        for (qsizetype i = 0; i < siteIds.size(); ++i) {
+            if (siteIds.at(i) > 0)
+                imported.append(checked.at(i).url);
+        }
+        told.append(sitesGone(gone, imported));
+    }
     if (!sitesRefused.isEmpty())
         told.append(sitesRefused);
     if (keywordsStopped) {

@@ -46,6 +46,10 @@ private:
     void ShowNotInstalledMessage();
     bool ItemSelected() const;
     void updateImport();
+    // A site row as it shows its site: Velmora's id and the URL.
+    ShownRow shownSite(int row) const;
+    // Takes out the site's row, where the list still shows it.
+    void removeSiteRow(const ShownRow& site);
 
     std::unique_ptr<VelmoraDB> DBVelmora;
 };

@@ -4,6 +4,7 @@
 #include "testlib/FileAtMessages.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/OneRowTrigger.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDVelmoraImport.h"
 #include "ui/lists/MegaListbox.h"
@@ -66,7 +67,66 @@ QStringList organizerKeywords(MainWindowFixture& main, qint64 site)
     return described;
 }
 
+// What the rank checker, another program on its file, does to a listed site while the window is
+// open.
+enum class RankChecker {
+    Keeps,
+    Deletes,
+    // Deletes it and stores another site, which SQLite gives its id (it was the last).
+    Replaces,
+    // Gives it another URL under the same id.
+    Renames,
+};
+
+const QString kOther = QStringLiteral("http://other.example");
+const QString kX = QStringLiteral("http://x.example");
+
+// The rank checker's file with two sites, x.example the last; answers x.example's id.
+qint64 twoSites(VelmoraFixture& velmora)
+{
+    velmora.addSite(kOther, {"o one"});
+    return velmora.addSite(kX, {"x one", "x two"});
+}
+
+// The rank checker changes the site; false when the change did not come out as meant.
+bool rankCheckerChanges(VelmoraFixture& velmora, qint64 site, RankChecker change)
+{
+    switch (change) {
+    case RankChecker::Keeps:
+        return true;
+    case RankChecker::Deletes:
+    case RankChecker::Replaces:
+        velmora.run({QStringLiteral("DELETE FROM keywords WHERE urlid=%1").arg(site),
+                     QStringLiteral("DELETE FROM urls WHERE id=%1").arg(site)});
+        return change == RankChecker::Deletes || velmora.addSite(QStringLiteral("http://y.example"), {"y one"}) == site;
+    case RankChecker::Renames:
+        velmora.run({QStringLiteral("UPDATE urls SET url='http://x2.example' WHERE id=%1").arg(site)});
+        return true;
+    }
+    return false;
+}
+
+QString xGone()
+{
+    return QStringLiteral("\"http://x.example\" is no longer in your Velmora database: it was deleted or renamed "
+                          "since the list showed it, so it was not imported.");
+}
+
+// The project's sites, in the file's order, each with its keywords.
+QStringList projectSites(MainWindowFixture& main)
+{
+    QStringList urls;
+    QList<qint64> ids;
+    main.db().GetUrls(urls, ids);
+    QStringList sites;
+    for (int i = 0; i < urls.size(); ++i)
+        sites << urls[i] + QStringLiteral(": ") + organizerKeywords(main, ids[i]).join(QStringLiteral(", "));
+    return sites;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RankChecker)
 
 class TestWNDVelmoraImport : public QObject {
     Q_OBJECT
@@ -282,6 +342,156 @@ private slots:
         QCOMPARE(urls, (QStringList{"http://a.example", "http://c.example"}));
         QCOMPARE(organizerKeywords(main, ids[0]), QStringList{"alpha 30 1"});
         QCOMPARE(organizerKeywords(main, ids[1]), QStringList{"gamma 30 1"});
+        release();
+    }
+
+    // Import reads each ticked site as its row shows it, by its id and its URL: a site the rank
+    // checker deleted, renamed or whose id it gave another site since the list showed it is not
+    // imported (nothing of the site under its id either), and is told with what was imported, in
+    // one message once the project file is free. The others are imported as ever. While the rank
+    // checker holds its file (held), Import can't read the ticked sites: nothing is imported, the
+    // user is told the file is in use (not that a site is gone), and the window stays for the
+    // next Import, once the file is free.
+    void importBringsInTheSitesTheRowsShow_data()
+    {
+        QTest::addColumn<RankChecker>("change");
+        QTest::addColumn<bool>("otherTicked");
+        QTest::addColumn<bool>("otherDeleted");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QStringList>("imported");
+        QTest::addColumn<QString>("told");
+        const QString x = QStringLiteral("http://x.example: x one 30 1, x two 30 1");
+        const QString other = QStringLiteral("http://other.example: o one 30 1");
+        const QString noneImported = xGone() + QStringLiteral(" No site was imported.");
+        const QString otherImported = xGone() + QStringLiteral(" \"http://other.example\" was imported.");
+        QTest::newRow("kept") << RankChecker::Keeps << false << false << false << QStringList{x} << QString();
+        QTest::newRow("kept, other ticked")
+            << RankChecker::Keeps << true << false << false << QStringList{other, x} << QString();
+        QTest::newRow("deleted") << RankChecker::Deletes << false << false << false << QStringList{} << noneImported;
+        QTest::newRow("replaced") << RankChecker::Replaces << false << false << false << QStringList{} << noneImported;
+        QTest::newRow("renamed") << RankChecker::Renames << false << false << false << QStringList{} << noneImported;
+        QTest::newRow("deleted, other ticked")
+            << RankChecker::Deletes << true << false << false << QStringList{other} << otherImported;
+        QTest::newRow("replaced, other ticked")
+            << RankChecker::Replaces << true << false << false << QStringList{other} << otherImported;
+        QTest::newRow("renamed, other ticked")
+            << RankChecker::Renames << true << false << false << QStringList{other} << otherImported;
+        QTest::newRow("both gone")
+            << RankChecker::Replaces << true << true << false << QStringList{}
+            << QStringLiteral("2 of the sites ticked are no longer in your Velmora database, the first "
+                              "\"http://other.example\": they were deleted or renamed since the list showed them, "
+                              "so they were not imported. No site was imported.");
+        QTest::newRow("held, kept") << RankChecker::Keeps << true << false << true << QStringList{other, x}
+                                    << QString();
+        QTest::newRow("held, replaced") << RankChecker::Replaces << true << false << true << QStringList{other}
+                                        << otherImported;
+    }
+    void importBringsInTheSitesTheRowsShow()
+    {
+        QFETCH(RankChecker, change);
+        QFETCH(bool, otherTicked);
+        QFETCH(bool, otherDeleted);
+        QFETCH(bool, held);
+        QFETCH(QStringList, imported);
+        QFETCH(QString, told);
+        VelmoraFixture velmora;
+        const qint64 x = twoSites(velmora);
+        MainWindowFixture main;
+        WNDMain* mainWindow = main.open();
+        WNDVelmoraImport* window = openImport();
+        QCOMPARE(organizertest::rows(window->LSTVelmora), (QStringList{kOther, kX}));
+        if (otherTicked)
+            tick(window->LSTVelmora, 0);
+        tick(window->LSTVelmora, 1);
+        QVERIFY(rankCheckerChanges(velmora, x, change));
+        if (otherDeleted)
+            QVERIFY(rankCheckerChanges(velmora, x - 1, RankChecker::Deletes));
+        TestDoubles::messages().clear();
+        if (held) {
+            testlib::OtherProgram rankChecker(VelmoraFixture::path(), "BEGIN EXCLUSIVE");
+            QVERIFY(rankChecker.holds());
+            QTest::mouseClick(window->PBImport, Qt::LeftButton);
+            QCOMPARE(TestDoubles::messageTexts(),
+                     QStringList{
+                         cDB::kNothingChangedOtherFileInUse().arg(QDir::toNativeSeparators(VelmoraFixture::path()))});
+            QVERIFY(projectSites(main).isEmpty());
+            QVERIFY(!window->IsClosed());
+            TestDoubles::messages().clear();
+        }
+        const testlib::FileAtMessages file(main.databaseFile());
+
+        QTest::mouseClick(window->PBImport, Qt::LeftButton);
+
+        QVERIFY(window->IsClosed());
+        QCOMPARE(projectSites(main), imported);
+        QCOMPARE(TestDoubles::messageTexts(), told.isEmpty() ? QStringList() : QStringList{told});
+        QVERIFY(told.isEmpty() || file.freeAtEach());
+        // The main window shows what was imported, the last imported first.
+        QStringList shown;
+        for (const QString& site : std::as_const(imported))
+            shown.prepend(site.section(QLatin1Char(':'), 0, 1));
+        QCOMPARE(organizertest::rows(mainWindow->LSTURLs).mid(1), shown);
+        release();
+    }
+
+    // A site expanded lists its own keywords as the file holds them, never those of a site stored
+    // under its id: one no longer as its row shows it is told gone and its row goes, its tick with
+    // it, whether the triangle or a double click expanded it.
+    void anExpandedSiteListsItsOwnKeywords_data()
+    {
+        QTest::addColumn<RankChecker>("change");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("kept") << RankChecker::Keeps << false;
+        QTest::newRow("deleted") << RankChecker::Deletes << false;
+        QTest::newRow("replaced") << RankChecker::Replaces << false;
+        QTest::newRow("renamed") << RankChecker::Renames << false;
+        QTest::newRow("replaced, double click") << RankChecker::Replaces << true;
+    }
+    void anExpandedSiteListsItsOwnKeywords()
+    {
+        QFETCH(RankChecker, change);
+        QFETCH(bool, doubleClick);
+        VelmoraFixture velmora;
+        const qint64 x = twoSites(velmora);
+        MainWindowFixture main;
+        main.open();
+        WNDVelmoraImport* window = openImport();
+        MegaListbox* list = window->LSTVelmora;
+        // Only the other site is ticked where a double click ticks x.example.
+        tick(list, 0);
+        if (!doubleClick)
+            tick(list, 1);
+        QVERIFY(rankCheckerChanges(velmora, x, change));
+        TestDoubles::messages().clear();
+
+        if (doubleClick) {
+            list->setListIndex(1);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onText(list, 1));
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(8, list->CheckBoxRect(1, 0).center().y()));
+        }
+
+        if (change == RankChecker::Keeps) {
+            QCOMPARE(organizertest::rows(list), (QStringList{kOther, kX, "x one", "x two"}));
+            QVERIFY(TestDoubles::messages().isEmpty());
+        } else {
+            QCOMPARE(TestDoubles::messageTexts(),
+                     QStringList{QStringLiteral("\"http://x.example\" is no longer in your Velmora database.\r\rIt "
+                                                "was deleted or renamed since the list showed it, so its keywords "
+                                                "can't be listed. Its row is taken out of the list.")});
+            QTRY_COMPARE(organizertest::rows(list), QStringList{kOther});
+        }
+        // The other site keeps its tick, and Import takes the sites still listed.
+        QVERIFY(list->CellCheck(0, 0));
+        QVERIFY(window->PBImport->isEnabled());
+        TestDoubles::messages().clear();
+        QTest::mouseClick(window->PBImport, Qt::LeftButton);
+        QVERIFY(window->IsClosed());
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QCOMPARE(projectSites(main),
+                 change == RankChecker::Keeps
+                     ? (QStringList{"http://other.example: o one 30 1", "http://x.example: x one 30 1, x two 30 1"})
+                     : QStringList{"http://other.example: o one 30 1"});
         release();
     }
 
