@@ -613,13 +613,9 @@ bool WNDMain::AddUrl(const QString& url)
 
 void WNDMain::AddURLToLIstAndNotDB(const QString& url, qint64 id)
 {
+    // The row knows its site as the caller stored it, by id and address, not by whatever site
+    // holds the id by the time the file is asked: SQLite gives a deleted site's id to the next one.
     insertSiteRow(url, id);
-    // The caller stored the site under id and vouches for it, whatever text it shows: the row
-    // knows its site by the address the file holds for the id now.
-    cDB::ReadAnswer answer = cDB::ReadAnswer::None;
-    const QString stored = MyDB().GetURLForId(id, &answer);
-    if (answer == cDB::ReadAnswer::Rows)
-        LSTURLs->setRowTag(LSTURLs->LastIndex(), stored);
 }
 
 void WNDMain::DeleteSelectedURL()

@@ -62,7 +62,8 @@ public:
     bool LoadKeywords(const QStringList& keywords);
     // Whether the keyword list is still being filled in steps, or sorted.
     bool KeywordsFilling() const;
-    // Shows a site that the caller has stored already under id, without touching the database.
+    // Shows a site that the caller has stored already under id with the address url, without
+    // touching the database.
     void AddURLToLIstAndNotDB(const QString& url, qint64 id);
     // Another window found the site (its id and the address it knew it by) no longer in the file,
     // and told the user: its row goes, without a word more.

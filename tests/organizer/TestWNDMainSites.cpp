@@ -108,13 +108,15 @@ private slots:
         // Later sites go on top, a URL stored twice gives two sites, and a site stored by another
         // window shows without a second row in the database.
         QVERIFY(w->AddUrl(QStringLiteral("http://a.example")));
-        w->AddURLToLIstAndNotDB(QStringLiteral("http://stored.example"), a);
+        const qint64 stored = f->db().AddURL(QStringLiteral("http://stored.example"));
+        f->addKeyword(stored, QStringLiteral("kept"), true);
+        w->AddURLToLIstAndNotDB(QStringLiteral("http://stored.example"), stored);
         QCOMPARE(rows(w->LSTURLs).mid(1, 2),
                  (QStringList{QStringLiteral("http://stored.example"), QStringLiteral("http://a.example")}));
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM urls")), QStringLiteral("4"));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM urls")), QStringLiteral("5"));
         clickRow(w->LSTURLs, 1);
-        QCOMPARE(w->SelectedURLId(), a);
-        QCOMPARE(rows(w->LSTKeywords), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(w->SelectedURLId(), stored);
+        QCOMPARE(rows(w->LSTKeywords), QStringList{QStringLiteral("kept")});
     }
 
     // A count is read once and kept while nothing writes; every change, made here, by another
