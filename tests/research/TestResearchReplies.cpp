@@ -420,6 +420,26 @@ private slots:
             << kRefused;
         QTest::newRow("a plain 200") << reply(200, metaPage("m")) << kTerms << true << Rows{{"t", "0"}, {"m", "1"}}
                                      << QString();
+        // A reply cut short of the length its head announced is no whole page either; one with no
+        // length ends at the close, as such a reply does.
+        using testlib::BodyEnd;
+        using testlib::endingAs;
+        const QByteArray terms = kTerms.body;
+        QTest::newRow("page short of its length")
+            << endingAs(BodyEnd::ShortOfItsLength, metaPage("alpha tool, beta rake")) << kTerms << false << Rows{}
+            << kRefused;
+        QTest::newRow("page reset short of its length")
+            << endingAs(BodyEnd::ShortOfItsLengthAtReset, metaPage("m")) << kTerms << false << Rows{} << kRefused;
+        QTest::newRow("page chunked without its last chunk")
+            << endingAs(BodyEnd::ChunkedWithoutItsLastChunk, metaPage("m")) << kTerms << false << Rows{} << kRefused;
+        QTest::newRow("term reply short of its length")
+            << reply(200, metaPage("alpha tool, beta rake"))
+            << endingAs(BodyEnd::ShortOfItsLength, terms, 200, "text/xml") << true
+            << Rows{{"alpha tool", "1"}, {"beta rake", "1"}} << kRefused;
+        QTest::newRow("page and term reply with no length, at the close")
+            << endingAs(BodyEnd::AtCloseWithoutLength, metaPage("m"))
+            << endingAs(BodyEnd::AtCloseWithoutLength, terms, 200, "text/xml") << true << Rows{{"t", "0"}, {"m", "1"}}
+            << QString();
     }
     void refusedBodiesEndTheRun()
     {
@@ -611,6 +631,17 @@ private slots:
             << testlib::badGzipReply(200, "text/xml") << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
         QTest::newRow("inflating past the client's guard") << testlib::inflatingReply(24 * 1024 * 1024, "text/xml")
                                                            << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
+        // Nor is a reply cut short of its length; one with no length ends at the close.
+        const QByteArray found = resultSet({QStringLiteral("rose bush")});
+        QTest::newRow("short of its length")
+            << testlib::endingAs(testlib::BodyEnd::ShortOfItsLength, found, 200, "text/xml") << kLongTimeOutMs
+            << QStringList{} << 0 << false << kRefused;
+        QTest::newRow("chunked without its last chunk")
+            << testlib::endingAs(testlib::BodyEnd::ChunkedWithoutItsLastChunk, found, 200, "text/xml") << kLongTimeOutMs
+            << QStringList{} << 0 << false << kRefused;
+        QTest::newRow("no length, at the close")
+            << testlib::endingAs(testlib::BodyEnd::AtCloseWithoutLength, found, 200, "text/xml") << kLongTimeOutMs
+            << QStringList{"rose bush"} << 1 << true << QString();
     }
 
     void relatedLookups()

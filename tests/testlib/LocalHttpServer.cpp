@@ -9,10 +9,22 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/socket.h>
 
 namespace testlib {
 
 namespace {
+
+// Ends the connection with a reset rather than a close: no linger, then closed.
+void resetConnection(QTcpSocket* socket)
+{
+    const linger now{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    socket->abort();
+}
+
+// How long a reset waits after the reply went out.
+constexpr int kResetAfterMs = 250;
 
 // A self-signed certificate for 127.0.0.1, valid from 2000 to 2199, and its key.
 const char kCertificate[] = R"(-----BEGIN CERTIFICATE-----
@@ -178,7 +190,10 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         if (!guard)
             return;
         if (reply.closeWithoutReply) {
-            guard->disconnectFromHost();
+            if (reply.reset)
+                resetConnection(guard);
+            else
+                guard->disconnectFromHost();
             return;
         }
         QByteArray out = reply.raw;
@@ -211,6 +226,11 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
             return;
         }
         guard->write(out);
+        if (reply.reset) {
+            guard->flush();
+            QTimer::singleShot(kResetAfterMs, guard.data(), [socket = guard.data()] { resetConnection(socket); });
+            return;
+        }
         guard->disconnectFromHost();
     };
     if (reply.delayMs > 0)
@@ -262,6 +282,38 @@ CannedReply inflatingReply(qsizetype inflatedSize, const QByteArray& contentType
     reply.headers = {{"Content-Type", contentType}, {"Content-Encoding", "deflate"}};
     // A zlib stream, as "deflate" is sent: qCompress's, without its 4-byte length in front.
     reply.body = qCompress(QByteArray(inflatedSize, ' '), 9).mid(4);
+    return reply;
+}
+
+CannedReply endingAs(BodyEnd end, const QByteArray& body, int status, const QByteArray& contentType)
+{
+    CannedReply reply;
+    reply.status = status;
+    reply.reason = status == 200 ? QByteArray("OK") : QByteArray("Status");
+    reply.headers.append({"Content-Type", contentType});
+    reply.body = body;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reply.reason + "\r\nContent-Type: " + contentType
+        + "\r\nConnection: close\r\n";
+    switch (end) {
+    case BodyEnd::Whole:
+        break;
+    case BodyEnd::AtResetWithoutLength:
+        reply.reset = true;
+        [[fallthrough]];
+    case BodyEnd::AtCloseWithoutLength:
+        reply.raw = head + "\r\n" + body;
+        break;
+    case BodyEnd::ShortOfItsLengthAtReset:
+        reply.reset = true;
+        [[fallthrough]];
+    case BodyEnd::ShortOfItsLength:
+        reply.raw = head + "Content-Length: " + QByteArray::number(body.size() + 100000) + "\r\n\r\n" + body;
+        break;
+    case BodyEnd::ChunkedWithoutItsLastChunk:
+        reply.raw = head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(body.size(), 16) + "\r\n" + body
+            + "\r\n";
+        break;
+    }
     return reply;
 }
 

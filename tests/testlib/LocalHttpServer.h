@@ -40,6 +40,9 @@ struct CannedReply {
     int pauseMs = 0;
     // When above 0 with pieceSize: the body's first piece has this many bytes instead.
     int firstPieceSize = 0;
+    // The connection ends with a reset instead of a close: at once without a reply, else a
+    // little after the reply went out (so that the client has it when the reset comes).
+    bool reset = false;
 };
 
 // A redirect with status to location, and body as its page.
@@ -51,6 +54,24 @@ CannedReply badGzipReply(int status = 200, const QByteArray& contentType = "text
 // a deflated body that inflates to inflatedSize bytes of one repeated byte, past the client's
 // guard against archive bombs when large (the client is fine with a small one).
 CannedReply inflatingReply(qsizetype inflatedSize, const QByteArray& contentType = "text/html");
+
+// How a reply's body ends, for the shapes a connection that ends early gives.
+enum class BodyEnd {
+    // With its Content-Length, whole.
+    Whole,
+    // Without a length, at the close: how such a body ends.
+    AtCloseWithoutLength,
+    // Without a length, at a reset.
+    AtResetWithoutLength,
+    // Short of the Content-Length its head announced, at the close or at a reset.
+    ShortOfItsLength,
+    ShortOfItsLengthAtReset,
+    // Chunked, the connection closed before its last chunk.
+    ChunkedWithoutItsLastChunk,
+};
+// A reply with body whose connection ends as `end` says.
+CannedReply endingAs(BodyEnd end, const QByteArray& body, int status = 200,
+                     const QByteArray& contentType = "text/html");
 
 // The final reply preceded by informational ones ("102 Processing", "103 Early Hints"), each a
 // status line and its head, as a server that reports its progress sends them.

@@ -600,6 +600,16 @@ private slots:
         QTest::newRow("gzip that is not") << testlib::badGzipReply(200, "application/zip")
                                           << "The update could not be downloaded\r\rThe server's reply could not be "
                                              "read.";
+        // An archive cut short of the length its head announced: its first bytes are no update.
+        const QString cut = QStringLiteral(
+            "The update could not be downloaded\r\rThe server's reply could not be read.");
+        const QByteArray start = zipArchive({{"App.txt", "new"}}).left(10);
+        QTest::newRow("short of its length")
+            << testlib::endingAs(testlib::BodyEnd::ShortOfItsLength, start, 200, "application/zip") << cut;
+        QTest::newRow("reset short of its length")
+            << testlib::endingAs(testlib::BodyEnd::ShortOfItsLengthAtReset, start, 200, "application/zip") << cut;
+        QTest::newRow("chunked without its last chunk")
+            << testlib::endingAs(testlib::BodyEnd::ChunkedWithoutItsLastChunk, start, 200, "application/zip") << cut;
     }
     void repliesThatEndTheDownload()
     {

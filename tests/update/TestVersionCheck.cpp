@@ -246,6 +246,21 @@ private slots:
         QTest::newRow("held after 100 bytes of the file") << stalledAfter(file, 100) << 2 << failed.arg(102);
         QTest::newRow("endless body") << endless << 2 << failed.arg(int(mServer::kReplyTooLarge));
         QTest::newRow("gzip that is not") << refused << 2 << failed.arg(int(mServer::kReplyRefused));
+        // A file cut short of the length its head announced is no version file, even where what
+        // came holds a newer version; one sent with no length ends at the close.
+        using testlib::BodyEnd;
+        using testlib::endingAs;
+        const QByteArray upToTheVersion = file.left(file.indexOf("2.0") + 3);
+        QTest::newRow("short of its length, after the version")
+            << endingAs(BodyEnd::ShortOfItsLength, upToTheVersion, 200, "text/xml") << 2
+            << failed.arg(int(mServer::kReplyRefused));
+        QTest::newRow("reset short of its length") << endingAs(BodyEnd::ShortOfItsLengthAtReset, file, 200, "text/xml")
+                                                   << 2 << failed.arg(int(mServer::kReplyRefused));
+        QTest::newRow("chunked without its last chunk")
+            << endingAs(BodyEnd::ChunkedWithoutItsLastChunk, file, 200, "text/xml") << 2
+            << failed.arg(int(mServer::kReplyRefused));
+        QTest::newRow("no length, at the close")
+            << endingAs(BodyEnd::AtCloseWithoutLength, file, 200, "text/xml") << 5 << "New version found";
     }
     void everyReplyEndsTheCheck()
     {

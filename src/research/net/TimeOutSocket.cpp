@@ -49,12 +49,17 @@ int fileErrorFor(const QString& path)
     return QFileInfo(path).absoluteDir().exists() ? kFileAccessDenied : kFileNotFound;
 }
 
-// Whether a reply whose connection opened ended on a body the client refused. Only the server
-// closing the connection ends a reply early without an error; an error status's own error (and
-// whatever befell its page) leaves it a page with that status.
-bool bodyRefused(QNetworkReply::NetworkError error, int status)
+// Whether a reply whose head came ended on a body the client refused or cut short. Qt ends a
+// body with no length at the close without an error, and ends one whose connection closed before
+// the length its head announced (short of its Content-Length, a chunked body without its last
+// chunk, a reset) with RemoteHostClosedError: that part is no whole page. A close before any head
+// is no reply at all: it arrives with no status. An error status's own error (and whatever befell
+// its page) leaves it a page with that status.
+bool bodyRefused(QNetworkReply::NetworkError error, const QVariant& status)
 {
-    return error != QNetworkReply::NoError && error != QNetworkReply::RemoteHostClosedError && status < 400;
+    if (error == QNetworkReply::NoError || status.toInt() >= 400)
+        return false;
+    return error != QNetworkReply::RemoteHostClosedError || status.isValid();
 }
 
 } // namespace
@@ -382,7 +387,7 @@ void TimeOutSocket::onFinished()
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     const bool neverConnected = !m_connected && !statusAttribute.isValid() && error != QNetworkReply::NoError;
-    if (neverConnected || bodyRefused(error, statusAttribute.toInt())) {
+    if (neverConnected || bodyRefused(error, statusAttribute)) {
         dropReply();
         Event_Error(neverConnected ? socketErrorFor(error) : int(mServer::kReplyRefused));
         return;
@@ -401,7 +406,7 @@ void TimeOutSocket::deliver(QNetworkReply* reply)
         reply->abort();
     reply->deleteLater();
 
-    // Once connected, the server closing early included, the reply is delivered.
+    // Once connected, a close before any head included, the reply is delivered.
     const QPointer<TimeOutSocket> self(this);
     const quint64 request = m_request;
     noteConnectionOpen();

@@ -16,12 +16,15 @@
 // never a file read); redirects are never followed (a 3xx reply arrives with its status and
 // headers); 4xx and 5xx replies arrive as pages with their status; Error comes only for a request
 // whose connection never opened, whose target file cannot be written, whose reply passed its
-// bound, or whose body the client refused. Once the connection is open, the server closing it
-// ends the reply and is no error; any other failure after that (an encoding the client could not
-// undo, a page inflating past its guard) is Error(kReplyRefused), never a page, unless the
-// reply's status is itself an error (4xx, 5xx): that arrives as a page. Each request drops the
-// running one. The reply's bytes are handed over in pieces of at most 64 KiB, one a turn of the event loop,
-// each with ReceiveProgress; PageReceived or DownloadComplete comes after the last piece.
+// bound, or whose body the client refused or cut short. Once the connection is open, the server
+// closing it ends a body with no length and is no error, and a close before any head arrives as a
+// page with status 0; a body cut short of the length its head announced (short of its
+// Content-Length, a chunked body without its last chunk, a reset after the head) and any other
+// failure after the head (an encoding the client could not undo, a page inflating past its guard)
+// is Error(kReplyRefused), never a page, unless the reply's status is itself an error (4xx, 5xx):
+// that arrives as a page. Each request drops the running one. The reply's bytes are handed over
+// in pieces of at most 64 KiB, one a turn of the event loop, each with ReceiveProgress;
+// PageReceived or DownloadComplete comes after the last piece.
 //
 // Events follow the house convention: a protected virtual E(...) whose default calls the public
 // handler onE. Subclasses override the virtuals; owners set the handlers.
@@ -128,7 +131,8 @@ protected:
     // The request failed; the time-out is already disarmed. The socket layer's codes of mServer
     // (101 refused or not an http/https address, 103 name not found, 102 any other failure); for
     // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access);
-    // mServer::kReplyTooLarge and kReplyRefused for a reply the socket ended itself.
+    // mServer::kReplyTooLarge and kReplyRefused for a reply the socket ended itself or the client
+    // refused or found cut short.
     virtual void Error(int code);
     virtual void PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                               const QByteArray& content);

@@ -324,11 +324,20 @@ private slots:
         QVERIFY(!socket.MyTimer());
     }
 
-    // Once connected, the server closing the connection ends the reply: a page, not an error.
+    // Once connected, the server closing the connection (or resetting it) before any head ends
+    // the reply: a page with no status, not an error.
+    void closingAfterConnectingIsNoError_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("closed") << false;
+        QTest::newRow("reset") << true;
+    }
     void closingAfterConnectingIsNoError()
     {
+        QFETCH(bool, reset);
         CannedReply close;
         close.closeWithoutReply = true;
+        close.reset = reset;
         m_server.setReply("/close", close);
         TimeOutSocket socket;
         Recorder got(socket);
@@ -479,11 +488,14 @@ private slots:
         QVERIFY(got.errors.isEmpty());
     }
 
-    // Once connected, only the server closing the connection ends a reply early without an
-    // error: a body the client refused is an Error, never a page with nothing in it; an error
-    // status stays a page whatever befell its body.
+    // Once connected, only the server closing the connection ends a body with no length without
+    // an error: a body the client refused, or one cut short of the length its head announced, is
+    // an Error, never a page with what came of it; an error status stays a page whatever befell
+    // its body.
     void refusedBodiesAreErrors_data()
     {
+        using testlib::BodyEnd;
+        using testlib::endingAs;
         QTest::addColumn<CannedReply>("reply");
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("status");
@@ -497,6 +509,18 @@ private slots:
         CannedReply plain;
         plain.body = "<html>plain</html>";
         QTest::newRow("a plain 200") << plain << 0 << 200 << plain.body;
+        const QByteArray part = "<html><head><meta name=\"keywords\" content=\"alpha tool\">";
+        const int refused = int(mServer::kReplyRefused);
+        QTest::newRow("short of its length")
+            << endingAs(BodyEnd::ShortOfItsLength, part) << refused << 0 << QByteArray();
+        QTest::newRow("short of its length, reset")
+            << endingAs(BodyEnd::ShortOfItsLengthAtReset, part) << refused << 0 << QByteArray();
+        QTest::newRow("chunked without its last chunk")
+            << endingAs(BodyEnd::ChunkedWithoutItsLastChunk, part) << refused << 0 << QByteArray();
+        QTest::newRow("404 short of its length") << endingAs(BodyEnd::ShortOfItsLength, part, 404) << 0 << 404 << part;
+        QTest::newRow("whole, with its length") << endingAs(BodyEnd::Whole, part) << 0 << 200 << part;
+        QTest::newRow("no length, at the close") << endingAs(BodyEnd::AtCloseWithoutLength, part) << 0 << 200 << part;
+        QTest::newRow("no length, at a reset") << endingAs(BodyEnd::AtResetWithoutLength, part) << 0 << 200 << part;
     }
     void refusedBodiesAreErrors()
     {
