@@ -7,6 +7,7 @@ POMRITH_PACKAGES=(
     libhunspell-dev hunspell-en-us
     fonts-dejavu-core
     unzip
+    python3
     libbenchmark-dev
 )
 

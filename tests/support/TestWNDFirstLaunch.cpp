@@ -9,10 +9,15 @@
 #include "ui/controls/LinkText.h"
 #include "ui/text/InstructionalSingleLineEditField.h"
 
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -231,6 +236,57 @@ private slots:
             QTest::qWait(150); // past the reply: nothing more is said
             QCOMPARE(TestDoubles::messages().size(), 1);
         }
+    }
+
+    // A sign-up answered 200 with a body without end, by a server in another process (one on the
+    // test's own event loop can't send fast enough to show it): the thanks comes at once, and
+    // while it is up, as a modal message's own event loop runs, the program lets go of the
+    // connection, the server having sent little.
+    void anEndlessReplyIsLetGoWhileTheThanksIsUp()
+    {
+        QProcess endless;
+        endless.setProcessChannelMode(QProcess::SeparateChannels);
+        endless.start(QStringLiteral("python3"),
+                      {QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("endless_reply_server.py"))});
+        QVERIFY2(endless.waitForStarted(), "python3 is needed for this test");
+        QByteArray said;
+        const auto saidLine = [&](const QByteArray& start) -> QByteArray {
+            said += endless.readAllStandardOutput();
+            for (const QByteArray& line : said.split('\n'))
+                if (line.startsWith(start))
+                    return line.mid(start.size()).trimmed();
+            return {};
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !saidLine("port ").isEmpty(); }, 10000));
+        support_test::SignUpServer::pointAt(
+            QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(QString::fromLatin1(saidLine("port ")), kPath)));
+        const auto back = qScopeGuard([&] { signUp.pointAt(server.url(QString::fromLatin1(kPath))); });
+
+        QByteArray closedWhileUp;
+        TestDoubles::setOnMessage([&](const fw::MessageDialog&) {
+            // The message's own event loop, as a modal box runs it, until the server sees the
+            // connection end or a while has passed.
+            QEventLoop modal;
+            QTimer::singleShot(5000, &modal, &QEventLoop::quit);
+            connect(&endless, &QProcess::readyReadStandardOutput, &modal, [&] {
+                if (!saidLine("closed ").isEmpty())
+                    modal.quit();
+            });
+            modal.exec();
+            closedWhileUp = saidLine("closed ");
+        });
+        {
+            Shown s;
+            s.type(s.window->txtFirstName, QStringLiteral("Ann"));
+            s.type(s.window->txtEmail, QStringLiteral("ann@corvane.example"));
+            s.click(s.window->btnSignUp);
+            QVERIFY(QTest::qWaitFor([] { return !TestDoubles::messages().isEmpty(); }, 10000));
+        }
+        endless.closeWriteChannel();
+        endless.waitForFinished(5000);
+        QVERIFY(TestDoubles::messages().first().message.startsWith(QStringLiteral("Thank you")));
+        QVERIFY2(!closedWhileUp.isEmpty(), "the connection lived on under the thanks");
+        QVERIFY2(closedWhileUp.toLongLong() <= 16 * 1024 * 1024, closedWhileUp.constData());
     }
 
     void linksOpenTheMakersPages_data()

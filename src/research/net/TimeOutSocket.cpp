@@ -203,7 +203,13 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     } else {
         m_reply = manager.get(request);
     }
+    // The bound reaches the client's HTTP thread only once the request has started there, which for
+    // a request with a body is on a later turn: set before, it is lost, and the thread then reads
+    // as fast as the server sends, in a loop that an abort waits behind for seconds. So it is set
+    // again once the start is queued.
     m_reply->setReadBufferSize(kReadBufferSize);
+    QMetaObject::invokeMethod(
+        m_reply, [reply = m_reply] { reply->setReadBufferSize(kReadBufferSize); }, Qt::QueuedConnection);
     // The first sign that the connection is open: the request written, the TLS session up, a
     // post's body going out, or the reply's headers arrived.
     connect(m_reply, &QNetworkReply::requestSent, this, &TimeOutSocket::noteConnectionOpen);
