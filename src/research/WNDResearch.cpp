@@ -8,6 +8,7 @@
 #include "common/MakerAddresses.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordChanges.h"
 #include "framework/MessageBox.h"
 #include "host/CarbonDeclares.h"
 #include "organizer/WNDMain.h"
@@ -17,6 +18,7 @@
 #include "research/cSuggestedList.h"
 #include "research/net/TimeOutSocket.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/lists/KeywordRowsFollow.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/text/TolvSearchField.h"
 
@@ -194,6 +196,10 @@ WNDResearch::WNDResearch()
     LSTSuggested->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
         return LSTSuggested_ConstructContextualMenu(base, x, y);
     };
+    // Both lists show ticks; the related rows carry their keywords' ids where they are known.
+    const auto listedSite = [this] { return UrlId > 0 ? shownSite() : ShownRow::site(0, QString()); };
+    mSuggestedFollow = new KeywordRowsFollow(LSTSuggested, KeywordRowsFollow::Ticks::CheckBoxes, listedSite);
+    mRelatedFollow = new KeywordRowsFollow(LSTRelated, KeywordRowsFollow::Ticks::CheckBoxes, listedSite);
     LSTRelated->onOpen = [this] { LSTRelated_Open(); };
     LSTRelated->onCellAction = [this](int row, int column) { LSTRelated_CellAction(row, column); };
     LSTRelated->onDoubleClick = [this](int row) { LSTRelated_DoubleClick(row); };
@@ -395,6 +401,18 @@ void WNDResearch::siteGoneLater()
                 self->siteGone();
         },
         Qt::QueuedConnection);
+}
+
+void WNDResearch::KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes)
+{
+    mSuggestedFollow->follow(changes);
+    mRelatedFollow->follow(changes);
+    // The related keywords asked for a keyword the user renamed are filed under it as it is now.
+    if (mRequestKeyword <= 0)
+        return;
+    const KeywordChanges::Entry* change = changes->of(mRequestKeyword, mRequestKeywordText, mRequestSite.id);
+    if (change && change->change == KeywordChanges::Change::Renamed)
+        mRequestKeywordText = change->renamed;
 }
 
 void WNDResearch::keywordGone(MegaListbox* list, int row, const QString& shown)

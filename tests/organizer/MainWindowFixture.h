@@ -36,7 +36,8 @@ public:
             [this](qint64 id) { tools.append(id); },
             [this](qint64 id) { exports.append(id); },
             [this] { ++velmoraImports; },
-            // No work window shows a site here.
+            // No work window shows a site here, nor its keywords.
+            {},
             {},
             {},
         };
