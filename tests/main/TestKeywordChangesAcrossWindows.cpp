@@ -41,6 +41,56 @@ enum class Command { ResearchCheckBox, ToolsEncloseIn };
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Command)
 
+namespace {
+
+// The site "/home", analysed, with the organizer keywords "garden tools" and "rakes", both looked
+// up (selecting one fetches nothing): chosen in the main window, which opens the research and the
+// tools windows on it.
+struct Windows {
+    explicit Windows(ResearchFixture& fixture)
+        : f(fixture)
+    {
+        site = f.addSite("/home");
+        keyword = f.addKeyword(site, kKeyword, DBKeyword::kContent, true);
+        rakes = f.addKeyword(site, QStringLiteral("rakes"), DBKeyword::kContent, true);
+        for (const qint64 looked : {qint64(0), keyword, rakes})
+            f.db().AddCheckedKeyword(heldSite(f.db(), site), looked);
+    }
+    ~Windows()
+    {
+        testlib::closeWindow(tools);
+        testlib::closeWindow(main);
+    }
+
+    // organizer: how many keywords the main and tools windows list.
+    bool open(int organizer = 2)
+    {
+        main = WNDMain::instance();
+        testlib::activate(main);
+        clickRow(main->LSTURLs, rowOf(main->LSTURLs, f.server.url(QStringLiteral("/home")).toString()));
+        if (!QTest::qWaitFor([this, organizer] { return main->LSTKeywords->RowCount() == organizer; })
+            || !choose(QStringLiteral("ResearchShowResearchWindow")))
+            return false;
+        research = f.window();
+        testlib::activate(main);
+        QTest::mouseClick(main->TBMain1->widgetForAction(main->TBMain1->ToolItem2), Qt::LeftButton);
+        tools = WNDTools::instance();
+        return QTest::qWaitFor([this] { return !tools->KeywordsFilling(); })
+            && rows(research->LSTSuggested) == QStringList{"CONTENT", kKeyword, "rakes"}
+            && tools->LSTKeywords->RowCount() == organizer;
+    }
+
+    ResearchFixture& f;
+    qint64 site = 0;
+    qint64 keyword = 0;
+    qint64 rakes = 0;
+    QPointer<WNDMain> main;
+    QPointer<WNDTools> tools;
+    WNDResearch* research = nullptr;
+};
+
+} // namespace
+
 class TestKeywordChangesAcrossWindows : public QObject {
     Q_OBJECT
 
@@ -121,28 +171,13 @@ private slots:
         QFETCH(bool, toldGone);
 
         ResearchFixture f;
-        const qint64 site = f.addSite("/home");
-        const qint64 id = f.addKeyword(site, kKeyword, DBKeyword::kContent, true);
-        const qint64 rakes = f.addKeyword(site, QStringLiteral("rakes"), DBKeyword::kContent, true);
-        // Analysed, and its keywords looked up: selecting one fetches nothing.
-        for (const qint64 looked : {qint64(0), id, rakes})
-            f.db().AddCheckedKeyword(heldSite(f.db(), site), looked);
-        QPointer<WNDMain> main = WNDMain::instance();
-        const auto closeMain = qScopeGuard([&main] { testlib::closeWindow(main); });
-        QPointer<WNDTools> tools;
-        const auto closeTools = qScopeGuard([&tools] { testlib::closeWindow(tools); });
-
-        // The site chosen in the main window, which opens the tools and research windows on it.
-        testlib::activate(main);
-        clickRow(main->LSTURLs, rowOf(main->LSTURLs, f.server.url(QStringLiteral("/home")).toString()));
-        QTRY_COMPARE(rows(main->LSTKeywords).size(), 2);
-        QVERIFY(choose(QStringLiteral("ResearchShowResearchWindow")));
-        WNDResearch* research = f.window();
-        QCOMPARE(rows(research->LSTSuggested), (QStringList{"CONTENT", kKeyword, "rakes"}));
-        testlib::activate(main);
-        QTest::mouseClick(main->TBMain1->widgetForAction(main->TBMain1->ToolItem2), Qt::LeftButton);
-        tools = WNDTools::instance();
-        QCOMPARE(toolsRows(tools), (QStringList{kKeyword, "rakes"}));
+        Windows w(f);
+        QVERIFY(w.open());
+        WNDMain* main = w.main;
+        WNDTools* tools = w.tools;
+        WNDResearch* research = w.research;
+        const qint64 id = w.keyword;
+        const qint64 rakes = w.rakes;
 
         switch (change) {
         case Change::None:
@@ -213,6 +248,85 @@ private slots:
             : QStringLiteral("rakes");
         QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested WHERE id=%1").arg(rakes)),
                  (QList<QStringList>{{rakesNow}}));
+    }
+
+    // A related keyword ticked in the research window is an organizer keyword of the main window
+    // too: renamed there, the research window's related row follows, and its untick reaches it.
+    void theRelatedListFollowsTheUsersRename_data()
+    {
+        QTest::addColumn<bool>("byTheUser");
+        QTest::newRow("renamed by the user in main") << true;
+        QTest::newRow("renamed by another program") << false;
+    }
+    void theRelatedListFollowsTheUsersRename()
+    {
+        QFETCH(bool, byTheUser);
+        const QString related = QStringLiteral("spades");
+        const QString renamed = QStringLiteral("spades uk");
+        ResearchFixture f;
+        Windows w(f);
+        f.db().StoreRelatedKeywords(heldSite(f.db(), w.site), w.keyword, {related});
+        f.query(QStringLiteral("UPDATE suggested SET export=1 WHERE keyword='%1'").arg(related));
+        const qint64 id = f.query(QStringLiteral("SELECT id FROM suggested WHERE keyword='%1'").arg(related))
+                              .value(0)
+                              .value(0)
+                              .toLongLong();
+        QVERIFY(w.open(3));
+        testlib::activate(w.research);
+        clickRow(w.research->LSTSuggested, rowOf(w.research->LSTSuggested, kKeyword));
+        QCOMPARE(rows(w.research->LSTRelated), QStringList{related});
+        QVERIFY(w.research->LSTRelated->CellCheck(0, 0));
+
+        if (byTheUser) {
+            testlib::activate(w.main);
+            renameRow(w.main->LSTKeywords, related, renamed);
+        } else {
+            f.query(QStringLiteral("UPDATE suggested SET keyword='%1' WHERE id=%2").arg(renamed).arg(id));
+        }
+        QCOMPARE(rows(w.research->LSTRelated), QStringList{byTheUser ? renamed : related});
+        testlib::activate(w.research);
+        clickCheckBox(w.research->LSTRelated, 0);
+
+        if (byTheUser) {
+            QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+            QCOMPARE(keywordInFile(f, id), (QList<QStringList>{{renamed, "0"}}));
+        } else {
+            QCOMPARE(TestDoubles::messageTexts(), QStringList{DBKeyword::keywordsGoneText({related})});
+            QCOMPARE(keywordInFile(f, id), (QList<QStringList>{{renamed, "1"}}));
+        }
+    }
+
+    // An edit open on a row when the user's change in another window reaches it was begun on what
+    // the row showed: it ends, writing nothing, and the row shows the change.
+    void anEditOpenOnTheRowEndsWithoutWriting_data()
+    {
+        QTest::addColumn<bool>("inMain");
+        QTest::newRow("the main window's edit") << true;
+        QTest::newRow("the research window's edit") << false;
+    }
+    void anEditOpenOnTheRowEndsWithoutWriting()
+    {
+        QFETCH(bool, inMain);
+        const QString quoted = QStringLiteral("\"garden tools\"");
+        ResearchFixture f;
+        Windows w(f);
+        QVERIFY(w.open());
+        ListBoxControl* list = inMain ? static_cast<ListBoxControl*>(w.main->LSTKeywords)
+                                      : static_cast<ListBoxControl*>(w.research->LSTSuggested);
+        testlib::activate(list->window());
+        clickRow(list, rowOf(list, kKeyword));
+        testlib::pressKey(list, Qt::Key_Return);
+        QVERIFY(list->ActiveCell());
+
+        // The tools window's Enclose In, clicked while the edit is open.
+        QTest::mouseClick(w.tools->BevelButton1, Qt::LeftButton);
+        QTRY_VERIFY(!w.tools->KeywordsFilling());
+
+        QVERIFY(!list->ActiveCell());
+        QVERIFY(rowOf(list, quoted) >= 0);
+        QCOMPARE(rowOf(list, kKeyword), -1);
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QCOMPARE(keywordInFile(f, w.keyword), (QList<QStringList>{{quoted, "1"}}));
     }
 };
 
