@@ -84,14 +84,18 @@ Runs lastRowsOf(const Runs& runs, qsizetype count)
     return last;
 }
 
-// The keywords a removal took out of the organizer: those it handled, but the ones gone or skipped.
-KeywordChanges keywordsTakenOut(const QList<ShownRow>& rows, const DBKeyword::ListedRemoval& removal)
+// The keywords a removal took out of the organizer: those it handled, but the ones gone or
+// skipped; gathered behind the work's progress, which hands the windows a turn now and then.
+KeywordChanges keywordsTakenOut(const QList<ShownRow>& rows, const DBKeyword::ListedRemoval& removal,
+                                WorkProgress& progress)
 {
     KeywordChanges changes;
     changes.reserve(removal.handled);
     qsizetype gone = 0;
     qsizetype skipped = 0;
     for (qsizetype i = 0; i < removal.handled && i < rows.size(); ++i) {
+        if (i % WorkProgress::kStepItems == 0)
+            progress.advance(rows.size());
         if (gone < removal.gone.size() && removal.gone.at(gone) == i) {
             ++gone;
             continue;
@@ -259,11 +263,14 @@ void WNDMain::DeleteSelectedKeyword()
             removeRowsOfKeywords(ids.mid(0, removal.handled), shown.mid(0, removal.handled));
         }
     }
+    KeywordChanges takenOut = keywordsTakenOut(rows, removal, progress);
+    if (!self)
+        return;
     // The unit has ended and the file is free: what is said now holds no one up.
     progress.finish();
     if (removal.handled > 0)
         redrawBadge();
-    tellKeywordsChanged(keywordsTakenOut(rows, removal));
+    tellKeywordsChanged(std::move(takenOut));
     QStringList gone;
     for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
         gone.append(shown.at(*at));

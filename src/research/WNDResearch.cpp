@@ -8,7 +8,6 @@
 #include "common/MakerAddresses.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
-#include "db/KeywordChanges.h"
 #include "framework/MessageBox.h"
 #include "host/CarbonDeclares.h"
 #include "organizer/WNDMain.h"
@@ -405,14 +404,10 @@ void WNDResearch::siteGoneLater()
 
 void WNDResearch::KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes)
 {
+    // A related lookup under way for a keyword renamed meanwhile was asked for the old text: its
+    // reply finds the keyword no longer so, and is dropped without a word, as after a rename here.
     mSuggestedFollow->follow(changes);
     mRelatedFollow->follow(changes);
-    // The related keywords asked for a keyword the user renamed are filed under it as it is now.
-    if (mRequestKeyword <= 0)
-        return;
-    const KeywordChanges::Entry* change = changes->of(mRequestKeyword, mRequestKeywordText, mRequestSite.id);
-    if (change && change->change == KeywordChanges::Change::Renamed)
-        mRequestKeywordText = change->renamed;
 }
 
 void WNDResearch::keywordGone(MegaListbox* list, int row, const QString& shown)

@@ -98,8 +98,7 @@ public:
     // the user's own rename is no sign that it went.
     void SiteRenamedElsewhere(const ShownRow& site, const QString& renamed);
     // The user changed keywords (in this window or another): the rows of both lists that show
-    // them follow (KeywordRowsFollow), and a related lookup under way for a keyword renamed is
-    // filed under its new text.
+    // them follow (KeywordRowsFollow).
     void KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes);
 
     // The addresses of the two web services for the configured host and application id.

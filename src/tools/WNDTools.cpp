@@ -490,21 +490,25 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
         fw::MessageBox::showPlain(text, this);
         return;
     }
-    // The list is read again in steps, the window answering meanwhile, so it shows what the file
-    // holds: the rows whose keywords were gone go. The other windows that show the keywords
-    // changed show them renamed.
-    progress.finish();
-    ShowKeywords();
+    // The other windows that show the keywords changed show them renamed: the changes are
+    // gathered behind the progress, which hands the windows a turn now and then (a cancel no
+    // longer stops anything).
     KeywordChanges changed;
     changed.reserve(rows.size() - gone.size());
     for (qsizetype i = 0, skip = 0; i < rows.size(); ++i) {
         const ShownRow& row = rows.at(i);
+        if (i % WorkProgress::kStepItems == 0)
+            progress.advance(rows.size());
         if (skip < gone.size() && gone.at(skip).id == row.id && gone.at(skip).shown == row.shown) {
             ++skip;
             continue;
         }
         changed.renamed(row, changeAndKeep(row.shown));
     }
+    // The list is read again in steps, the window answering meanwhile, so it shows what the file
+    // holds: the rows whose keywords were gone go.
+    progress.finish();
+    ShowKeywords();
     tellKeywordsChanged(std::move(changed));
     if (!gone.isEmpty()) {
         QStringList texts;
