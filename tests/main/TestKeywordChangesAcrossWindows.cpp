@@ -296,6 +296,51 @@ private slots:
         }
     }
 
+    // The research window's commands that delete a keyword's related keywords (its rename, its
+    // Delete, Update Related Keywords) take the ticked ones out of the main and tools windows too:
+    // the tools window's next change does not find them gone.
+    void relatedKeywordsTheResearchWindowDeletesLeave_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("Delete") << "delete";
+        QTest::newRow("Update Related Keywords") << "update";
+    }
+    void relatedKeywordsTheResearchWindowDeletesLeave()
+    {
+        QFETCH(QString, command);
+        const QString related = QStringLiteral("spades");
+        ResearchFixture f;
+        f.server.setReply(kRelatedPath, 200, resultSet({}), "text/xml");
+        Windows w(f);
+        f.db().StoreRelatedKeywords(heldSite(f.db(), w.site), w.keyword, {related});
+        f.query(QStringLiteral("UPDATE suggested SET export=1 WHERE keyword='%1'").arg(related));
+        QVERIFY(w.open(3));
+        testlib::activate(w.research);
+        cSuggestedList* primary = w.research->LSTSuggested;
+        if (command == QLatin1String("rename")) {
+            renameRow(primary, kKeyword, kRenamed);
+        } else {
+            clickRow(primary, rowOf(primary, kKeyword));
+            if (command == QLatin1String("delete"))
+                clickButton(w.research->ActionBar1, QStringLiteral("Delete"));
+            else
+                QVERIFY(choose(QStringLiteral("ResearchUpdateRelatedKeywords")));
+        }
+        QCOMPARE(f.query(QStringLiteral("SELECT id FROM suggested WHERE keyword='%1'").arg(related)),
+                 QList<QStringList>());
+        QCOMPARE(rowOf(w.main->LSTKeywords, related), -1);
+        QCOMPARE(rowOf(w.tools->LSTKeywords, related), -1);
+        const qsizetype saidBefore = TestDoubles::messages().size();
+
+        testlib::activate(w.tools);
+        QTest::mouseClick(w.tools->BevelButton1, Qt::LeftButton);
+
+        const QStringList said = TestDoubles::messageTexts().mid(saidBefore);
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(" | ")));
+        QCOMPARE(keywordInFile(f, w.rakes), (QList<QStringList>{{"\"rakes\"", "1"}}));
+    }
+
     // An edit open on a row when the user's change in another window reaches it was begun on what
     // the row showed: it ends, writing nothing, and the row shows the change.
     void anEditOpenOnTheRowEndsWithoutWriting_data()
