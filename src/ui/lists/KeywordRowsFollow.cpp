@@ -3,7 +3,9 @@
 #include "ui/lists/ListBoxControl.h"
 #include "ui/lists/SteppedFill.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 
 #include <utility>
 #include <vector>
@@ -18,6 +20,22 @@ KeywordRowsFollow::KeywordRowsFollow(ListBoxControl* list, Ticks ticks, std::fun
 {
     m_next.setSingleShot(true);
     connect(&m_next, &QTimer::timeout, this, [this] { step(); });
+    const QAbstractItemModel* rows = list->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (!m_changing && first < m_row)
+            m_row += last - first + 1;
+    });
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (m_changing || first >= m_row)
+            return;
+        m_row = last < m_row ? m_row - (last - first + 1) : first;
+    });
+    const auto reordered = [this] {
+        if (!m_changing)
+            m_row = 0;
+    };
+    connect(rows, &QAbstractItemModel::layoutChanged, this, reordered);
+    connect(rows, &QAbstractItemModel::modelReset, this, reordered);
 }
 
 void KeywordRowsFollow::follow(const std::shared_ptr<const KeywordChanges>& changes)
@@ -40,7 +58,6 @@ void KeywordRowsFollow::follow(const std::shared_ptr<const KeywordChanges>& chan
     m_pending.append(changes);
     // From the top: the rows walked already show the changes before these.
     m_row = 0;
-    m_revision = m_list->RowsRevision();
     step();
 }
 
@@ -59,14 +76,28 @@ void KeywordRowsFollow::step()
         stop();
         return;
     }
-    if (m_list->RowsRevision() != m_revision)
-        m_row = 0;
+    const auto leaves = [this](KeywordChanges::Change change) {
+        return change == KeywordChanges::Change::Removed
+            || (change == KeywordChanges::Change::Unticked && m_ticks == Ticks::OrganizerOnly);
+    };
+    // An edit open on a row that changes was begun on what the row showed: it ends first, and
+    // writes nothing.
+    if (const int editRow = m_list->ActiveCell() ? m_list->EditRow() : -1; editRow >= 0) {
+        const qint64 id = m_list->CellTag(editRow, 0).toLongLong();
+        for (const std::shared_ptr<const KeywordChanges>& changes : std::as_const(m_pending)) {
+            const KeywordChanges::Entry* change = changes->of(id, m_list->Cell(editRow, 0), site.id);
+            if (change && (change->change == KeywordChanges::Change::Renamed || leaves(change->change))) {
+                m_list->CancelEdit();
+                break;
+            }
+        }
+    }
     QElapsedTimer clock;
     clock.start();
     constexpr int kPieceRows = 1024;
     std::vector<std::pair<int, int>> leaving;
+    const QScopedValueRollback<bool> changing(m_changing, true);
     const int rows = m_list->RowCount();
-    const int editRow = m_list->ActiveCell() ? m_list->EditRow() : -1;
     while (m_row < rows) {
         const int end = std::min(rows, m_row + kPieceRows);
         for (int row = m_row; row < end; ++row) {
@@ -85,18 +116,13 @@ void KeywordRowsFollow::step()
                 const KeywordChanges::Entry* change = changes->of(id, text, site.id);
                 if (!change)
                     continue;
-                const bool leaves = change->change == KeywordChanges::Change::Removed
-                    || (change->change == KeywordChanges::Change::Unticked && m_ticks == Ticks::OrganizerOnly);
-                if (leaves) {
+                if (leaves(change->change)) {
                     if (!leaving.empty() && leaving.back().second == row - 1)
                         leaving.back().second = row;
                     else
                         leaving.emplace_back(row, row);
                     break;
                 }
-                // An edit open on the row was begun on what it showed: it ends, and writes nothing.
-                if (row == editRow && change->change == KeywordChanges::Change::Renamed)
-                    m_list->CancelEdit();
                 switch (change->change) {
                 case KeywordChanges::Change::Renamed:
                     m_list->setCell(row, 0, change->renamed);
@@ -117,14 +143,10 @@ void KeywordRowsFollow::step()
             break;
     }
     if (!leaving.empty()) {
-        for (const auto& [first, last] : leaving) {
-            if (editRow >= first && editRow <= last)
-                m_list->CancelEdit();
+        for (const auto& [first, last] : leaving)
             m_row -= last - first + 1;
-        }
         m_list->RemoveRuns(leaving);
     }
-    m_revision = m_list->RowsRevision();
     if (m_row >= m_list->RowCount())
         stop();
     else

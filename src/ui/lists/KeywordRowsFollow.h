@@ -9,9 +9,10 @@
 // A row follows only a change of the keyword it shows (ShownRow's rule: its id, its text and its
 // site). The rows are walked once for any number of changes, a piece at a time for about
 // ListBoxControl::kFillStepMs a turn, the first piece at once: a list of a few thousand rows has
-// followed when follow returns, and one of millions never holds the window. Rows moved meanwhile
-// (a sort, a reading put in place) are walked again from the top: a row that followed already
-// shows the change and is not changed twice.
+// followed when follow returns, and one of millions never holds the window. Rows added or removed
+// meanwhile move the place the walk is at with them; rows put in another order (a sort, a reading
+// put in place) are walked again from the top: a row that followed already shows the change and
+// is not changed twice. Rows a fill appends come from the file as it is after the change.
 
 #include "db/KeywordChanges.h"
 
@@ -50,7 +51,9 @@ private:
     // The changes to follow, in the order they came, for the site listed when they came.
     QList<std::shared_ptr<const KeywordChanges>> m_pending;
     ShownRow m_site;
+    // The next row to walk.
     int m_row = 0;
-    quint64 m_revision = 0;
+    // The walk is changing the rows itself: what they signal is its own doing.
+    bool m_changing = false;
     QTimer m_next;
 };
