@@ -58,4 +58,11 @@ void wireWindows()
         if (WNDResearch* research = WNDResearch::existing())
             research->SiteRenamedElsewhere(site, renamed);
     };
+    windows.keywordsChanged = [](const std::shared_ptr<const KeywordChanges>& changes) {
+        if (WNDMain* main = WNDMain::existing())
+            main->KeywordsChangedElsewhere(changes);
+        if (WNDResearch* research = WNDResearch::existing())
+            research->KeywordsChangedElsewhere(changes);
+        WNDTools::KeywordsChanged(changes);
+    };
 }

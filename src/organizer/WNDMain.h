@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,8 @@ class ActionBar;
 class FormContent;
 class ActionButton;
 class DBKeyword;
+class KeywordChanges;
+class KeywordRowsFollow;
 class MegaListbox;
 class QAction;
 class QPainter;
@@ -68,6 +71,9 @@ public:
     // Another window found the site (its id and the address it knew it by) no longer in the file,
     // and told the user: its row goes, without a word more.
     void SiteGoneElsewhere(const ShownRow& site);
+    // The user changed keywords in another window: the rows of the site listed follow them
+    // (KeywordRowsFollow), and the badges of their sites are read again.
+    void KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes);
 
     // Imports a CSV file: the user maps its field to keywords, and each record's keyword becomes
     // a ticked row of the import sheet.
@@ -209,6 +215,8 @@ private:
 
     QImage ResizerPic;
     SteppedFill* mKeywordFill = nullptr;
+    // Made when the first changes from another window come.
+    KeywordRowsFollow* mKeywordFollow = nullptr;
     // An activation came while the user edited a keyword: the list is read again once the editor
     // has gone.
     bool mReadAfterEdit = false;

@@ -6,10 +6,13 @@
 #include "app/WorkProgress.h"
 #include "common/LocalizedStrings.h"
 #include "common/StringFunctions.h"
+#include "db/KeywordChanges.h"
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
 #include "organizer/WNDMainHelpers.h"
+#include "organizer/WorkWindows.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/lists/KeywordRowsFollow.h"
 #include "ui/lists/ListInputWatch.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
@@ -70,8 +73,13 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
     if (at < 0)
         at = LSTKeywords->RowOfKey(id, shown, row);
     switch (result) {
-    case DBKeyword::RowWrite::Written:
+    case DBKeyword::RowWrite::Written: {
+        // The other windows that show the keyword show it renamed, and act on it so.
+        KeywordChanges changes;
+        changes.renamed(ShownRow::keyword(id, shown, mKeywordsSite), line);
+        tellKeywordsChanged(std::move(changes));
         break;
+    }
     case DBKeyword::RowWrite::Failed:
     case DBKeyword::RowWrite::Skipped:
         if (at >= 0)
@@ -83,6 +91,28 @@ void WNDMain::LSTKeywords_CellAction(int row, int)
         redrawBadge();
         tellKeywordsGone({shown});
         break;
+    }
+}
+
+void WNDMain::KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes)
+{
+    // The list shows the organizer keywords of the selected site: one unticked elsewhere leaves
+    // it, and one ticked elsewhere comes when the window is next activated.
+    if (!mKeywordFollow)
+        mKeywordFollow = new KeywordRowsFollow(
+            LSTKeywords, KeywordRowsFollow::Ticks::OrganizerOnly,
+            [this] {
+                const int row = LSTURLs->ListIndex();
+                return mKeywordsSite > 0 && SelectedURLId() == mKeywordsSite ? siteRow(row)
+                                                                             : ShownRow::site(0, QString());
+            },
+            mKeywordFill);
+    mKeywordFollow->follow(changes);
+    // The counts of the sites whose organizer keywords changed.
+    for (int row = 0; row < LSTURLs->RowCount(); ++row) {
+        const ShownRow site = siteRow(row);
+        if (site.id > 0 && changes->changesCount(site.id))
+            askSiteCount(site);
     }
 }
 

@@ -4,10 +4,12 @@
 // runs once the file holds the change.
 
 #include "app/WorkProgress.h"
+#include "db/KeywordChanges.h"
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
 #include "organizer/WNDMainHelpers.h"
+#include "organizer/WorkWindows.h"
 #include "ui/lists/LetGo.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
@@ -80,6 +82,31 @@ Runs lastRowsOf(const Runs& runs, qsizetype count)
         count -= rows;
     }
     return last;
+}
+
+// The keywords a removal took out of the organizer: those it handled, but the ones gone or
+// skipped; gathered behind the work's progress, which hands the windows a turn now and then.
+KeywordChanges keywordsTakenOut(const QList<ShownRow>& rows, const DBKeyword::ListedRemoval& removal,
+                                WorkProgress& progress)
+{
+    KeywordChanges changes;
+    changes.reserve(removal.handled);
+    qsizetype gone = 0;
+    qsizetype skipped = 0;
+    for (qsizetype i = 0; i < removal.handled && i < rows.size(); ++i) {
+        if (i % WorkProgress::kStepItems == 0)
+            progress.advance(rows.size());
+        if (gone < removal.gone.size() && removal.gone.at(gone) == i) {
+            ++gone;
+            continue;
+        }
+        if (skipped < removal.skipped.size() && removal.skipped.at(skipped) == i) {
+            ++skipped;
+            continue;
+        }
+        changes.ticked(rows.at(i), false);
+    }
+    return changes;
 }
 
 } // namespace
@@ -180,8 +207,14 @@ void WNDMain::DeleteSelectedKeyword()
         // rows read again): the keyword's row is found again by what it shows.
         removeListRow(LSTKeywords, LSTKeywords->RowOfKey(id, shown, row));
         redrawBadge();
-        if (result == DBKeyword::RowWrite::Gone)
+        if (result == DBKeyword::RowWrite::Gone) {
             tellKeywordsGone({shown});
+            return;
+        }
+        // Out of the organizer: unticked where other windows show it.
+        KeywordChanges changes;
+        changes.ticked(ShownRow::keyword(id, shown, mKeywordsSite), false);
+        tellKeywordsChanged(std::move(changes));
         return;
     }
     // From the last row up, in one unit: the first keyword the file refuses stops it, and the
@@ -230,10 +263,14 @@ void WNDMain::DeleteSelectedKeyword()
             removeRowsOfKeywords(ids.mid(0, removal.handled), shown.mid(0, removal.handled));
         }
     }
+    KeywordChanges takenOut = keywordsTakenOut(rows, removal, progress);
+    if (!self)
+        return;
     // The unit has ended and the file is free: what is said now holds no one up.
     progress.finish();
     if (removal.handled > 0)
         redrawBadge();
+    tellKeywordsChanged(std::move(takenOut));
     QStringList gone;
     for (auto at = removal.gone.crbegin(); at != removal.gone.crend(); ++at)
         gone.append(shown.at(*at));

@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class KeywordChanges;
 struct ShownRow;
 
 struct WorkWindows {
@@ -28,7 +30,13 @@ struct WorkWindows {
     std::function<void(const ShownRow& site)> siteRemoved;
     // The user renamed the site here: a work window that knows the site follows the rename.
     std::function<void(const ShownRow& site, const QString& renamed)> siteRenamed;
+    // The user changed keywords in one window (renamed, deleted, ticked or unticked them, or
+    // deleted all of a site's): every open window that shows them follows, the one that made the
+    // change too (its rows show it already, and nothing changes there).
+    std::function<void(const std::shared_ptr<const KeywordChanges>& changes)> keywordsChanged;
 };
 
 // The installed openers.
 WorkWindows& OrganizerWorkWindows();
+// Hands the user's keyword changes to the windows that show them; nothing when there are none.
+void tellKeywordsChanged(KeywordChanges changes);

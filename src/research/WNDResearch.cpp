@@ -17,6 +17,7 @@
 #include "research/cSuggestedList.h"
 #include "research/net/TimeOutSocket.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/lists/KeywordRowsFollow.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/text/TolvSearchField.h"
 
@@ -194,6 +195,10 @@ WNDResearch::WNDResearch()
     LSTSuggested->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
         return LSTSuggested_ConstructContextualMenu(base, x, y);
     };
+    // Both lists show ticks; the related rows carry their keywords' ids where they are known.
+    const auto listedSite = [this] { return UrlId > 0 ? shownSite() : ShownRow::site(0, QString()); };
+    mSuggestedFollow = new KeywordRowsFollow(LSTSuggested, KeywordRowsFollow::Ticks::CheckBoxes, listedSite);
+    mRelatedFollow = new KeywordRowsFollow(LSTRelated, KeywordRowsFollow::Ticks::CheckBoxes, listedSite);
     LSTRelated->onOpen = [this] { LSTRelated_Open(); };
     LSTRelated->onCellAction = [this](int row, int column) { LSTRelated_CellAction(row, column); };
     LSTRelated->onDoubleClick = [this](int row) { LSTRelated_DoubleClick(row); };
@@ -409,6 +414,14 @@ void WNDResearch::siteGoneLater()
                 self->siteGone();
         },
         Qt::QueuedConnection);
+}
+
+void WNDResearch::KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes)
+{
+    // A related lookup under way for a keyword renamed meanwhile was asked for the old text: its
+    // reply finds the keyword no longer so, and is dropped without a word, as after a rename here.
+    mSuggestedFollow->follow(changes);
+    mRelatedFollow->follow(changes);
 }
 
 void WNDResearch::keywordGone(MegaListbox* list, int row, const QString& shown)

@@ -29,6 +29,8 @@ class FormContent;
 class ActionButton;
 class DragItem;
 class InternetHeaders;
+class KeywordChanges;
+class KeywordRowsFollow;
 struct PageReading;
 class MegaListbox;
 class QAction;
@@ -96,6 +98,9 @@ public:
     // The main window renamed the site: the window knows it by its new address from now on, so
     // the user's own rename is no sign that it went.
     void SiteRenamedElsewhere(const ShownRow& site, const QString& renamed);
+    // The user changed keywords (in this window or another): the rows of both lists that show
+    // them follow (KeywordRowsFollow).
+    void KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes);
 
     // The addresses of the two web services for the configured host and application id.
     static QString TermExtractionURL();
@@ -198,6 +203,9 @@ private:
     // with nothing shown, while another program holds the file.
     bool showStoredRelatedKeywords(qint64 keywordId, const QString& whenNone);
     void showRelatedPlaceholder(const QString& text);
+    // Tags the related rows with the ids of the keyword's related keywords of their texts, so
+    // they follow the user's changes made elsewhere (KeywordsChangedElsewhere).
+    void tagRelatedRows(qint64 keywordId);
 
     // Commands.
     void Toolbar11_Open();
@@ -279,4 +287,6 @@ private:
     // related keyword under that one, whatever row the primary list has selected since (an Add
     // selects its new row and leaves the related list as it was).
     qint64 mRelatedParent = 0;
+    KeywordRowsFollow* mSuggestedFollow = nullptr;
+    KeywordRowsFollow* mRelatedFollow = nullptr;
 };

@@ -12,9 +12,11 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordChanges.h"
 #include "framework/MenuChooser.h"
 #include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
+#include "organizer/WorkWindows.h"
 #include "research/Toolbar1.h"
 #include "research/cSuggestedList.h"
 #include "ui/controls/ActionBar.h"
@@ -206,10 +208,18 @@ void WNDResearch::DeleteSelectedKeyword()
     const QPointer<WNDResearch> self(this);
     QHash<qint64, QString> deleted;
     QStringList gone;
+    // The other windows that show the keywords deleted, or their related keywords, lose them.
+    KeywordChanges changes;
     for (const ShownRow& row : std::as_const(selected)) {
+        const QList<ShownRow> related = cSuggestedList::relatedRows(row);
         const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(row);
         if (!self)
             return;
+        if (result == DBKeyword::RowWrite::Written) {
+            changes.removed(row);
+            for (const ShownRow& relatedRow : related)
+                changes.removed(relatedRow);
+        }
         // The keywords deleted before a failure leave the list too, so it shows what the
         // database holds; one the file kept (refused, or skipped without an error: told) keeps
         // its row.
@@ -232,6 +242,7 @@ void WNDResearch::DeleteSelectedKeyword()
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
             LSTSuggested->RemoveRow(rows.at(i));
     }
+    tellKeywordsChanged(std::move(changes));
     // Keywords gone with their site are one cause, told once.
     if (gone.isEmpty())
         return;
@@ -338,13 +349,23 @@ void WNDResearch::suggestAfresh(bool deleteKeywords)
     // its marks and keywords: one gone meanwhile, while the question was up too, is told gone, and
     // another site that took its id loses nothing.
     const QPointer<WNDResearch> self(this);
-    const DBKeyword::RowWrite result = MyDB().ForgetListedSitesLookUps(shownSite(), deleteKeywords);
+    const ShownRow site = shownSite();
+    const DBKeyword::RowWrite result = MyDB().ForgetListedSitesLookUps(site, deleteKeywords);
     if (!self)
         return;
-    if (result == DBKeyword::RowWrite::Gone)
+    if (result == DBKeyword::RowWrite::Gone) {
         siteGone();
-    else if (result == DBKeyword::RowWrite::Written)
-        SuggestKeywords();
+        return;
+    }
+    if (result != DBKeyword::RowWrite::Written)
+        return;
+    // The other windows that show the site's keywords lose them.
+    if (deleteKeywords) {
+        KeywordChanges changes;
+        changes.allRemoved(site);
+        tellKeywordsChanged(std::move(changes));
+    }
+    SuggestKeywords();
 }
 
 void WNDResearch::UpdateRelatedKeywords()
@@ -362,12 +383,20 @@ void WNDResearch::UpdateRelatedKeywords()
     // showed it loses nothing (another keyword may have its id), and its row goes with a word.
     const QString shown = LSTSuggested->Cell(row, 0);
     const QPointer<WNDResearch> self(this);
-    const DBKeyword::RowWrite result = MyDB().ForgetListedKeywordsRelated(ShownRow::keyword(id, shown, UrlId));
+    const ShownRow listed = ShownRow::keyword(id, shown, UrlId);
+    const QList<ShownRow> related = cSuggestedList::relatedRows(listed);
+    const DBKeyword::RowWrite result = MyDB().ForgetListedKeywordsRelated(listed);
     if (!self)
         return;
     switch (result) {
-    case DBKeyword::RowWrite::Written:
+    case DBKeyword::RowWrite::Written: {
+        // The other windows that show its related keywords lose them.
+        KeywordChanges changes;
+        for (const ShownRow& relatedRow : related)
+            changes.removed(relatedRow);
+        tellKeywordsChanged(std::move(changes));
         break;
+    }
     case DBKeyword::RowWrite::Failed:
     case DBKeyword::RowWrite::Skipped:
         return;

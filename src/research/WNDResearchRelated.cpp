@@ -10,6 +10,8 @@
 #include "research/net/YahooResultParses.h"
 #include "ui/lists/MegaListbox.h"
 
+#include <QHash>
+
 namespace {
 
 // The related list of a keyword never looked up, on a file that can't take what a lookup finds.
@@ -97,10 +99,28 @@ bool WNDResearch::showStoredRelatedKeywords(qint64 keywordId, const QString& whe
     LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         LSTRelated->AddRow(texts.at(i));
+        LSTRelated->setCellTag(LSTRelated->LastIndex(), 0, ids.value(i));
         LSTRelated->setCellCheck(LSTRelated->LastIndex(), 0, ticks.value(i));
     }
     LSTRelated->Sort();
     return true;
+}
+
+void WNDResearch::tagRelatedRows(qint64 keywordId)
+{
+    // One read for all the rows; while another program holds the file they stay untagged, and
+    // a tick finds its keyword by its text all the same.
+    QStringList texts;
+    QList<qint64> ids;
+    MyDB().GetRelatedKeywordsForKeyword(keywordId, texts, ids);
+    QHash<QString, qint64> idOf;
+    idOf.reserve(texts.size());
+    for (qsizetype i = texts.size() - 1; i >= 0; --i)
+        idOf.insert(texts.at(i), ids.value(i));
+    for (int row = 0; row < LSTRelated->RowCount(); ++row) {
+        if (const auto found = idOf.constFind(LSTRelated->Cell(row, 0)); found != idOf.cend())
+            LSTRelated->setCellTag(row, 0, *found);
+    }
 }
 
 bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResultParses& reply)
@@ -139,10 +159,12 @@ void WNDResearch::relatedStored(DBKeyword::RowWrite result, const ShownRow& site
         LSTRelated->DeleteAllRows();
         mRelatedParent = asked.id;
         LSTRelated->AddArray(*shown);
-        if (LSTRelated->RowCount() > 0)
+        if (LSTRelated->RowCount() > 0) {
             LSTRelated->setColumnType(0, MegaListbox::TypeCheckbox);
-        else
+            tagRelatedRows(asked.id);
+        } else {
             showRelatedPlaceholder(Localization::kNoRelatedFound());
+        }
         return;
     }
     if (result != DBKeyword::RowWrite::Gone || !askedRow.isValid())

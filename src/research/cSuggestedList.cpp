@@ -3,7 +3,9 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordChanges.h"
 #include "framework/MessageBox.h"
+#include "organizer/WorkWindows.h"
 #include "ui/lists/StoreEditedCell.h"
 
 #include <QLineEdit>
@@ -138,7 +140,14 @@ void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qin
     const QPersistentModelIndex at(list->model()->index(row, 0));
     MyDB().CheckListedKeyword(
         listed, ticked, [list = QPointer<MegaListbox>(list), at, listed, ticked, gone](DBKeyword::RowWrite result) {
-            if (result == DBKeyword::RowWrite::Written || !list || !at.isValid())
+            if (result == DBKeyword::RowWrite::Written) {
+                // The other windows that show the keyword show its tick.
+                KeywordChanges changes;
+                changes.ticked(listed, ticked);
+                tellKeywordsChanged(std::move(changes));
+                return;
+            }
+            if (!list || !at.isValid())
                 return;
             const int shownAt = at.row();
             if (list->Cell(shownAt, 0) != listed.shown)
@@ -150,6 +159,18 @@ void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qin
             }
             keywordGone(gone, list, shownAt, listed.shown);
         });
+}
+
+QList<ShownRow> cSuggestedList::relatedRows(const ShownRow& keyword)
+{
+    QStringList texts;
+    QList<qint64> ids;
+    MyDB().GetRelatedKeywordsForKeyword(keyword.id, texts, ids);
+    QList<ShownRow> rows;
+    rows.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        rows.append(ShownRow::keyword(ids.at(i), texts.value(i), keyword.urlId));
+    return rows;
 }
 
 void cSuggestedList::CellAction(int row, int)
@@ -174,14 +195,25 @@ void cSuggestedList::CellAction(int row, int)
     storeEditedCell(
         this, row, [](qint64 keywordId) { return MyDB().GetKeywordForId(keywordId); },
         [this, row, shown](qint64 keywordId, const QString& keyword) {
-            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(keywordId, shown, m_site),
-                                                                          keyword, true);
+            const ShownRow listed = ShownRow::keyword(keywordId, shown, m_site);
+            // The rename takes its related keywords with it, unless only the letter case changed.
+            const QList<ShownRow> related = keyword.compare(shown, Qt::CaseInsensitive) == 0 ? QList<ShownRow>()
+                                                                                             : relatedRows(listed);
+            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(listed, keyword, true);
             if (result == DBKeyword::RowWrite::Gone) {
                 // Found again by what it shows: the write may have waited while the rows moved.
                 keywordGone(onKeywordGone, this, RowOfKey(keywordId, keyword, row), shown);
                 return true;
             }
-            return result == DBKeyword::RowWrite::Written;
+            if (result != DBKeyword::RowWrite::Written)
+                return false;
+            // The other windows that show it show it renamed, and its related keywords gone.
+            KeywordChanges changes;
+            changes.renamed(listed, keyword);
+            for (const ShownRow& relatedRow : related)
+                changes.removed(relatedRow);
+            tellKeywordsChanged(std::move(changes));
+            return true;
         },
         true);
 }

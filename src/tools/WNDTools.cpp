@@ -7,10 +7,13 @@
 #include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
+#include "db/KeywordChanges.h"
 #include "db/KeywordSteps.h"
 #include "framework/MessageBox.h"
 #include "organizer/WNDMain.h"
+#include "organizer/WorkWindows.h"
 #include "ui/controls/TigerButton.h"
+#include "ui/lists/KeywordRowsFollow.h"
 #include "ui/lists/LetGo.h"
 #include "ui/lists/MegaListbox.h"
 #include "ui/lists/SteppedFill.h"
@@ -102,6 +105,12 @@ void WNDTools::SiteRenamed(const ShownRow& site, const QString& renamed)
     window->m_fill->followSiteRename(site, renamed);
 }
 
+void WNDTools::KeywordsChanged(const std::shared_ptr<const KeywordChanges>& changes)
+{
+    if (WNDTools* window = theWindow())
+        window->m_follow->follow(changes);
+}
+
 WNDTools::WNDTools()
 {
     setObjectName(QStringLiteral("WNDTools"));
@@ -141,6 +150,10 @@ WNDTools::WNDTools()
     LSTKeywords->setScrollBarVertical(true);
     content->list = LSTKeywords;
     m_fill = new SteppedFill(LSTKeywords);
+    // The list holds organizer keywords only.
+    m_follow = new KeywordRowsFollow(
+        LSTKeywords, KeywordRowsFollow::Ticks::OrganizerOnly,
+        [this] { return m_site == Site::Known ? site() : ShownRow::site(0, QString()); }, m_fill);
 
     cListHeaders1 = new cListHeaders(content);
     cListHeaders1->setObjectName(QStringLiteral("cListHeaders1"));
@@ -469,11 +482,26 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
         fw::MessageBox::showPlain(text, this);
         return;
     }
+    // The other windows that show the keywords changed show them renamed: the changes are
+    // gathered behind the progress, which hands the windows a turn now and then (a cancel no
+    // longer stops anything).
+    KeywordChanges changed;
+    changed.reserve(rows.size() - gone.size());
+    for (qsizetype i = 0, skip = 0; i < rows.size(); ++i) {
+        const ShownRow& row = rows.at(i);
+        if (i % WorkProgress::kStepItems == 0)
+            progress.advance(rows.size());
+        if (skip < gone.size() && gone.at(skip).id == row.id && gone.at(skip).shown == row.shown) {
+            ++skip;
+            continue;
+        }
+        changed.renamed(row, changeAndKeep(row.shown));
+    }
     // The list is read again in steps, the window answering meanwhile, so it shows what the file
-    // holds: the rows whose keywords were gone go. Other windows are not told: the main window
-    // reads its list again when it is next activated.
+    // holds: the rows whose keywords were gone go.
     progress.finish();
     ShowKeywords();
+    tellKeywordsChanged(std::move(changed));
     if (!gone.isEmpty()) {
         QStringList texts;
         texts.reserve(gone.size());

@@ -12,7 +12,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class KeywordChanges;
+class KeywordRowsFollow;
 struct ShownRow;
 class MegaListbox;
 class QLabel;
@@ -54,6 +57,9 @@ public:
     // The user renamed the site in the main window: an open tools window on it knows it by its
     // new address, so the rename is not taken for the site gone.
     static void SiteRenamed(const ShownRow& site, const QString& renamed);
+    // The user changed keywords in another window: an open tools window's rows follow them; one
+    // ticked there is listed when the list is next read.
+    static void KeywordsChanged(const std::shared_ptr<const KeywordChanges>& changes);
 
     // Whether the list is still being filled in steps, or sorted.
     bool KeywordsFilling() const;
@@ -112,4 +118,5 @@ private:
     Site m_site = Site::Unknown;
     QString m_siteUrl;
     SteppedFill* m_fill = nullptr;
+    KeywordRowsFollow* m_follow = nullptr;
 };

@@ -36,7 +36,8 @@ public:
             [this](const ShownRow& site) { handOver(tools, site); },
             [this](const ShownRow& site) { handOver(exports, site); },
             [this] { ++velmoraImports; },
-            // No work window shows a site here.
+            // No work window shows a site here, nor its keywords.
+            {},
             {},
             {},
         };

@@ -6,6 +6,7 @@
 // on the selection acts on what the user chose. A file another program holds never blanks the
 // list, and is read soon after it is free. And the keys that move the selection keep it in view.
 #include "MainWindowFixture.h"
+#include "db/KeywordChanges.h"
 #include "db/KeywordSteps.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/HeldSite.h"
@@ -634,6 +635,45 @@ private slots:
         QVERIFY2(
             row >= top && row < top + lines,
             qPrintable(QStringLiteral("row %1 with rows %2 to %3 in view").arg(row).arg(top).arg(top + lines - 1)));
+    }
+
+    void aKeywordTheUserChangesElsewhereWhileTheListIsRead_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("renamed") << true;
+        QTest::newRow("unticked") << false;
+    }
+
+    // A keyword the list did not show, ticked in another window, is read by the reading under way
+    // (it has the lowest id, read first); the user then renames or unticks it in that window
+    // before the reading ends. The rows put in place show it as the user left it.
+    void aKeywordTheUserChangesElsewhereWhileTheListIsRead()
+    {
+        QFETCH(bool, renamed);
+        const QString quiet = QStringLiteral("quiet");
+        const qint64 id = f->addKeyword(m_site, quiet, false);
+        WNDMain* w = openOnLongSite();
+        MegaListbox* list = w->LSTKeywords;
+        QCOMPARE(rowOf(list, quiet), -1);
+        f->db().CheckKeyword(id, true);
+        activateAgain(w);
+        QVERIFY(w->KeywordsFilling());
+
+        const ShownRow row = ShownRow::keyword(id, quiet, m_site);
+        KeywordChanges changes;
+        if (renamed) {
+            QCOMPARE(f->db().RenameListedKeyword(row, QStringLiteral("quiet now")), DBKeyword::RowWrite::Written);
+            changes.renamed(row, QStringLiteral("quiet now"));
+        } else {
+            f->db().CheckKeyword(id, false);
+            changes.ticked(row, false);
+        }
+        w->KeywordsChangedElsewhere(std::make_shared<const KeywordChanges>(std::move(changes)));
+        finishFill(w);
+
+        QCOMPARE(rowOf(list, quiet), -1);
+        QCOMPARE(rowOf(list, QStringLiteral("quiet now")) >= 0, renamed);
+        QCOMPARE(rows(list), organizerKeywords());
     }
 };
 

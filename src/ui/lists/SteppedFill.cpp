@@ -88,6 +88,47 @@ void SteppedFill::followSiteRename(const ShownRow& site, const QString& renamed)
         m_steps->followRename(site, renamed);
 }
 
+void SteppedFill::followKeywordChanges(const KeywordChanges& changes, const ShownRow& site, bool organizerOnly)
+{
+    const auto leaves = [organizerOnly](KeywordChanges::Change change) {
+        return change == KeywordChanges::Change::Removed
+            || (organizerOnly && change == KeywordChanges::Change::Unticked);
+    };
+    // The site's keywords all went: a reading of them again has nothing to put in place.
+    if (changes.emptied(site) && (m_beside || (!m_steps && m_replace->busy()))) {
+        stop();
+        return;
+    }
+    if (m_steps && m_beside) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < m_readIds.size(); ++i) {
+            const KeywordChanges::Entry* change = changes.of(m_readIds.at(i), m_readTexts.at(i), site.id);
+            if (change && leaves(change->change))
+                continue;
+            if (change && change->change == KeywordChanges::Change::Renamed)
+                m_readTexts[i] = change->renamed;
+            if (kept != i) {
+                m_readTexts.swapItemsAt(kept, i);
+                m_readIds[kept] = m_readIds.at(i);
+            }
+            ++kept;
+        }
+        m_readTexts.resize(kept);
+        m_readIds.resize(kept);
+        return;
+    }
+    if (m_steps || !m_replace->busy())
+        return;
+    // Read whole and being put in place: a keyword changed shows as its row shows it, and one the
+    // list does not show is left out, to be listed when the list is next read.
+    QList<qint64> ids;
+    for (auto change = changes.entries().cbegin(); change != changes.entries().cend(); ++change) {
+        if (change->urlId == site.id && (change->change == KeywordChanges::Change::Renamed || leaves(change->change)))
+            ids.append(change.key());
+    }
+    m_replace->touched(ids);
+}
+
 void SteppedFill::endSteps()
 {
     m_next.stop();

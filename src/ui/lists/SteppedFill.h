@@ -24,6 +24,7 @@
 // it (listingLater) or lists it (append), no reading lists it, whether it began before or after;
 // and a row that carries it already (a stale row whose keyword another program deleted, which
 // SQLite gave the id to, or one a reading listed first) goes before the window's row comes.
+#include "db/KeywordChanges.h"
 #include "db/KeywordSteps.h"
 #include "ui/lists/RetryDelay.h"
 
@@ -58,6 +59,11 @@ public:
     // The user renamed the site whose keywords are read: the fill or reading under way (or cut
     // short) goes on reading them under its new address (KeywordSteps::followRename).
     void followSiteRename(const ShownRow& site, const QString& renamed);
+    // The user changed keywords of the site in another window: the rows a reading again has read
+    // and not yet put in place follow them (KeywordRowsFollow makes the rows shown follow), so the
+    // rows put in place show the keywords as the user left them. A list of organizer keywords
+    // (organizerOnly) drops a keyword unticked.
+    void followKeywordChanges(const KeywordChanges& changes, const ShownRow& site, bool organizerOnly);
     // A fill is reading its rows (not one cut short, waiting to read on).
     bool running() const { return m_steps && !m_cutShort; }
     // Reading, or sorting the rows read, or putting them in place: the list is not yet what the

@@ -1,0 +1,154 @@
+#include "ui/lists/KeywordRowsFollow.h"
+
+#include "ui/lists/ListBoxControl.h"
+#include "ui/lists/SteppedFill.h"
+
+#include <QAbstractItemModel>
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
+
+#include <utility>
+#include <vector>
+
+KeywordRowsFollow::KeywordRowsFollow(ListBoxControl* list, Ticks ticks, std::function<ShownRow()> listedSite,
+                                     SteppedFill* fill)
+    : QObject(list)
+    , m_list(list)
+    , m_ticks(ticks)
+    , m_listedSite(std::move(listedSite))
+    , m_fill(fill)
+{
+    m_next.setSingleShot(true);
+    connect(&m_next, &QTimer::timeout, this, [this] { step(); });
+    const QAbstractItemModel* rows = list->model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (!m_changing && first < m_row)
+            m_row += last - first + 1;
+    });
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (m_changing || first >= m_row)
+            return;
+        m_row = last < m_row ? m_row - (last - first + 1) : first;
+    });
+    const auto reordered = [this] {
+        if (!m_changing)
+            m_row = 0;
+    };
+    connect(rows, &QAbstractItemModel::layoutChanged, this, reordered);
+    connect(rows, &QAbstractItemModel::modelReset, this, reordered);
+}
+
+void KeywordRowsFollow::follow(const std::shared_ptr<const KeywordChanges>& changes)
+{
+    const ShownRow site = m_listedSite();
+    if (!changes || site.id <= 0 || !changes->touchesSite(site.id))
+        return;
+    if (m_fill)
+        m_fill->followKeywordChanges(*changes, site, m_ticks == Ticks::OrganizerOnly);
+    if (!m_pending.isEmpty() && (m_site.id != site.id || m_site.shown != site.shown))
+        stop();
+    m_site = site;
+    if (changes->emptied(site)) {
+        // Every keyword of the site went: so do the rows, and what was to be walked.
+        stop();
+        m_list->CancelEdit();
+        m_list->DeleteAllRows();
+        return;
+    }
+    m_pending.append(changes);
+    // From the top: the rows walked already show the changes before these.
+    m_row = 0;
+    step();
+}
+
+void KeywordRowsFollow::stop()
+{
+    m_next.stop();
+    m_pending.clear();
+    m_row = 0;
+}
+
+void KeywordRowsFollow::step()
+{
+    // Another site listed since: its rows are not these keywords.
+    const ShownRow site = m_listedSite();
+    if (site.id != m_site.id || site.shown != m_site.shown) {
+        stop();
+        return;
+    }
+    const auto leaves = [this](KeywordChanges::Change change) {
+        return change == KeywordChanges::Change::Removed
+            || (change == KeywordChanges::Change::Unticked && m_ticks == Ticks::OrganizerOnly);
+    };
+    // An edit open on a row that changes was begun on what the row showed: it ends first, and
+    // writes nothing.
+    if (const int editRow = m_list->ActiveCell() ? m_list->EditRow() : -1; editRow >= 0) {
+        const qint64 id = m_list->CellTag(editRow, 0).toLongLong();
+        for (const std::shared_ptr<const KeywordChanges>& changes : std::as_const(m_pending)) {
+            const KeywordChanges::Entry* change = changes->of(id, m_list->Cell(editRow, 0), site.id);
+            if (change && (change->change == KeywordChanges::Change::Renamed || leaves(change->change))) {
+                m_list->CancelEdit();
+                break;
+            }
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kPieceRows = 1024;
+    std::vector<std::pair<int, int>> leaving;
+    const QScopedValueRollback<bool> changing(m_changing, true);
+    const int rows = m_list->RowCount();
+    while (m_row < rows) {
+        const int end = std::min(rows, m_row + kPieceRows);
+        for (int row = m_row; row < end; ++row) {
+            const qint64 id = m_list->CellTag(row, 0).toLongLong();
+            if (id <= 0)
+                continue;
+            QString text;
+            bool textRead = false;
+            for (const std::shared_ptr<const KeywordChanges>& changes : std::as_const(m_pending)) {
+                if (!changes->entries().contains(id))
+                    continue;
+                if (!textRead) {
+                    text = m_list->Cell(row, 0);
+                    textRead = true;
+                }
+                const KeywordChanges::Entry* change = changes->of(id, text, site.id);
+                if (!change)
+                    continue;
+                if (leaves(change->change)) {
+                    if (!leaving.empty() && leaving.back().second == row - 1)
+                        leaving.back().second = row;
+                    else
+                        leaving.emplace_back(row, row);
+                    break;
+                }
+                switch (change->change) {
+                case KeywordChanges::Change::Renamed:
+                    m_list->setCell(row, 0, change->renamed);
+                    text = change->renamed;
+                    break;
+                case KeywordChanges::Change::Ticked:
+                case KeywordChanges::Change::Unticked:
+                    if (m_ticks == Ticks::CheckBoxes)
+                        m_list->setCellCheck(row, 0, change->change == KeywordChanges::Change::Ticked);
+                    break;
+                case KeywordChanges::Change::Removed:
+                    break;
+                }
+            }
+        }
+        m_row = end;
+        if (clock.elapsed() >= ListBoxControl::kFillStepMs)
+            break;
+    }
+    if (!leaving.empty()) {
+        for (const auto& [first, last] : leaving)
+            m_row -= last - first + 1;
+        m_list->RemoveRuns(leaving);
+    }
+    if (m_row >= m_list->RowCount())
+        stop();
+    else
+        m_next.start(0);
+}
