@@ -97,7 +97,7 @@ Figures ours(const QString& folder, qint64 site, const QString& target)
     bench::openInProgram(folder);
     fw::FileDialogs::setPresenter([&](const fw::FileDialogRequest&) { return target; });
     WNDExport* exporter = WNDExport::instance();
-    exporter->Show(site);
+    exporter->Show(bench::shownSite(site));
     exporter->PagePanel1->setCurrentIndex(WNDExport::kTextFile);
     bench::waitForFileCheck();
     Figures figures;

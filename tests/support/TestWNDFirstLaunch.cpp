@@ -9,9 +9,7 @@
 #include "ui/controls/LinkText.h"
 #include "ui/text/InstructionalSingleLineEditField.h"
 
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -246,8 +244,7 @@ private slots:
     {
         QProcess endless;
         endless.setProcessChannelMode(QProcess::SeparateChannels);
-        endless.start(QStringLiteral("python3"),
-                      {QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("endless_reply_server.py"))});
+        endless.start(QStringLiteral("python3"), {QFINDTESTDATA("endless_reply_server.py")});
         QVERIFY2(endless.waitForStarted(), "python3 is needed for this test");
         QByteArray said;
         const auto saidLine = [&](const QByteArray& start) -> QByteArray {
