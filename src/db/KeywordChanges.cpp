@@ -26,6 +26,14 @@ const KeywordChanges::Entry* KeywordChanges::of(qint64 id, const QString& shown,
     return nullptr;
 }
 
+bool KeywordChanges::letGoOf(qsizetype count)
+{
+    auto entry = m_byId.begin();
+    for (qsizetype freed = 0; freed < count && entry != m_byId.end(); ++freed)
+        entry = m_byId.erase(entry);
+    return !m_byId.isEmpty();
+}
+
 bool KeywordChanges::touchesSite(qint64 urlId) const
 {
     return m_sites.contains(urlId) || changesCount(urlId);

@@ -47,6 +47,9 @@ public:
     bool emptied(const ShownRow& site) const;
     // The keywords, by id.
     const QHash<qint64, Entry>& entries() const { return m_byId; }
+    // Forgets up to count of the keywords; answers whether any are left. A million keywords' texts
+    // freed at once would hold the window up: the last owner frees them a piece at a time.
+    bool letGoOf(qsizetype count);
 
 private:
     void add(const ShownRow& row, Change change, const QString& text);

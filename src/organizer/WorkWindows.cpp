@@ -1,6 +1,7 @@
 #include "organizer/WorkWindows.h"
 
 #include "db/KeywordChanges.h"
+#include "ui/lists/LetGo.h"
 
 WorkWindows& OrganizerWorkWindows()
 {
@@ -10,8 +11,18 @@ WorkWindows& OrganizerWorkWindows()
 
 void tellKeywordsChanged(KeywordChanges changes)
 {
+    // A bulk change of a million keywords brings a million texts: once every window has followed
+    // them they are freed a piece a turn, as a list's rows are.
+    const std::shared_ptr<const KeywordChanges> told(new KeywordChanges(std::move(changes)),
+                                                     [](KeywordChanges* done) {
+                                                         LetGo::later([done] {
+                                                             if (done->letGoOf(LetGo::kPieceItems))
+                                                                 return true;
+                                                             delete done;
+                                                             return false;
+                                                         });
+                                                     });
     const WorkWindows& windows = OrganizerWorkWindows();
-    if (changes.isEmpty() || !windows.keywordsChanged)
-        return;
-    windows.keywordsChanged(std::make_shared<const KeywordChanges>(std::move(changes)));
+    if (!told->isEmpty() && windows.keywordsChanged)
+        windows.keywordsChanged(told);
 }
