@@ -36,7 +36,10 @@ bool KeywordChanges::letGoOf(qsizetype count)
 
 bool KeywordChanges::touchesSite(qint64 urlId) const
 {
-    return m_sites.contains(urlId) || changesCount(urlId);
+    // Every site with a counted change is among m_sites: only an emptied site can be missing.
+    return m_sites.contains(urlId)
+        || std::any_of(m_sitesEmptied.cbegin(), m_sitesEmptied.cend(),
+                       [urlId](const ShownRow& site) { return site.id == urlId; });
 }
 
 bool KeywordChanges::changesCount(qint64 urlId) const
