@@ -189,6 +189,23 @@ WNDExport* WNDExport::instance()
     return window;
 }
 
+void WNDExport::SiteRemoved(const ShownRow& site)
+{
+    WNDExport* window = theWindow();
+    if (!window || window->IsClosed())
+        return;
+    if (window->mPreselect.id == site.id && window->mPreselect.shown == site.shown)
+        window->mPreselectRemoved = true;
+    // The user removed it himself: nothing is told. No other site takes its place as the chosen
+    // one, so a Next exports only a site the user chose.
+    if (const int row = window->popUpRowOf(site); row >= 0) {
+        const bool chosen = row == window->PopURLs->ListIndex();
+        window->PopURLs->removeItem(row);
+        if (chosen)
+            window->PopURLs->ListIndex(-1);
+    }
+}
+
 void WNDExport::SiteRenamed(const ShownRow& site, const QString& renamed)
 {
     WNDExport* window = theWindow();
@@ -268,6 +285,7 @@ void WNDExport::Show(const ShownRow& site)
     // Opened again from another row while it is up, the window exports that row's site: it is
     // chosen as at the first opening, among the sites the file holds now.
     mPreselect = site;
+    mPreselectRemoved = false;
     mUserChose = false;
     if (!mOpened) {
         mOpened = true;
@@ -343,9 +361,15 @@ void WNDExport::listSites()
     }
     // The site as the main window's row showed it, not another that took its id since.
     const int row = askedRow();
-    PopURLs->ListIndex(qMax(row, 0));
-    if (row < 0)
+    if (row >= 0) {
+        PopURLs->ListIndex(row);
+    } else if (mPreselectRemoved) {
+        // The user deleted it meanwhile: nothing to tell, and no other site chosen in its place.
+        PopURLs->ListIndex(-1);
+    } else {
+        PopURLs->ListIndex(0);
         siteGone(mPreselect);
+    }
 }
 
 int WNDExport::askedRow() const

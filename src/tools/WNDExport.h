@@ -37,6 +37,9 @@ public:
     // The user renamed the site in the main window: the pop-up's row for it, as it showed it,
     // takes the new address, so a Next exports the site under it.
     static void SiteRenamed(const ShownRow& site, const QString& renamed);
+    // The user deleted the site in the main window: its row leaves the pop-up without a word,
+    // and where it was chosen no site is chosen in its place.
+    static void SiteRemoved(const ShownRow& site);
 
     // Adds the keywords that the rank-checker's URL doesn't have yet; false at the first failed
     // insert (the ones before stay).
@@ -109,6 +112,8 @@ private:
     // The site selected in the main window as its row showed it (an id of 0 when none was), to
     // preselect once the sites are listed; it follows the user's rename meanwhile.
     ShownRow mPreselect = ShownRow::site(0, QString());
+    // The user deleted mPreselect's site in the main window before the sites could be read.
+    bool mPreselectRemoved = false;
     // The user chose a site in the pop-up since the last opening: a reading ending later keeps it.
     bool mUserChose = false;
     // The reading of the sites under way; a later one replaces it.
