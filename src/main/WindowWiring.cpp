@@ -49,6 +49,8 @@ void wireWindows()
     windows.showExport = [](const ShownRow& site) { WNDExport::instance()->Show(site); };
     windows.showVelmoraImport = [] { WNDVelmoraImport::instance()->Show(); };
     windows.siteRemoved = [](const ShownRow& site) {
+        WNDTools::SiteRemoved(site);
+        WNDExport::SiteRemoved(site);
         if (WNDResearch* research = WNDResearch::existing())
             research->SiteRemovedElsewhere(site);
     };

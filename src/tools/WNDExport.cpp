@@ -189,6 +189,23 @@ WNDExport* WNDExport::instance()
     return window;
 }
 
+void WNDExport::SiteRemoved(const ShownRow& site)
+{
+    WNDExport* window = theWindow();
+    if (!window || window->IsClosed())
+        return;
+    if (window->mPreselect.id == site.id && window->mPreselect.shown == site.shown)
+        window->mPreselectRemoved = true;
+    // The user removed it himself: nothing is told. No other site takes its place as the chosen
+    // one, so a Next exports only a site the user chose.
+    if (const int row = window->popUpRowOf(site); row >= 0) {
+        const bool chosen = row == window->PopURLs->ListIndex();
+        window->PopURLs->removeItem(row);
+        if (chosen)
+            window->PopURLs->ListIndex(-1);
+    }
+}
+
 void WNDExport::SiteRenamed(const ShownRow& site, const QString& renamed)
 {
     WNDExport* window = theWindow();
@@ -258,16 +275,23 @@ WNDExport::WNDExport()
     DefaultButton = PBNext;
     CancelButton = PBCancel;
     connect(PBNext, &QPushButton::clicked, this, [this] { PBNext_Action(); });
+    connect(PopURLs, &QComboBox::activated, this, [this] { mUserChose = true; });
 }
 
 WNDExport::~WNDExport() = default;
 
 void WNDExport::Show(const ShownRow& site)
 {
+    // Opened again from another row while it is up, the window exports that row's site: it is
+    // chosen as at the first opening, among the sites the file holds now.
+    mPreselect = site;
+    mPreselectRemoved = false;
+    mUserChose = false;
     if (!mOpened) {
         mOpened = true;
-        mPreselect = site;
         openWindow();
+    } else {
+        listSites();
     }
     CompanionWindow::Show();
 }
@@ -294,16 +318,26 @@ void WNDExport::Event_Open()
 
 void WNDExport::PopURLs_Open()
 {
+    listSites();
+}
+
+void WNDExport::listSites()
+{
+    const quint64 reading = ++mReading;
     QStringList urls;
     QList<qint64> ids;
     if (DBGlobals::MyDB) {
         const cDB::ReadTry read(*DBGlobals::MyDB);
         DBGlobals::MyDB->GetUrls(urls, ids);
-        // Another program holds the file: no site read is not a project without sites.
+        // Another program holds the file: no site read is not a project without sites. The rows
+        // listed stay, the site asked for chosen where they show it, and none where they don't:
+        // the one chosen before is not the one the user asked for.
         if (read.MetLock()) {
-            cDB::ReadAgainLater(this, [this] {
-                if (!IsClosed() && PopURLs->count() == 0)
-                    PopURLs_Open();
+            if (!mUserChose && PopURLs->count() > 0)
+                PopURLs->ListIndex(askedRow());
+            cDB::ReadAgainLater(this, [this, reading] {
+                if (!IsClosed() && reading == mReading)
+                    listSites();
             });
             return;
         }
@@ -315,13 +349,34 @@ void WNDExport::PopURLs_Open()
         close();
         return;
     }
+    // A site the user chose while the sites were read again stays chosen.
+    const ShownRow picked = mUserChose && PopURLs->ListIndex() >= 0 ? shownSite(PopURLs->ListIndex())
+                                                                    : ShownRow::site(0, QString());
+    PopURLs->clear();
     for (int i = 0; i < ids.size(); ++i)
         PopURLs->addItem(urls.value(i), ids[i]);
+    if (const int row = picked.id > 0 ? popUpRowOf(picked) : -1; row >= 0) {
+        PopURLs->ListIndex(row);
+        return;
+    }
     // The site as the main window's row showed it, not another that took its id since.
-    const int row = mPreselect.id > 0 ? popUpRowOf(mPreselect) : 0;
-    PopURLs->ListIndex(qMax(row, 0));
-    if (row < 0)
+    const int row = askedRow();
+    if (row >= 0) {
+        PopURLs->ListIndex(row);
+    } else if (mPreselectRemoved) {
+        // The user deleted it meanwhile: nothing to tell, and no other site chosen in its place.
+        PopURLs->ListIndex(-1);
+    } else {
+        PopURLs->ListIndex(0);
         siteGone(mPreselect);
+    }
+}
+
+int WNDExport::askedRow() const
+{
+    if (mPreselect.id <= 0)
+        return PopURLs->count() > 0 ? 0 : -1;
+    return popUpRowOf(mPreselect);
 }
 
 ShownRow WNDExport::shownSite(int row) const

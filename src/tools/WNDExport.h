@@ -28,14 +28,18 @@ public:
     static WNDExport* instance();
     ~WNDExport() override;
 
-    // Opens the window the first time (its sites listed with the site preselected as the main
-    // window's row showed it, by id and address; the first site when its id is 0) and shows it;
-    // does nothing once the window has closed, which it does at once when the project has no
-    // sites. A site no longer among them so is told gone, and the first site is preselected.
+    // Lists the sites with the site preselected as the main window's row showed it, by id and
+    // address (the first site when its id is 0), and shows the window; the same at every opening,
+    // the window open or not: the main window stays usable beside it. Does nothing once the
+    // window has closed, which it does at once when the project has no sites. A site no longer
+    // among them so is told gone, and the first site is preselected.
     void Show(const ShownRow& site);
     // The user renamed the site in the main window: the pop-up's row for it, as it showed it,
     // takes the new address, so a Next exports the site under it.
     static void SiteRenamed(const ShownRow& site, const QString& renamed);
+    // The user deleted the site in the main window: its row leaves the pop-up without a word,
+    // and where it was chosen no site is chosen in its place.
+    static void SiteRemoved(const ShownRow& site);
 
     // Adds the keywords that the rank-checker's URL doesn't have yet; false at the first failed
     // insert (the ones before stay).
@@ -66,9 +70,12 @@ private:
     void openWindow();
 
     void Event_Open();
-    // Lists the sites with mPreselect selected. A read that meets another program's lock is read
-    // again once the file answers.
     void PopURLs_Open();
+    // Lists the sites the file holds with mPreselect selected. A read that meets another
+    // program's lock is read again once the file answers; the rows listed stay meanwhile.
+    void listSites();
+    // The pop-up's row of the site asked for (the first row when none was), or -1.
+    int askedRow() const;
     // The pop-up's site at row as it shows it: its id and its address.
     ShownRow shownSite(int row) const;
     // The pop-up's row that shows the site so (its id and its address), or -1.
@@ -105,4 +112,10 @@ private:
     // The site selected in the main window as its row showed it (an id of 0 when none was), to
     // preselect once the sites are listed; it follows the user's rename meanwhile.
     ShownRow mPreselect = ShownRow::site(0, QString());
+    // The user deleted mPreselect's site in the main window before the sites could be read.
+    bool mPreselectRemoved = false;
+    // The user chose a site in the pop-up since the last opening: a reading ending later keeps it.
+    bool mUserChose = false;
+    // The reading of the sites under way; a later one replaces it.
+    quint64 mReading = 0;
 };

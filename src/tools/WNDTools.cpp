@@ -105,6 +105,15 @@ void WNDTools::SiteRenamed(const ShownRow& site, const QString& renamed)
     window->m_fill->followSiteRename(site, renamed);
 }
 
+void WNDTools::SiteRemoved(const ShownRow& site)
+{
+    WNDTools* window = theWindow();
+    if (!window || window->m_site == Site::Gone || window->UrlId != site.id || window->m_siteUrl != site.shown)
+        return;
+    // The user removed it himself: nothing is told of it, now or at the next change.
+    window->showNoneOfSite();
+}
+
 void WNDTools::KeywordsChanged(const std::shared_ptr<const KeywordChanges>& changes)
 {
     if (WNDTools* window = theWindow())
@@ -297,14 +306,19 @@ void WNDTools::siteGone()
 {
     if (m_site == Site::Gone)
         return;
-    // Its keywords went with it: none of them is listed, nor one of the site that took its id.
-    m_site = Site::Gone;
-    m_fill->stop();
-    LSTKeywords->DeleteAllRows();
+    showNoneOfSite();
     const ShownRow gone = site();
     fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(gone.shown), this);
     if (WNDMain* main = WNDMain::existing())
         main->SiteGoneElsewhere(gone);
+}
+
+void WNDTools::showNoneOfSite()
+{
+    // Its keywords went with it: none of them is listed, nor one of the site that took its id.
+    m_site = Site::Gone;
+    m_fill->stop();
+    LSTKeywords->DeleteAllRows();
 }
 
 void WNDTools::ShowKeywords()

@@ -57,6 +57,9 @@ public:
     // The user renamed the site in the main window: an open tools window on it knows it by its
     // new address, so the rename is not taken for the site gone.
     static void SiteRenamed(const ShownRow& site, const QString& renamed);
+    // The user deleted the site in the main window: an open tools window on it, or one still
+    // waiting for the file to say it holds it, lists none of its keywords and tells nothing of it.
+    static void SiteRemoved(const ShownRow& site);
     // The user changed keywords in another window: an open tools window's rows follow them; one
     // ticked there is listed when the list is next read.
     static void KeywordsChanged(const std::shared_ptr<const KeywordChanges>& changes);
@@ -85,6 +88,8 @@ private:
     // change's unit, or the reading's steps, ask again under the file's lock.
     bool siteStands();
     void siteGone();
+    // The site is gone: none of its keywords is listed, nor asked for again.
+    void showNoneOfSite();
     // Appends the keywords in the chosen scope, each by id and text. False when the site's keywords could
     // not all be read, or the user cancelled the reading.
     bool GetKeywords(QList<ShownRow>& rows);

@@ -3,9 +3,11 @@
 // before it lets go, deletes the site or stores another under its id: the window opened asks for
 // the site as shown once the file answers, tells it gone once (the main window's row goes with
 // it), and lists, fetches or writes nothing of the other site. And the way back: a site the export
-// window finds gone at Next leaves the main window's list too.
+// window finds gone at Next leaves the main window's list too. Opened again from another row
+// while it is up, each window takes that row: the export window's Next exports its site.
 
 #include "WindowWiring.h"
+#include "WorkWindowsShown.h"
 #include "app/TBMain.h"
 #include "organizer/WNDMain.h"
 #include "research/ResearchFixture.h"
@@ -16,34 +18,29 @@
 #include "ui/controls/EnhancedPopup.h"
 #include "ui/controls/cPrefsToolbar.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QToolBar>
 
+using namespace maintest;
 using namespace researchtest;
 using testlib::OtherProgram;
 
 namespace {
 
-template <typename Window> Window* shownWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-struct MainWindow {
-    QPointer<WNDMain> window = WNDMain::instance();
-    ~MainWindow() { testlib::closeWindow(window); }
-};
-
-enum class Opens { Tools, Research, Export };
+enum class Opens { Tools, Research, Export, ExportFromTheToolbar };
 enum class Meanwhile { Nothing, Deleted, Replaced, RenamedByTheUser };
+// The row a window is opened again from: "/other" as the file holds it, the same while another
+// program holds the file, a site the user stored since the first opening, or "/other" deleted by
+// another program after the user selected it.
+enum class Again { Other, OtherWhileTheFileIsHeld, StoredSince, GoneMeanwhile };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Opens)
 Q_DECLARE_METATYPE(Meanwhile)
+Q_DECLARE_METATYPE(Again)
 
 class TestWorkWindowsOpenOnTheRowShown : public QObject {
     Q_OBJECT
@@ -89,7 +86,26 @@ class TestWorkWindowsOpenOnTheRowShown : public QObject {
         case Opens::Export:
             QVERIFY(choose(QStringLiteral("FileExport")));
             break;
+        case Opens::ExportFromTheToolbar:
+            QTest::mouseClick(main->TBMain1->widgetForAction(main->TBMain1->ToolItem4), Qt::LeftButton);
+            break;
         }
+    }
+
+    // What the window shows of its site: the tools window's rows, the research window's primary
+    // rows, the export window's chosen site.
+    static QStringList shown(Opens opens)
+    {
+        switch (opens) {
+        case Opens::Tools:
+            return rows(WNDTools::instance()->LSTKeywords);
+        case Opens::Research:
+            return rows(WNDResearch::instance()->LSTSuggested);
+        case Opens::Export:
+        case Opens::ExportFromTheToolbar:
+            return QStringList{shownWindow<WNDExport>()->PopURLs->currentText()};
+        }
+        return {};
     }
 
 private slots:
@@ -99,13 +115,7 @@ private slots:
         TestDoubles::reset();
     }
 
-    void cleanup()
-    {
-        QPointer<WNDTools> tools = shownWindow<WNDTools>();
-        testlib::closeWindow(tools);
-        QPointer<WNDExport> exported = shownWindow<WNDExport>();
-        testlib::closeWindow(exported);
-    }
+    void cleanup() { closeWorkWindows(); }
 
     void aWindowOpenedWhileTheFileIsHeldWorksOnTheSiteItsRowShowed_data()
     {
@@ -190,7 +200,8 @@ private slots:
             QCOMPARE(TestDoubles::messageTexts(), told);
             break;
         }
-        case Opens::Export: {
+        case Opens::Export:
+        case Opens::ExportFromTheToolbar: {
             QPointer<WNDExport> window = shownWindow<WNDExport>();
             QVERIFY(window);
             QTRY_VERIFY(window->PopURLs->count() > 0);
@@ -222,6 +233,137 @@ private slots:
         if (meanwhile == Meanwhile::Replaced)
             QTRY_VERIFY(siteRowOf(main, bUrl) >= 0);
         QCOMPARE(TestDoubles::messageTexts(), told);
+    }
+
+    void aWindowOpenedAgainTakesTheRowItIsOpenedFrom_data()
+    {
+        QTest::addColumn<Opens>("opens");
+        QTest::addColumn<Again>("again");
+        const QList<QPair<const char*, Opens>> windows{{"tools", Opens::Tools},
+                                                       {"research", Opens::Research},
+                                                       {"export", Opens::Export},
+                                                       {"export from the toolbar", Opens::ExportFromTheToolbar}};
+        for (const auto& [name, opens] : windows) {
+            QTest::addRow("%s, from another site", name) << opens << Again::Other;
+            QTest::addRow("%s, from another site while the file is held", name)
+                << opens << Again::OtherWhileTheFileIsHeld;
+            QTest::addRow("%s, from a site stored since", name) << opens << Again::StoredSince;
+            QTest::addRow("%s, from a site deleted by another program", name) << opens << Again::GoneMeanwhile;
+        }
+    }
+    void aWindowOpenedAgainTakesTheRowItIsOpenedFrom()
+    {
+        QFETCH(Opens, opens);
+        QFETCH(Again, again);
+        const bool exports = opens == Opens::Export || opens == Opens::ExportFromTheToolbar;
+        ResearchFixture f;
+        // "/other", analysed, with the organizer keyword "other one"; "/a" with "alpha" and "beta".
+        const qint64 other = f.addSite("/other");
+        f.addKeyword(other, QStringLiteral("other one"), DBKeyword::kCustom, true);
+        f.db().AddCheckedKeyword(heldSite(f.db(), other), 0);
+        const qint64 a = f.addSite("/a");
+        f.addKeyword(a, QStringLiteral("alpha"), DBKeyword::kCustom, true);
+        f.addKeyword(a, QStringLiteral("beta"), DBKeyword::kCustom, true);
+        f.db().AddCheckedKeyword(heldSite(f.db(), a), 0);
+        const QString aUrl = f.server.url(QStringLiteral("/a")).toString();
+        const QString otherUrl = f.server.url(QStringLiteral("/other")).toString();
+        MainWindow windows;
+        WNDMain* main = windows.window;
+        select(main, aUrl);
+        open(main, opens);
+        const QStringList onA = opens == Opens::Tools ? QStringList{"alpha", "beta"}
+            : opens == Opens::Research                ? QStringList{"CUSTOM", "alpha", "beta"}
+                                                      : QStringList{aUrl};
+        QTRY_COMPARE(shown(opens), onA);
+        // The window came up in front; the user then goes back to the main window.
+        QWidget* opened = exports   ? static_cast<QWidget*>(shownWindow<WNDExport>())
+            : opens == Opens::Tools ? static_cast<QWidget*>(WNDTools::instance())
+                                    : static_cast<QWidget*>(f.window());
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        if (exports) {
+            // The clipboard page, chosen as the user does.
+            cPrefsToolbar* bar = shownWindow<WNDExport>()->cPrefsToolbar1;
+            const int item = int(WNDExport::kClipboard);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->ItemLeft(item) + bar->ItemWidth(item) / 2, 30));
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        QString target = otherUrl;
+        QString keyword = QStringLiteral("other one");
+        if (again == Again::StoredSince) {
+            // The user's Add in the main window; another window gives the site a keyword.
+            target = f.server.url(QStringLiteral("/new")).toString();
+            keyword = QStringLiteral("new one");
+            testlib::activate(main);
+            clickButton(main->ActionBar1, QStringLiteral("Add"));
+            QLineEdit* editor = main->LSTURLs->ActiveCell();
+            QVERIFY(editor);
+            editor->selectAll();
+            typeIntoEditor(main->LSTURLs, target);
+            const QList<QStringList> stored = f.query(QStringLiteral("SELECT id FROM urls WHERE url='%1'").arg(target));
+            QCOMPARE(stored.size(), 1);
+            const qint64 id = stored.at(0).at(0).toLongLong();
+            f.addKeyword(id, keyword, DBKeyword::kCustom, true);
+            f.db().AddCheckedKeyword(ShownRow::site(id, target), 0);
+        }
+        select(main, target);
+        if (again == Again::GoneMeanwhile) {
+            OtherProgram deletes(f.databaseFile());
+            QVERIFY(deletes.take(qPrintable(
+                QStringLiteral("DELETE FROM suggested WHERE urlid=%1; DELETE FROM urls WHERE id=%1").arg(other))));
+        }
+        TestDoubles::reset();
+        if (again == Again::OtherWhileTheFileIsHeld) {
+            OtherProgram holds(f.databaseFile(), "BEGIN EXCLUSIVE");
+            QVERIFY(holds.holds());
+            const quint64 before = f.db().LinksDb->readsMetLock();
+            open(main, opens);
+            QVERIFY(QTest::qWaitFor([&] { return f.db().LinksDb->readsMetLock() > before; }, 10000));
+            QVERIFY(holds.take("COMMIT"));
+        } else {
+            open(main, opens);
+        }
+
+        if (again == Again::GoneMeanwhile) {
+            // Told once, by whichever window asked the file; the site that went is chosen nowhere.
+            const QStringList told{f.siteGoneText("/other")};
+            QTRY_COMPARE(TestDoubles::messageTexts(), told);
+            if (exports)
+                QVERIFY(shown(opens) != QStringList{otherUrl});
+            else
+                QCOMPARE(shown(opens), onA);
+            testlib::activate(main);
+            QTRY_VERIFY(!main->KeywordsFilling());
+            QCOMPARE(siteRowOf(main, otherUrl), -1);
+            QCOMPARE(TestDoubles::messageTexts(), told);
+            return;
+        }
+        switch (opens) {
+        case Opens::Tools: {
+            QTRY_COMPARE(shown(opens), QStringList{keyword});
+            WNDTools* tools = WNDTools::instance();
+            QTest::mouseClick(tools->BevelButton3, Qt::LeftButton);
+            QTRY_VERIFY(!tools->KeywordsFilling());
+            QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested WHERE keyword LIKE '-%'")),
+                     (QList<QStringList>{{"-" + keyword}}));
+            break;
+        }
+        case Opens::Research:
+            QTRY_COMPARE(shown(opens), (QStringList{"CUSTOM", keyword}));
+            break;
+        case Opens::Export:
+        case Opens::ExportFromTheToolbar: {
+            QPointer<WNDExport> window = shownWindow<WNDExport>();
+            QTRY_COMPARE(shown(opens), QStringList{target});
+            QTest::mouseClick(window->PBNext, Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), keyword);
+            QVERIFY(!window || window->IsClosed());
+            break;
+        }
+        }
+        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
+        QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested WHERE urlid=%1 ORDER BY id").arg(a)),
+                 (QList<QStringList>{{"alpha"}, {"beta"}}));
     }
 
     // The export window finds the site gone at Next: it tells it once, and the main window's row
