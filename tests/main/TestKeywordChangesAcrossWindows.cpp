@@ -8,15 +8,50 @@
 #include "app/TBMain.h"
 #include "organizer/WNDMain.h"
 #include "research/ResearchFixture.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
 
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 using namespace researchtest;
+using testlib::OtherProgram;
 
 namespace {
+
+// Does something once, when a wait of this program for the file is up behind its progress and
+// ready says so: what the test makes happen then happens while the write waits, however fast the
+// machine.
+class WhenAWaitIsUp : public QObject {
+public:
+    WhenAWaitIsUp(std::function<bool()> ready, std::function<void()> act)
+        : m_ready(std::move(ready))
+        , m_act(std::move(act))
+    {
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            if (!qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) || !m_ready())
+                return;
+            m_look.stop();
+            m_done = true;
+            m_act();
+        });
+        m_look.start(5);
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_act;
+    QTimer m_look;
+    bool m_done = false;
+};
 
 const QString kKeyword = QStringLiteral("garden tools");
 const QString kRenamed = QStringLiteral("garden tools uk");
@@ -298,17 +333,23 @@ private slots:
 
     // The research window's commands that delete a keyword's related keywords (its rename, its
     // Delete, Update Related Keywords) take the ticked ones out of the main and tools windows too:
-    // the tools window's next change does not find them gone.
+    // the tools window's next change does not find them gone. Also where the command's write
+    // waits for another program that holds the file: what is told is what the write deleted.
     void relatedKeywordsTheResearchWindowDeletesLeave_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("rename") << "rename";
-        QTest::newRow("Delete") << "delete";
-        QTest::newRow("Update Related Keywords") << "update";
+        QTest::addColumn<bool>("held");
+        QTest::newRow("rename, file free") << "rename" << false;
+        for (const bool held : {false, true}) {
+            const char* file = held ? ", file held" : ", file free";
+            QTest::addRow("Delete%s", file) << "delete" << held;
+            QTest::addRow("Update Related Keywords%s", file) << "update" << held;
+        }
     }
     void relatedKeywordsTheResearchWindowDeletesLeave()
     {
         QFETCH(QString, command);
+        QFETCH(bool, held);
         const QString related = QStringLiteral("spades");
         ResearchFixture f;
         f.server.setReply(kRelatedPath, 200, resultSet({}), "text/xml");
@@ -318,6 +359,13 @@ private slots:
         QVERIFY(w.open(3));
         testlib::activate(w.research);
         cSuggestedList* primary = w.research->LSTSuggested;
+        // Another program holds the whole file from before the command until its write waits.
+        OtherProgram other(f.databaseFile());
+        std::unique_ptr<WhenAWaitIsUp> letGo;
+        if (held) {
+            QVERIFY(other.take("BEGIN EXCLUSIVE"));
+            letGo = std::make_unique<WhenAWaitIsUp>([] { return true; }, [&other] { other.letGo(); });
+        }
         if (command == QLatin1String("rename")) {
             renameRow(primary, kKeyword, kRenamed);
         } else {
@@ -327,6 +375,9 @@ private slots:
             else
                 QVERIFY(choose(QStringLiteral("ResearchUpdateRelatedKeywords")));
         }
+        QVERIFY(!other.holds());
+        if (letGo)
+            QVERIFY(letGo->done());
         QCOMPARE(f.query(QStringLiteral("SELECT id FROM suggested WHERE keyword='%1'").arg(related)),
                  QList<QStringList>());
         QCOMPARE(rowOf(w.main->LSTKeywords, related), -1);
