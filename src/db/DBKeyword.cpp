@@ -660,25 +660,45 @@ bool DBKeyword::RemoveKeyword(qint64 keywordId)
     return finishIdWrite(operation, write);
 }
 
-DBKeyword::RowWrite DBKeyword::removeRelatedRows(qint64 keywordId)
+DBKeyword::RowWrite DBKeyword::removeRelatedRows(qint64 keywordId, QList<ShownRow>* deleted)
 {
+    // What goes is read under the operation's lock, which keeps it so until the deletion: a read
+    // before the write, while another program held the file, would find none. Rows that can't be
+    // read (told) are not deleted untold.
+    const qsizetype before = deleted ? deleted->size() : 0;
+    if (deleted) {
+        std::unique_ptr<RecordSet> rows = SQLSelect(
+            QStringLiteral("SELECT id, keyword, urlid FROM suggested WHERE parentKeywordid=?"), {keywordId});
+        if (!rows)
+            return RowWrite::Failed;
+        for (; !rows->atEnd(); rows->moveNext())
+            deleted->append(ShownRow::keyword(rows->int64(1), rows->text(2), rows->int64(3)));
+        if (!ReadAllRows(*rows)) {
+            deleted->resize(before);
+            return RowWrite::Failed;
+        }
+    }
     // Not counted first: whether the file kept one of them is read after.
-    return writeRows(kDeleteRelatedOfKeyword, {keywordId},
-                     {WriteKind::Delete,
-                      QString(),
-                      kUncounted,
-                      QStringLiteral("SELECT 0, keyword FROM suggested WHERE parentKeywordid=? LIMIT 1"),
-                      {keywordId}});
+    const RowWrite write = writeRows(
+        kDeleteRelatedOfKeyword, {keywordId},
+        {WriteKind::Delete,
+         QString(),
+         kUncounted,
+         QStringLiteral("SELECT 0, keyword FROM suggested WHERE parentKeywordid=? LIMIT 1"),
+         {keywordId}});
+    if (deleted && write != RowWrite::Written)
+        deleted->resize(before);
+    return write;
 }
 
-DBKeyword::RowWrite DBKeyword::removeKeywordRows(qint64 keywordId, const QString& what)
+DBKeyword::RowWrite DBKeyword::removeKeywordRows(qint64 keywordId, const QString& what, QList<ShownRow>* relatedDeleted)
 {
     // A related keyword or a mark the file keeps keeps the keyword, and the keyword kept keeps its
     // related keywords and marks: the caller's operation is then undone. The marks go first, while
     // the keyword that names them is there.
     RowWrite write = removeMarks(false, keywordId, what);
     if (write == RowWrite::Written)
-        write = removeRelatedRows(keywordId);
+        write = removeRelatedRows(keywordId, relatedDeleted);
     if (write == RowWrite::Written)
         write = writeRows(
             QStringLiteral("DELETE from suggested WHERE id = ?"), {keywordId},

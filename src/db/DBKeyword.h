@@ -141,10 +141,15 @@ public:
     // Whether the row's keyword or site is still there (Written), a read: Failed when the file
     // could not answer now (another program's lock) or the read failed, never taken for Gone.
     RowWrite ShownRowIsThere(const ShownRow& row);
+    // The writes that delete a keyword's related keywords hand the caller, when it asks
+    // (relatedDeleted), those they deleted, as rows of their site, read inside the write's own
+    // operation: what the other windows are told is what went, also where the write waited for
+    // another program's lock. Meaningful only where the answer is Written.
     // Renames a keyword row's keyword as EditKeyword does, or (dropRelated) as RenameKeyword does.
-    RowWrite RenameListedKeyword(const ShownRow& row, const QString& keyword, bool dropRelated = false);
+    RowWrite RenameListedKeyword(const ShownRow& row, const QString& keyword, bool dropRelated = false,
+                                 QList<ShownRow>* relatedDeleted = nullptr);
     // Removes a keyword row's keyword as RemoveKeyword does.
-    RowWrite RemoveListedKeyword(const ShownRow& row);
+    RowWrite RemoveListedKeyword(const ShownRow& row, QList<ShownRow>* relatedDeleted = nullptr);
     RowWrite RemoveListedKeywordFromOrganizer(const ShownRow& row);
     // Takes many listed keywords out of the organizer, each as RemoveListedKeywordFromOrganizer
     // does, in the order given, in one unit of work, a piece of rows a statement. The first
@@ -174,7 +179,7 @@ public:
     // done, when given, hears its answer then, or at once.
     void CheckListedKeyword(const ShownRow& row, bool value, const std::function<void(RowWrite)>& done = {});
     // Forgets the row's keyword's related keywords and lookup marks, so they are looked up anew.
-    RowWrite ForgetListedKeywordsRelated(const ShownRow& row);
+    RowWrite ForgetListedKeywordsRelated(const ShownRow& row, QList<ShownRow>* relatedDeleted = nullptr);
     // A related reply for the row's keyword: marks the keyword as looked up and stores the related
     // keywords, all or nothing, looking at the keyword inside the store's own operation: one no
     // longer as the row showed it gets nothing (Gone) and is not marked. The answer, or none
@@ -369,9 +374,11 @@ private:
                           const SqlParams& askValues);
     // The keyword's rows: its related keywords, itself (what: its text as the user knows it) and
     // its lookup marks; inside the caller's operation. Gone when the keyword is not there.
-    RowWrite removeKeywordRows(qint64 keywordId, const QString& what);
-    // The keyword's related keywords; inside the caller's operation.
-    RowWrite removeRelatedRows(qint64 keywordId);
+    // relatedDeleted as for removeRelatedRows.
+    RowWrite removeKeywordRows(qint64 keywordId, const QString& what, QList<ShownRow>* relatedDeleted = nullptr);
+    // The keyword's related keywords; inside the caller's operation. deleted, when given, gains
+    // them (read before the deletion, under the operation's lock) where they went: Written.
+    RowWrite removeRelatedRows(qint64 keywordId, QList<ShownRow>* deleted = nullptr);
     // A lookup mark (keywordId 0: the site's page), inside the caller's operation; what names it
     // (empty: read from the file, only when the file skipped it). Gone: its site or keyword is not
     // there.

@@ -278,7 +278,8 @@ DBKeyword::RowWrite DBKeyword::ShownRowIsThere(const ShownRow& row)
     return stored.found() ? RowWrite::Written : RowWrite::Gone;
 }
 
-DBKeyword::RowWrite DBKeyword::RenameListedKeyword(const ShownRow& row, const QString& keyword, bool dropRelated)
+DBKeyword::RowWrite DBKeyword::RenameListedKeyword(const ShownRow& row, const QString& keyword, bool dropRelated,
+                                                   QList<ShownRow>* relatedDeleted)
 {
     Operation operation(*this);
     QString text;
@@ -287,13 +288,13 @@ DBKeyword::RowWrite DBKeyword::RenameListedKeyword(const ShownRow& row, const QS
     const bool caseOnly = sameLetters(keyword, text);
     // Related keywords answer for the text: where they go, they go with any change but one of
     // letter case.
-    RowWrite write = !dropRelated || caseOnly ? RowWrite::Written : removeRelatedRows(row.id);
+    RowWrite write = !dropRelated || caseOnly ? RowWrite::Written : removeRelatedRows(row.id, relatedDeleted);
     if (write == RowWrite::Written)
         write = renameKeyword(row.id, keyword, caseOnly, row.shown);
     return finishRowWrite(operation, write);
 }
 
-DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row)
+DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row, QList<ShownRow>* relatedDeleted)
 {
     if (row.id <= 0)
         return RowWrite::Failed;
@@ -301,7 +302,7 @@ DBKeyword::RowWrite DBKeyword::RemoveListedKeyword(const ShownRow& row)
     QString text;
     if (const RowWrite found = shownRowStands(row, text); found != RowWrite::Written)
         return found;
-    return finishRowWrite(operation, removeKeywordRows(row.id, row.shown));
+    return finishRowWrite(operation, removeKeywordRows(row.id, row.shown, relatedDeleted));
 }
 
 DBKeyword::RowWrite DBKeyword::RemoveListedKeywordFromOrganizer(const ShownRow& row)
@@ -321,7 +322,7 @@ void DBKeyword::CheckListedKeyword(const ShownRow& row, bool value, const std::f
     });
 }
 
-DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
+DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row, QList<ShownRow>* relatedDeleted)
 {
     Operation operation(*this);
     QString text;
@@ -330,7 +331,7 @@ DBKeyword::RowWrite DBKeyword::ForgetListedKeywordsRelated(const ShownRow& row)
     // The mark and the related keywords are one whole: either the file keeps undoes both.
     RowWrite write = removeMarks(false, row.id, row.shown);
     if (write == RowWrite::Written)
-        write = removeRelatedRows(row.id);
+        write = removeRelatedRows(row.id, relatedDeleted);
     return finishRowWrite(operation, write);
 }
 

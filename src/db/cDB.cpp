@@ -805,6 +805,18 @@ void cDB::MessagesAfterWork::release()
         return;
     for (const auto& [text, details] : std::exchange(s_waiting, {}))
         fw::MessageBox::showPlain(text, details);
+    // Posted once what waited was said: a box's own event loop does not run them before the work
+    // has told its changes.
+    for (std::function<void()>& then : std::exchange(s_afterWork, {}))
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+}
+
+void cDB::MessagesAfterWork::afterWork(std::function<void()> then)
+{
+    if (s_holds > 0 && QCoreApplication::instance())
+        s_afterWork.append(std::move(then));
+    else
+        then();
 }
 
 // ---------------------------------------------------------------------------------------------

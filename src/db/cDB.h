@@ -253,6 +253,11 @@ public:
         MessagesAfterWork& operator=(const MessagesAfterWork&) = delete;
         // The work's progress has gone: what waited is said now, when no other hold lives.
         void release();
+        // Runs then at once when no work's progress is up; else on a turn of the event loop after
+        // the last has been released. A work tells the other windows what the user changed right
+        // after its progress goes, in the same turn: what a window would make of the file's answer
+        // meanwhile (a keyword no longer as it showed) is made of it once it has heard.
+        static void afterWork(std::function<void()> then);
 
     private:
         friend class cDB;
@@ -260,6 +265,7 @@ public:
         static inline int s_holds = 0;
         // Texts with their details.
         static inline QList<QPair<QString, QString>> s_waiting;
+        static inline QList<std::function<void()>> s_afterWork;
     };
     // While one lives (a work of many writes), the database's errors of its writes are not shown
     // as they come: the first one's words are kept, for the work to tell with what it kept and what

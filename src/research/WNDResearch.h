@@ -183,9 +183,12 @@ private:
     bool handleRelatedReply(const QByteArray& content, const YahooResultParses& reply);
     // The store of a related reply for the keyword asked (its row then) answered: stored, the
     // suggestions shown (when given) while that keyword is selected; gone, its row taken out
-    // with a word.
+    // with a word. fill: the related list's fill (mRelatedFill) when the reply came.
     void relatedStored(DBKeyword::RowWrite result, const ShownRow& site, const ShownRow& asked,
-                       const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown);
+                       const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown, quint64 fill);
+    // The keyword asked was found no longer as asked: the suggestions shown meanwhile go, and its
+    // row, where it still shows it so once the user's changes elsewhere are followed, with a word.
+    void relatedGone(const ShownRow& site, const ShownRow& asked, const QPersistentModelIndex& askedRow, quint64 fill);
     // Follows a redirect or refresh target of the running request; false when the run has
     // followed as many as it may.
     bool followTarget(const QString& target);

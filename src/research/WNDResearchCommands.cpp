@@ -211,8 +211,8 @@ void WNDResearch::DeleteSelectedKeyword()
     // The other windows that show the keywords deleted, or their related keywords, lose them.
     KeywordChanges changes;
     for (const ShownRow& row : std::as_const(selected)) {
-        const QList<ShownRow> related = cSuggestedList::relatedRows(row);
-        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(row);
+        QList<ShownRow> related;
+        const DBKeyword::RowWrite result = MyDB().RemoveListedKeyword(row, &related);
         if (!self)
             return;
         if (result == DBKeyword::RowWrite::Written) {
@@ -384,8 +384,8 @@ void WNDResearch::UpdateRelatedKeywords()
     const QString shown = LSTSuggested->Cell(row, 0);
     const QPointer<WNDResearch> self(this);
     const ShownRow listed = ShownRow::keyword(id, shown, UrlId);
-    const QList<ShownRow> related = cSuggestedList::relatedRows(listed);
-    const DBKeyword::RowWrite result = MyDB().ForgetListedKeywordsRelated(listed);
+    QList<ShownRow> related;
+    const DBKeyword::RowWrite result = MyDB().ForgetListedKeywordsRelated(listed, &related);
     if (!self)
         return;
     switch (result) {

@@ -8,9 +8,11 @@
 #include "research/WNDResearch.h"
 #include "research/cSuggestedList.h"
 #include "research/net/YahooResultParses.h"
+#include "ui/lists/KeywordRowsFollow.h"
 #include "ui/lists/MegaListbox.h"
 
 #include <QHash>
+#include <QTimer>
 
 namespace {
 
@@ -142,16 +144,17 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     const QPersistentModelIndex askedRow = mRequestRow;
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
         site, asked, suggestions,
-        [self = QPointer<WNDResearch>(this), site, asked, askedRow](DBKeyword::RowWrite result) {
+        [self = QPointer<WNDResearch>(this), site, asked, askedRow, fill = mRelatedFill](DBKeyword::RowWrite result) {
             if (self)
-                self->relatedStored(result, site, asked, askedRow, {});
+                self->relatedStored(result, site, asked, askedRow, {}, fill);
         });
-    relatedStored(now.value_or(DBKeyword::RowWrite::Written), site, asked, askedRow, suggestions);
+    relatedStored(now.value_or(DBKeyword::RowWrite::Written), site, asked, askedRow, suggestions, mRelatedFill);
     return true;
 }
 
 void WNDResearch::relatedStored(DBKeyword::RowWrite result, const ShownRow& site, const ShownRow& asked,
-                                const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown)
+                                const QPersistentModelIndex& askedRow, const std::optional<QStringList>& shown,
+                                quint64 fill)
 {
     // Shown only while that keyword is the one selected.
     const bool selected = showing(site) && asked.id == LSTSuggested->GetSelectedRowId();
@@ -167,13 +170,35 @@ void WNDResearch::relatedStored(DBKeyword::RowWrite result, const ShownRow& site
         }
         return;
     }
-    if (result != DBKeyword::RowWrite::Gone || !askedRow.isValid())
+    if (result != DBKeyword::RowWrite::Gone)
         return;
+    // A keyword the user renamed or deleted in another window is not as asked either: its row
+    // follows once that window has told the change, and the look-up is then dropped without a
+    // word, as where the change was told before the answer. A work of the user's under way (a
+    // bulk change, whose unit this store waited for) tells it once it is over.
+    cDB::MessagesAfterWork::afterWork([self = QPointer<WNDResearch>(this), site, asked, askedRow, fill] {
+        if (self)
+            self->relatedGone(site, asked, askedRow, fill);
+    });
+}
+
+void WNDResearch::relatedGone(const ShownRow& site, const ShownRow& asked, const QPersistentModelIndex& askedRow,
+                              quint64 fill)
+{
+    // A list still following changes shows them on its next turns.
+    if (mSuggestedFollow->busy()) {
+        QTimer::singleShot(0, this, [this, site, asked, askedRow, fill] { relatedGone(site, asked, askedRow, fill); });
+        return;
+    }
+    // What was shown while the store waited is not in the file: it goes, unless the related list
+    // has been filled for a selection since.
+    if (fill == mRelatedFill && showing(site) && asked.id == LSTSuggested->GetSelectedRowId())
+        LSTRelated->DeleteAllRows();
     // The keyword's row, where it is still listed as it was asked for, goes with a word.
+    if (!askedRow.isValid())
+        return;
     const int row = askedRow.row();
     if (!showing(site) || LSTSuggested->GetId(row) != asked.id || LSTSuggested->Cell(row, 0) != asked.shown)
         return;
-    if (selected)
-        LSTRelated->DeleteAllRows();
     keywordGone(LSTSuggested, row, asked.shown);
 }

@@ -161,18 +161,6 @@ void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qin
         });
 }
 
-QList<ShownRow> cSuggestedList::relatedRows(const ShownRow& keyword)
-{
-    QStringList texts;
-    QList<qint64> ids;
-    MyDB().GetRelatedKeywordsForKeyword(keyword.id, texts, ids);
-    QList<ShownRow> rows;
-    rows.reserve(ids.size());
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        rows.append(ShownRow::keyword(ids.at(i), texts.value(i), keyword.urlId));
-    return rows;
-}
-
 void cSuggestedList::CellAction(int row, int)
 {
     const qint64 id = GetId(row);
@@ -197,9 +185,8 @@ void cSuggestedList::CellAction(int row, int)
         [this, row, shown](qint64 keywordId, const QString& keyword) {
             const ShownRow listed = ShownRow::keyword(keywordId, shown, m_site);
             // The rename takes its related keywords with it, unless only the letter case changed.
-            const QList<ShownRow> related = keyword.compare(shown, Qt::CaseInsensitive) == 0 ? QList<ShownRow>()
-                                                                                             : relatedRows(listed);
-            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(listed, keyword, true);
+            QList<ShownRow> related;
+            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(listed, keyword, true, &related);
             if (result == DBKeyword::RowWrite::Gone) {
                 // Found again by what it shows: the write may have waited while the rows moved.
                 keywordGone(onKeywordGone, this, RowOfKey(keywordId, keyword, row), shown);

@@ -61,9 +61,6 @@ public:
     // (the default when none is given). The write may wait for a unit of work to end; its row is
     // found then where it went.
     static void StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site, const KeywordGone& gone = {});
-    // The related keywords of a keyword row's keyword, as rows of its site, read before a command
-    // deletes them, so the windows that show them are told (tellKeywordsChanged).
-    static QList<ShownRow> relatedRows(const ShownRow& keyword);
 
 protected:
     void Open() override;

@@ -8,15 +8,52 @@
 #include "app/TBMain.h"
 #include "organizer/WNDMain.h"
 #include "research/ResearchFixture.h"
+#include "testlib/OtherProgram.h"
 #include "testlib/TestMain.h"
 #include "tools/WNDTools.h"
+#include "ui/text/SpellCheckEditField.h"
 
+#include <QFutureWatcherBase>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 using namespace researchtest;
+using testlib::OtherProgram;
 
 namespace {
+
+// Does something once, when a wait of this program for the file is up behind its progress and
+// ready says so: what the test makes happen then happens while the write waits, however fast the
+// machine.
+class WhenAWaitIsUp : public QObject {
+public:
+    WhenAWaitIsUp(std::function<bool()> ready, std::function<void()> act)
+        : m_ready(std::move(ready))
+        , m_act(std::move(act))
+    {
+        connect(&m_look, &QTimer::timeout, this, [this] {
+            if (!qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()) || !m_ready())
+                return;
+            m_look.stop();
+            m_done = true;
+            m_act();
+        });
+        m_look.start(5);
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<bool()> m_ready;
+    std::function<void()> m_act;
+    QTimer m_look;
+    bool m_done = false;
+};
 
 const QString kKeyword = QStringLiteral("garden tools");
 const QString kRenamed = QStringLiteral("garden tools uk");
@@ -298,17 +335,23 @@ private slots:
 
     // The research window's commands that delete a keyword's related keywords (its rename, its
     // Delete, Update Related Keywords) take the ticked ones out of the main and tools windows too:
-    // the tools window's next change does not find them gone.
+    // the tools window's next change does not find them gone. Also where the command's write
+    // waits for another program that holds the file: what is told is what the write deleted.
     void relatedKeywordsTheResearchWindowDeletesLeave_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("rename") << "rename";
-        QTest::newRow("Delete") << "delete";
-        QTest::newRow("Update Related Keywords") << "update";
+        QTest::addColumn<bool>("held");
+        QTest::newRow("rename, file free") << "rename" << false;
+        for (const bool held : {false, true}) {
+            const char* file = held ? ", file held" : ", file free";
+            QTest::addRow("Delete%s", file) << "delete" << held;
+            QTest::addRow("Update Related Keywords%s", file) << "update" << held;
+        }
     }
     void relatedKeywordsTheResearchWindowDeletesLeave()
     {
         QFETCH(QString, command);
+        QFETCH(bool, held);
         const QString related = QStringLiteral("spades");
         ResearchFixture f;
         f.server.setReply(kRelatedPath, 200, resultSet({}), "text/xml");
@@ -318,6 +361,13 @@ private slots:
         QVERIFY(w.open(3));
         testlib::activate(w.research);
         cSuggestedList* primary = w.research->LSTSuggested;
+        // Another program holds the whole file from before the command until its write waits.
+        OtherProgram other(f.databaseFile());
+        std::unique_ptr<WhenAWaitIsUp> letGo;
+        if (held) {
+            QVERIFY(other.take("BEGIN EXCLUSIVE"));
+            letGo = std::make_unique<WhenAWaitIsUp>([] { return true; }, [&other] { other.letGo(); });
+        }
         if (command == QLatin1String("rename")) {
             renameRow(primary, kKeyword, kRenamed);
         } else {
@@ -327,6 +377,9 @@ private slots:
             else
                 QVERIFY(choose(QStringLiteral("ResearchUpdateRelatedKeywords")));
         }
+        QVERIFY(!other.holds());
+        if (letGo)
+            QVERIFY(letGo->done());
         QCOMPARE(f.query(QStringLiteral("SELECT id FROM suggested WHERE keyword='%1'").arg(related)),
                  QList<QStringList>());
         QCOMPARE(rowOf(w.main->LSTKeywords, related), -1);
@@ -339,6 +392,98 @@ private slots:
         const QStringList said = TestDoubles::messageTexts().mid(saidBefore);
         QVERIFY2(said.isEmpty(), qPrintable(said.join(" | ")));
         QCOMPARE(keywordInFile(f, w.rakes), (QList<QStringList>{{"\"rakes\"", "1"}}));
+    }
+
+    // A related look-up of "garden tools" is under way; the user changes its text with one of the
+    // tools window's bulk changes, which waits for another program that holds the file; the reply
+    // comes meanwhile and its store waits for the change. The look-up is dropped without a word,
+    // and the research row shows the keyword as renamed. Another program's rename while the
+    // look-up's own store waits is still told as gone.
+    void aLookUpOfAKeywordTheUserRenamedMeanwhileIsDropped_data()
+    {
+        QTest::addColumn<QString>("renamedBy");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("Enclose In \"\" in tools") << "Enclose In"
+                                                  << "\"garden tools\"";
+        QTest::newRow("Remove First in tools") << "Remove First"
+                                               << "garden";
+        QTest::newRow("another program") << "another program" << kRenamed;
+    }
+    void aLookUpOfAKeywordTheUserRenamedMeanwhileIsDropped()
+    {
+        QFETCH(QString, renamedBy);
+        QFETCH(QString, renamed);
+        const bool byTheUser = renamedBy != QLatin1String("another program");
+        ResearchFixture f;
+        // The request waits for its reply as long as the test holds it.
+        WNDResearch::TimeOutMs = ResearchFixture::kWaitMs;
+        testlib::CannedReply reply;
+        reply.body = resultSet({QStringLiteral("garden spades")});
+        reply.headers = {{"Content-Type", "text/xml"}};
+        reply.held = true;
+        f.server.setReply(kRelatedPath, reply);
+        Windows w(f);
+        // Not looked up yet: selecting it looks it up.
+        f.query(QStringLiteral("DELETE FROM checked WHERE keywordid=%1").arg(w.keyword));
+        QVERIFY(w.open());
+        WNDResearch* research = w.research;
+        testlib::activate(research);
+        clickRow(research->LSTSuggested, rowOf(research->LSTSuggested, kKeyword));
+        QVERIFY(f.server.waitForRequests(1));
+        OtherProgram other(f.databaseFile(), "BEGIN IMMEDIATE");
+        QVERIFY(other.holds());
+
+        if (byTheUser) {
+            // The reply comes while the change waits for the file; the file is let go once the
+            // reply is read, its handling waiting for the change.
+            const WhenAWaitIsUp replies([] { return true; }, [&f] { f.server.letGoOfHeldReplies(); });
+            const WhenAWaitIsUp letGo(
+                [research] {
+                    const auto* reading = research->findChild<QFutureWatcherBase*>();
+                    return reading && reading->isFinished();
+                },
+                [&other] { other.letGo(); });
+            testlib::activate(w.tools);
+            if (renamedBy == QLatin1String("Enclose In")) {
+                QTest::mouseClick(w.tools->BevelButton1, Qt::LeftButton);
+            } else {
+                w.tools->txtAppendage->setPlainText(QStringLiteral(" tools"));
+                QTest::mouseClick(w.tools->BevelButton6, Qt::LeftButton);
+            }
+            QVERIFY(replies.done());
+            QVERIFY(letGo.done());
+        } else {
+            // The other program renames the keyword, and lets the file go, while the look-up's
+            // store waits for it.
+            const QByteArray rename = QStringLiteral("UPDATE suggested SET keyword='%1' WHERE id=%2; COMMIT")
+                                          .arg(kRenamed)
+                                          .arg(w.keyword)
+                                          .toUtf8();
+            const WhenAWaitIsUp renames([] { return true; }, [&other, &rename] { QVERIFY(other.take(rename)); });
+            f.server.letGoOfHeldReplies();
+            QVERIFY(f.waitForMode(4));
+            QVERIFY(renames.done());
+        }
+        // What the research window makes of the store's answer it makes by now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        const QStringList said = TestDoubles::messageTexts();
+        if (byTheUser) {
+            QVERIFY2(said.isEmpty(), qPrintable(said.join(" | ")));
+            QVERIFY(rowOf(research->LSTSuggested, renamed) >= 0);
+        } else {
+            QCOMPARE(said, QStringList{DBKeyword::keywordsGoneText({kKeyword})});
+            QCOMPARE(rowOf(research->LSTSuggested, renamed), -1);
+        }
+        QCOMPARE(rowOf(research->LSTSuggested, kKeyword), -1);
+        QCOMPARE(rowOf(research->LSTRelated, QStringLiteral("garden spades")), -1);
+        // Nothing of the look-up is kept: the keyword is looked up again under its new text.
+        QCOMPARE(keywordInFile(f, w.keyword), (QList<QStringList>{{renamed, "1"}}));
+        QCOMPARE(f.query(QStringLiteral("SELECT count(*) FROM suggested WHERE parentKeywordid=%1").arg(w.keyword)),
+                 (QList<QStringList>{{"0"}}));
+        QVERIFY(!f.db().HasKeywordBeenChecked(w.keyword));
+        QVERIFY(testlib::fileIsFree(f.databaseFile()));
     }
 
     // An edit open on a row when the user's change in another window reaches it was begun on what

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <sys/socket.h>
+#include <utility>
 
 namespace testlib {
 
@@ -233,9 +234,17 @@ void LocalHttpServer::answer(QTcpSocket* socket, const RecordedRequest& request)
         }
         guard->disconnectFromHost();
     };
-    if (reply.delayMs > 0)
+    if (reply.held)
+        m_held.append(send);
+    else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);
     else
+        send();
+}
+
+void LocalHttpServer::letGoOfHeldReplies()
+{
+    for (const std::function<void()>& send : std::exchange(m_held, {}))
         send();
 }
 

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace testlib {
@@ -23,6 +24,9 @@ struct CannedReply {
     QByteArray body;
     // Wait this long after the request arrived before answering.
     int delayMs = 0;
+    // Answered only once the test lets the held replies go (LocalHttpServer::letGoOfHeldReplies):
+    // a reply that comes when the test makes it come, whatever the machine's speed.
+    bool held = false;
     // Close the connection without answering.
     bool closeWithoutReply = false;
     // Sent as is instead of a built reply, when not empty.
@@ -114,6 +118,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Waits on the event loop until count requests have arrived or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // Answers the requests whose replies are held, in the order they came.
+    void letGoOfHeldReplies();
 
 signals:
     void requestReceived(const testlib::RecordedRequest& request);
@@ -133,6 +139,7 @@ private:
     QHash<QByteArray, CannedReply> m_replies;
     QList<RecordedRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<std::function<void()>> m_held;
     qint64 m_bytesSent = 0;
 };
 
