@@ -4,6 +4,7 @@ POMRITH_PACKAGES=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev sqlite3
+    zlib1g-dev
     libhunspell-dev hunspell-en-us
     fonts-dejavu-core
     unzip

@@ -23,12 +23,6 @@ void tell(const QString& problem)
 SockEmailSignup::SockEmailSignup(QObject* parent)
     : TimeOutSocket(parent)
 {
-    mDeadline.setSingleShot(true);
-    connect(&mDeadline, &QTimer::timeout, this, [this] {
-        // The reply is too late: it is dropped and the request ends as a lost connection.
-        Disconnect();
-        fail(mServer::kLostConnection);
-    });
 }
 
 QString SockEmailSignup::kUnableToSignUp()
@@ -92,21 +86,19 @@ bool SockEmailSignup::SignUp(QString firstName, QString lastName, QString email,
                  {QStringLiteral("p"), product}});
     mUnderWay = true;
     SetReplyBound(kMaxReplyRead, PastBound::EndReply);
+    SetRequestTimeOut(PostTimeoutMs);
     Post(MakerAddresses::get(MakerAddresses::Address::NewsletterSignUp));
-    mDeadline.start(PostTimeoutMs);
     return true;
 }
 
 void SockEmailSignup::Close()
 {
     Disconnect();
-    mDeadline.stop();
     mUnderWay = false;
 }
 
 void SockEmailSignup::end()
 {
-    mDeadline.stop();
     mUnderWay = false;
 }
 
@@ -133,6 +125,13 @@ void SockEmailSignup::Error(int code)
 {
     TimeOutSocket::Error(code);
     fail(code);
+}
+
+void SockEmailSignup::TimedOut()
+{
+    // The reply is too late: it was dropped, and the request ends as a lost connection.
+    TimeOutSocket::TimedOut();
+    fail(mServer::kLostConnection);
 }
 
 void SockEmailSignup::fail(int code)

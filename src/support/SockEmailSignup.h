@@ -5,8 +5,6 @@
 
 #include "research/net/TimeOutSocket.h"
 
-#include <QTimer>
-
 #include <functional>
 
 class SockEmailSignup : public TimeOutSocket {
@@ -41,6 +39,7 @@ protected:
     virtual void Finished();
 
     void Error(int code) override;
+    void TimedOut() override;
     void PageReceived(const QString& url, int httpStatus, const InternetHeaders& headers,
                       const QByteArray& content) override;
 
@@ -49,6 +48,5 @@ private:
     void fail(int code);
     void end();
 
-    QTimer mDeadline;
     bool mUnderWay = false;
 };

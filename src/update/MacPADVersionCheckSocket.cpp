@@ -99,6 +99,7 @@ void MacPADVersionCheckSocket::CheckVersion(const QString& url, const QString& c
         return;
     }
     SetIdleTimeOut(m_idleTimeoutMs);
+    SetRequestTimeOut(m_checkTimeoutMs);
     SetReplyBound(kMaxVersionFileSize);
     Get(url, QString(), m_connectTimeoutMs);
 }
@@ -151,6 +152,11 @@ void MacPADVersionCheckSocket::PageReceived(const QString&, int httpStatus, cons
     }
     if (httpStatus == 404) {
         returnError(kNotAVersionFile, QStringLiteral("404 error returned from server"));
+        return;
+    }
+    // Any other status's body is read as a version file: a part of one is none.
+    if (!ReplyWhole()) {
+        returnError(kSocketError, socketErrorText(mServer::kReplyRefused));
         return;
     }
     const qsizetype xmlAt = content.toLower().indexOf("<?xml");

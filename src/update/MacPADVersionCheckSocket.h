@@ -4,8 +4,9 @@
 // newest version with the running one and ends by raising Finished with one status:
 //
 //   0 read, not newer ("No new version")      1 an empty argument
-//   2 the request failed (socket error, time-out, a connection that went silent, a reply past
-//     kMaxVersionFileSize or one the HTTP client refused, connection closed before any reply)
+//   2 the request failed (socket error, time-out, a connection that went silent, a check past
+//     its whole time, a reply past kMaxVersionFileSize, one the HTTP client refused or one cut
+//     short, whatever its status, connection closed before any reply)
 //   3 not a version file (404, no "<?xml")    4 the version entry missing or cut off
 //   5 read, newer ("New version found")
 //
@@ -59,6 +60,9 @@ public:
     // The time the open connection may go without a byte before the check fails; 5000 ms, as the
     // research window's requests have, unless changed (tests shorten it).
     void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+    // The most the whole check may take, whatever the server sends (a reply that trickles is
+    // never idle): 60000 ms unless changed (tests shorten it).
+    void setCheckTimeout(int ms) { m_checkTimeoutMs = ms; }
 
     // The most a version file may have: twice the largest release notes the program is built to
     // read (8 MB). A reply past it ends the check as a failed one, having held no more than this.
@@ -101,5 +105,6 @@ private:
 
     int m_connectTimeoutMs = 3000;
     int m_idleTimeoutMs = 5000;
+    int m_checkTimeoutMs = 60000;
     bool m_replyUnreadable = false;
 };

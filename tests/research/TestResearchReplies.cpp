@@ -436,6 +436,23 @@ private slots:
             << reply(200, metaPage("alpha tool, beta rake"))
             << endingAs(BodyEnd::ShortOfItsLength, terms, 200, "text/xml") << true
             << Rows{{"alpha tool", "1"}, {"beta rake", "1"}} << kRefused;
+        // Compressed, a page or a term reply cut short gives what it gives sent plain; whole, it
+        // is read as before.
+        using testlib::BodyCoding;
+        QTest::newRow("page gzip-compressed, cut in half") << endingAs(
+            BodyEnd::ShortOfItsLength, metaPage("alpha tool, beta rake"), 200, "text/html", BodyCoding::Gzip)
+                                                           << kTerms << false << Rows{} << kRefused;
+        QTest::newRow("page gzip-compressed, cut with no length")
+            << endingAs(BodyEnd::CutWithoutLength, metaPage("m"), 200, "text/html", BodyCoding::Gzip) << kTerms << false
+            << Rows{} << kRefused;
+        QTest::newRow("term reply deflated, cut in half")
+            << reply(200, metaPage("alpha tool, beta rake"))
+            << endingAs(BodyEnd::ChunkedWithoutItsLastChunk, terms, 200, "text/xml", BodyCoding::Deflate) << true
+            << Rows{{"alpha tool", "1"}, {"beta rake", "1"}} << kRefused;
+        QTest::newRow("page and term reply compressed, whole")
+            << endingAs(BodyEnd::Whole, metaPage("m"), 200, "text/html", BodyCoding::Gzip)
+            << endingAs(BodyEnd::Whole, terms, 200, "text/xml", BodyCoding::Deflate) << true
+            << Rows{{"t", "0"}, {"m", "1"}} << QString();
         QTest::newRow("page and term reply with no length, at the close")
             << endingAs(BodyEnd::AtCloseWithoutLength, metaPage("m"))
             << endingAs(BodyEnd::AtCloseWithoutLength, terms, 200, "text/xml") << true << Rows{{"t", "0"}, {"m", "1"}}
@@ -629,8 +646,11 @@ private slots:
         // A body the client refused is no empty reply: nothing shown, stored or marked.
         QTest::newRow("gzip that is not")
             << testlib::badGzipReply(200, "text/xml") << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
-        QTest::newRow("inflating past the client's guard") << testlib::inflatingReply(24 * 1024 * 1024, "text/xml")
-                                                           << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
+        // A reply that inflates without end ends at the service's bound, which comes before the
+        // guard against archive bombs.
+        QTest::newRow("inflating past the reply's bound")
+            << testlib::inflatingReply(24 * 1024 * 1024, "text/xml") << kLongTimeOutMs << QStringList{} << 0 << false
+            << kUnreadable;
         // Nor is a reply cut short of its length; one with no length ends at the close.
         const QByteArray found = resultSet({QStringLiteral("rose bush")});
         QTest::newRow("short of its length")
@@ -642,6 +662,13 @@ private slots:
         QTest::newRow("no length, at the close")
             << testlib::endingAs(testlib::BodyEnd::AtCloseWithoutLength, found, 200, "text/xml") << kLongTimeOutMs
             << QStringList{"rose bush"} << 1 << true << QString();
+        // Compressed, the same: cut, nothing shown, stored or marked; whole, read as before.
+        QTest::newRow("deflated, cut") << testlib::endingAs(testlib::BodyEnd::CutWithoutLength, found, 200, "text/xml",
+                                                            testlib::BodyCoding::Deflate)
+                                       << kLongTimeOutMs << QStringList{} << 0 << false << kRefused;
+        QTest::newRow("gzip, whole") << testlib::endingAs(testlib::BodyEnd::Whole, found, 200, "text/xml",
+                                                          testlib::BodyCoding::Gzip)
+                                     << kLongTimeOutMs << QStringList{"rose bush"} << 1 << true << QString();
     }
 
     void relatedLookups()

@@ -175,6 +175,14 @@ private slots:
                                         << "Thank you";
         QTest::newRow("gzip that is not")
             << testlib::badGzipReply() << kFailed + "The server's reply could not be read.";
+        // A compressed reply cut short is no reply, as the same reply sent plain and cut.
+        const QByteArray page = QByteArray("<p>You are signed up.</p>").repeated(40);
+        QTest::newRow("deflated, cut") << testlib::endingAs(testlib::BodyEnd::ShortOfItsLength, page, 200, "text/html",
+                                                            testlib::BodyCoding::Deflate)
+                                       << kFailed + "The server's reply could not be read.";
+        QTest::newRow("deflated, whole") << testlib::endingAs(testlib::BodyEnd::Whole, page, 200, "text/html",
+                                                              testlib::BodyCoding::Deflate)
+                                         << "Thank you";
     }
     void endsOnceItsStatusIsKnown()
     {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sys/socket.h>
 #include <utility>
+#include <zlib.h>
 
 namespace testlib {
 
@@ -294,15 +295,42 @@ CannedReply inflatingReply(qsizetype inflatedSize, const QByteArray& contentType
     return reply;
 }
 
-CannedReply endingAs(BodyEnd end, const QByteArray& body, int status, const QByteArray& contentType)
+QByteArray encodedAs(BodyCoding coding, const QByteArray& body)
+{
+    if (coding == BodyCoding::Identity)
+        return body;
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, coding == BodyCoding::Gzip ? MAX_WBITS + 16 : MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(body.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+    z.avail_in = uInt(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+CannedReply endingAs(BodyEnd end, const QByteArray& plain, int status, const QByteArray& contentType, BodyCoding coding)
 {
     CannedReply reply;
     reply.status = status;
     reply.reason = status == 200 ? QByteArray("OK") : QByteArray("Status");
     reply.headers.append({"Content-Type", contentType});
-    reply.body = body;
+    const QByteArray body = encodedAs(coding, plain);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reply.reason + "\r\nContent-Type: " + contentType
         + "\r\nConnection: close\r\n";
+    if (coding != BodyCoding::Identity) {
+        const QByteArray name = coding == BodyCoding::Gzip ? "gzip" : "deflate";
+        reply.headers.append({"Content-Encoding", name});
+        head += "Content-Encoding: " + name + "\r\n";
+    }
+    reply.body = body;
+    // What a body that ends early sends: a plain one whole (its framing tells it short), a
+    // compressed one the first half of its stream.
+    const QByteArray part = coding == BodyCoding::Identity ? body : body.left(body.size() / 2);
+    const qsizetype announced = coding == BodyCoding::Identity ? body.size() + 100000 : body.size();
     switch (end) {
     case BodyEnd::Whole:
         break;
@@ -312,14 +340,17 @@ CannedReply endingAs(BodyEnd end, const QByteArray& body, int status, const QByt
     case BodyEnd::AtCloseWithoutLength:
         reply.raw = head + "\r\n" + body;
         break;
+    case BodyEnd::CutWithoutLength:
+        reply.raw = head + "\r\n" + part;
+        break;
     case BodyEnd::ShortOfItsLengthAtReset:
         reply.reset = true;
         [[fallthrough]];
     case BodyEnd::ShortOfItsLength:
-        reply.raw = head + "Content-Length: " + QByteArray::number(body.size() + 100000) + "\r\n\r\n" + body;
+        reply.raw = head + "Content-Length: " + QByteArray::number(announced) + "\r\n\r\n" + part;
         break;
     case BodyEnd::ChunkedWithoutItsLastChunk:
-        reply.raw = head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(body.size(), 16) + "\r\n" + body
+        reply.raw = head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(part.size(), 16) + "\r\n" + part
             + "\r\n";
         break;
     }

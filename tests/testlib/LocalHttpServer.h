@@ -72,10 +72,19 @@ enum class BodyEnd {
     ShortOfItsLengthAtReset,
     // Chunked, the connection closed before its last chunk.
     ChunkedWithoutItsLastChunk,
+    // Without a length, closed before the body's end: only a compressed body shows it (the
+    // first half of its stream is sent); a plain one goes out whole.
+    CutWithoutLength,
 };
-// A reply with body whose connection ends as `end` says.
-CannedReply endingAs(BodyEnd end, const QByteArray& body, int status = 200,
-                     const QByteArray& contentType = "text/html");
+// How a reply's body is sent: as it is, or compressed with its Content-Encoding.
+enum class BodyCoding { Identity, Gzip, Deflate };
+// The body compressed in that coding ("deflate" as a zlib stream).
+QByteArray encodedAs(BodyCoding coding, const QByteArray& body);
+// A reply with body whose connection ends as `end` says. A compressed body that ends early
+// (short of its length, chunked without its last chunk, cut without a length) sends the first
+// half of its stream, announcing the whole stream's length.
+CannedReply endingAs(BodyEnd end, const QByteArray& body, int status = 200, const QByteArray& contentType = "text/html",
+                     BodyCoding coding = BodyCoding::Identity);
 
 // The final reply preceded by informational ones ("102 Processing", "103 Early Hints"), each a
 // status line and its head, as a server that reports its progress sends them.

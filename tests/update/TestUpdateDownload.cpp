@@ -610,6 +610,14 @@ private slots:
             << testlib::endingAs(testlib::BodyEnd::ShortOfItsLengthAtReset, start, 200, "application/zip") << cut;
         QTest::newRow("chunked without its last chunk")
             << testlib::endingAs(testlib::BodyEnd::ChunkedWithoutItsLastChunk, start, 200, "application/zip") << cut;
+        // Compressed, an archive cut short is cut short too, though its inflated part came.
+        const QByteArray archive = zipArchive({{"App.txt", QByteArray("new version ").repeated(4000)}});
+        QTest::newRow("deflated, short of its length") << testlib::endingAs(
+            testlib::BodyEnd::ShortOfItsLength, archive, 200, "application/zip", testlib::BodyCoding::Deflate)
+                                                       << cut;
+        QTest::newRow("gzip, cut with no length") << testlib::endingAs(testlib::BodyEnd::CutWithoutLength, archive, 200,
+                                                                       "application/zip", testlib::BodyCoding::Gzip)
+                                                  << cut;
     }
     void repliesThatEndTheDownload()
     {

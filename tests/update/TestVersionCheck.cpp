@@ -30,11 +30,13 @@ struct Outcome {
 
 // Starts a check on the heap, as the program does, and records its end.
 struct Check {
-    Check(const QString& url, const QString& running, int timeoutMs = 3000, int idleTimeoutMs = 5000)
+    Check(const QString& url, const QString& running, int timeoutMs = 3000, int idleTimeoutMs = 5000,
+          int checkTimeoutMs = 60000)
     {
         socket = new MacPADVersionCheckSocket;
         socket->setConnectTimeout(timeoutMs);
         socket->setIdleTimeout(idleTimeoutMs);
+        socket->setCheckTimeout(checkTimeoutMs);
         socket->onFinished = [this](qint32 status) {
             MacPADVersionCheckSocket& s = *socket;
             got.statuses.append(status);
@@ -223,8 +225,9 @@ private slots:
     }
 
     // Whatever the server sends, the check ends, holding no more than a version file needs: a
-    // reply that stops coming, one that never ends and one the client refused end as failed
-    // checks; the whole file at once and in small pieces read as before.
+    // reply that stops coming, one that never ends, one that trickles on past the check's time
+    // and one the client refused end as failed checks; the whole file at once and in small
+    // pieces read as before, compressed or not, and whatever its status but 404.
     void everyReplyEndsTheCheck_data()
     {
         QTest::addColumn<CannedReply>("reply");
@@ -245,6 +248,10 @@ private slots:
         QTest::newRow("300-byte pieces 150 ms apart") << pieces << 5 << "New version found";
         QTest::newRow("held after 100 bytes of the file") << stalledAfter(file, 100) << 2 << failed.arg(102);
         QTest::newRow("endless body") << endless << 2 << failed.arg(int(mServer::kReplyTooLarge));
+        CannedReply trickle = whole;
+        trickle.pieceSize = 1;
+        trickle.pauseMs = 100;
+        QTest::newRow("a byte at a time, past the check's time") << trickle << 2 << failed.arg(102);
         QTest::newRow("gzip that is not") << refused << 2 << failed.arg(int(mServer::kReplyRefused));
         // A file cut short of the length its head announced is no version file, even where what
         // came holds a newer version; one sent with no length ends at the close.
@@ -261,6 +268,26 @@ private slots:
             << failed.arg(int(mServer::kReplyRefused));
         QTest::newRow("no length, at the close")
             << endingAs(BodyEnd::AtCloseWithoutLength, file, 200, "text/xml") << 5 << "New version found";
+        // A compressed file gives what the same file sent plain gives.
+        using testlib::BodyCoding;
+        for (const auto& [name, coding] : {std::pair{"gzip", BodyCoding::Gzip}, {"deflate", BodyCoding::Deflate}}) {
+            QTest::addRow("%s, whole", name)
+                << endingAs(BodyEnd::Whole, file, 200, "text/xml", coding) << 5 << "New version found";
+            QTest::addRow("%s, cut with no length", name)
+                << endingAs(BodyEnd::CutWithoutLength, file, 200, "text/xml", coding) << 2
+                << failed.arg(int(mServer::kReplyRefused));
+            QTest::addRow("%s, chunked without its last chunk", name)
+                << endingAs(BodyEnd::ChunkedWithoutItsLastChunk, file, 200, "text/xml", coding) << 2
+                << failed.arg(int(mServer::kReplyRefused));
+        }
+        // An error status's body is read as a version file too: whole, it is one; cut short, none.
+        QTest::newRow("500, whole") << endingAs(BodyEnd::Whole, file, 500, "text/xml") << 5 << "New version found";
+        QTest::newRow("500, short of its length, after the version")
+            << endingAs(BodyEnd::ShortOfItsLength, upToTheVersion, 500, "text/xml") << 2
+            << failed.arg(int(mServer::kReplyRefused));
+        QTest::newRow("500 deflated, cut with no length")
+            << endingAs(BodyEnd::CutWithoutLength, file, 500, "text/xml", BodyCoding::Deflate) << 2
+            << failed.arg(int(mServer::kReplyRefused));
     }
     void everyReplyEndsTheCheck()
     {
@@ -271,7 +298,7 @@ private slots:
         const qint64 before = m_server.bytesSent();
         // The pieces' pauses stay far inside the idle time, so a loaded machine's late timer can't
         // pass it.
-        Check check(m_server.url("/odd.plist").toString(), "1.0", 3000, 1500);
+        Check check(m_server.url("/odd.plist").toString(), "1.0", 3000, 1500, 6000);
         QVERIFY(check.waitForEnd(60000));
         QCOMPARE(check.got.statuses, QList<int>{status});
         QCOMPARE(check.got.message, message);

@@ -1,6 +1,7 @@
 #include "research/net/TimeOutSocket.h"
 
 #include "research/net/HTTPRules.h"
+#include "research/net/ReplyInflater.h"
 #include "research/net/TimeOut.h"
 #include "research/net/mServer.h"
 
@@ -49,17 +50,17 @@ int fileErrorFor(const QString& path)
     return QFileInfo(path).absoluteDir().exists() ? kFileAccessDenied : kFileNotFound;
 }
 
-// Whether a reply whose head came ended on a body the client refused or cut short. Qt ends a
-// body with no length at the close without an error, and ends one whose connection closed before
-// the length its head announced (short of its Content-Length, a chunked body without its last
-// chunk, a reset) with RemoteHostClosedError: that part is no whole page. A close before any head
-// is no reply at all: it arrives with no status. An error status's own error (and whatever befell
-// its page) leaves it a page with that status.
-bool bodyRefused(QNetworkReply::NetworkError error, const QVariant& status)
+// Whether the client failed the reply below HTTP: the connection, not the status (Qt's codes for
+// the transport are those below 100; an error status has its own code above them).
+bool transportFailed(QNetworkReply::NetworkError error)
 {
-    if (error == QNetworkReply::NoError || status.toInt() >= 400)
-        return false;
-    return error != QNetworkReply::RemoteHostClosedError || status.isValid();
+    return error != QNetworkReply::NoError && int(error) < 100;
+}
+
+// Whether a status has a body whose framing tells its end.
+bool statusHasBody(int status)
+{
+    return status >= 200 && status != 204 && status != 304;
 }
 
 } // namespace
@@ -67,11 +68,19 @@ bool bodyRefused(QNetworkReply::NetworkError error, const QVariant& status)
 TimeOutSocket::TimeOutSocket(QObject* parent)
     : QObject(parent)
     , m_idle(new QTimer(this))
+    , m_deadline(new QTimer(this))
 {
     m_idle->setSingleShot(true);
     connect(m_idle, &QTimer::timeout, this, [this] {
         if (m_reply)
             mTimeOut();
+    });
+    // Stopped whenever the request ends, so it fires only on one still running.
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        // The request ends here: its connection time-out can't follow.
+        setMyTimer(nullptr);
+        mTimeOut();
     });
 }
 
@@ -171,8 +180,13 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     m_connected = false;
     m_body.clear();
     m_received = 0;
+    m_rawReceived = 0;
+    m_headRead = false;
+    m_inflater.reset();
     m_bound = m_replyBound;
     m_past = m_pastBound;
+    if (m_requestTimeOutMs > 0)
+        m_deadline->start(m_requestTimeOutMs);
 
     const QUrl target(url);
     if (!HTTPRules::IsWebAddress(target)) {
@@ -193,6 +207,10 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Every request on a connection of its own, as the socket promises.
     request.setRawHeader("Connection", "close");
+    // Only the codings the socket undoes itself, so that a compressed reply keeps its length and
+    // its stream's own end tells whether it came whole. Asked so, the client hands over the bytes
+    // as they came.
+    request.setRawHeader("Accept-Encoding", ReplyInflater::kAccepted);
     for (const auto& [name, value] : std::as_const(m_requestHeaders))
         request.setRawHeader(name, value);
 
@@ -237,6 +255,7 @@ void TimeOutSocket::failLater(int code)
 void TimeOutSocket::dropReply()
 {
     m_idle->stop();
+    m_deadline->stop();
     if (m_reply) {
         QNetworkReply* const reply = std::exchange(m_reply, nullptr);
         reply->disconnect(this);
@@ -244,6 +263,7 @@ void TimeOutSocket::dropReply()
         reply->deleteLater();
     }
     m_file.reset();
+    m_inflater.reset();
     // What a dropped reply brought is not kept.
     m_body = QByteArray();
 }
@@ -284,6 +304,7 @@ void TimeOutSocket::Event_Connected()
 
 void TimeOutSocket::Event_Error(int code)
 {
+    m_deadline->stop();
     setMyTimer(nullptr);
     Error(code);
 }
@@ -311,6 +332,58 @@ void TimeOutSocket::failWriting()
     Event_Error(code);
 }
 
+bool TimeOutSocket::readHead()
+{
+    m_headRead = true;
+    const ReplyInflater::Coding coding = ReplyInflater::codingOf(m_reply->rawHeader("Content-Encoding"));
+    if (coding != ReplyInflater::Coding::Identity)
+        m_inflater = std::make_unique<ReplyInflater>(coding);
+    if (!m_inflater || !m_inflater->failed())
+        return true;
+    refuseBody();
+    return false;
+}
+
+void TimeOutSocket::refuseBody()
+{
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.toInt() >= 400) {
+        // An error status stays a page: with what of it could be read, told not whole.
+        deliver(m_reply, false);
+        return;
+    }
+    Disconnect();
+    Event_Error(mServer::kReplyRefused);
+}
+
+bool TimeOutSocket::morePending() const
+{
+    return m_reply->bytesAvailable() > 0 || (m_inflater && m_inflater->canInflate());
+}
+
+QByteArray TimeOutSocket::nextPiece()
+{
+    if (!m_inflater) {
+        QByteArray raw = m_reply->read(kReadPieceSize);
+        m_rawReceived += raw.size();
+        return raw;
+    }
+    // At most a piece of compressed bytes waits in the inflater: the rest stays with the client,
+    // which reads no further ahead than its buffer.
+    for (;;) {
+        bool fed = false;
+        if (m_inflater->pendingInput() < kReadPieceSize && m_reply->bytesAvailable() > 0) {
+            const QByteArray raw = m_reply->read(kReadPieceSize);
+            m_rawReceived += raw.size();
+            m_inflater->feed(raw);
+            fed = true;
+        }
+        QByteArray piece = m_inflater->inflate(kReadPieceSize);
+        if (!piece.isEmpty() || m_inflater->failed() || !fed)
+            return piece;
+    }
+}
+
 void TimeOutSocket::onReadyRead()
 {
     const QPointer<TimeOutSocket> self(this);
@@ -318,8 +391,14 @@ void TimeOutSocket::onReadyRead()
     noteConnectionOpen();
     if (!self || request != m_request || !m_reply)
         return;
-    const QByteArray chunk = m_reply->read(kReadPieceSize);
-    if (m_reply->bytesAvailable() > 0 && !m_pieceQueued) {
+    if (!m_headRead && !readHead())
+        return;
+    const QByteArray chunk = nextPiece();
+    if (m_inflater && m_inflater->failed()) {
+        refuseBody();
+        return;
+    }
+    if (morePending() && !m_pieceQueued) {
         // The rest on later turns; the reply's end waits for its last piece.
         m_pieceQueued = true;
         QTimer::singleShot(0, this, [this, request] {
@@ -338,15 +417,16 @@ void TimeOutSocket::onReadyRead()
     }
     if (endPastBound())
         return;
+    // A compressed reply's length counts what came, not what it inflates to.
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    ReceiveProgress(m_received, length.isValid() ? length.toLongLong() : -1, chunk);
+    ReceiveProgress(m_received, length.isValid() && !m_inflater ? length.toLongLong() : -1, chunk);
 }
 
 void TimeOutSocket::handOverNext()
 {
     const QPointer<TimeOutSocket> self(this);
     const quint64 request = m_request;
-    if (m_reply->bytesAvailable() > 0)
+    if (morePending())
         onReadyRead();
     // The reply ends once its last piece is handed over.
     if (self && request == m_request && m_reply && !m_pieceQueued && m_reply->isFinished())
@@ -364,7 +444,7 @@ bool TimeOutSocket::endPastBound()
             m_file->resize(m_bound);
         else
             m_body.truncate(m_bound);
-        deliver(m_reply);
+        deliver(m_reply, true);
         return true;
     }
     if (m_received == m_bound)
@@ -374,38 +454,71 @@ bool TimeOutSocket::endPastBound()
     return true;
 }
 
+bool TimeOutSocket::cameWhole(QNetworkReply* reply, int status) const
+{
+    if (transportFailed(reply->error()))
+        return false;
+    if (m_inflater && !m_inflater->complete())
+        return false;
+    // The client may take the close that races a body's last bytes for its end: what came is
+    // counted against the length the head announced.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool chunked = reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    return !statusHasBody(status) || chunked || !length.isValid() || m_rawReceived >= length.toLongLong();
+}
+
 void TimeOutSocket::onFinished()
 {
     QNetworkReply* const reply = m_reply;
     // A reply still handing over its pieces ends after the last of them.
     if (!reply || m_pieceQueued)
         return;
-    if (reply->bytesAvailable() > kReadPieceSize) {
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!m_headRead && statusAttribute.isValid() && !readHead())
+        return;
+    if (m_inflater ? morePending() : reply->bytesAvailable() > kReadPieceSize) {
         handOverNext();
         return;
     }
-    if (!store(reply->readAll())) {
-        failWriting();
-        return;
+    if (!m_inflater) {
+        const QByteArray rest = reply->readAll();
+        m_rawReceived += rest.size();
+        if (!store(rest)) {
+            failWriting();
+            return;
+        }
+        if (endPastBound())
+            return;
     }
-    if (endPastBound())
-        return;
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     const bool neverConnected = !m_connected && !statusAttribute.isValid() && error != QNetworkReply::NoError;
-    if (neverConnected || bodyRefused(error, statusAttribute)) {
+    if (neverConnected) {
         dropReply();
-        Event_Error(neverConnected ? socketErrorFor(error) : int(mServer::kReplyRefused));
+        Event_Error(socketErrorFor(error));
         return;
     }
-    deliver(reply);
+    // A close before any head is no reply at all: it arrives with no status.
+    if (!statusAttribute.isValid() && error == QNetworkReply::RemoteHostClosedError) {
+        deliver(reply, true);
+        return;
+    }
+    const int status = statusAttribute.toInt();
+    const bool whole = cameWhole(reply, status) && (status >= 400 || error == QNetworkReply::NoError);
+    if (!whole && status < 400) {
+        dropReply();
+        Event_Error(mServer::kReplyRefused);
+        return;
+    }
+    deliver(reply, whole);
 }
 
-void TimeOutSocket::deliver(QNetworkReply* reply)
+void TimeOutSocket::deliver(QNetworkReply* reply, bool whole)
 {
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const InternetHeaders headers(reply->rawHeaderPairs());
     m_idle->stop();
+    m_deadline->stop();
+    m_inflater.reset();
     m_reply = nullptr;
     reply->disconnect(this);
     if (!reply->isFinished())
@@ -420,6 +533,7 @@ void TimeOutSocket::deliver(QNetworkReply* reply)
         return;
     m_status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     m_headers = headers;
+    m_whole = whole;
     const QString url = m_url;
     if (m_file) {
         const QString path = m_file->fileName();

@@ -10,7 +10,8 @@
 // outside does not disarm it.
 //
 // Every request of the program is bounded here, the same way: the connection time-out of Get and
-// Post, the idle time-out (SetIdleTimeOut) and the reply bound (SetReplyBound).
+// Post, the idle time-out (SetIdleTimeOut), the bound on the whole request (SetRequestTimeOut)
+// and the reply bound (SetReplyBound).
 //
 // What the client guarantees: only http and https are fetched (any other address is an Error,
 // never a file read); redirects are never followed (a 3xx reply arrives with its status and
@@ -22,7 +23,11 @@
 // Content-Length, a chunked body without its last chunk, a reset after the head) and any other
 // failure after the head (an encoding the client could not undo, a page inflating past its guard)
 // is Error(kReplyRefused), never a page, unless the reply's status is itself an error (4xx, 5xx):
-// that arrives as a page. Each request drops the running one. The reply's bytes are handed over
+// that arrives as a page, and ReplyWhole tells whether it came whole. Servers are asked only for
+// gzip and deflate, which the socket undoes itself: a compressed body keeps its length, and one
+// whose stream stopped short of its own end is cut short whatever its framing said. What came
+// is counted against the Content-Length, as the client may take a close racing the last bytes
+// for the body's end. Each request drops the running one. The reply's bytes are handed over
 // in pieces of at most 64 KiB, one a turn of the event loop, each with ReceiveProgress;
 // PageReceived or DownloadComplete comes after the last piece.
 //
@@ -43,6 +48,7 @@
 
 class QFile;
 class QNetworkAccessManager;
+class ReplyInflater;
 class QNetworkReply;
 class QTimer;
 class TimeOut;
@@ -78,6 +84,10 @@ public:
     // opened, a stretch of this many milliseconds in which no byte is sent or received
     // disconnects it and raises TimedOut, as the connection time-out does. 0 (the default): none.
     void SetIdleTimeOut(int milliseconds) { m_idleTimeOutMs = milliseconds; }
+    // A bound on the whole of each request started from now on, whatever the server sends: once
+    // this many milliseconds have passed since the request started, it is disconnected and
+    // raises TimedOut, as the other time-outs do. 0 (the default): none.
+    void SetRequestTimeOut(int milliseconds) { m_requestTimeOutMs = milliseconds; }
 
     // What happens when a reply's body passes its bound.
     enum class PastBound {
@@ -98,6 +108,9 @@ public:
 
     // Status and headers of the last reply received; 0 and none before any.
     int HTTPStatusCode() const { return m_status; }
+    // Whether the last reply's body came whole. Only an error status's page (4xx, 5xx) arrives
+    // when it did not; a caller that reads such a page asks this.
+    bool ReplyWhole() const { return m_whole; }
     InternetHeaders PageHeaders() const { return m_headers; }
     // The headers of the reply now arriving, once they have come; PageHeaders when none is.
     InternetHeaders IncomingHeaders() const;
@@ -164,8 +177,20 @@ private:
     void failWriting();
     // Received data went past the reply bound: ends the request by its rule. True when it ended.
     bool endPastBound();
-    // Ends the running reply now, delivering what it brought.
-    void deliver(QNetworkReply* reply);
+    // Ends the running reply now, delivering what it brought; whole tells whether it came whole.
+    void deliver(QNetworkReply* reply, bool whole);
+    // The reply's head has come: sets up the undoing of its coding. False when the body can't be
+    // read, and the reply has then ended.
+    bool readHead();
+    // Ends the reply whose body can't be read: an error, or an error status's page not whole.
+    void refuseBody();
+    // Whether bytes of the reply wait to be handed over.
+    bool morePending() const;
+    // The next piece of the body, its coding undone; empty when none is ready.
+    QByteArray nextPiece();
+    // Whether the finished reply's body came whole: no failure of the connection, the compressed
+    // stream at its end, and as many bytes as its length announced.
+    bool cameWhole(QNetworkReply* reply, int status) const;
     void onReadyRead();
     // Hands over the next piece of the reply, and ends the reply after its last.
     void handOverNext();
@@ -179,19 +204,27 @@ private:
     QString m_url;
     bool m_connected = false;
     QByteArray m_body;
+    // The body's bytes handed over (its coding undone), and those that came over the connection.
     qint64 m_received = 0;
+    qint64 m_rawReceived = 0;
+    bool m_headRead = false;
+    std::unique_ptr<ReplyInflater> m_inflater;
     // A turn of the event loop is to hand over the next piece of the reply.
     bool m_pieceQueued = false;
 
     int m_idleTimeOutMs = 0;
+    int m_requestTimeOutMs = 0;
     qint64 m_replyBound = 0;
     PastBound m_pastBound = PastBound::Error;
     // The bound of the running request, as set when it started.
     qint64 m_bound = 0;
     PastBound m_past = PastBound::Error;
     QTimer* m_idle = nullptr;
+    // The bound on the whole request.
+    QTimer* m_deadline = nullptr;
 
     int m_status = 0;
+    bool m_whole = true;
     InternetHeaders m_headers;
     QByteArray m_form;
     QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
