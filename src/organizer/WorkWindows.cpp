@@ -13,15 +13,10 @@ void tellKeywordsChanged(KeywordChanges changes)
 {
     // A bulk change of a million keywords brings a million texts: once every window has followed
     // them they are freed a piece a turn, as a list's rows are.
-    const std::shared_ptr<const KeywordChanges> told(new KeywordChanges(std::move(changes)),
-                                                     [](KeywordChanges* done) {
-                                                         LetGo::later([done] {
-                                                             if (done->letGoOf(LetGo::kPieceItems))
-                                                                 return true;
-                                                             delete done;
-                                                             return false;
-                                                         });
-                                                     });
+    const std::shared_ptr<const KeywordChanges> told(new KeywordChanges(std::move(changes)), [](KeywordChanges* done) {
+        // The step owns it: one still waiting when the program ends frees it too.
+        LetGo::later([held = std::shared_ptr<KeywordChanges>(done)] { return held->letGoOf(LetGo::kPieceItems); });
+    });
     const WorkWindows& windows = OrganizerWorkWindows();
     if (!told->isEmpty() && windows.keywordsChanged)
         windows.keywordsChanged(told);

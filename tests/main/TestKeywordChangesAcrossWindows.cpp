@@ -454,12 +454,17 @@ private slots:
             QVERIFY(letGo.done());
         } else {
             // The other program renames the keyword, and lets the file go, while the look-up's
-            // store waits for it.
-            const QByteArray rename = QStringLiteral("UPDATE suggested SET keyword='%1' WHERE id=%2; COMMIT")
-                                          .arg(kRenamed)
-                                          .arg(w.keyword)
-                                          .toUtf8();
-            const WhenAWaitIsUp renames([] { return true; }, [&other, &rename] { QVERIFY(other.take(rename)); });
+            // store waits for it. Its COMMIT waits out a read of this program's that is under way
+            // (a list reading in steps), as a program with a busy handler would.
+            const QByteArray rename =
+                QStringLiteral("UPDATE suggested SET keyword='%1' WHERE id=%2").arg(kRenamed).arg(w.keyword).toUtf8();
+            bool updated = false;
+            const WhenAWaitIsUp renames(
+                [&other, &rename, &updated] {
+                    updated = updated || other.take(rename);
+                    return updated && other.take("COMMIT");
+                },
+                [] {});
             f.server.letGoOfHeldReplies();
             QVERIFY(f.waitForMode(4));
             QVERIFY(renames.done());
