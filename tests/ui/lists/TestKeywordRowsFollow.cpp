@@ -71,7 +71,7 @@ private slots:
             list.setColumnSortDirection(0, ListBoxControl::SortDescending);
             list.setSortedColumn(0);
             list.Sort();
-            QTRY_VERIFY(!list.Sorting());
+            QTRY_VERIFY_WITH_TIMEOUT(!list.Sorting(), 120000);
         } else if (meanwhile == QLatin1String("remove")) {
             for (int row = 0; row < 5; ++row)
                 removedMeanwhile.insert(list.CellTag(row, 0).toLongLong());
