@@ -414,9 +414,9 @@ private:
     int rowAtViewport(const QPoint& viewportPos) const;
     // Puts the top row at the viewport's top edge, where the list paints it.
     void alignRowsWithPainting();
-    // Redraws a cell whose text, type, check or offset changed; an open editor on it shows the
-    // new text.
-    void cellChanged(int row, int column);
+    // Redraws a cell whose text, type, check or offset changed; an open editor on it shows a new
+    // text.
+    void cellChanged(int row, int column, bool textChanged = false);
     QPoint toList(const QPoint& viewportPos) const;
     QRect cellRect(int row, int column) const;
     // Where a cell's check box, or else its text, starts before the alignment offsets.
