@@ -251,15 +251,22 @@ void WNDMain::Activate()
     // in steps, and the list is sorted once it is read. Never under the user's edit: reading the
     // rows anew would take the editor's row, and the keyboard with it. An activation the window
     // system delivers late (after a dialog went, say) comes when the user may already be typing.
-    // An edit the user ended before it (Return, whose end Qt queues) is over first.
+    // An edit the user ended before it (Return, whose end Qt queues) is over first, and stored
+    // (on a later turn): read before, the rows would not show what was typed, or not the row.
     QCoreApplication::sendPostedEvents(LSTKeywords->itemDelegate(), QEvent::MetaCall);
-    if (QLineEdit* editor = LSTKeywords->ActiveCell()) {
-        if (!std::exchange(mReadAfterEdit, true))
-            // Another edit may have begun meanwhile (Tab to the next cell, say): it is waited for too.
-            connect(editor, &QObject::destroyed, this, [this] {
+    QLineEdit* editor = LSTKeywords->ActiveCell();
+    if (editor || !LSTKeywords->EditsUnderWay().isEmpty()) {
+        if (!std::exchange(mReadAfterEdit, true)) {
+            // Another edit may have begun meanwhile (Tab to the next cell, say): it is waited for
+            // too. An editor whose row went ends with no word of the list's.
+            const auto readAfterEdit = [this] {
                 if (std::exchange(mReadAfterEdit, false))
                     Activate();
-            });
+            };
+            connect(LSTKeywords, &ListBoxControl::editsEnded, this, readAfterEdit, Qt::SingleShotConnection);
+            if (editor)
+                connect(editor, &QObject::destroyed, this, readAfterEdit);
+        }
         return;
     }
     refreshKeywords(ReadFor::Activation);
@@ -444,8 +451,7 @@ void WNDMain::siteGone(const ShownRow& site, bool tell)
     {
         const QScopedValueRollback removing(m_removingSite, true);
         // An edit of the row ends unwritten: what it would write has nothing left to reach.
-        if (LSTURLs->EditRow() == row)
-            LSTURLs->CancelEdit();
+        LSTURLs->CancelEditOn(row);
         removeListRow(LSTURLs, row);
     }
     if (tell)

@@ -492,36 +492,106 @@ private slots:
     }
 
     // An edit open on a row when the user's change in another window reaches it was begun on what
-    // the row showed: it ends, writing nothing, and the row shows the change.
-    void anEditOpenOnTheRowEndsWithoutWriting_data()
+    // the row showed. A rename of its keyword ends it, writing nothing, and the row shows the
+    // change; a tick or an untick leaves the keyword's text alone: the edit goes on and
+    // is written as typed, and a row the untick takes out of the organizer leaves once it is over.
+    // The other window is not activated first (a click there moves no activation without a
+    // window manager, nor offscreen).
+    void anEditOpenOnTheRowFollowsTheChange_data()
     {
         QTest::addColumn<bool>("inMain");
-        QTest::newRow("the main window's edit") << true;
-        QTest::newRow("the research window's edit") << false;
+        QTest::addColumn<Change>("change");
+        // The edit is still open after the change, and the keyword in the file once it is over.
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QList<QStringList>>("inFile");
+        // The edited list's row of the keyword then; none when empty.
+        QTest::addColumn<QString>("rowShows");
+
+        using L = QList<QStringList>;
+        const QString quoted = QStringLiteral("\"garden tools\"");
+        const QString spades = QStringLiteral("garden spades");
+        QTest::newRow("main's edit, enclosed in tools") << true << Change::EnclosedInTools << false
+                                                        << L{{quoted, "1"}} << quoted;
+        QTest::newRow("main's edit, renamed in research") << true << Change::RenamedInResearch << false
+                                                          << L{{spades, "1"}} << spades;
+        QTest::newRow("main's edit, unticked in research") << true << Change::UntickedInResearch << true
+                                                           << L{{kRenamed, "0"}} << QString();
+        QTest::newRow("research's edit, enclosed in tools") << false << Change::EnclosedInTools << false
+                                                            << L{{quoted, "1"}} << quoted;
+        QTest::newRow("research's edit, renamed in main") << false << Change::RenamedInMain << false
+                                                          << L{{spades, "1"}} << spades;
+        QTest::newRow("research's edit, taken out in main") << false << Change::TakenOutInMain << true
+                                                            << L{{kRenamed, "0"}} << kRenamed;
     }
-    void anEditOpenOnTheRowEndsWithoutWriting()
+    void anEditOpenOnTheRowFollowsTheChange()
     {
         QFETCH(bool, inMain);
-        const QString quoted = QStringLiteral("\"garden tools\"");
+        QFETCH(Change, change);
+        QFETCH(bool, goesOn);
+        QFETCH(QList<QStringList>, inFile);
+        QFETCH(QString, rowShows);
+        const QString spades = QStringLiteral("garden spades");
         ResearchFixture f;
         Windows w(f);
         QVERIFY(w.open());
         ListBoxControl* list = inMain ? static_cast<ListBoxControl*>(w.main->LSTKeywords)
                                       : static_cast<ListBoxControl*>(w.research->LSTSuggested);
         testlib::activate(list->window());
+        // The main window reads its list again on its activation: the edit begins on the rows read.
+        QTRY_VERIFY(!w.main->KeywordsFilling());
         clickRow(list, rowOf(list, kKeyword));
         testlib::pressKey(list, Qt::Key_Return);
-        QVERIFY(list->ActiveCell());
+        QLineEdit* editor = list->ActiveCell();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, kRenamed);
+        const qsizetype saidBefore = TestDoubles::messages().size();
 
-        // The tools window's Enclose In, clicked while the edit is open.
-        QTest::mouseClick(w.tools->BevelButton1, Qt::LeftButton);
-        QTRY_VERIFY(!w.tools->KeywordsFilling());
+        switch (change) {
+        case Change::EnclosedInTools:
+            QTest::mouseClick(w.tools->BevelButton1, Qt::LeftButton);
+            QTRY_VERIFY(!w.tools->KeywordsFilling());
+            break;
+        case Change::RenamedInResearch:
+            renameRow(w.research->LSTSuggested, kKeyword, spades);
+            break;
+        case Change::UntickedInResearch:
+            clickCheckBox(w.research->LSTSuggested, rowOf(w.research->LSTSuggested, kKeyword));
+            break;
+        case Change::RenamedInMain:
+            renameRow(w.main->LSTKeywords, kKeyword, spades);
+            break;
+        case Change::TakenOutInMain:
+            clickRow(w.main->LSTKeywords, rowOf(w.main->LSTKeywords, kKeyword));
+            testlib::pressKey(w.main->LSTKeywords, Qt::Key_Backspace);
+            break;
+        default:
+            QFAIL("not a change of this test");
+        }
+        QCOMPARE(list->ActiveCell() == editor, goesOn);
+        if (goesOn) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!list->ActiveCell() && list->EditsUnderWay().isEmpty());
+        }
 
-        QVERIFY(!list->ActiveCell());
-        QVERIFY(rowOf(list, quoted) >= 0);
-        QCOMPARE(rowOf(list, kKeyword), -1);
-        QVERIFY2(TestDoubles::messages().isEmpty(), qPrintable(TestDoubles::messageTexts().join(" | ")));
-        QCOMPARE(keywordInFile(f, w.keyword), (QList<QStringList>{{quoted, "1"}}));
+        QCOMPARE(keywordInFile(f, w.keyword), inFile);
+        if (rowShows.isEmpty()) {
+            QCOMPARE(rowOf(list, kKeyword), -1);
+            QCOMPARE(rowOf(list, kRenamed), -1);
+        } else {
+            QVERIFY(rowOf(list, rowShows) >= 0);
+        }
+        // The rows of the other windows show the keyword as the file holds it.
+        if (!inFile.isEmpty()) {
+            const QString text = inFile.first().first();
+            const bool organizer = inFile.first().last() == QLatin1String("1");
+            QCOMPARE(rowOf(w.main->LSTKeywords, text) >= 0, organizer);
+            const int researchRow = rowOf(w.research->LSTSuggested, text);
+            QVERIFY(researchRow >= 0);
+            QCOMPARE(w.research->LSTSuggested->CellCheck(researchRow, 0), organizer);
+        }
+        const QStringList said = TestDoubles::messageTexts().mid(saidBefore);
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(" | ")));
     }
 };
 

@@ -409,7 +409,7 @@ private slots:
         if (reorder != QLatin1String("step"))
             QVERIFY(w->LSTKeywords->CellTag(0, 0).toLongLong() != id);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!w->LSTKeywords->ActiveCell());
+        QTRY_VERIFY(!w->LSTKeywords->ActiveCell() && w->LSTKeywords->EditsUnderWay().isEmpty());
 
         QCOMPARE(f->db().GetKeywordForId(id), QStringLiteral("edited"));
         const int row = int(rowIds(w->LSTKeywords).indexOf(id));
@@ -506,12 +506,15 @@ private slots:
         QVERIFY(w->KeywordsFilling());
         QVERIFY(w->LSTKeywords->RowCount() < kLong || readAgain);
 
-        // Whether the reading was under way as the edit ended, looked at before the window takes
-        // the edit.
+        // Whether the reading was under way as the edit ended (the window takes the edit on the
+        // next turn), and the edit taken.
         std::optional<bool> readingAtRename;
+        connect(w->LSTURLs->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [w, &readingAtRename] { readingAtRename = w->KeywordsFilling(); });
+        bool taken = false;
         const auto cellAction = w->LSTURLs->onCellAction;
-        w->LSTURLs->onCellAction = [w, cellAction, &readingAtRename](int at, int column) {
-            readingAtRename = w->KeywordsFilling();
+        w->LSTURLs->onCellAction = [cellAction, &taken](int at, int column) {
+            taken = true;
             cellAction(at, column);
         };
         pressKey(w->LSTURLs, Qt::Key_Return);
@@ -520,7 +523,8 @@ private slots:
         QTest::keyClicks(editor, renamed);
         QTest::keyClick(editor, Qt::Key_Return);
         // The edit ends in a later turn of the event loop, between the reading's steps.
-        QTRY_VERIFY(readingAtRename.has_value());
+        QTRY_VERIFY(taken);
+        QVERIFY(readingAtRename.has_value());
         QVERIFY(*readingAtRename);
         QCOMPARE(f->db().GetURLForId(m_long), renamed);
 

@@ -428,7 +428,7 @@ private slots:
             QCOMPARE(list->ActiveCell()->text(), QStringLiteral("typed"));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!list->ActiveCell());
+        QTRY_VERIFY(!list->ActiveCell() && list->EditsUnderWay().isEmpty());
 
         finishFill(w);
         QCOMPARE(list->RowCount(), count + 1);

@@ -195,7 +195,7 @@ private slots:
         pressKey(w->LSTKeywords, Qt::Key_Return);
         if (typed.isNull()) {
             QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
-            QTRY_VERIFY(!w->LSTKeywords->ActiveCell());
+            QTRY_VERIFY(!w->LSTKeywords->ActiveCell() && w->LSTKeywords->EditsUnderWay().isEmpty());
         } else {
             typeIntoEditor(w->LSTKeywords, typed);
         }
@@ -212,7 +212,7 @@ private slots:
         pressKey(w->LSTKeywords, Qt::Key_Return);
         w->LSTKeywords->ActiveCell()->insert(QStringLiteral("best\t\tseo\r\ntools"));
         QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
-        QTRY_VERIFY(!w->LSTKeywords->ActiveCell());
+        QTRY_VERIFY(!w->LSTKeywords->ActiveCell() && w->LSTKeywords->EditsUnderWay().isEmpty());
 
         QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(0, 0).toLongLong()), QStringLiteral("best seo tools"));
         QCOMPARE(w->LSTKeywords->Cell(0, 0), QStringLiteral("best seo tools"));
@@ -357,7 +357,7 @@ private slots:
         if (key == Qt::Key_Return) {
             QVERIFY(list->ActiveCell());
             QTest::keyClick(list->ActiveCell(), Qt::Key_Escape);
-            QTRY_VERIFY(!list->ActiveCell());
+            QTRY_VERIFY(!list->ActiveCell() && list->EditsUnderWay().isEmpty());
         }
         fw::TickClock::advance(1);
         QTest::keyClick(list, Qt::Key_B);
@@ -525,10 +525,11 @@ private slots:
         QTest::keyClick(w->LSTKeywords->ActiveCell(), Qt::Key_Return);
         QCOMPARE(f->db().GetKeywordForId(w->LSTKeywords->CellTag(2, 0).toLongLong()), QStringLiteral("beta"));
 
-        // The next activation shows them sorted, as stored.
+        // The next activation shows them sorted, as stored, once the edit has ended (on a later
+        // turn).
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(w, &activate);
-        QCOMPARE(rows(w->LSTKeywords),
+        QTRY_COMPARE(rows(w->LSTKeywords),
                  (QStringList{QStringLiteral("beta"), QStringLiteral("listed"), QStringLiteral("zeta")}));
     }
 };

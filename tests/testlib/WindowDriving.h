@@ -70,7 +70,8 @@ inline void typeIntoEditor(ListBoxControl* list, const QString& text)
     else
         QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(!list->ActiveCell());
+    // The edit is stored on a later turn.
+    QTRY_VERIFY(!list->ActiveCell() && list->EditsUnderWay().isEmpty());
 }
 
 inline QAction* menuItem(const QString& name)

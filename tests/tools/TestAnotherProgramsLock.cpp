@@ -443,7 +443,7 @@ private slots:
         QVERIFY(otherProgramTakes("BEGIN EXCLUSIVE"));
 
         QTest::keyClick(list->ActiveCell(), Qt::Key_Return);
-        QTRY_VERIFY(!list->ActiveCell());
+        QTRY_VERIFY(!list->ActiveCell() && list->EditsUnderWay().isEmpty());
         otherProgramLetsGo();
 
         QCOMPARE(list->Cell(row, 0), before);

@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QScopedValueRollback>
 
 #include <utility>
@@ -36,6 +38,7 @@ KeywordRowsFollow::KeywordRowsFollow(ListBoxControl* list, Ticks ticks, std::fun
     };
     connect(rows, &QAbstractItemModel::layoutChanged, this, reordered);
     connect(rows, &QAbstractItemModel::modelReset, this, reordered);
+    connect(list, &ListBoxControl::editsEnded, this, [this] { editsEnded(); });
 }
 
 void KeywordRowsFollow::follow(const std::shared_ptr<const KeywordChanges>& changes)
@@ -61,6 +64,21 @@ void KeywordRowsFollow::follow(const std::shared_ptr<const KeywordChanges>& chan
     step();
 }
 
+void KeywordRowsFollow::leaveAfterEdit(int row)
+{
+    m_leaveAfterEdit.append(QPersistentModelIndex(m_list->model()->index(row, 0)));
+}
+
+void KeywordRowsFollow::editsEnded()
+{
+    // The rows whose keywords left the list while an edit was under way on them leave now.
+    const QList<QPersistentModelIndex> leaving = std::exchange(m_leaveAfterEdit, {});
+    for (const QPersistentModelIndex& row : leaving) {
+        if (row.isValid())
+            m_list->RemoveRow(row.row());
+    }
+}
+
 void KeywordRowsFollow::stop()
 {
     m_next.stop();
@@ -80,17 +98,28 @@ void KeywordRowsFollow::step()
         return change == KeywordChanges::Change::Removed
             || (change == KeywordChanges::Change::Unticked && m_ticks == Ticks::OrganizerOnly);
     };
-    // An edit open on a row that changes was begun on what the row showed: it ends first, and
-    // writes nothing.
-    if (const int editRow = m_list->ActiveCell() ? m_list->EditRow() : -1; editRow >= 0) {
-        const qint64 id = m_list->CellTag(editRow, 0).toLongLong();
+    // An edit under way on a row (open, or ended and not yet stored) was begun on what the row
+    // showed. A rename or a delete of its keyword ends it first, writing nothing; a tick or an
+    // untick leaves the keyword's text alone, so the edit goes on, and is stored as typed. Such a
+    // row is known by the text it showed; one that leaves the list leaves once its edit is over.
+    QHash<int, QString> editShown;
+    for (const ListBoxControl::EditShown& edit : m_list->EditsUnderWay()) {
+        if (edit.column != 0)
+            continue;
+        const qint64 id = m_list->CellTag(edit.row, 0).toLongLong();
+        bool ended = false;
         for (const std::shared_ptr<const KeywordChanges>& changes : std::as_const(m_pending)) {
-            const KeywordChanges::Entry* change = changes->of(id, m_list->Cell(editRow, 0), site.id);
-            if (change && (change->change == KeywordChanges::Change::Renamed || leaves(change->change))) {
-                m_list->CancelEdit();
+            const KeywordChanges::Entry* change = changes->of(id, edit.shown, site.id);
+            if (change
+                && (change->change == KeywordChanges::Change::Renamed
+                    || change->change == KeywordChanges::Change::Removed)) {
+                m_list->CancelEditOn(edit.row);
+                ended = true;
                 break;
             }
         }
+        if (!ended)
+            editShown.insert(edit.row, edit.shown);
     }
     QElapsedTimer clock;
     clock.start();
@@ -110,12 +139,16 @@ void KeywordRowsFollow::step()
                 if (!changes->entries().contains(id))
                     continue;
                 if (!textRead) {
-                    text = m_list->Cell(row, 0);
+                    text = editShown.isEmpty() ? m_list->Cell(row, 0) : editShown.value(row, m_list->Cell(row, 0));
                     textRead = true;
                 }
                 const KeywordChanges::Entry* change = changes->of(id, text, site.id);
                 if (!change)
                     continue;
+                if (leaves(change->change) && editShown.contains(row)) {
+                    leaveAfterEdit(row);
+                    break;
+                }
                 if (leaves(change->change)) {
                     if (!leaving.empty() && leaving.back().second == row - 1)
                         leaving.back().second = row;

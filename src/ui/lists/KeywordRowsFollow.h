@@ -3,8 +3,10 @@
 // (KeywordChanges): the row of a keyword renamed shows its new text, and goes on naming the
 // keyword by it; the row of a keyword deleted leaves without a word; a tick shows in a list of
 // check boxes, while a list of organizer keywords loses the row of a keyword unticked (one ticked
-// elsewhere is listed when the list is next read). An edit open on a row that changes ends
-// without writing. A change by another program is none of this: a command on its row finds it.
+// elsewhere is listed when the list is next read). An edit under way on a row whose keyword is
+// renamed or deleted ends without writing; a tick or an untick leaves its text alone, so the edit
+// goes on and is stored, and a row that leaves the list leaves once its edit is over. A change by
+// another program is none of this: a command on its row finds it.
 //
 // A row follows only a change of the keyword it shows (ShownRow's rule: its id, its text and its
 // site). The rows are walked once for any number of changes, a piece at a time for about
@@ -18,6 +20,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QTimer>
 
 #include <functional>
@@ -43,6 +46,8 @@ public:
 private:
     void step();
     void stop();
+    void leaveAfterEdit(int row);
+    void editsEnded();
 
     ListBoxControl* m_list;
     Ticks m_ticks;
@@ -56,4 +61,6 @@ private:
     // The walk is changing the rows itself: what they signal is its own doing.
     bool m_changing = false;
     QTimer m_next;
+    // Rows whose keywords left the list while an edit was under way on them.
+    QList<QPersistentModelIndex> m_leaveAfterEdit;
 };

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QTableView>
 #include <QVariant>
@@ -235,17 +236,33 @@ public:
     QPoint WindowPosition() const;
 
     // --- cell editor
+    // An edit the user keeps ends in Qt's own handling (a focus change, a key in the editor),
+    // where a write that may wait for the file must not turn the event loop: its CellAction comes
+    // on a later turn, on the row it was made on, wherever that row moved meanwhile (none when
+    // the row went). Until then the row shows what was typed.
+    //
     // Opens the editor on any cell, ending an edit in progress first.
     void EditCell(int row, int column);
     QLineEdit* ActiveCell() const { return m_editor; }
-    // Closes the editor, keeping nothing typed in it: no CellAction follows.
-    void CancelEdit() { endEdit(false); }
+    // Closes the editor and drops the edits ended and not yet stored, keeping nothing typed: no
+    // CellAction follows, and their rows show again what they showed.
+    void CancelEdit();
+    // The same for the edit on the row alone.
+    void CancelEditOn(int row);
     // The row the editor is on now: rows sorted or added meanwhile move it with its cell.
     int EditRow() const { return m_editIndex.isValid() ? m_editIndex.row() : -1; }
     int EditColumn() const { return m_editColumn; }
-    // The text the cell held when its editor last opened; still there for the CellAction that
-    // ends the edit, so an edit that changed nothing can be told apart.
-    QString textBeforeEdit() const { return m_textBeforeEdit; }
+    // The edits under way: the one open and those ended and not yet stored, each with the text
+    // its cell showed when it began.
+    struct EditShown {
+        int row = -1;
+        int column = 0;
+        QString shown;
+    };
+    QList<EditShown> EditsUnderWay() const;
+    // The text the cell held when its editor last opened; during the CellAction that ends an
+    // edit, the text the edit began on, so an edit that changed nothing can be told apart.
+    QString textBeforeEdit() const { return m_actionEndsEdit ? m_actionBefore : m_textBeforeEdit; }
     // True during the CellAction that ends an edit; false during one of a check box clicked.
     bool CellActionEndsEdit() const { return m_actionEndsEdit; }
 
@@ -281,6 +298,8 @@ signals:
     void sortEnded();
     // Code set a cell's text (setCell); an edit's end is the model's dataChanged.
     void cellTextChanged(int row, int column);
+    // No edit is under way any more: the last one was stored, dropped or closed unkept.
+    void editsEnded();
 
 protected:
     // The control's events for its subclass; the defaults do nothing and answer false. A true
@@ -395,9 +414,9 @@ private:
     int rowAtViewport(const QPoint& viewportPos) const;
     // Puts the top row at the viewport's top edge, where the list paints it.
     void alignRowsWithPainting();
-    // Redraws a cell whose text, type, check or offset changed; an open editor on it shows the
-    // new text.
-    void cellChanged(int row, int column);
+    // Redraws a cell whose text, type, check or offset changed; an open editor on it shows a new
+    // text.
+    void cellChanged(int row, int column, bool textChanged = false);
     QPoint toList(const QPoint& viewportPos) const;
     QRect cellRect(int row, int column) const;
     // Where a cell's check box, or else its text, starts before the alignment offsets.
@@ -422,6 +441,12 @@ private:
     bool deliverKey(QKeyEvent* event);
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
+    // Raises the CellAction of each edit ended and kept, in the order they ended.
+    void storeEndedEdits();
+    struct EndedEdit;
+    // The row of an edit ended and not yet stored; -1 when it went.
+    int rowOfEndedEdit(const EndedEdit& ended) const;
+    void tellWhenEditsEnded();
     void applyColumnWidths();
     // The width held to the column's minimum and maximum (and to 0).
     int widthWithinLimits(int column, int width) const;
@@ -503,6 +528,19 @@ private:
     QString m_textBeforeEdit;
     bool m_editCommitted = false;
     bool m_actionEndsEdit = false;
+    // Edits ended and kept, whose CellAction is still to come.
+    struct EndedEdit {
+        QPersistentModelIndex index;
+        int column = 0;
+        QString before;
+        // Its row's first cell tag, and the text typed.
+        qint64 tag = 0;
+        QString typed;
+    };
+    QList<EndedEdit> m_endedEdits;
+    bool m_storingEdits = false;
+    // The text the edit whose CellAction runs began on.
+    QString m_actionBefore;
     bool m_mouseTaken = false;
     bool m_pressHandled = false;
     // Qt's view is handling a double click (it may hand it back as a press).

@@ -1,5 +1,6 @@
 // The list box's keys and focus, and its cell editor.
 
+#include "db/DBGlobals.h"
 #include "ui/lists/ListBoxControl.h"
 
 #include <QApplication>
@@ -215,18 +216,131 @@ void ListBoxControl::commitData(QWidget* editor)
 void ListBoxControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool ours = editor == m_editor;
-    const int row = EditRow();
+    const QPersistentModelIndex index = m_editIndex;
     const int column = m_editColumn;
+    const QString before = m_textBeforeEdit;
     const bool committed = ours && m_editCommitted;
     m_editCommitted = false;
     QTableView::closeEditor(editor, hint);
-    if (committed && row >= 0) {
-        const QPointer<ListBoxControl> self(this);
-        m_actionEndsEdit = true;
-        Event_CellAction(row, column);
-        if (self)
-            m_actionEndsEdit = false;
+    if (!ours)
+        return;
+    if (!committed || !index.isValid()) {
+        tellWhenEditsEnded();
+        return;
     }
+    // Kept as typed, and stored on the next turn, outside whatever Qt is in the middle of.
+    m_endedEdits.append(
+        EndedEdit{index, column, before, CellTag(index.row(), 0).toLongLong(), Cell(index.row(), column)});
+    if (m_endedEdits.size() > 1)
+        return;
+    QMetaObject::invokeMethod(this, &ListBoxControl::storeEndedEdits, Qt::QueuedConnection);
+    // A quit that ends the event loop first (the window closed ends the edit) still stores it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ListBoxControl::storeEndedEdits, Qt::UniqueConnection);
+}
+
+void ListBoxControl::storeEndedEdits()
+{
+    // A CellAction that waits for the file turns the event loop: edits ended meanwhile are stored
+    // after it, in this loop.
+    if (m_storingEdits || m_endedEdits.isEmpty())
+        return;
+    // Other work of the program has the file, waiting for the event loop between its steps: a
+    // write now would be refused. The edits are stored on the turn after it has ended, once its
+    // own changes have reached the lists (a rename of the keyword ends the edit unwritten).
+    if (DBGlobals::MyDB && DBGlobals::MyDB->UnitWaits()) {
+        DBGlobals::MyDB->WhenFree([self = QPointer<ListBoxControl>(this)] {
+            if (self)
+                QMetaObject::invokeMethod(self, &ListBoxControl::storeEndedEdits, Qt::QueuedConnection);
+        });
+        return;
+    }
+    // Ends with the storing, however it ends (a handler may delete the list, or throw).
+    struct Storing {
+        QPointer<ListBoxControl> list;
+        ~Storing()
+        {
+            if (list) {
+                list->m_storingEdits = false;
+                list->m_actionEndsEdit = false;
+            }
+        }
+    } storing{this};
+    m_storingEdits = true;
+    while (!m_endedEdits.isEmpty()) {
+        const EndedEdit ended = m_endedEdits.takeFirst();
+        // A row that went took its edit with it: nothing is written.
+        const int row = rowOfEndedEdit(ended);
+        if (row < 0)
+            continue;
+        // A reading put in place meanwhile may show the row as the file holds it.
+        if (Cell(row, ended.column) != ended.typed)
+            setCell(row, ended.column, ended.typed);
+        m_actionEndsEdit = true;
+        m_actionBefore = ended.before;
+        Event_CellAction(row, ended.column);
+        if (!storing.list)
+            return;
+        m_actionEndsEdit = false;
+    }
+    m_storingEdits = false;
+    tellWhenEditsEnded();
+}
+
+void ListBoxControl::CancelEdit()
+{
+    endEdit(false);
+    CancelEditOn(-1);
+}
+
+void ListBoxControl::CancelEditOn(int row)
+{
+    if (m_editor && (row < 0 || EditRow() == row))
+        endEdit(false);
+    bool dropped = false;
+    for (qsizetype i = m_endedEdits.size() - 1; i >= 0; --i) {
+        const EndedEdit ended = m_endedEdits.at(i);
+        const int at = rowOfEndedEdit(ended);
+        if (row >= 0 && at != row)
+            continue;
+        m_endedEdits.removeAt(i);
+        dropped = true;
+        if (at >= 0)
+            setCell(at, ended.column, ended.before);
+    }
+    if (dropped)
+        tellWhenEditsEnded();
+}
+
+QList<ListBoxControl::EditShown> ListBoxControl::EditsUnderWay() const
+{
+    QList<EditShown> edits;
+    if (m_editor && m_editIndex.isValid())
+        edits.append(EditShown{m_editIndex.row(), m_editColumn, m_textBeforeEdit});
+    for (const EndedEdit& ended : m_endedEdits) {
+        if (const int row = rowOfEndedEdit(ended); row >= 0)
+            edits.append(EditShown{row, ended.column, ended.before});
+    }
+    return edits;
+}
+
+int ListBoxControl::rowOfEndedEdit(const EndedEdit& ended) const
+{
+    // Its row wherever it moved; else, the rows read anew meanwhile, the row of its keyword, as
+    // typed or as it showed.
+    const int near = ended.index.isValid() ? ended.index.row() : -1;
+    if (near >= 0 && CellTag(near, 0).toLongLong() == ended.tag)
+        return near;
+    if (ended.tag == 0)
+        return -1;
+    const int typed = RowOfKey(ended.tag, ended.typed, near);
+    return typed >= 0 ? typed : RowOfKey(ended.tag, ended.before, near);
+}
+
+void ListBoxControl::tellWhenEditsEnded()
+{
+    if (!m_editor && m_endedEdits.isEmpty() && !m_storingEdits)
+        emit editsEnded();
 }
 
 bool ListBoxControl::editorKey(QKeyEvent* event)

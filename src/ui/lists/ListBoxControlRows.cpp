@@ -269,9 +269,10 @@ void ListBoxControl::ReplaceRows(std::shared_ptr<ListBoxModel::PreparedRows> row
         Sort();
 }
 
-void ListBoxControl::cellChanged(int row, int column)
+void ListBoxControl::cellChanged(int row, int column, bool textChanged)
 {
-    if (m_editor && row == EditRow() && column == m_editColumn)
+    // An open editor shows a new text; a tick or a type leaves what is typed in it alone.
+    if (textChanged && m_editor && row == EditRow() && column == m_editColumn)
         m_model->announceChange(row, column);
     InvalidateCell(row, column);
 }
@@ -288,7 +289,7 @@ void ListBoxControl::setCell(int row, int column, const QString& text)
     if (column < 0)
         return;
     m_model->cellToChange(row, column).text = text;
-    cellChanged(row, column);
+    cellChanged(row, column, true);
     emit cellTextChanged(row, column);
 }
 

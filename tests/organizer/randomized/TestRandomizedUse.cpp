@@ -276,7 +276,8 @@ class TestRandomizedUse : public QObject {
             QTest::keyClicks(editor, text);
         }
         QTest::keyClick(editor, Qt::Key_Return);
-        return QTest::qWaitFor([this] { return !list()->ActiveCell(); }, 10000);
+        // The edit is stored on a later turn.
+        return QTest::qWaitFor([this] { return !list()->ActiveCell() && list()->EditsUnderWay().isEmpty(); }, 10000);
     }
 
     // A rename of the row that showed (id, was) to text has ended: the model follows what the
@@ -743,7 +744,9 @@ class TestRandomizedUse : public QObject {
         editor->selectAll();
         QTest::keyClicks(editor, url);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        // The edit ends on the next turn, and is stored on the one after.
+        while (sites->ActiveCell() || !sites->EditsUnderWay().isEmpty())
+            QCoreApplication::processEvents();
         const bool acknowledged = rowOfSite(sites, id, url) >= 0 && !toldSiteGone(was);
         const QList<ListedRow> file = storedSites();
         const bool stored = file.contains(ListedRow{id, url});

@@ -355,8 +355,8 @@ private slots:
                      QStringLiteral("r%1c%2").arg(opened.y()).arg(opened.x()));
         }
         QVERIFY(events.only("KeyDown").isEmpty());
-        // Leaving an edited cell finishes it.
-        QCOMPARE(events.only("CellAction").size(), row < 0 ? 0 : 1);
+        // Leaving an edited cell finishes it, on the next turn.
+        QTRY_COMPARE(events.only("CellAction").size(), row < 0 ? 0 : 1);
     }
 
     void tabInOneColumnListStartsAtTheFirstCell()
