@@ -416,7 +416,8 @@ private slots:
         w.list->doEditCell(0, 0);
         QTest::keyClick(w.list->ActiveCell(), Qt::Key(key));
         QTRY_VERIFY(!w.list->ActiveCell());
-        QCOMPARE(events.only("KeyDown|CellAction"), QStringList{"CellAction 0 0"});
+        // The edit's end is raised on the next turn.
+        QTRY_COMPARE(events.only("KeyDown|CellAction"), QStringList{"CellAction 0 0"});
 
         // With no edit open the same key is the list's.
         QTest::keyClick(w.list, Qt::Key(key));

@@ -314,7 +314,7 @@ private slots:
         EventLog events(*w.list);
         QTest::keyClick(w.list->ActiveCell(), Qt::Key_Return);
         QTRY_COMPARE(w.list->Cell(0, 0), QStringLiteral("new"));
-        QCOMPARE(events.only("CellAction"), QStringList{"CellAction 0 0"});
+        QTRY_COMPARE(events.only("CellAction"), QStringList{"CellAction 0 0"});
     }
 
     void outsideRowsAreErrors()
