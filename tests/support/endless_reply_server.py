@@ -5,33 +5,19 @@ go. Prints "port N" once listening, then "closed BYTES" for each connection as i
 itself when its standard input closes, or after two minutes."""
 
 import os
-import socket
 import sys
-import threading
 import time
 
-LIMIT_SECONDS = 120
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testlib"))
+from process_server import LIMIT_SECONDS, read_request, serve_forever  # noqa: E402
+
 PIECE = b"x" * 65536
 
 
 def serve(connection):
-    data = b""
-    while b"\r\n\r\n" not in data:
-        more = connection.recv(65536)
-        if not more:
-            return
-        data += more
-    head, _, body = data.partition(b"\r\n\r\n")
-    length = 0
-    for line in head.split(b"\r\n"):
-        name, _, value = line.partition(b":")
-        if name.strip().lower() == b"content-length":
-            length = int(value)
-    while len(body) < length:
-        more = connection.recv(65536)
-        if not more:
-            break
-        body += more
+    if read_request(connection) is None:
+        connection.close()
+        return
     sent = 0
     started = time.monotonic()
     try:
@@ -45,20 +31,7 @@ def serve(connection):
 
 
 def main():
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(8)
-    print("port %d" % listener.getsockname()[1], flush=True)
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-    listener.settimeout(1.0)
-    started = time.monotonic()
-    while time.monotonic() - started < LIMIT_SECONDS:
-        try:
-            connection, _ = listener.accept()
-        except socket.timeout:
-            continue
-        connection.settimeout(None)
-        threading.Thread(target=serve, args=(connection,), daemon=True).start()
+    serve_forever(serve, backlog=8)
 
 
 if __name__ == "__main__":

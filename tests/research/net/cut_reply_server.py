@@ -8,34 +8,12 @@ Prints "port N" once listening. Stops by itself when its standard input closes, 
 minutes."""
 
 import os
-import socket
 import sys
-import threading
-import time
 
-LIMIT_SECONDS = 120
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testlib"))
+from process_server import read_request, serve_forever  # noqa: E402
+
 BODY = b"<html><body>" + b"<p>alpha tool, beta rake</p>" * 700 + b"</body></html>"
-
-
-def read_request(connection):
-    data = b""
-    while b"\r\n\r\n" not in data:
-        more = connection.recv(65536)
-        if not more:
-            return None
-        data += more
-    head, _, body = data.partition(b"\r\n\r\n")
-    length = 0
-    for line in head.split(b"\r\n"):
-        name, _, value = line.partition(b":")
-        if name.strip().lower() == b"content-length":
-            length = int(value)
-    while len(body) < length:
-        more = connection.recv(65536)
-        if not more:
-            return None
-        body += more
-    return head.split(b" ")[1]
 
 
 def reply_for(path):
@@ -61,20 +39,7 @@ def serve(connection):
 
 
 def main():
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(64)
-    print("port %d" % listener.getsockname()[1], flush=True)
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-    listener.settimeout(1.0)
-    started = time.monotonic()
-    while time.monotonic() - started < LIMIT_SECONDS:
-        try:
-            connection, _ = listener.accept()
-        except socket.timeout:
-            continue
-        connection.settimeout(None)
-        threading.Thread(target=serve, args=(connection,), daemon=True).start()
+    serve_forever(serve)
 
 
 if __name__ == "__main__":
