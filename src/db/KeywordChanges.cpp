@@ -52,6 +52,6 @@ bool KeywordChanges::changesCount(qint64 urlId) const
 bool KeywordChanges::emptied(const ShownRow& site) const
 {
     return std::any_of(m_sitesEmptied.cbegin(), m_sitesEmptied.cend(), [&site](const ShownRow& emptiedSite) {
-        return emptiedSite.id == site.id && emptiedSite.shown == site.shown;
+        return emptiedSite.showsSameAs(site);
     });
 }

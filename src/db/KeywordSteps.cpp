@@ -32,7 +32,7 @@ KeywordSteps KeywordSteps::organizer(const ShownRow& site, const QString& condit
 
 void KeywordSteps::followRename(const ShownRow& site, const QString& renamed)
 {
-    if (!m_site || m_site->id != site.id || m_site->shown != site.shown)
+    if (!m_site || !m_site->showsSameAs(site))
         return;
     m_site->shown = renamed;
     m_values = m_site->values() + m_conditionValues;

@@ -21,6 +21,9 @@ struct ShownRow {
     static ShownRow keyword(qint64 id, const QString& shown, qint64 urlId) { return {Kind::Keyword, id, shown, urlId}; }
     static ShownRow site(qint64 id, const QString& shown) { return {Kind::Site, id, shown, 0}; }
 
+    // Whether other is the row this one is, as shown: the same id, showing the same text.
+    bool showsSameAs(const ShownRow& other) const { return id == other.id && shown == other.shown; }
+
     // The table and text column of what a row of this kind names.
     static QString table(Kind kind)
     {

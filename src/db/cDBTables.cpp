@@ -2,8 +2,6 @@
 
 #include "db/cDB.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 const QString kLineEnds = QStringLiteral("\r\r");

@@ -427,7 +427,7 @@ int WNDMain::siteRowOf(const ShownRow& site) const
 {
     for (int row = LSTURLs->RowCount() - 1; row > 0; --row) {
         const ShownRow listed = siteRow(row);
-        if (listed.id == site.id && listed.shown == site.shown)
+        if (listed.showsSameAs(site))
             return row;
     }
     return -1;

@@ -397,7 +397,7 @@ void WNDResearch::SiteRemovedElsewhere(const ShownRow& site)
 void WNDResearch::SiteRenamedElsewhere(const ShownRow& site, const QString& renamed)
 {
     // A run under way stores under the site as it is known now.
-    if (mRequestSite.id == site.id && mRequestSite.shown == site.shown)
+    if (mRequestSite.showsSameAs(site))
         mRequestSite.shown = renamed;
     if (!showing(site))
         return;

@@ -12,7 +12,6 @@
 #include "ui/lists/MegaListbox.h"
 
 #include <QHash>
-#include <QTimer>
 
 namespace {
 
@@ -187,7 +186,7 @@ void WNDResearch::relatedGone(const ShownRow& site, const ShownRow& asked, const
 {
     // A list still following changes shows them on its next turns.
     if (mSuggestedFollow->busy()) {
-        QTimer::singleShot(0, this, [this, site, asked, askedRow, fill] { relatedGone(site, asked, askedRow, fill); });
+        mSuggestedFollow->whenCaughtUp([this, site, asked, askedRow, fill] { relatedGone(site, asked, askedRow, fill); });
         return;
     }
     // What was shown while the store waited is not in the file: it goes, unless the related list

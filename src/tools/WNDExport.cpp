@@ -194,7 +194,7 @@ void WNDExport::SiteRemoved(const ShownRow& site)
     WNDExport* window = theWindow();
     if (!window || window->IsClosed())
         return;
-    if (window->mPreselect.id == site.id && window->mPreselect.shown == site.shown)
+    if (window->mPreselect.showsSameAs(site))
         window->mPreselectRemoved = true;
     // The user removed it himself: nothing is told. No other site takes its place as the chosen
     // one, so a Next exports only a site the user chose.
@@ -211,7 +211,7 @@ void WNDExport::SiteRenamed(const ShownRow& site, const QString& renamed)
     WNDExport* window = theWindow();
     if (!window || window->IsClosed())
         return;
-    if (window->mPreselect.id == site.id && window->mPreselect.shown == site.shown)
+    if (window->mPreselect.showsSameAs(site))
         window->mPreselect.shown = renamed;
     if (const int row = window->popUpRowOf(site); row >= 0)
         window->PopURLs->setItemText(row, renamed);
@@ -388,7 +388,7 @@ int WNDExport::popUpRowOf(const ShownRow& site) const
 {
     for (int row = 0; row < PopURLs->count(); ++row) {
         const ShownRow listed = shownSite(row);
-        if (listed.id == site.id && listed.shown == site.shown)
+        if (listed.showsSameAs(site))
             return row;
     }
     return -1;

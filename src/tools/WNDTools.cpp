@@ -99,7 +99,7 @@ WNDTools* WNDTools::instance()
 void WNDTools::SiteRenamed(const ShownRow& site, const QString& renamed)
 {
     WNDTools* window = theWindow();
-    if (!window || window->m_site == Site::Gone || window->UrlId != site.id || window->m_siteUrl != site.shown)
+    if (!window || window->m_site == Site::Gone || !window->site().showsSameAs(site))
         return;
     window->m_siteUrl = renamed;
     window->m_fill->followSiteRename(site, renamed);
@@ -108,7 +108,7 @@ void WNDTools::SiteRenamed(const ShownRow& site, const QString& renamed)
 void WNDTools::SiteRemoved(const ShownRow& site)
 {
     WNDTools* window = theWindow();
-    if (!window || window->m_site == Site::Gone || window->UrlId != site.id || window->m_siteUrl != site.shown)
+    if (!window || window->m_site == Site::Gone || !window->site().showsSameAs(site))
         return;
     // The user removed it himself: nothing is told of it, now or at the next change.
     window->showNoneOfSite();
@@ -505,7 +505,7 @@ void WNDTools::changeKeywords(const std::function<QString(const QString&)>& chan
         const ShownRow& row = rows.at(i);
         if (i % WorkProgress::kStepItems == 0)
             progress.advance(rows.size());
-        if (skip < gone.size() && gone.at(skip).id == row.id && gone.at(skip).shown == row.shown) {
+        if (skip < gone.size() && gone.at(skip).showsSameAs(row)) {
             ++skip;
             continue;
         }

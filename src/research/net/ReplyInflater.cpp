@@ -71,7 +71,7 @@ qint64 ReplyInflater::pendingInput() const
 bool ReplyInflater::canInflate() const
 {
     // The kind of stream (and whether another gzip member follows) is told by two bytes.
-    const qint64 needed = m_started && !m_ended ? 1 : 2;
+    const qint64 needed = m_stream && !m_ended ? 1 : 2;
     return !m_failed && pendingInput() >= needed;
 }
 
@@ -84,7 +84,6 @@ bool ReplyInflater::start()
     m_stream = std::make_unique<Stream>();
     if (inflateInit2(&m_stream->z, windowBits) != Z_OK)
         return false;
-    m_started = true;
     return true;
 }
 
@@ -93,7 +92,7 @@ QByteArray ReplyInflater::inflate(qint64 most)
     QByteArray out(most, Qt::Uninitialized);
     qint64 made = 0;
     while (made < most && canInflate()) {
-        if (!m_started) {
+        if (!m_stream) {
             if (!start()) {
                 m_failed = true;
                 break;

@@ -50,7 +50,6 @@ private:
     qsizetype m_taken = 0;
     qint64 m_totalIn = 0;
     qint64 m_totalOut = 0;
-    bool m_started = false;
     bool m_ended = false;
     bool m_failed = false;
 };

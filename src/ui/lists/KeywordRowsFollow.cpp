@@ -48,7 +48,7 @@ void KeywordRowsFollow::follow(const std::shared_ptr<const KeywordChanges>& chan
         return;
     if (m_fill)
         m_fill->followKeywordChanges(*changes, site, m_ticks == Ticks::OrganizerOnly);
-    if (!m_pending.isEmpty() && (m_site.id != site.id || m_site.shown != site.shown))
+    if (!m_pending.isEmpty() && !m_site.showsSameAs(site))
         stop();
     m_site = site;
     if (changes->emptied(site)) {
@@ -84,13 +84,15 @@ void KeywordRowsFollow::stop()
     m_next.stop();
     m_pending.clear();
     m_row = 0;
+    for (std::function<void()>& then : std::exchange(m_whenCaughtUp, {}))
+        QTimer::singleShot(0, this, std::move(then));
 }
 
 void KeywordRowsFollow::step()
 {
     // Another site listed since: its rows are not these keywords.
     const ShownRow site = m_listedSite();
-    if (site.id != m_site.id || site.shown != m_site.shown) {
+    if (!site.showsSameAs(m_site)) {
         stop();
         return;
     }
@@ -139,7 +141,7 @@ void KeywordRowsFollow::step()
                 if (!changes->entries().contains(id))
                     continue;
                 if (!textRead) {
-                    text = editShown.isEmpty() ? m_list->Cell(row, 0) : editShown.value(row, m_list->Cell(row, 0));
+                    text = editShown.value(row, m_list->Cell(row, 0));
                     textRead = true;
                 }
                 const KeywordChanges::Entry* change = changes->of(id, text, site.id);

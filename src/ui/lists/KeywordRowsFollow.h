@@ -42,6 +42,8 @@ public:
     void follow(const std::shared_ptr<const KeywordChanges>& changes);
     // Rows are still to be walked.
     bool busy() const { return !m_pending.isEmpty(); }
+    // Runs then on a turn after the rows still to be walked have been (or the walk was given up).
+    void whenCaughtUp(std::function<void()> then) { m_whenCaughtUp.append(std::move(then)); }
 
 private:
     void step();
@@ -63,4 +65,5 @@ private:
     QTimer m_next;
     // Rows whose keywords left the list while an edit was under way on them.
     QList<QPersistentModelIndex> m_leaveAfterEdit;
+    QList<std::function<void()>> m_whenCaughtUp;
 };
