@@ -128,6 +128,8 @@ void App::_Finish()
 {
     // The windows close first, each storing its bounds in the preferences.
     QApplication::closeAllWindows();
+    // An edit that a window's close ended is written before the preferences and the database go.
+    fw::DesktopServices::finishWorkBeforeQuit();
     if (App* app = instance())
         Guard([app] {
             app->Event_Close();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +84,14 @@ public:
     {
         // Made by name in the dialog's constructor, so taken away by name.
         disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        // Keys typed for the window under it (Return ending an edit, a space in a name) never press
+        // Cancel when the dialog comes up under them and takes the keyboard: Escape and a click do,
+        // as in a progress sheet.
+        if (auto* cancel = findChild<QPushButton*>()) {
+            cancel->setAutoDefault(false);
+            cancel->setDefault(false);
+            cancel->setFocusPolicy(Qt::NoFocus);
+        }
     }
 
     void reject() override { emit canceled(); }

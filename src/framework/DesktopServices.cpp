@@ -13,6 +13,7 @@ struct Handlers {
     std::function<void()> quit;
     std::function<bool(const QUrl&)> openUrl;
     std::function<void(const QString&)> reveal;
+    std::function<void()> workBeforeQuit;
     bool quitRequested = false;
 };
 
@@ -36,6 +37,7 @@ void DesktopServices::setBeepHandler(std::function<void()> handler)
 
 void DesktopServices::requestQuit()
 {
+    finishWorkBeforeQuit();
     handlers().quitRequested = true;
     if (handlers().quit) {
         handlers().quit();
@@ -59,6 +61,18 @@ void DesktopServices::setQuitHandler(std::function<void()> handler)
 void DesktopServices::clearQuitRequest()
 {
     handlers().quitRequested = false;
+}
+
+void DesktopServices::setWorkBeforeQuit(std::function<void()> finish)
+{
+    handlers().workBeforeQuit = std::move(finish);
+}
+
+void DesktopServices::finishWorkBeforeQuit()
+{
+    // A copy: the work may turn the event loop, where another quit may be asked for.
+    if (const std::function<void()> finish = handlers().workBeforeQuit)
+        finish();
 }
 
 bool DesktopServices::openUrl(const QUrl& url)

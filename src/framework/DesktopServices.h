@@ -20,6 +20,12 @@ public:
     static bool quitRequested();
     static void setQuitHandler(std::function<void()> handler);
     static void clearQuitRequest();
+    // The user's work that must end before the program does (edits ended and not yet written):
+    // a quit asked for finishes it first, waiting for it as for any work under way, and the
+    // program finishes it again once its windows have closed (finishWorkBeforeQuit). It is the
+    // program's own, not a test double's: setting the quit handler leaves it as it is.
+    static void setWorkBeforeQuit(std::function<void()> finish);
+    static void finishWorkBeforeQuit();
 
     // Opens a URL (web page, mail message, file) with the system's default handler.
     static bool openUrl(const QUrl& url);

@@ -177,13 +177,13 @@ WNDMain::WNDMain()
 
     // Events.
     LSTURLs->onOpen = [this] { LSTURLs_Open(); };
-    LSTURLs->onCellAction = [this](int row, int column) { LSTURLs_CellAction(row, column); };
+    LSTURLs->onEditKept = [this](const ListBoxControl::KeptEdit& edit) { return LSTURLs_CellAction(edit); };
     LSTURLs->onKeyDown = [this](const QString& key) { return LSTURLs_KeyDown(key); };
     LSTURLs->onChange = [this] { LSTURLs_Change(); };
     LSTURLs->onGetButtonCaption = [this](int row) { return LSTURLs_GetButtonCaption(row); };
 
     LSTKeywords->onOpen = [this] { LSTKeywords_Open(); };
-    LSTKeywords->onCellAction = [this](int row, int column) { LSTKeywords_CellAction(row, column); };
+    LSTKeywords->onEditKept = [this](const ListBoxControl::KeptEdit& edit) { return LSTKeywords_CellAction(edit); };
     LSTKeywords->onKeyDown = [this](const QString& key) { return LSTKeywords_KeyDown(key); };
     LSTKeywords->onDoubleClick = [this](int row) { LSTKeywords_DoubleClick(row); };
     LSTKeywords->onConstructContextualMenu = [this](QStringList& base, int x, int y) {
@@ -568,31 +568,34 @@ bool WNDMain::LSTURLs_KeyDown(const QString& key)
     return false;
 }
 
-void WNDMain::LSTURLs_CellAction(int row, int)
+ListBoxControl::EditWrite WNDMain::LSTURLs_CellAction(const ListBoxControl::KeptEdit& edit)
 {
     // The row names its site by id and by the address it knows it by: another site that got the
     // id is not renamed. A change of letter case alone writes nothing, and the cell keeps it.
-    const ShownRow site = siteRow(row);
-    const QString edited = LSTURLs->Cell(row, 0);
-    if (sameText(edited, site.shown))
-        return;
-    const QPointer<WNDMain> self(this);
+    const ShownRow site = siteRow(edit.row);
+    if (sameText(edit.typed, site.shown))
+        return [](int) {};
+    return [self = QPointer<WNDMain>(this), site, edited = edit.typed](int) { storeSiteRename(self, site, edited); };
+}
+
+void WNDMain::storeSiteRename(const QPointer<WNDMain>& self, const ShownRow& site, const QString& edited)
+{
     const DBKeyword::RowWrite result = MyDB().RenameListedSite(site, edited);
-    if (!self)
-        return;
-    // The write may have waited for another program's lock while the list changed: the row is
-    // found again by what it is.
-    const int at = siteRowOf(site);
+    // The write may have waited for another program's lock while the list changed, or the window
+    // gone: the row is found again by what it is.
+    const int at = self ? self->siteRowOf(site) : -1;
     switch (result) {
     case DBKeyword::RowWrite::Written:
-        if (at >= 0) {
-            LSTURLs->setCell(at, 0, edited);
-            LSTURLs->setRowTag(at, edited);
+        if (self) {
+            if (at >= 0) {
+                self->LSTURLs->setCell(at, 0, edited);
+                self->LSTURLs->setRowTag(at, edited);
+            }
+            // A reading of the site's keywords under way checks the site as its row showed it:
+            // the user's own rename is no sign that the site went.
+            self->mKeywordFill->followSiteRename(site, edited);
+            self->siteCountFollowsRename(site, edited);
         }
-        // A reading of the site's keywords under way checks the site as its row showed it: the
-        // user's own rename is no sign that the site went.
-        mKeywordFill->followSiteRename(site, edited);
-        siteCountFollowsRename(site, edited);
         if (OrganizerWorkWindows().siteRenamed)
             OrganizerWorkWindows().siteRenamed(site, edited);
         break;
@@ -600,10 +603,13 @@ void WNDMain::LSTURLs_CellAction(int row, int)
     case DBKeyword::RowWrite::Skipped:
         // The file holds the site as the row knew it.
         if (at >= 0)
-            LSTURLs->setCell(at, 0, site.shown);
+            self->LSTURLs->setCell(at, 0, site.shown);
         break;
     case DBKeyword::RowWrite::Gone:
-        siteGone(site);
+        if (self)
+            self->siteGone(site);
+        else
+            fw::MessageBox::showPlain(DBKeyword::kSiteGone().arg(site.shown), nullptr);
         break;
     }
 }

@@ -11,11 +11,13 @@
 #include "app/WindowMenuWindow.h"
 #include "db/SQLiteDatabase.h"
 #include "db/ShownRow.h"
+#include "ui/lists/ListBoxControl.h"
 #include "ui/lists/RetryDelay.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QStringList>
@@ -111,7 +113,10 @@ private:
 
     // Site list.
     void LSTURLs_Open();
-    void LSTURLs_CellAction(int row, int column);
+    // The end of a site's or a keyword's rename: the write of it, of values alone (run on a later
+    // turn, whatever becomes of the row or the window meanwhile).
+    ListBoxControl::EditWrite LSTURLs_CellAction(const ListBoxControl::KeptEdit& edit);
+    static void storeSiteRename(const QPointer<WNDMain>& self, const ShownRow& site, const QString& edited);
     bool LSTURLs_KeyDown(const QString& key);
     void LSTURLs_Change();
     QString LSTURLs_GetButtonCaption(int row);
@@ -134,7 +139,9 @@ private:
 
     // Keyword list, its header strip and its bar.
     void LSTKeywords_Open();
-    void LSTKeywords_CellAction(int row, int column);
+    ListBoxControl::EditWrite LSTKeywords_CellAction(const ListBoxControl::KeptEdit& edit);
+    static void storeKeywordRename(const QPointer<WNDMain>& self, const ShownRow& keyword, const QString& typed,
+                                   int near);
     bool LSTKeywords_KeyDown(const QString& key);
     void LSTKeywords_DoubleClick(int row);
     bool LSTKeywords_ConstructContextualMenu(QStringList& base, int x, int y);

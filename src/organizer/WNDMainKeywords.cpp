@@ -46,50 +46,58 @@ void WNDMain::AB2_ButtonAction(ActionButton* button)
         DeleteSelectedKeyword();
 }
 
-void WNDMain::LSTKeywords_CellAction(int row, int)
+ListBoxControl::EditWrite WNDMain::LSTKeywords_CellAction(const ListBoxControl::KeptEdit& edit)
 {
     // An edit left as the row showed the keyword writes nothing: the row may show it as it was
     // given (an import keeps the spaces around it), while the database holds it trimmed.
-    const QString shown = LSTKeywords->textBeforeEdit();
-    const QString typed = LSTKeywords->Cell(row, 0);
-    if (typed == shown)
-        return;
+    if (edit.typed == edit.before)
+        return [](int) {};
+    // The row names its keyword by id, by the text it showed and by the site the list shows:
+    // another keyword that got the id is not touched, whatever the list shows by the write's turn.
+    return [self = QPointer<WNDMain>(this), keyword = ShownRow::keyword(edit.tag, edit.before, mKeywordsSite),
+            typed = edit.typed](int near) { storeKeywordRename(self, keyword, typed, near); };
+}
+
+void WNDMain::storeKeywordRename(const QPointer<WNDMain>& self, const ShownRow& keyword, const QString& typed, int near)
+{
     // A keyword is one line, however it was typed or pasted.
     const QString line = StringFunctions::oneLine(typed);
-    if (line != typed)
-        LSTKeywords->setCell(row, 0, line);
-    // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
-    // is stored too, so the cell never shows a text the database does not hold. The row names its
-    // keyword by id, by the text it showed and by its site: another keyword that got the id is
-    // not touched.
-    const qint64 id = tagId(LSTKeywords->CellTag(row, 0));
-    const QPointer<WNDMain> self(this);
-    const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(ShownRow::keyword(id, shown, mKeywordsSite), line);
-    if (!self)
-        return;
-    // The write may have waited for another program's lock while the rows moved: the row is found
-    // again by the text it shows now, or (read again meanwhile) by the one it showed.
-    int at = LSTKeywords->RowOfKey(id, line, row);
-    if (at < 0)
-        at = LSTKeywords->RowOfKey(id, shown, row);
-    switch (result) {
-    case DBKeyword::RowWrite::Written: {
-        // The other windows that show the keyword show it renamed, and act on it so.
-        KeywordChanges changes;
-        changes.renamed(ShownRow::keyword(id, shown, mKeywordsSite), line);
-        tellKeywordsChanged(std::move(changes));
-        break;
+    if (self && line != typed) {
+        if (const int at = self->LSTKeywords->RowOfKey(keyword.id, typed, near); at >= 0)
+            self->LSTKeywords->setCell(at, 0, line);
     }
+    // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
+    // is stored too, so the cell never shows a text the database does not hold. Written, the
+    // windows that show the keyword follow, this one too where it still lists it as it was.
+    const DBKeyword::RowWrite result = renameKeywordAndTell(keyword, line, false);
+    if (result == DBKeyword::RowWrite::Written)
+        return;
+    // The write may have waited for another program's lock while the rows moved, or the list was
+    // filled anew meanwhile: the row is found again by the text it shows now, or by the one it
+    // showed.
+    int at = -1;
+    if (self) {
+        at = self->LSTKeywords->RowOfKey(keyword.id, line, near);
+        if (at < 0)
+            at = self->LSTKeywords->RowOfKey(keyword.id, keyword.shown, near);
+    }
+    switch (result) {
+    case DBKeyword::RowWrite::Written:
+        break;
     case DBKeyword::RowWrite::Failed:
     case DBKeyword::RowWrite::Skipped:
         if (at >= 0)
-            LSTKeywords->setCell(at, 0, shown);
+            self->LSTKeywords->setCell(at, 0, keyword.shown);
         break;
     case DBKeyword::RowWrite::Gone:
+        if (!self) {
+            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({keyword.shown}), nullptr);
+            break;
+        }
         if (at >= 0)
-            LSTKeywords->RemoveRow(at);
-        redrawBadge();
-        tellKeywordsGone({shown});
+            self->LSTKeywords->RemoveRow(at);
+        self->redrawBadge();
+        self->tellKeywordsGone({keyword.shown});
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "organizer/WorkWindows.h"
 
+#include "db/DBGlobals.h"
 #include "db/KeywordChanges.h"
 #include "ui/lists/LetGo.h"
 
@@ -20,4 +21,20 @@ void tellKeywordsChanged(KeywordChanges changes)
     const WorkWindows& windows = OrganizerWorkWindows();
     if (!told->isEmpty() && windows.keywordsChanged)
         windows.keywordsChanged(told);
+}
+
+DBKeyword::RowWrite renameKeywordAndTell(const ShownRow& row, const QString& renamed, bool dropRelated)
+{
+    QList<ShownRow> related;
+    const DBKeyword::RowWrite result = DBGlobals::Database().RenameListedKeyword(row, renamed, dropRelated,
+                                                                                 dropRelated ? &related : nullptr);
+    if (result == DBKeyword::RowWrite::Written) {
+        // The windows that show it show it renamed, and act on it so; its related keywords gone.
+        KeywordChanges changes;
+        changes.renamed(row, renamed);
+        for (const ShownRow& relatedRow : std::as_const(related))
+            changes.removed(relatedRow);
+        tellKeywordsChanged(std::move(changes));
+    }
+    return result;
 }

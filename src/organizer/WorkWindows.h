@@ -8,6 +8,8 @@
 // and SQLite may give a deleted site's id to the next one stored. The window asks the file for that
 // site before it lists or fetches anything.
 
+#include "db/DBKeyword.h"
+
 #include <QString>
 
 #include <functional>
@@ -40,3 +42,6 @@ struct WorkWindows {
 WorkWindows& OrganizerWorkWindows();
 // Hands the user's keyword changes to the windows that show them; nothing when there are none.
 void tellKeywordsChanged(KeywordChanges changes);
+// Renames the keyword a row shows to the text the user gave it (DBKeyword::RenameListedKeyword,
+// dropping its related keywords when asked) and, once written, tells the windows that show it.
+DBKeyword::RowWrite renameKeywordAndTell(const ShownRow& row, const QString& renamed, bool dropRelated);

@@ -6,7 +6,6 @@
 #include "db/KeywordChanges.h"
 #include "framework/MessageBox.h"
 #include "organizer/WorkWindows.h"
-#include "ui/lists/StoreEditedCell.h"
 
 #include <QLineEdit>
 #include <QPersistentModelIndex>
@@ -163,46 +162,55 @@ void cSuggestedList::StoreTick(MegaListbox* list, int row, qint64 keywordId, qin
 
 void cSuggestedList::CellAction(int row, int)
 {
-    const qint64 id = GetId(row);
-    if (id <= 0)
-        return;
     // A tick names its keyword by id and by the row's text: a keyword that got the id of one
-    // deleted since is not ticked from the stale row.
-    if (!CellActionEndsEdit()) {
+    // deleted since is not ticked from the stale row. An edit's end writes through EditKept.
+    if (const qint64 id = GetId(row); id > 0 && !CellActionEndsEdit())
         StoreTick(this, row, id, m_site, onKeywordGone);
+}
+
+ListBoxControl::EditWrite cSuggestedList::Event_EditKept(const KeptEdit& edit)
+{
+    const qint64 id = GetId(edit.row);
+    // Compared as written, so a change of letter case alone is a rename too.
+    if (id <= 0 || edit.typed == edit.before)
+        return [](int) {};
+    return [list = QPointer<cSuggestedList>(this), keyword = ShownRow::keyword(id, edit.before, m_site),
+            typed = edit.typed](int near) { storeRename(list, keyword, typed, near); };
+}
+
+void cSuggestedList::storeRename(const QPointer<cSuggestedList>& list, const ShownRow& keyword, const QString& typed,
+                                 int near)
+{
+    // A keyword is one line, however it was typed or pasted.
+    const QString line = StringFunctions::oneLine(typed);
+    if (list && line != typed) {
+        if (const int at = list->RowOfKey(keyword.id, typed, near); at >= 0)
+            list->setCell(at, 0, line);
+    }
+    // The rename drops the keyword's related keywords and lookup marks with it, all or nothing,
+    // unless only the letter case changed; it reaches the keyword only while it still shows as
+    // the row did. Written, the windows that show it follow, this one too.
+    const DBKeyword::RowWrite result = renameKeywordAndTell(keyword, line, true);
+    if (result == DBKeyword::RowWrite::Written)
+        return;
+    // Found again by what it shows: the write may have waited while the rows moved, or the
+    // window closed meanwhile.
+    int at = -1;
+    if (list) {
+        at = list->RowOfKey(keyword.id, line, near);
+        if (at < 0)
+            at = list->RowOfKey(keyword.id, keyword.shown, near);
+    }
+    if (result == DBKeyword::RowWrite::Gone) {
+        if (list)
+            keywordGone(list->onKeywordGone, list, at, keyword.shown);
+        else
+            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({keyword.shown}), nullptr);
         return;
     }
-    // A keyword is one line, however it was typed or pasted.
-    const QString typed = Cell(row, 0);
-    if (const QString line = StringFunctions::oneLine(typed); line != typed)
-        setCell(row, 0, line);
-    // Compared as written, so a change of letter case alone is a rename too. The rename drops the
-    // keyword's related keywords and lookup marks with it, all or nothing, unless only the letter
-    // case changed; it reaches the keyword only while it still shows as the row did.
-    const QString shown = textBeforeEdit();
-    storeEditedCell(
-        this, row, [](qint64 keywordId) { return MyDB().GetKeywordForId(keywordId); },
-        [this, row, shown](qint64 keywordId, const QString& keyword) {
-            const ShownRow listed = ShownRow::keyword(keywordId, shown, m_site);
-            // The rename takes its related keywords with it, unless only the letter case changed.
-            QList<ShownRow> related;
-            const DBKeyword::RowWrite result = MyDB().RenameListedKeyword(listed, keyword, true, &related);
-            if (result == DBKeyword::RowWrite::Gone) {
-                // Found again by what it shows: the write may have waited while the rows moved.
-                keywordGone(onKeywordGone, this, RowOfKey(keywordId, keyword, row), shown);
-                return true;
-            }
-            if (result != DBKeyword::RowWrite::Written)
-                return false;
-            // The other windows that show it show it renamed, and its related keywords gone.
-            KeywordChanges changes;
-            changes.renamed(listed, keyword);
-            for (const ShownRow& relatedRow : related)
-                changes.removed(relatedRow);
-            tellKeywordsChanged(std::move(changes));
-            return true;
-        },
-        true);
+    // Not written: the row shows the keyword as the file holds it.
+    if (at >= 0)
+        list->setCell(at, 0, keyword.shown);
 }
 
 bool cSuggestedList::KeyDown(const QString& key)

@@ -10,6 +10,7 @@
 #include "db/DBKeyword.h"
 #include "ui/lists/cLSTLibraryList.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -65,6 +66,8 @@ public:
 protected:
     void Open() override;
     void CellAction(int row, int column) override;
+    // A rename's end: its write, of values alone.
+    EditWrite Event_EditKept(const KeptEdit& edit) override;
     bool KeyDown(const QString& key) override;
     void DoubleClick(int row) override;
 
@@ -73,6 +76,8 @@ private:
     // The row's keyword is gone: gone, or the default.
     static void keywordGone(const KeywordGone& gone, MegaListbox* list, int row, const QString& shown);
     void editSelectedRow();
+    static void storeRename(const QPointer<cSuggestedList>& list, const ShownRow& keyword, const QString& typed,
+                            int near);
 
     qint64 m_site = 0;
 };

@@ -4,6 +4,7 @@
 // the activation when the work began and holds it still.
 #include "app/WorkProgress.h"
 #include "framework/TickClock.h"
+#include "testlib/LockWaits.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
 
@@ -72,6 +73,45 @@ private slots:
         progress.finish();
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::activeWindow(), userGoes && !userComesBack ? nullptr : &window);
+    }
+
+    // Keys the user typed for the window under it (Return that ends an edit, a space in a name)
+    // reach the progress once it comes up and takes the keyboard: they never press its Cancel.
+    // Escape and a click on Cancel do.
+    void onlyEscapeAndAClickCancel_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("Return") << int(Qt::Key_Return) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("space") << int(Qt::Key_Space) << false;
+        QTest::newRow("a letter") << int(Qt::Key_A) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+        QTest::newRow("a click on Cancel") << 0 << true;
+    }
+
+    void onlyEscapeAndAClickCancel()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, cancels);
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        testlib::activate(&window);
+        WorkProgress::setShowAfterMs(0);
+        WorkProgress progress(&window, QStringLiteral("Working..."), 10);
+        int turns = 0;
+        QVERIFY(progress.waitUntil([&turns] { return ++turns > 3; }));
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        if (key == 0)
+            testlib::clickCancel(dialog);
+        else
+            QTest::keyClick(dialog->windowHandle(), Qt::Key(key));
+        turns = 0;
+        QCOMPARE(progress.waitUntil([&turns] { return ++turns > 3; }), !cancels);
+        QCOMPARE(progress.cancelled(), cancels);
     }
 
     // Other long work goes on in the turns a work hands back, as the list's copies and the rows it

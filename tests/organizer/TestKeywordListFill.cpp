@@ -512,10 +512,12 @@ private slots:
         connect(w->LSTURLs->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
                 [w, &readingAtRename] { readingAtRename = w->KeywordsFilling(); });
         bool taken = false;
-        const auto cellAction = w->LSTURLs->onCellAction;
-        w->LSTURLs->onCellAction = [cellAction, &taken](int at, int column) {
-            taken = true;
-            cellAction(at, column);
+        const auto editKept = w->LSTURLs->onEditKept;
+        w->LSTURLs->onEditKept = [editKept, &taken](const ListBoxControl::KeptEdit& edit) {
+            return [write = editKept(edit), &taken](int near) {
+                taken = true;
+                write(near);
+            };
         };
         pressKey(w->LSTURLs, Qt::Key_Return);
         QLineEdit* editor = w->LSTURLs->ActiveCell();

@@ -3,6 +3,7 @@
 
 #include "ui/lists/ListBoxControl.h"
 
+#include "ui/lists/EndedEditWrites.h"
 #include "ui/lists/ListBoxModel.h"
 #include "ui/lists/ListCellDelegate.h"
 #include "ui/lists/ListHeaderView.h"
@@ -49,6 +50,8 @@ void ListBoxControl::selectionChangedByControl()
 ListBoxControl::ListBoxControl(QWidget* parent)
     : QTableView(parent)
 {
+    // A quit ends and writes the edits of every list first.
+    EndedEditWrites::installQuitWait();
     m_model = new ListBoxModel(this);
     setModel(m_model);
     QItemSelectionModel* qtSelection = selectionModel();

@@ -32,6 +32,7 @@
 #include <vector>
 
 class ListHeaderView;
+struct EndedEditWrite;
 class ListCellDelegate;
 
 class ListBoxControl : public QTableView {
@@ -237,15 +238,33 @@ public:
 
     // --- cell editor
     // An edit the user keeps ends in Qt's own handling (a focus change, a key in the editor),
-    // where a write that may wait for the file must not turn the event loop: its CellAction comes
-    // on a later turn, on the row it was made on, wherever that row moved meanwhile (none when
-    // the row went). Until then the row shows what was typed.
+    // where a write that may wait for the file must not turn the event loop. At its end, the
+    // EditKept event makes its write of values alone (what the row showed, what was typed), run on
+    // a later turn whatever becomes of the row, the list or its window meanwhile
+    // (EndedEditWrites). With no write made, its CellAction comes on that turn, on the row it was
+    // made on, wherever that row moved meanwhile (none when the row went). Until then the row shows
+    // what was typed.
+    //
+    // An ended edit as its row showed it. row is the row at the end, to be read at once, never
+    // kept: a write finds its row again by what it shows.
+    struct KeptEdit {
+        int row = -1;
+        int column = 0;
+        // Its row's first cell tag, the text the cell held when its editor opened, and the typed.
+        qint64 tag = 0;
+        QString before;
+        QString typed;
+    };
+    // The write of a kept edit: near, the row the edit was made on where it is still listed (-1:
+    // none), where a search for it begins.
+    using EditWrite = std::function<void(int near)>;
+    std::function<EditWrite(const KeptEdit& edit)> onEditKept;
     //
     // Opens the editor on any cell, ending an edit in progress first.
     void EditCell(int row, int column);
     QLineEdit* ActiveCell() const { return m_editor; }
     // Closes the editor and drops the edits ended and not yet stored, keeping nothing typed: no
-    // CellAction follows, and their rows show again what they showed.
+    // write follows, and their rows show again what they showed.
     void CancelEdit();
     // The same for the edit on the row alone.
     void CancelEditOn(int row);
@@ -312,6 +331,9 @@ protected:
     // x and y are relative to the cell.
     virtual bool Event_CellClick(int row, int column, int x, int y);
     virtual void Event_CellAction(int row, int column);
+    // An edit the user kept has ended: the write of it, made at once of values; none for its
+    // CellAction on a later turn. The default asks onEditKept.
+    virtual EditWrite Event_EditKept(const KeptEdit& edit);
     // Raised by the shell's menu update while the list has the focus (the subclass registers it).
     virtual void Event_EnableMenuItems() {}
     virtual bool Event_DragOver(int x, int y, DragItem& item, int action);
@@ -441,11 +463,11 @@ private:
     bool deliverKey(QKeyEvent* event);
     bool editorKey(QKeyEvent* event);
     void endEdit(bool commit);
-    // Raises the CellAction of each edit ended and kept, in the order they ended.
-    void storeEndedEdits();
-    struct EndedEdit;
+    friend class EndedEditWrites;
+    // The CellAction of an edit ended with no write of its own, on its row; none when it went.
+    void raiseEditAction(const EndedEditWrite& ended);
     // The row of an edit ended and not yet stored; -1 when it went.
-    int rowOfEndedEdit(const EndedEdit& ended) const;
+    int rowOfEndedEdit(const EndedEditWrite& ended) const;
     void tellWhenEditsEnded();
     void applyColumnWidths();
     // The width held to the column's minimum and maximum (and to 0).
@@ -528,17 +550,10 @@ private:
     QString m_textBeforeEdit;
     bool m_editCommitted = false;
     bool m_actionEndsEdit = false;
-    // Edits ended and kept, whose CellAction is still to come.
-    struct EndedEdit {
-        QPersistentModelIndex index;
-        int column = 0;
-        QString before;
-        // Its row's first cell tag, and the text typed.
-        qint64 tag = 0;
-        QString typed;
-    };
-    QList<EndedEdit> m_endedEdits;
-    bool m_storingEdits = false;
+    // Edits ended and kept, whose writes are still to come.
+    QList<std::shared_ptr<EndedEditWrite>> m_endedEdits;
+    // Writes of this list's edits under way.
+    int m_storingEdits = 0;
     // The text the edit whose CellAction runs began on.
     QString m_actionBefore;
     bool m_mouseTaken = false;

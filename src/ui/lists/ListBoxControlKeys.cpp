@@ -1,6 +1,6 @@
 // The list box's keys and focus, and its cell editor.
 
-#include "db/DBGlobals.h"
+#include "ui/lists/EndedEditWrites.h"
 #include "ui/lists/ListBoxControl.h"
 
 #include <QApplication>
@@ -225,66 +225,50 @@ void ListBoxControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     if (!ours)
         return;
     if (!committed || !index.isValid()) {
+        // Writes that waited for this edit to end go on.
+        EndedEditWrites::lookAgain();
         tellWhenEditsEnded();
         return;
     }
-    // Kept as typed, and stored on the next turn, outside whatever Qt is in the middle of.
-    m_endedEdits.append(
-        EndedEdit{index, column, before, CellTag(index.row(), 0).toLongLong(), Cell(index.row(), column)});
-    if (m_endedEdits.size() > 1)
-        return;
-    QMetaObject::invokeMethod(this, &ListBoxControl::storeEndedEdits, Qt::QueuedConnection);
-    // A quit that ends the event loop first (the window closed ends the edit) still stores it.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ListBoxControl::storeEndedEdits, Qt::UniqueConnection);
+    // Kept as typed, and written on a later turn, outside whatever Qt is in the middle of: the
+    // write is made now, of what the row shows.
+    auto ended = std::make_shared<EndedEditWrite>();
+    ended->list = this;
+    ended->index = index;
+    ended->column = column;
+    ended->before = before;
+    ended->tag = CellTag(index.row(), 0).toLongLong();
+    ended->typed = Cell(index.row(), column);
+    ended->write = Event_EditKept(KeptEdit{index.row(), column, ended->tag, before, ended->typed});
+    m_endedEdits.append(ended);
+    EndedEditWrites::add(ended);
 }
 
-void ListBoxControl::storeEndedEdits()
+ListBoxControl::EditWrite ListBoxControl::Event_EditKept(const KeptEdit& edit)
 {
-    // A CellAction that waits for the file turns the event loop: edits ended meanwhile are stored
-    // after it, in this loop.
-    if (m_storingEdits || m_endedEdits.isEmpty())
+    return onEditKept ? onEditKept(edit) : EditWrite();
+}
+
+void ListBoxControl::raiseEditAction(const EndedEditWrite& ended)
+{
+    const int row = rowOfEndedEdit(ended);
+    if (row < 0)
         return;
-    // Other work of the program has the file, waiting for the event loop between its steps: a
-    // write now would be refused. The edits are stored on the turn after it has ended, once its
-    // own changes have reached the lists (a rename of the keyword ends the edit unwritten).
-    if (DBGlobals::MyDB && DBGlobals::MyDB->UnitWaits()) {
-        DBGlobals::MyDB->WhenFree([self = QPointer<ListBoxControl>(this)] {
-            if (self)
-                QMetaObject::invokeMethod(self, &ListBoxControl::storeEndedEdits, Qt::QueuedConnection);
-        });
-        return;
-    }
-    // Ends with the storing, however it ends (a handler may delete the list, or throw).
-    struct Storing {
+    // A reading put in place meanwhile may show the row as the file holds it.
+    if (Cell(row, ended.column) != ended.typed)
+        setCell(row, ended.column, ended.typed);
+    // Ends with the action, however it ends (a handler may delete the list, or throw).
+    struct Acting {
         QPointer<ListBoxControl> list;
-        ~Storing()
+        ~Acting()
         {
-            if (list) {
-                list->m_storingEdits = false;
+            if (list)
                 list->m_actionEndsEdit = false;
-            }
         }
-    } storing{this};
-    m_storingEdits = true;
-    while (!m_endedEdits.isEmpty()) {
-        const EndedEdit ended = m_endedEdits.takeFirst();
-        // A row that went took its edit with it: nothing is written.
-        const int row = rowOfEndedEdit(ended);
-        if (row < 0)
-            continue;
-        // A reading put in place meanwhile may show the row as the file holds it.
-        if (Cell(row, ended.column) != ended.typed)
-            setCell(row, ended.column, ended.typed);
-        m_actionEndsEdit = true;
-        m_actionBefore = ended.before;
-        Event_CellAction(row, ended.column);
-        if (!storing.list)
-            return;
-        m_actionEndsEdit = false;
-    }
-    m_storingEdits = false;
-    tellWhenEditsEnded();
+    } acting{this};
+    m_actionEndsEdit = true;
+    m_actionBefore = ended.before;
+    Event_CellAction(row, ended.column);
 }
 
 void ListBoxControl::CancelEdit()
@@ -299,14 +283,15 @@ void ListBoxControl::CancelEditOn(int row)
         endEdit(false);
     bool dropped = false;
     for (qsizetype i = m_endedEdits.size() - 1; i >= 0; --i) {
-        const EndedEdit ended = m_endedEdits.at(i);
-        const int at = rowOfEndedEdit(ended);
+        const std::shared_ptr<EndedEditWrite> ended = m_endedEdits.at(i);
+        const int at = rowOfEndedEdit(*ended);
         if (row >= 0 && at != row)
             continue;
         m_endedEdits.removeAt(i);
+        ended->dropped = true;
         dropped = true;
         if (at >= 0)
-            setCell(at, ended.column, ended.before);
+            setCell(at, ended->column, ended->before);
     }
     if (dropped)
         tellWhenEditsEnded();
@@ -317,14 +302,14 @@ QList<ListBoxControl::EditShown> ListBoxControl::EditsUnderWay() const
     QList<EditShown> edits;
     if (m_editor && m_editIndex.isValid())
         edits.append(EditShown{m_editIndex.row(), m_editColumn, m_textBeforeEdit});
-    for (const EndedEdit& ended : m_endedEdits) {
-        if (const int row = rowOfEndedEdit(ended); row >= 0)
-            edits.append(EditShown{row, ended.column, ended.before});
+    for (const std::shared_ptr<EndedEditWrite>& ended : m_endedEdits) {
+        if (const int row = rowOfEndedEdit(*ended); row >= 0)
+            edits.append(EditShown{row, ended->column, ended->before});
     }
     return edits;
 }
 
-int ListBoxControl::rowOfEndedEdit(const EndedEdit& ended) const
+int ListBoxControl::rowOfEndedEdit(const EndedEditWrite& ended) const
 {
     // Its row wherever it moved; else, the rows read anew meanwhile, the row of its keyword, as
     // typed or as it showed.
@@ -339,7 +324,7 @@ int ListBoxControl::rowOfEndedEdit(const EndedEdit& ended) const
 
 void ListBoxControl::tellWhenEditsEnded()
 {
-    if (!m_editor && m_endedEdits.isEmpty() && !m_storingEdits)
+    if (!m_editor && m_endedEdits.isEmpty() && m_storingEdits == 0)
         emit editsEnded();
 }
 
