@@ -154,12 +154,15 @@ void MacPADVersionCheckSocket::PageReceived(const QString&, int httpStatus, cons
         returnError(kNotAVersionFile, QStringLiteral("404 error returned from server"));
         return;
     }
-    // Any other status's body is read as a version file: a part of one is none.
-    if (!ReplyWhole()) {
+    // Any other status's body is read as a version file: a part of one is none. The file is a
+    // property list, whole only once its end tag came: a server that sends no length and closes
+    // early, or a chunked body Qt takes as ended at the close, gives a part that looks whole.
+    const QByteArray lower = content.toLower();
+    const qsizetype xmlAt = lower.indexOf("<?xml");
+    if (!ReplyWhole() || (xmlAt >= 0 && lower.indexOf("</plist>", xmlAt) < 0)) {
         returnError(kSocketError, socketErrorText(mServer::kReplyRefused));
         return;
     }
-    const qsizetype xmlAt = content.toLower().indexOf("<?xml");
     if (xmlAt < 0) {
         unreadable(kNotAVersionFile, QStringLiteral("File was not valid XML"));
         return;

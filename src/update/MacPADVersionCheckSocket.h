@@ -6,7 +6,8 @@
 //   0 read, not newer ("No new version")      1 an empty argument
 //   2 the request failed (socket error, time-out, a connection that went silent, a check past
 //     its whole time, a reply past kMaxVersionFileSize, one the HTTP client refused or one cut
-//     short, whatever its status, connection closed before any reply)
+//     short, whatever its status, a version file without its end tag "</plist>", connection
+//     closed before any reply)
 //   3 not a version file (404, no "<?xml")    4 the version entry missing or cut off
 //   5 read, newer ("New version found")
 //

@@ -48,7 +48,9 @@ WNDCheckNew* WNDCheckNew::instance()
         const QScreen* screen = front && front->screen() ? front->screen() : QGuiApplication::primaryScreen();
         if (screen)
             shared()->move(screen->availableGeometry().center() - shared()->rect().center());
-        shared()->show();
+        // The offer waits for an answer: in front and active, also when it comes right after the
+        // start-up's main window, which would otherwise be put in front of it.
+        WindowList::Show(shared());
     }
     return shared();
 }

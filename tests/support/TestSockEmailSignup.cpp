@@ -183,6 +183,17 @@ private slots:
         QTest::newRow("deflated, whole") << testlib::endingAs(testlib::BodyEnd::Whole, page, 200, "text/html",
                                                               testlib::BodyCoding::Deflate)
                                          << "Thank you";
+        // A reply whose head says it has no body is whole, whatever coding it names.
+        const auto noBody = [](const QByteArray& head) {
+            testlib::CannedReply reply;
+            reply.raw = "HTTP/1.1 " + head + "\r\nConnection: close\r\n\r\n";
+            return reply;
+        };
+        QTest::newRow("204 labelled gzip") << noBody("204 No Content\r\nContent-Encoding: gzip") << "Thank you";
+        QTest::newRow("204 unlabelled") << noBody("204 No Content") << "Thank you";
+        QTest::newRow("200 labelled gzip, length 0")
+            << noBody("200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0") << "Thank you";
+        QTest::newRow("200 unlabelled, length 0") << noBody("200 OK\r\nContent-Length: 0") << "Thank you";
     }
     void endsOnceItsStatusIsKnown()
     {

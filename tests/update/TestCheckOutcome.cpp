@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "app/MenuCommands.h"
 #include "app/Preferences.h"
+#include "app/WindowList.h"
 #include "common/AppInfo.h"
 #include "common/MakerAddresses.h"
 #include "testlib/LocalHttpServer.h"
@@ -14,6 +15,7 @@
 #include "update/WNDCheckNew.h"
 #include "update/WNDDownloadUpdate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -286,6 +288,29 @@ private slots:
         QCOMPARE(place("PBRemindMeLater"), QRect(287 + 137, 310 + 150, 135, 20));
         QCOMPARE(place("PBGetUpdate"), QRect(434 + 137, 310 + 150, 109, 20));
         QCOMPARE(place("Canvas1"), QRect(20, 14, 64, 64));
+    }
+
+    // An offer that comes at once after the start-up's window was shown is the active window in
+    // front of it, and the keyboard answers it: Return presses Install Update, which (with no
+    // download address) opens the product page, and the start-up's window is active again.
+    void theOfferComesToTheFront()
+    {
+        m_server.setReply("/pads/pomrithPAD.plist", 200,
+                          versionFile("2.0", "Notes", "http://www.corvane.example/pomrith/"), "text/xml");
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Keyword Organizer"));
+        main.resize(600, 400);
+        // Shown as the start-up shows its main window, with the automatic check under way.
+        WindowList::Show(&main);
+        runCheck(true);
+        const QPointer<WNDCheckNew> offer = WNDCheckNew::existing();
+        QVERIFY(offer);
+        QTRY_COMPARE(QApplication::activeWindow(), offer.data());
+        QCOMPARE(WindowList::FrontWindow(), offer.data());
+        QTest::keyClick(QApplication::activeWindow(), Qt::Key_Return);
+        QTRY_VERIFY(!offer);
+        QCOMPARE(TestDoubles::openedUrls(), QList<QUrl>{QUrl("http://www.corvane.example/pomrith/")});
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
     }
 
     // The menu item reads kCheckForUpdate after a menu update; choosing it offers a skipped version.

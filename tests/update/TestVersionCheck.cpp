@@ -144,24 +144,30 @@ private slots:
                           "</String></Array></DICT></PLIST>")
             << 5 << "New version found" << "Notes" << 2;
         QTest::newRow("no version key")
-            << 200 << QByteArray("<?xml version=\"1.0\"?><dict><key>productName</key><string>x</string></dict>") << 4
-            << "productVersion tag was not found" << "" << 0;
+            << 200 << QByteArray("<?xml version=\"1.0\"?><dict><key>productName</key><string>x</string></dict></plist>")
+            << 4 << "productVersion tag was not found" << "" << 0;
         QTest::newRow("no string after the key")
-            << 200 << QByteArray("<?xml?><dict><key>productVersion</key><integer>2</integer></dict>") << 4
+            << 200 << QByteArray("<?xml?><dict><key>productVersion</key><integer>2</integer></dict></plist>") << 4
             << "string key after productVersion tag was not found" << "" << 0;
+        // A file cut off in its version has no end: it is a failed check, not a file without a version.
         QTest::newRow("cut off version")
-            << 200 << QByteArray("<?xml?><dict><key>productVersion</key><string>2.0") << 4
-            << "The closing tag for the version string was not found" << "" << 0;
+            << 200 << QByteArray("<?xml?><dict><key>productVersion</key><string>2.0") << 2
+            << QStringLiteral("Socket error %1").arg(int(mServer::kReplyRefused)) << "" << 0;
         // Notes that are no string take the next string value in the file.
         QTest::newRow("notes not a string")
             << 200
             << QByteArray("<?xml?><dict><key>productVersion</key><string>1.6</string><key>productReleaseNotes</key>"
-                          "<integer>3</integer><key>productPageURL</key><string>http://page/</string></dict>")
+                          "<integer>3</integer><key>productPageURL</key><string>http://page/</string></dict></plist>")
             << 5 << "New version found" << "http://page/" << 0;
+        QTest::newRow("keys in another order, notes and page missing")
+            << 200
+            << QByteArray("<?xml?><plist><dict><key>productDownloadURL</key><array><string>http://a/</string>"
+                          "</array><key>productVersion</key><string>1.6</string></dict></plist>")
+            << 5 << "New version found" << "" << 1;
         QTest::newRow("empty download list")
             << 200
             << QByteArray("<?xml?><key>productVersion</key><string>1.6</string><key>productDownloadURL</key>"
-                          "<array></array>")
+                          "<array></array></plist>")
             << 5 << "New version found" << "" << 0;
     }
 
@@ -268,6 +274,17 @@ private slots:
             << failed.arg(int(mServer::kReplyRefused));
         QTest::newRow("no length, at the close")
             << endingAs(BodyEnd::AtCloseWithoutLength, file, 200, "text/xml") << 5 << "New version found";
+        // With no length to count, the file's own end tag tells a part of it from the whole, as
+        // it does for a part whose framing looked whole (a chunked body Qt ended at the close).
+        QTest::newRow("no length, closed after half of it")
+            << endingAs(BodyEnd::AtCloseWithoutLength, file.left(file.size() / 2), 200, "text/xml") << 2
+            << failed.arg(int(mServer::kReplyRefused));
+        QTest::newRow("no length, closed after the version")
+            << endingAs(BodyEnd::AtCloseWithoutLength, upToTheVersion, 200, "text/xml") << 2
+            << failed.arg(int(mServer::kReplyRefused));
+        QTest::newRow("framed whole, the file up to its version")
+            << endingAs(BodyEnd::Whole, upToTheVersion, 200, "text/xml") << 2
+            << failed.arg(int(mServer::kReplyRefused));
         // A compressed file gives what the same file sent plain gives.
         using testlib::BodyCoding;
         for (const auto& [name, coding] : {std::pair{"gzip", BodyCoding::Gzip}, {"deflate", BodyCoding::Deflate}}) {

@@ -63,6 +63,15 @@ bool statusHasBody(int status)
     return status >= 200 && status != 204 && status != 304;
 }
 
+// Whether the reply's head says no body follows: its request, its status or its length.
+bool hasNoBody(const QNetworkReply* reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return reply->operation() == QNetworkAccessManager::HeadOperation
+        || (status.isValid() && !statusHasBody(status.toInt())) || (length.isValid() && length.toLongLong() == 0);
+}
+
 } // namespace
 
 TimeOutSocket::TimeOutSocket(QObject* parent)
@@ -335,6 +344,9 @@ void TimeOutSocket::failWriting()
 bool TimeOutSocket::readHead()
 {
     m_headRead = true;
+    // A reply with no body has no stream to undo, whatever coding its head names.
+    if (hasNoBody(m_reply))
+        return true;
     const ReplyInflater::Coding coding = ReplyInflater::codingOf(m_reply->rawHeader("Content-Encoding"));
     if (coding != ReplyInflater::Coding::Identity)
         m_inflater = std::make_unique<ReplyInflater>(coding);

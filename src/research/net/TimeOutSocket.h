@@ -25,7 +25,9 @@
 // is Error(kReplyRefused), never a page, unless the reply's status is itself an error (4xx, 5xx):
 // that arrives as a page, and ReplyWhole tells whether it came whole. Servers are asked only for
 // gzip and deflate, which the socket undoes itself: a compressed body keeps its length, and one
-// whose stream stopped short of its own end is cut short whatever its framing said. What came
+// whose stream stopped short of its own end is cut short whatever its framing said, and a reply
+// whose head says no body follows (a 204, a 304, a Content-Length of 0, the answer to a HEAD) is
+// whole whatever coding it names. What came
 // is counted against the Content-Length, as the client may take a close racing the last bytes
 // for the body's end. Each request drops the running one. The reply's bytes are handed over
 // in pieces of at most 64 KiB, one a turn of the event loop, each with ReceiveProgress;

@@ -26,6 +26,31 @@ namespace {
 const QByteArray kPage = "<html><head><meta name=\"keywords\" content=\"alpha tool, beta rake\"></head><body>"
     + QByteArray("<p>garden tools and rakes for every season</p>").repeated(200) + "</body></html>";
 
+// How a request is expected to end: refused (status 0), or a page of its status, whole or not.
+QString ending(int status, bool whole)
+{
+    return status == 0 ? QStringLiteral("refused")
+                       : QStringLiteral("%1, %2").arg(status).arg(whole ? "whole" : "not whole");
+}
+
+// How the request ended, waited for (and a little longer, for anything that would follow it), as
+// ending() names it; the page's content (or, into a file, the file's) in content. Anything else
+// comes out as the events that came.
+QString endOf(const Recorder& got, const TimeOutSocket& socket, const QString& file, QByteArray& content)
+{
+    if (!got.waitForEvent(20000))
+        return QStringLiteral("nothing");
+    QTest::qWait(50);
+    const QList<socket_test::Page>& ended = file.isEmpty() ? got.pages : got.downloads;
+    if (got.events() == 1 && got.errors == QList<int>{mServer::kReplyRefused})
+        return ending(0, false);
+    if (got.events() != 1 || ended.size() != 1)
+        return got.order.join(u',');
+    QFile written(file);
+    content = file.isEmpty() ? ended.first().content : (written.open(QIODevice::ReadOnly), written.readAll());
+    return ending(ended.first().status, socket.ReplyWhole());
+}
+
 } // namespace
 
 class TestTimeOutSocketFramings : public QObject {
@@ -86,27 +111,63 @@ private slots:
             Recorder got(socket);
             m_server.clearRequests();
             socket.Get(m_server.url("/framed").toString(), file, 5000);
-            QVERIFY(got.waitForEvent(20000));
-            QTest::qWait(50); // nothing follows
-            QCOMPARE(got.events(), 1);
+            QByteArray content;
+            QCOMPARE(endOf(got, socket, file, content), ending(status, whole));
             // Only the codings the socket can check to their end are asked for.
             QCOMPARE(m_server.requests().value(0).headers.value("accept-encoding"), QByteArray("gzip, deflate"));
-            if (status == 0) {
-                QCOMPARE(got.errors, QList<int>{mServer::kReplyRefused});
+            if (status == 0)
                 continue;
-            }
-            QVERIFY(got.errors.isEmpty());
-            const QList<socket_test::Page>& ended = file.isEmpty() ? got.pages : got.downloads;
-            QCOMPARE(ended.size(), 1);
-            QCOMPARE(ended.at(0).status, status);
-            QCOMPARE(socket.ReplyWhole(), whole);
-            QFile written(file);
-            const QByteArray content = file.isEmpty() ? ended.at(0).content
-                                                      : (written.open(QIODevice::ReadOnly), written.readAll());
             if (whole)
                 QCOMPARE(content, kPage);
             else
                 QVERIFY(kPage.startsWith(content));
+        }
+    }
+
+    // A reply whose head says no body follows (its status or its length) is whole and empty,
+    // whatever coding it names, got or posted, into memory or a file; a 200 that names a coding
+    // and no length still has to bring its stream.
+    void aReplyWithNoBodyIsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("status"); // 0: the error kReplyRefused
+        QTest::newRow("204, gzip") << QByteArray("204 No Content\r\nContent-Encoding: gzip") << 204;
+        QTest::newRow("204, a coding not asked for") << QByteArray("204 No Content\r\nContent-Encoding: br") << 204;
+        QTest::newRow("304, deflate") << QByteArray("304 Not Modified\r\nContent-Encoding: deflate") << 304;
+        QTest::newRow("200, gzip, length 0")
+            << QByteArray("200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 0") << 200;
+        QTest::newRow("500, gzip, length 0")
+            << QByteArray("500 Oops\r\nContent-Encoding: gzip\r\nContent-Length: 0") << 500;
+        QTest::newRow("204, unlabelled") << QByteArray("204 No Content") << 204;
+        QTest::newRow("200, unlabelled, length 0") << QByteArray("200 OK\r\nContent-Length: 0") << 200;
+        QTest::newRow("200, gzip, no length, nothing before the close")
+            << QByteArray("200 OK\r\nContent-Encoding: gzip") << 0;
+    }
+    void aReplyWithNoBodyIsWhole()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, status);
+        CannedReply reply;
+        reply.raw = "HTTP/1.1 " + head + "\r\nConnection: close\r\n\r\n";
+        m_server.setReply("/empty", reply);
+        for (const bool post : {false, true}) {
+            for (const QString& file : {QString(), m_folder.filePath(QStringLiteral("empty"))}) {
+                if (post && !file.isEmpty())
+                    continue;
+                TimeOutSocket socket;
+                Recorder got(socket);
+                const QString url = m_server.url("/empty").toString();
+                if (post) {
+                    socket.SetFormData({{QStringLiteral("email"), QStringLiteral("ann@corvane.example")}});
+                    socket.Post(url, 5000);
+                } else {
+                    socket.Get(url, file, 5000);
+                }
+                QByteArray content = "unread";
+                QCOMPARE(endOf(got, socket, file, content), ending(status, true));
+                if (status != 0)
+                    QCOMPARE(content, QByteArray());
+            }
         }
     }
 
