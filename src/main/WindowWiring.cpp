@@ -2,6 +2,7 @@
 
 #include "app/MenuBar1.h"
 #include "app/ShellServices.h"
+#include "app/WindowList.h"
 #include "common/RuntimeException.h"
 #include "organizer/Documents.h"
 #include "organizer/WNDMain.h"
@@ -17,6 +18,7 @@
 #include "ui/text/Cocoa.h"
 #include "ui/text/CocoaSpellChecker.h"
 #include "update/MICheckForUpdate.h"
+#include "update/WNDCheckNew.h"
 #include "update/OnOpenVersionCheck.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,13 @@ void wireWindows()
         return check;
     };
     services.showFirstLaunch = [] { WNDFirstLaunch::instance()->ShowModal(); };
-    services.openMainWindow = [] { WNDMain::instance(); };
+    services.openMainWindow = [] {
+        WNDMain::instance();
+        // An update offer that came while the first-launch window was up stays in front of the
+        // main window that start-up opens after it: it waits for an answer.
+        if (WNDCheckNew* offer = WNDCheckNew::existing(); offer && offer->isVisible())
+            WindowList::Show(offer);
+    };
     services.reportIssue = [](RuntimeException& e, const QString& location) {
         WNDReportIssue report;
         report.askToSend(e, location);

@@ -38,10 +38,21 @@ bool heldBack(const EndedEditWrite& write)
                        [&write](const ListBoxControl* list) { return list != write.list && list->ActiveCell(); });
 }
 
+// The project the edit was typed for is still the one open.
+bool ofTheOpenProject(const EndedEditWrite& write)
+{
+    return DBGlobals::MyDB.get() == write.database
+        && (!DBGlobals::MyDB || DBGlobals::MyDB->DataBaseFile == write.databaseFile);
+}
+
 } // namespace
 
 void EndedEditWrites::add(const std::shared_ptr<EndedEditWrite>& write)
 {
+    if (DBGlobals::MyDB) {
+        write->database = DBGlobals::MyDB.get();
+        write->databaseFile = DBGlobals::MyDB->DataBaseFile;
+    }
     queue().writes.push_back(write);
     lookAgain();
 }
@@ -114,8 +125,6 @@ void EndedEditWrites::run()
         if (!next->dropped && heldBack(*next))
             return;
         q.writes.pop_front();
-        if (next->dropped)
-            continue;
         const QPointer<ListBoxControl> list = next->list;
         struct Writing {
             QPointer<ListBoxControl> list;
@@ -132,6 +141,8 @@ void EndedEditWrites::run()
             list->m_endedEdits.removeOne(next);
             ++list->m_storingEdits;
         }
+        if (next->dropped || !ofTheOpenProject(*next))
+            continue;
         if (next->write)
             next->write(near);
         else if (list)

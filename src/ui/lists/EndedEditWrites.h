@@ -32,6 +32,9 @@ struct EndedEditWrite {
     ListBoxControl::EditWrite write;
     // Dropped before its turn (its keyword went, or the user cancelled the edit): nothing is written.
     bool dropped = false;
+    // The project open when the edit ended: a write never reaches another (one opened since).
+    const void* database = nullptr;
+    QString databaseFile;
 };
 
 class EndedEditWrites {
