@@ -4,6 +4,7 @@
 #include "app/TransportManager.h"
 #include "app/TransportableString.h"
 #include "common/FileCommands.h"
+#include "common/ReplacingFile.h"
 #include "common/RuntimeException.h"
 #include "framework/MessageBox.h"
 #include "framework/SpecialFolders.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -77,14 +77,19 @@ void Save()
         return;
     const QByteArray data = TransportManager::Save(*MyDict).toUtf8();
 
-    // The folder may not exist yet on a new account. The text goes to a temporary file first,
-    // which replaces the old file only once it is complete.
+    // The folder may not exist yet on a new account. The old file is replaced only once the new
+    // one is whole on the disk.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    ReplacingFile file(path);
+    // A place the user keeps from being written is no fault to tell at every quit.
+    if (!file.open())
         return;
-    file.write(data);
-    file.commit();
+    if (file.write(data) && file.commit())
+        return;
+    // The disk refused the text: the settings of this run are lost, those of the file are not.
+    fw::MessageBox::showPlain(QStringLiteral("Error: Could not save preferences file.\r\r") + file.errorString()
+                              + QStringLiteral("\r\rThe settings changed since the program started were not saved; the "
+                                               "preferences file was left as it was."));
 }
 
 QString setAsideUnreadableFile()

@@ -34,9 +34,10 @@ extern std::shared_ptr<TransportableDictionary> MyDict;
 // MyDict is unchanged.
 void Load();
 
-// Writes MyDict to the file through a temporary file that replaces it only once complete; does
-// nothing when MyDict is null, the file can't be written, or a file that failed to load has not
-// been set aside. Errors of values that can't be written reach the caller.
+// Writes MyDict to the file, which is replaced only once the new text is whole on the disk; does
+// nothing when MyDict is null, the file can't be opened for writing, or a file that failed to
+// load has not been set aside. A write the disk refuses leaves the file as it was and is told,
+// with the disk's reason. Errors of values that can't be written reach the caller.
 void Save();
 
 // After Load raised: renames the unreadable file to "<name>.bad" (or "<name>.<n>.bad" when that

@@ -50,22 +50,69 @@ bool ReplacingFile::open()
     return true;
 }
 
+namespace {
+
+// Writes the whole of bytes; empty, or the error. Qt tells a write the disk cut short without a
+// reason: the rest, written again, meets the refusal and gives it.
+QString writeWhole(QFileDevice& file, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qint64 written = file.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            return file.errorString();
+        bytes = bytes.sliced(written);
+    }
+    return QString();
+}
+
+// Puts the buffered bytes on the disk; empty, or the error, found the same way.
+QString flushWhole(QFileDevice& file)
+{
+    qint64 left = -1;
+    while (!file.flush()) {
+        if (file.bytesToWrite() == left)
+            return file.errorString();
+        left = file.bytesToWrite();
+    }
+    return QString();
+}
+
+// Waits until the disk holds what was written to file; empty, or the error. A file system that
+// can't be asked (it has nothing to sync) holds it already.
+QString syncToDisk(const QFileDevice& file)
+{
+    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return qt_error_string(errno);
+    return QString();
+}
+
+} // namespace
+
 bool ReplacingFile::write(QByteArrayView bytes)
 {
     QFileDevice* device = m_gathered ? static_cast<QFileDevice*>(m_gathered.get()) : &m_beside;
+    QString error = writeWhole(*device, bytes);
     // The gathered text goes to the disk as it comes, so a write that can't be done fails here,
     // during the work, and not at commit.
-    if (device->write(bytes.data(), bytes.size()) == bytes.size() && (!m_gathered || m_gathered->flush()))
-        return true;
-    return fail(device->errorString());
+    if (error.isEmpty() && m_gathered)
+        error = flushWhole(*m_gathered);
+    return error.isEmpty() || fail(error);
 }
 
 bool ReplacingFile::commit()
 {
     if (!m_gathered) {
-        if (m_beside.commit())
+        // QSaveFile's commit answers true when the last flush of its buffer fails, and renames the
+        // short file over the place: the last bytes reach the disk, checked, before it renames.
+        QString error = flushWhole(m_beside);
+        if (error.isEmpty())
+            error = syncToDisk(m_beside);
+        if (error.isEmpty() && m_beside.commit())
             return true;
-        return fail(m_beside.errorString());
+        if (error.isEmpty())
+            error = m_beside.errorString();
+        m_beside.cancelWriting();
+        return fail(error);
     }
     const bool copied = copyInPlace();
     m_gathered.reset();
@@ -87,13 +134,11 @@ QString copyWhole(QFileDevice& from, QFileDevice& to)
         const QByteArray piece = from.read(std::min(kPiece, size - at));
         if (piece.isEmpty())
             return from.errorString();
-        if (to.write(piece) != piece.size())
-            return to.errorString();
+        if (const QString error = writeWhole(to, piece); !error.isEmpty())
+            return error;
         at += piece.size();
     }
-    if (!to.flush())
-        return to.errorString();
-    return QString();
+    return flushWhole(to);
 }
 
 // Cuts or stretches file to size and waits until the disk holds it; empty, or the error.
@@ -101,9 +146,7 @@ QString settle(QFile& file, qint64 size)
 {
     if (!file.resize(size))
         return file.errorString();
-    if (::fsync(file.handle()) != 0)
-        return qt_error_string(errno);
-    return QString();
+    return syncToDisk(file);
 }
 
 } // namespace

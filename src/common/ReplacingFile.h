@@ -1,7 +1,9 @@
 #pragma once
 // A file written at a chosen place that replaces what the place holds only once it is whole:
 // until commit, and after a cancel or a failed write, the place holds what it held, byte for
-// byte.
+// byte. Whole means on the disk: the last buffered bytes are written and checked before the
+// rename, and what the disk refused is told in its own words (errorString). Every file the
+// program writes goes through here.
 //
 // The text is written beside the place and renamed over it. Where the folder takes no new file
 // but the file itself may be written, the text gathers in a temporary file elsewhere and goes over
@@ -36,6 +38,7 @@ public:
     // Drops what was written; the place holds what it held.
     void cancel();
     QString errorString() const { return m_error; }
+    QString path() const { return m_path; }
 
 private:
     bool fail(const QString& error);

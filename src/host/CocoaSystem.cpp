@@ -93,8 +93,8 @@ void installSpellChecker(Id nsObject)
     class_addMethod(cls, sel("countWordsInString:language:"),
                     [](Id, const QVariantList& args) { return QVariant(checker().countWords(args.value(0).toString())); });
     class_addMethod(cls, sel("learnWord:"), [](Id, const QVariantList& args) {
-        checker().learn(args.value(0).toString());
-        return QVariant();
+        // What the system's checker can't do, ours tells: why the word could not be learned.
+        return QVariant(checker().learn(args.value(0).toString()));
     });
     class_addMethod(cls, sel("valueForKey:"), [](Id, const QVariantList& args) {
         if (args.value(0).toString() == QLatin1String("wordField") && panel())

@@ -1,5 +1,6 @@
 #include "host/SpellChecker.h"
 
+#include "common/ReplacingFile.h"
 #include "host/DictionaryEncoding.h"
 
 #include <hunspell.hxx>
@@ -196,19 +197,27 @@ QStringList SpellChecker::guesses(const QString& word) const
     return result;
 }
 
-void SpellChecker::learn(const QString& word)
+QString SpellChecker::learn(const QString& word)
 {
     const QString known = dictionaryForm(word);
     if (known.isEmpty() || !m_hunspell)
-        return;
-    m_hunspell->add(encode(known).toStdString());
+        return QString();
     const QString path = personalWordList();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile list(path);
-    if (list.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream out(&list);
-        out << known << '\n';
+    // The list is written anew and replaces the old one only once whole: an append the disk cut
+    // short would leave a part of the word, run into the next one learned.
+    QByteArray words;
+    if (QFile old(path); old.open(QIODevice::ReadOnly)) {
+        words = old.readAll();
+        if (!words.isEmpty() && !words.endsWith('\n'))
+            words += '\n';
     }
+    words += known.toUtf8() + '\n';
+    ReplacingFile list(path);
+    if (!list.open() || !list.write(words) || !list.commit())
+        return list.errorString();
+    m_hunspell->add(encode(known).toStdString());
+    return QString();
 }
 
 int SpellChecker::uniqueDocumentTag()

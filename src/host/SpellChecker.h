@@ -41,8 +41,10 @@ public:
     // the trimmed text when it holds none or several.
     bool isCorrect(const QString& word) const;
     QStringList guesses(const QString& word) const;
-    // Adds the word to the personal word list, so it is correct from now on.
-    void learn(const QString& word);
+    // Adds the word to the personal word list, so it is correct from now on. When the list can't
+    // be written (a full disk, say), the word is not learned and the list stays as it was: the
+    // answer is why, in the file system's words; "" once learned.
+    QString learn(const QString& word);
 
     int uniqueDocumentTag();
     void closeDocument(int tag);

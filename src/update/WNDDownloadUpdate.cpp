@@ -286,6 +286,7 @@ void WNDDownloadUpdate::GetFile(const QString& url)
         return;
     }
     mDownloadedFile = QDir(folder).filePath(downloadFileName(url));
+    mPlaceTaken = false;
     mRedirects.restart();
     mStage = Stage::Downloading;
     HTTPGetFile->SetIdleTimeOut(mIdleTimeoutMs);
@@ -313,6 +314,8 @@ void WNDDownloadUpdate::HTTPGetFile_DownloadComplete(const QString& url, int htt
                                                      const InternetHeaders& headers, const QString& file)
 {
     using namespace CheckVersionStrings;
+    // The socket puts a reply in the file's place only once it is whole on the disk.
+    mPlaceTaken = true;
     if (isRedirect(httpStatus)) {
         const QString location = headers.Value(QStringLiteral("Location"));
         // Never from https down to http: the archive is run once unpacked.
@@ -344,7 +347,11 @@ void WNDDownloadUpdate::HTTPGetFile_TimedOut()
 
 void WNDDownloadUpdate::HTTPGetFile_Error(int code)
 {
-    fail(CheckVersionStrings::kDownloadFailed() + kTwoLineEnds + mServer::RequestErrorText(code));
+    QString why = mServer::RequestErrorText(code);
+    // In the disk's own words: a full disk is no dropped connection.
+    if (code == mServer::kFileRefused)
+        why += kTwoLineEnds + HTTPGetFile->FileError();
+    fail(CheckVersionStrings::kDownloadFailed() + kTwoLineEnds + why);
 }
 
 void WNDDownloadUpdate::PushButton1_Action()
@@ -381,7 +388,8 @@ void WNDDownloadUpdate::closeEvent(QCloseEvent* event)
 
 void WNDDownloadUpdate::removePartialFile()
 {
-    if (mStage == Stage::Downloading && !mDownloadedFile.isEmpty() && QFileInfo::exists(mDownloadedFile))
+    // Until a reply is whole, the place holds what it held before the download.
+    if (mStage == Stage::Downloading && mPlaceTaken && QFileInfo::exists(mDownloadedFile))
         QFile::remove(mDownloadedFile);
 }
 

@@ -93,11 +93,14 @@ private:
     bool moveArchiveToTrash(QString& where);
     // A filled-in message whose empty parts leave no gaps.
     static QString withoutGaps(QString text);
+    // Removes what the download put in its file's place: a reply that is not the archive.
     void removePartialFile();
 
     enum class Stage { Idle, Downloading, Listing, Unpacking, Done };
 
     QString mDownloadedFile;
+    // Whether the download's file has taken its place (a reply came whole).
+    bool mPlaceTaken = false;
     int mConnectTimeoutMs = 5000;
     int mIdleTimeoutMs = 5000;
     HTTPRules::HopCounter mRedirects;

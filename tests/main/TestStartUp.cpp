@@ -1,6 +1,7 @@
 #include "WindowWiring.h"
 #include "app/App.h"
 #include "app/Preferences.h"
+#include "app/ShellServices.h"
 #include "common/AppInfo.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
@@ -8,6 +9,7 @@
 #include "framework/DesktopServices.h"
 #include "framework/widgets/WidgetServices.h"
 #include "organizer/WNDMain.h"
+#include "testlib/FileSizeLimit.h"
 #include "testlib/FixtureDb.h"
 #include "testlib/HeldSite.h"
 #include "testlib/Permissions.h"
@@ -27,6 +29,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cerrno>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -360,6 +363,60 @@ private slots:
                                     .arg(seen.screen.width())
                                     .arg(seen.screen.height())));
         QVERIFY(DBGlobals::MyDB->LinksDb->readOnly());
+    }
+
+    // A quit whose preferences the disk can't hold leaves the file as it was, byte for byte, and
+    // says why; the next start finds every setting it held. With room, the file takes the run's.
+    void aQuitTheDiskRefusesKeepsThePreferences_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("room") << false;
+        QTest::newRow("the disk refuses the last bytes") << true;
+    }
+    void aQuitTheDiskRefusesKeepsThePreferences()
+    {
+        QFETCH(bool, full);
+        QVERIFY(makeProject());
+        const QString preferences = Preferences::GetPreferencesFile();
+        const QByteArray before = FixtureDb::bytes(preferences);
+        App::_Startup();
+        QVERIFY(WNDMain::existing());
+        QVERIFY(TestDoubles::messages().isEmpty());
+
+        // Only the preferences meet the full disk: its message lifts the limit, before the
+        // project file is let go.
+        testlib::FileSizeLimit limit;
+        if (full)
+            QVERIFY(limit.set(rlim_t(before.size() / 2)));
+        TestDoubles::setOnMessage([&limit](const fw::MessageDialog&) { limit.lift(); });
+        App::_Finish();
+        limit.lift();
+
+        const QStringList files = QDir(QFileInfo(preferences).path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files, QStringList{Preferences::FileName()});
+        if (!full) {
+            QVERIFY(TestDoubles::messages().isEmpty());
+            QVERIFY(FixtureDb::bytes(preferences).contains("<key>Main_Left</key>"));
+            return;
+        }
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("Error: Could not save preferences file.\r\r") + qt_error_string(EFBIG)
+                             + QStringLiteral("\r\rThe settings changed since the program started were not saved; "
+                                              "the preferences file was left as it was.")});
+        QCOMPARE(FixtureDb::bytes(preferences), before);
+
+        // Started again, the settings are there: no issue report, no first-launch window.
+        TestDoubles::reset();
+        Preferences::MyDict.reset();
+        int reports = 0;
+        Services().reportIssue = [&reports](RuntimeException&, const QString&) { ++reports; };
+        App::_Startup();
+        wireWindows();
+        QVERIFY(WNDMain::existing());
+        QCOMPARE(reports, 0);
+        QVERIFY(TestDoubles::messages().isEmpty());
+        QVERIFY(Preferences::BooleanValue(QStringLiteral("Asked_For_Email"), false));
+        QVERIFY(!Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
     }
 
     // Every project file start-up can't open ends the program, and its one message says so, once,

@@ -2,6 +2,7 @@
 #include "VelmoraFixture.h"
 #include "organizer/MainWindowFixture.h"
 #include "testlib/FileAtMessages.h"
+#include "testlib/FileSizeLimit.h"
 #include "testlib/HeldSite.h"
 #include "testlib/OtherProgram.h"
 #include "testlib/Permissions.h"
@@ -26,7 +27,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <csignal>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/xattr.h>
@@ -87,42 +87,25 @@ private:
 };
 
 // Once the export's progress is gone, its text all gathered, no file of the process may grow past
-// limit bytes: a write past them fails (SIGXFSZ ignored) as on a full disk or over a quota. The
-// limit and the signal's handling are back as they were when this goes.
+// limit bytes, as on a full disk or over a quota, until this goes.
 class FileSizeLimitOnceGathered {
 public:
     explicit FileSizeLimitOnceGathered(rlim_t limit)
     {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this, limit] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* progress = qobject_cast<QProgressDialog*>(widget)) {
-                    QObject::connect(progress, &QObject::destroyed, [this, limit] {
-                        rlimit limited = m_before;
-                        limited.rlim_cur = limit;
-                        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-                    });
-                }
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                    QObject::connect(progress, &QObject::destroyed, [this, limit] { m_limit.set(limit); });
             }
         });
         m_timer.start(0);
     }
-    ~FileSizeLimitOnceGathered()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimitOnceGathered(const FileSizeLimitOnceGathered&) = delete;
-    FileSizeLimitOnceGathered& operator=(const FileSizeLimitOnceGathered&) = delete;
-    bool set() const { return m_set; }
+    bool set() const { return m_limit.isSet(); }
 
 private:
     QTimer m_timer;
-    rlimit m_before{};
-    void (*m_signal)(int) = SIG_DFL;
-    bool m_set = false;
+    testlib::FileSizeLimit m_limit;
 };
 
 // How an export into a file that held something ends.

@@ -1,5 +1,6 @@
 #include "ZipFixture.h"
 #include "research/net/TimeOutSocket.h"
+#include "testlib/FileSizeLimit.h"
 #include "testlib/LocalHttpServer.h"
 #include "testlib/StalledListener.h"
 #include "testlib/TestMain.h"
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <unistd.h>
 
 using fw::test::TestDoubles;
@@ -640,15 +642,14 @@ private slots:
         QPointer<WNDDownloadUpdate> window = WNDDownloadUpdate::instance();
         window->GetFile(m_server.url("/slow.zip").toString());
         QVERIFY(m_server.waitForRequests(1));
-        QTRY_VERIFY(QFileInfo::exists(archivePath()));
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("PushButton1")), Qt::LeftButton);
         QTRY_VERIFY(!window);
-        QVERIFY(!QFileInfo::exists(archivePath()));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList());
         QCOMPARE(TestDoubles::messageTexts(), QStringList());
     }
 
     // A server that sends half the archive and then waits: the progress shows both sizes, and
-    // Cancel removes what was written.
+    // Cancel leaves nothing of what was written.
     void progressThenCancel()
     {
         QTcpServer halfway;
@@ -666,12 +667,48 @@ private slots:
         window->GetFile(QStringLiteral("http://127.0.0.1:%1/Pomrith.zip").arg(halfway.serverPort()));
         auto* progress = window->findChild<QLabel*>(QStringLiteral("txtTransfer"));
         QTRY_COMPARE(progress->text(), QStringLiteral("1 K Of 2 K"));
-        QVERIFY(QFileInfo::exists(archivePath()));
+        // The archive takes its place only once whole.
+        QVERIFY(!QFileInfo::exists(archivePath()));
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!window);
-        QVERIFY(!QFileInfo::exists(archivePath()));
+        QCOMPARE(folderEntries(m_folder->path()), QStringList());
         QCOMPARE(TestDoubles::messageTexts(), QStringList());
         qDeleteAll(peers);
+    }
+
+    // A download the disk can't hold is told with the disk's reason, not as a dropped connection;
+    // the file's place keeps what an earlier download left there, and nothing of this one stays.
+    void aFullDiskIsToldAndKeepsThePlace_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("the last bytes, a new file") << 3000 << QByteArray();
+        QTest::newRow("the last bytes, over a file") << 3000 << QByteArray("an earlier download");
+        QTest::newRow("while it comes, a new file") << 300 * 1024 << QByteArray();
+        QTest::newRow("while it comes, over a file") << 300 * 1024 << QByteArray("an earlier download");
+    }
+    void aFullDiskIsToldAndKeepsThePlace()
+    {
+        QFETCH(int, size);
+        QFETCH(QByteArray, before);
+        m_server.setReply("/Pomrith.zip", 200, QByteArray(size, 'z'), "application/zip");
+        if (!before.isEmpty())
+            writeFile(archivePath(), before);
+        {
+            testlib::FileSizeLimit limit(1024);
+            QVERIFY(limit.isSet());
+            download(QStringLiteral("/Pomrith.zip"));
+        }
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("The update could not be downloaded\r\rThe downloaded file could not be "
+                                            "written.\r\r")
+                             + qt_error_string(EFBIG)});
+        if (before.isEmpty()) {
+            QCOMPARE(folderEntries(m_folder->path()), QStringList());
+        } else {
+            QCOMPARE(folderEntries(m_folder->path()), QStringList{QFileInfo(archivePath()).fileName()});
+            QCOMPARE(readFile(archivePath()), before);
+        }
     }
 
     // A folder that can't take the download is said before anything is fetched.

@@ -1,20 +1,19 @@
 #include "research/net/TimeOutSocket.h"
 
+#include "common/ReplacingFile.h"
 #include "research/net/HTTPRules.h"
 #include "research/net/ReplyInflater.h"
 #include "research/net/TimeOut.h"
 #include "research/net/mServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -40,15 +39,6 @@ constexpr qint64 kReadPieceSize = 64 * 1024;
 // reading from the connection until the program has taken some. A reply the program ends (a page
 // past its bound) has then brought no more than that bound and this much.
 constexpr qint64 kReadBufferSize = 64 * kReadPieceSize;
-
-// The file layer's last-error codes for a download target that cannot be written.
-constexpr int kFileNotFound = 101;
-constexpr int kFileAccessDenied = 102;
-
-int fileErrorFor(const QString& path)
-{
-    return QFileInfo(path).absoluteDir().exists() ? kFileAccessDenied : kFileNotFound;
-}
 
 // Whether the client failed the reply below HTTP: the connection, not the status (Qt's codes for
 // the transport are those below 100; an error status has its own code above them).
@@ -202,10 +192,13 @@ void TimeOutSocket::start(const QString& url, const QString& file, bool post)
         failLater(mServer::kOpenConnectionError);
         return;
     }
+    m_fileError.clear();
     if (!file.isEmpty()) {
-        auto download = std::make_unique<QFile>(file);
-        if (!download->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            failLater(fileErrorFor(file));
+        // The file takes the place of what is there only once the reply is whole on the disk.
+        auto download = std::make_unique<ReplacingFile>(file);
+        if (!download->open()) {
+            m_fileError = download->errorString();
+            failLater(mServer::kFileRefused);
             return;
         }
         m_file = std::move(download);
@@ -326,19 +319,24 @@ void TimeOutSocket::mTimeOut()
 
 bool TimeOutSocket::store(const QByteArray& data)
 {
+    const qint64 before = m_received;
     m_received += data.size();
     if (!m_file) {
         m_body += data;
         return true;
     }
-    return m_file->write(data) == data.size();
+    QByteArrayView kept(data);
+    // A reply that ends at its bound keeps no byte past it.
+    if (m_bound > 0 && m_past == PastBound::EndReply)
+        kept = kept.first(std::clamp<qint64>(m_bound - before, 0, kept.size()));
+    return m_file->write(kept);
 }
 
 void TimeOutSocket::failWriting()
 {
-    const int code = fileErrorFor(m_file->fileName());
+    m_fileError = m_file->errorString();
     Disconnect();
-    Event_Error(code);
+    Event_Error(mServer::kFileRefused);
 }
 
 bool TimeOutSocket::readHead()
@@ -452,10 +450,7 @@ bool TimeOutSocket::endPastBound()
     if (m_past == PastBound::EndReply) {
         // The status is known (the body comes after the head) and the page has come: no more is
         // read.
-        if (m_file)
-            m_file->resize(m_bound);
-        else
-            m_body.truncate(m_bound);
+        m_body.truncate(m_bound);
         deliver(m_reply, true);
         return true;
     }
@@ -548,9 +543,13 @@ void TimeOutSocket::deliver(QNetworkReply* reply, bool whole)
     m_whole = whole;
     const QString url = m_url;
     if (m_file) {
-        const QString path = m_file->fileName();
-        m_file.reset();
-        DownloadComplete(url, m_status, headers, path);
+        const std::unique_ptr<ReplacingFile> file = std::move(m_file);
+        if (!file->commit()) {
+            m_fileError = file->errorString();
+            Event_Error(mServer::kFileRefused);
+            return;
+        }
+        DownloadComplete(url, m_status, headers, file->path());
     } else {
         PageReceived(url, m_status, headers, std::exchange(m_body, QByteArray()));
     }

@@ -48,7 +48,7 @@
 #include <functional>
 #include <memory>
 
-class QFile;
+class ReplacingFile;
 class QNetworkAccessManager;
 class ReplyInflater;
 class QNetworkReply;
@@ -114,6 +114,9 @@ public:
     // when it did not; a caller that reads such a page asks this.
     bool ReplyWhole() const { return m_whole; }
     InternetHeaders PageHeaders() const { return m_headers; }
+    // Why the last download's file could not be written (Error(mServer::kFileRefused)), in the
+    // words of the file system; "" when it could.
+    QString FileError() const { return m_fileError; }
     // The headers of the reply now arriving, once they have come; PageHeaders when none is.
     InternetHeaders IncomingHeaders() const;
 
@@ -144,8 +147,8 @@ protected:
     // The connection opened; the time-out is already disarmed.
     virtual void Connected();
     // The request failed; the time-out is already disarmed. The socket layer's codes of mServer
-    // (101 refused or not an http/https address, 103 name not found, 102 any other failure); for
-    // a download target that cannot be written, the file layer's 101 (no folder) or 102 (no access);
+    // (101 refused or not an http/https address, 103 name not found, 102 any other failure);
+    // mServer::kFileRefused for a download whose file could not be written (FileError says why);
     // mServer::kReplyTooLarge and kReplyRefused for a reply the socket ended itself or the client
     // refused or found cut short.
     virtual void Error(int code);
@@ -200,7 +203,9 @@ private:
 
     QPointer<TimeOut> m_timer;
     QNetworkReply* m_reply = nullptr;
-    std::unique_ptr<QFile> m_file;
+    // A download's file, which replaces what its place holds once the reply is whole.
+    std::unique_ptr<ReplacingFile> m_file;
+    QString m_fileError;
     // Counts requests, so that late notifications of a dropped request are recognised.
     quint64 m_request = 0;
     QString m_url;

@@ -43,6 +43,8 @@ QString RequestErrorText(int code)
         return QStringLiteral("The server's reply was larger than can be read.");
     case kReplyRefused:
         return QStringLiteral("The server's reply could not be read.");
+    case kFileRefused:
+        return QStringLiteral("The downloaded file could not be written.");
     default:
         return ReturnSocketError(code);
     }

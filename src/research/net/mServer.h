@@ -22,6 +22,9 @@ enum RequestError : int {
     // The HTTP client refused the reply's body (an encoding it could not undo, or a body that
     // inflates past the client's guard).
     kReplyRefused = 10101,
+    // A download's file could not be written: the disk refused it (full, say) or the place can't
+    // be written. Its reason is the file system's, which the socket keeps.
+    kFileRefused = 10102,
 };
 
 // The text shown for a socket or HTTP error code; any other code written in decimal.

@@ -5,6 +5,7 @@
 #include "framework/DesktopServices.h"
 #include "framework/Localization.h"
 #include "framework/MenuChooser.h"
+#include "framework/MessageBox.h"
 #include "ui/controls/Canvas.h"
 #include "ui/text/Cocoa.h"
 #include "ui/text/CocoaSpellChecker.h"
@@ -390,7 +391,10 @@ void SpellCheckEditField::carryOut(const QString& row, bool guess, const QString
         Ignore(word);
     } else if (sameText(row, kLearnSpelling())) {
         // The word goes into the user's personal word list and is no longer reported.
-        Cocoa::send(NSSpellChecker(), QStringLiteral("learnWord:"), {word});
+        const QString refused = Cocoa::send(NSSpellChecker(), QStringLiteral("learnWord:"), {word}).toString();
+        if (!refused.isEmpty())
+            fw::MessageBox::showPlain(
+                QStringLiteral("Could not learn the spelling of \"%1\".\r\r%2").arg(word.trimmed(), refused), this);
     } else if (sameText(row, kCopy())) {
         copy();
     } else if (sameText(row, kCut())) {

@@ -7,6 +7,7 @@
 #include "host/CocoaSystem.h"
 #include "host/Gestalt.h"
 #include "host/SpellChecker.h"
+#include "testlib/FileSizeLimit.h"
 #include "testlib/MouseDriving.h"
 #include "testlib/TestMain.h"
 #include "testlib/Windows.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 using fw::test::TestDoubles;
 
@@ -303,6 +306,45 @@ private slots:
         // The click moved nothing.
         QCOMPARE(w.a->SelStart(), start);
         QCOMPARE(w.a->SelLength(), length);
+    }
+
+    // Learn Spelling on a disk that can't take the word list: the user is told why, the list keeps
+    // the words it had, byte for byte, and the word is still reported; with room it is learned.
+    void learningOnAFullDiskIsToldAndKeepsTheList()
+    {
+        const QString list = m_dir.filePath(QStringLiteral("words.txt"));
+        const QByteArray before = "pomrith\ncorvane\nvelmora\n";
+        {
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        SpellChecker::setPersonalWordList(list);
+        Window w;
+        w.a->setPlainText(QStringLiteral("zzxq"));
+        w.a->setSelection(0, 4);
+        TestDoubles::setNextMenuChoice(QStringLiteral("Learn Spelling"));
+        {
+            testlib::FileSizeLimit limit(rlim_t(before.size()));
+            QVERIFY(limit.isSet());
+            rightClick(w.a);
+        }
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{QStringLiteral("Could not learn the spelling of \"zzxq\".\r\r") + qt_error_string(EFBIG)});
+        const auto listBytes = [&list] {
+            QFile file(list);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+        };
+        QCOMPARE(listBytes(), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"words.txt"});
+        QVERIFY(!w.a->isSpeltCorrectly(QStringLiteral("zzxq")));
+
+        TestDoubles::reset();
+        TestDoubles::setNextMenuChoice(QStringLiteral("Learn Spelling"));
+        rightClick(w.a);
+        QVERIFY(TestDoubles::messageTexts().isEmpty());
+        QVERIFY(w.a->isSpeltCorrectly(QStringLiteral("zzxq")));
+        QCOMPARE(listBytes(), before + "zzxq\n");
     }
 
     // A guess replaces the word; Ignore and Learn keep it from being reported; a plain click is
