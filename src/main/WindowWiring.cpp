@@ -18,10 +18,53 @@
 #include "ui/text/Cocoa.h"
 #include "ui/text/CocoaSpellChecker.h"
 #include "update/MICheckForUpdate.h"
-#include "update/WNDCheckNew.h"
 #include "update/OnOpenVersionCheck.h"
+#include "update/WNDCheckNew.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+namespace {
+
+// Brings the offer back in front on the main window's first activation, then goes.
+class OfferInFront : public QObject {
+public:
+    OfferInFront(QObject* main, QWidget* offer)
+        : QObject(main)
+        , m_offer(offer)
+    {
+    }
+
+    void bringToFront()
+    {
+        if (m_offer && m_offer->isVisible())
+            QMetaObject::invokeMethod(
+                m_offer,
+                [offer = m_offer] {
+                    // Shown anew: a window already mapped is raised, but without a window manager
+                    // the X server keeps the focus where start-up just put it.
+                    offer->hide();
+                    WindowList::Show(offer);
+                },
+                Qt::QueuedConnection);
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            bringToFront();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_offer;
+};
+
+} // namespace
 
 void wireWindows()
 {
@@ -37,11 +80,17 @@ void wireWindows()
     };
     services.showFirstLaunch = [] { WNDFirstLaunch::instance()->ShowModal(); };
     services.openMainWindow = [] {
-        WNDMain::instance();
-        // An update offer that came while the first-launch window was up stays in front of the
-        // main window that start-up opens after it: it waits for an answer.
-        if (WNDCheckNew* offer = WNDCheckNew::existing(); offer && offer->isVisible())
-            WindowList::Show(offer);
+        WNDMain* main = WNDMain::instance();
+        // An update offer that came while the first-launch window was up waits for an answer: it
+        // comes back in front once the main window that start-up opens after it is active.
+        if (WNDCheckNew* offer = WNDCheckNew::existing(); offer && offer->isVisible()) {
+            // Without a window manager the main window is active already.
+            auto* inFront = new OfferInFront(main, offer);
+            if (QApplication::activeWindow() == main)
+                inFront->bringToFront();
+            else
+                main->installEventFilter(inFront);
+        }
     };
     services.reportIssue = [](RuntimeException& e, const QString& location) {
         WNDReportIssue report;

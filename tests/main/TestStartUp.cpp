@@ -16,14 +16,17 @@
 #include "testlib/TemporarySupportFolders.h"
 #include "testlib/TestMain.h"
 #include "testlib/WindowDriving.h"
+#include "testlib/Windows.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cLSTLibraryList.h"
+#include "update/WNDCheckNew.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
@@ -65,6 +68,26 @@ QString native(const QString& path)
 } // namespace
 
 Q_DECLARE_METATYPE(Start)
+
+// Makes each window the active one on the turn after it is shown, as a window manager gives the
+// focus to a new window.
+class FocusesNewWindows : public QObject {
+public:
+    FocusesNewWindows() { qApp->installEventFilter(this); }
+    bool focused = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<WNDMain*>(watched);
+        if (window && event->type() == QEvent::Show)
+            QTimer::singleShot(0, window, [this, window] {
+                QApplication::setActiveWindow(window);
+                focused = true;
+            });
+        return false;
+    }
+};
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -113,6 +136,23 @@ class TestStartUp : public QObject {
         return FixtureDb::setBytes(file, bytes);
     }
 
+    // The preferences of a user who turned the update check off, and was asked for an email
+    // address or not.
+    static bool writePreferences(bool askedForEmail)
+    {
+        QFile preferences(Preferences::GetPreferencesFile());
+        if (!preferences.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray asked = askedForEmail ? "1" : "0";
+        preferences.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
+                          "<item><key>Asked_For_Email</key><boolean>"
+                          + asked
+                          + "</boolean></item>"
+                            "<item><key>Check_Version</key><boolean>0</boolean></item>"
+                            "</dictionary></TransportableItem>");
+        return preferences.flush();
+    }
+
     static QStringList rowsOf(MegaListbox* list)
     {
         QStringList texts;
@@ -128,12 +168,7 @@ private slots:
         AppInfo::setLongVersion(QStringLiteral("3.0"));
         QVERIFY(QDir().mkpath(folder()));
         // A user who has started before and turned the update check off.
-        QFile preferences(Preferences::GetPreferencesFile());
-        QVERIFY(preferences.open(QIODevice::WriteOnly));
-        preferences.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
-                          "<item><key>Asked_For_Email</key><boolean>1</boolean></item>"
-                          "<item><key>Check_Version</key><boolean>0</boolean></item>"
-                          "</dictionary></TransportableItem>");
+        QVERIFY(writePreferences(true));
         wireWindows();
         TestDoubles::reset();
         // A real message box runs the event loop while it is up.
@@ -417,6 +452,29 @@ private slots:
         QVERIFY(TestDoubles::messages().isEmpty());
         QVERIFY(Preferences::BooleanValue(QStringLiteral("Asked_For_Email"), false));
         QVERIFY(!Preferences::BooleanValue(QStringLiteral("Check_Version"), true));
+    }
+
+    // An update offer that came while the first-launch window was up (here it comes in that
+    // window's place) is in front of the main window start-up opens after it, and active.
+    void anOfferThatCameDuringTheFirstLaunchStaysInFront()
+    {
+        QVERIFY(makeProject());
+        // A user who has not been asked for an email address yet.
+        QVERIFY(writePreferences(false));
+        QPointer<WNDCheckNew> offer;
+        Services().showFirstLaunch = [&offer] {
+            offer = WNDCheckNew::instance();
+            offer->NewVersion(QStringLiteral("9.0"), QStringLiteral("Notes"), QStringLiteral("http://page.example/"),
+                              QString());
+        };
+        // As a window manager does, the main window is made active once it is on screen.
+        FocusesNewWindows windowManager;
+        App::_Startup();
+        QVERIFY(WNDMain::existing());
+        QVERIFY(offer);
+        QTRY_VERIFY(windowManager.focused);
+        QTRY_COMPARE(QApplication::activeWindow(), offer.data());
+        testlib::closeWindow(offer);
     }
 
     // Every project file start-up can't open ends the program, and its one message says so, once,
