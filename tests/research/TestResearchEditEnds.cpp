@@ -1,7 +1,8 @@
-// A keyword renamed in the research window's list is written as typed however the edit ends, the
-// window closed under it (Ctrl+W, its close box, close()) while another program holds the file
-// included: the window goes at once or after the wait, never under the write. A wait the user
-// cancels, or one that runs out, keeps the file as it was; only the one that runs out says so.
+// A keyword renamed in the research window's list is written as typed however the edit ends (Escape
+// keeps nothing), the program quit or the window closed under it (Ctrl+W, its close box, close())
+// while another program holds the file included: the window goes at once or after the wait, never
+// under the write. A wait the user cancels, or one that runs out, keeps the file as it was; only the
+// one that runs out says so.
 
 #include "ResearchFixture.h"
 #include "app/WorkProgress.h"
@@ -16,7 +17,7 @@ using namespace researchtest;
 
 namespace {
 
-enum class Ending { Return, ClickOtherRow, CtrlW, CloseBox, CloseCalled };
+enum class Ending { Return, Escape, ClickOtherRow, OtherWindow, CtrlQ, CtrlW, CloseBox, CloseCalled };
 
 } // namespace
 
@@ -42,13 +43,23 @@ private slots:
         QTest::addColumn<Ending>("ending");
         QTest::addColumn<Hold>("hold");
         const QList<std::pair<Ending, const char*>> endings{
-            {Ending::Return, "Return"},       {Ending::ClickOtherRow, "a click on another row"},
-            {Ending::CtrlW, "Ctrl+W"},        {Ending::CloseBox, "the close box"},
+            {Ending::Return, "Return"},
+            {Ending::Escape, "Escape"},
+            {Ending::ClickOtherRow, "a click on another row"},
+            {Ending::OtherWindow, "another window activated"},
+            {Ending::CtrlQ, "Ctrl+Q"},
+            {Ending::CtrlW, "Ctrl+W"},
+            {Ending::CloseBox, "the close box"},
             {Ending::CloseCalled, "close()"},
         };
         for (const auto& [ending, endingName] : endings) {
-            for (const auto& [hold, holdName] : testlib::allHolds())
+            for (const auto& [hold, holdName] : testlib::allHolds()) {
+                // Escape keeps nothing to wait for; another window is the file free and waited for.
+                const bool unkeptWait = hold == Hold::Cancelled || hold == Hold::GivenUp;
+                if (unkeptWait && (ending == Ending::Escape || ending == Ending::OtherWindow))
+                    continue;
                 QTest::addRow("%s, %s", endingName, holdName) << ending << hold;
+            }
         }
     }
 
@@ -79,12 +90,28 @@ private slots:
         testlib::FileHold other(*f.db().LinksDb, f.databaseFile(), hold);
         QCOMPARE(other.holds(), hold != Hold::Free);
 
+        QWidget elsewhere;
         switch (ending) {
         case Ending::Return:
             QTest::keyClick(editor, Qt::Key_Return);
             break;
+        case Ending::Escape:
+            QTest::keyClick(editor, Qt::Key_Escape);
+            break;
         case Ending::ClickOtherRow:
             clickRow(w->LSTSuggested, rowOf(w->LSTSuggested, QStringLiteral("roses")));
+            break;
+        case Ending::OtherWindow:
+            elsewhere.resize(200, 100);
+            elsewhere.show();
+            // The write's wait may take the activation at once: none is waited for.
+            QApplication::setActiveWindow(&elsewhere);
+            break;
+        case Ending::CtrlQ:
+            // The quit goes on once the edit's wait is over.
+            QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier);
+            QVERIFY(!EndedEditWrites::underWay());
+            QCOMPARE(TestDoubles::quitRequests(), 1);
             break;
         case Ending::CtrlW:
             QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
@@ -98,15 +125,16 @@ private slots:
         }
         const bool closes = ending == Ending::CtrlW || ending == Ending::CloseBox || ending == Ending::CloseCalled;
         QTRY_VERIFY(!EndedEditWrites::underWay() && (closes ? !w : !w->LSTSuggested->ActiveCell()));
+        elsewhere.close();
         other.letGo();
 
-        const bool kept = testlib::FileHold::keeps(hold);
+        const bool kept = ending != Ending::Escape && testlib::FileHold::keeps(hold);
         const QString shown = kept ? typed : QStringLiteral("garden tools");
         QCOMPARE(f.query(QStringLiteral("SELECT keyword FROM suggested WHERE id=%1").arg(tools)),
                  QList<QStringList>{{shown}});
         if (!closes)
             QCOMPARE(rowOf(w->LSTSuggested, shown), row);
-        QVERIFY2(TestDoubles::messages().size() == (hold == Hold::GivenUp ? 1 : 0),
+        QVERIFY2(TestDoubles::messages().size() == (hold == Hold::GivenUp && ending != Ending::Escape ? 1 : 0),
                  qPrintable(TestDoubles::messageTexts().join(QStringLiteral(" | "))));
         QVERIFY(testlib::fileIsFree(f.databaseFile()));
     }
