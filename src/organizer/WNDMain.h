@@ -140,8 +140,6 @@ private:
     // Keyword list, its header strip and its bar.
     void LSTKeywords_Open();
     ListBoxControl::EditWrite LSTKeywords_CellAction(const ListBoxControl::KeptEdit& edit);
-    static void storeKeywordRename(const QPointer<WNDMain>& self, const ShownRow& keyword, const QString& typed,
-                                   int near);
     bool LSTKeywords_KeyDown(const QString& key);
     void LSTKeywords_DoubleClick(int row);
     bool LSTKeywords_ConstructContextualMenu(QStringList& base, int x, int y);

@@ -1,14 +1,12 @@
 // The main window's organizer keyword list: its bar, its editing, and the keywords added,
 // duplicated, taken out and imported through it.
 
-#include "organizer/WNDMain.h"
-
 #include "app/WorkProgress.h"
 #include "common/LocalizedStrings.h"
-#include "common/StringFunctions.h"
 #include "db/KeywordChanges.h"
 #include "framework/DesktopServices.h"
 #include "framework/MessageBox.h"
+#include "organizer/WNDMain.h"
 #include "organizer/WNDMainHelpers.h"
 #include "organizer/WorkWindows.h"
 #include "ui/controls/ActionBar.h"
@@ -55,51 +53,14 @@ ListBoxControl::EditWrite WNDMain::LSTKeywords_CellAction(const ListBoxControl::
     // The row names its keyword by id, by the text it showed and by the site the list shows:
     // another keyword that got the id is not touched, whatever the list shows by the write's turn.
     return [self = QPointer<WNDMain>(this), keyword = ShownRow::keyword(edit.tag, edit.before, mKeywordsSite),
-            typed = edit.typed](int near) { storeKeywordRename(self, keyword, typed, near); };
-}
-
-void WNDMain::storeKeywordRename(const QPointer<WNDMain>& self, const ShownRow& keyword, const QString& typed, int near)
-{
-    // A keyword is one line, however it was typed or pasted.
-    const QString line = StringFunctions::oneLine(typed);
-    if (self && line != typed) {
-        if (const int at = self->LSTKeywords->RowOfKey(keyword.id, typed, near); at >= 0)
-            self->LSTKeywords->setCell(at, 0, line);
-    }
-    // A keyword's letter case is its own ("SEO" and "seo" are two keywords): a change of case alone
-    // is stored too, so the cell never shows a text the database does not hold. Written, the
-    // windows that show the keyword follow, this one too where it still lists it as it was.
-    const DBKeyword::RowWrite result = renameKeywordAndTell(keyword, line, false);
-    if (result == DBKeyword::RowWrite::Written)
-        return;
-    // The write may have waited for another program's lock while the rows moved, or the list was
-    // filled anew meanwhile: the row is found again by the text it shows now, or by the one it
-    // showed.
-    int at = -1;
-    if (self) {
-        at = self->LSTKeywords->RowOfKey(keyword.id, line, near);
-        if (at < 0)
-            at = self->LSTKeywords->RowOfKey(keyword.id, keyword.shown, near);
-    }
-    switch (result) {
-    case DBKeyword::RowWrite::Written:
-        break;
-    case DBKeyword::RowWrite::Failed:
-    case DBKeyword::RowWrite::Skipped:
-        if (at >= 0)
-            self->LSTKeywords->setCell(at, 0, keyword.shown);
-        break;
-    case DBKeyword::RowWrite::Gone:
-        if (!self) {
-            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({keyword.shown}), nullptr);
-            break;
-        }
-        if (at >= 0)
-            self->LSTKeywords->RemoveRow(at);
-        self->redrawBadge();
-        self->tellKeywordsGone({keyword.shown});
-        break;
-    }
+            typed = edit.typed](int near) {
+        storeKeywordRename(self ? self->LSTKeywords : nullptr, keyword, typed, near, false, [self, keyword](int at) {
+            if (at >= 0)
+                self->LSTKeywords->RemoveRow(at);
+            self->redrawBadge();
+            self->tellKeywordsGone({keyword.shown});
+        });
+    };
 }
 
 void WNDMain::KeywordsChangedElsewhere(const std::shared_ptr<const KeywordChanges>& changes)

@@ -8,8 +8,9 @@
 // and SQLite may give a deleted site's id to the next one stored. The window asks the file for that
 // site before it lists or fetches anything.
 
-#include "db/DBKeyword.h"
+#include "ui/lists/ListBoxControl.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,11 @@ struct WorkWindows {
 WorkWindows& OrganizerWorkWindows();
 // Hands the user's keyword changes to the windows that show them; nothing when there are none.
 void tellKeywordsChanged(KeywordChanges changes);
-// Renames the keyword a row shows to the text the user gave it (DBKeyword::RenameListedKeyword,
-// dropping its related keywords when asked) and, once written, tells the windows that show it.
-DBKeyword::RowWrite renameKeywordAndTell(const ShownRow& row, const QString& renamed, bool dropRelated);
+// The write of a keyword's rename the user ended in list: the keyword as its row showed it, and
+// the text typed, of which one line is kept (shown in the row while listed; near: where the row
+// was). DBKeyword::RenameListedKeyword writes it, dropping its related keywords when asked, and
+// once written every window that shows the keyword follows, the list's too. Not written, the row
+// shows the keyword as the file holds it; gone, gone(at) says so (at: its row, -1 when no longer
+// listed), or a word does once the list itself has gone.
+void storeKeywordRename(const QPointer<ListBoxControl>& list, const ShownRow& keyword, const QString& typed, int near,
+                        bool dropRelated, const std::function<void(int at)>& gone);

@@ -1,6 +1,5 @@
 #include "research/cSuggestedList.h"
 
-#include "common/StringFunctions.h"
 #include "db/DBGlobals.h"
 #include "db/DBKeyword.h"
 #include "db/KeywordChanges.h"
@@ -164,7 +163,7 @@ void cSuggestedList::CellAction(int row, int)
 {
     // A tick names its keyword by id and by the row's text: a keyword that got the id of one
     // deleted since is not ticked from the stale row. An edit's end writes through EditKept.
-    if (const qint64 id = GetId(row); id > 0 && !CellActionEndsEdit())
+    if (const qint64 id = GetId(row); id > 0)
         StoreTick(this, row, id, m_site, onKeywordGone);
 }
 
@@ -174,43 +173,13 @@ ListBoxControl::EditWrite cSuggestedList::Event_EditKept(const KeptEdit& edit)
     // Compared as written, so a change of letter case alone is a rename too.
     if (id <= 0 || edit.typed == edit.before)
         return [](int) {};
-    return [list = QPointer<cSuggestedList>(this), keyword = ShownRow::keyword(id, edit.before, m_site),
-            typed = edit.typed](int near) { storeRename(list, keyword, typed, near); };
-}
-
-void cSuggestedList::storeRename(const QPointer<cSuggestedList>& list, const ShownRow& keyword, const QString& typed,
-                                 int near)
-{
-    // A keyword is one line, however it was typed or pasted.
-    const QString line = StringFunctions::oneLine(typed);
-    if (list && line != typed) {
-        if (const int at = list->RowOfKey(keyword.id, typed, near); at >= 0)
-            list->setCell(at, 0, line);
-    }
     // The rename drops the keyword's related keywords and lookup marks with it, all or nothing,
-    // unless only the letter case changed; it reaches the keyword only while it still shows as
-    // the row did. Written, the windows that show it follow, this one too.
-    const DBKeyword::RowWrite result = renameKeywordAndTell(keyword, line, true);
-    if (result == DBKeyword::RowWrite::Written)
-        return;
-    // Found again by what it shows: the write may have waited while the rows moved, or the
-    // window closed meanwhile.
-    int at = -1;
-    if (list) {
-        at = list->RowOfKey(keyword.id, line, near);
-        if (at < 0)
-            at = list->RowOfKey(keyword.id, keyword.shown, near);
-    }
-    if (result == DBKeyword::RowWrite::Gone) {
-        if (list)
-            keywordGone(list->onKeywordGone, list, at, keyword.shown);
-        else
-            fw::MessageBox::showPlain(DBKeyword::keywordsGoneText({keyword.shown}), nullptr);
-        return;
-    }
-    // Not written: the row shows the keyword as the file holds it.
-    if (at >= 0)
-        list->setCell(at, 0, keyword.shown);
+    // unless only the letter case changed.
+    return [list = QPointer<cSuggestedList>(this), keyword = ShownRow::keyword(id, edit.before, m_site),
+            typed = edit.typed](int near) {
+        storeKeywordRename(list.data(), keyword, typed, near, true,
+                           [list, keyword](int at) { keywordGone(list->onKeywordGone, list, at, keyword.shown); });
+    };
 }
 
 bool cSuggestedList::KeyDown(const QString& key)

@@ -76,8 +76,6 @@ private:
     // The row's keyword is gone: gone, or the default.
     static void keywordGone(const KeywordGone& gone, MegaListbox* list, int row, const QString& shown);
     void editSelectedRow();
-    static void storeRename(const QPointer<cSuggestedList>& list, const ShownRow& keyword, const QString& typed,
-                            int near);
 
     qint64 m_site = 0;
 };

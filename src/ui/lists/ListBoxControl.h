@@ -279,11 +279,6 @@ public:
         QString shown;
     };
     QList<EditShown> EditsUnderWay() const;
-    // The text the cell held when its editor last opened; during the CellAction that ends an
-    // edit, the text the edit began on, so an edit that changed nothing can be told apart.
-    QString textBeforeEdit() const { return m_actionEndsEdit ? m_actionBefore : m_textBeforeEdit; }
-    // True during the CellAction that ends an edit; false during one of a check box clicked.
-    bool CellActionEndsEdit() const { return m_actionEndsEdit; }
 
     // --- drag and drop
     bool EnableDrag() const { return dragEnabled(); }
@@ -549,13 +544,10 @@ private:
     int m_editColumn = -1;
     QString m_textBeforeEdit;
     bool m_editCommitted = false;
-    bool m_actionEndsEdit = false;
     // Edits ended and kept, whose writes are still to come.
     QList<std::shared_ptr<EndedEditWrite>> m_endedEdits;
     // Writes of this list's edits under way.
     int m_storingEdits = 0;
-    // The text the edit whose CellAction runs began on.
-    QString m_actionBefore;
     bool m_mouseTaken = false;
     bool m_pressHandled = false;
     // Qt's view is handling a double click (it may hand it back as a press).

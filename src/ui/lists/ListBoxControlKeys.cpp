@@ -257,17 +257,6 @@ void ListBoxControl::raiseEditAction(const EndedEditWrite& ended)
     // A reading put in place meanwhile may show the row as the file holds it.
     if (Cell(row, ended.column) != ended.typed)
         setCell(row, ended.column, ended.typed);
-    // Ends with the action, however it ends (a handler may delete the list, or throw).
-    struct Acting {
-        QPointer<ListBoxControl> list;
-        ~Acting()
-        {
-            if (list)
-                list->m_actionEndsEdit = false;
-        }
-    } acting{this};
-    m_actionEndsEdit = true;
-    m_actionBefore = ended.before;
     Event_CellAction(row, ended.column);
 }
 
