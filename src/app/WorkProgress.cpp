@@ -100,7 +100,10 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
-        emit canceled();
+        // Only the user's close box cancels: a close of the program's own (Qt closing every
+        // window as it quits) leaves the work to end as it would.
+        if (event->spontaneous())
+            emit canceled();
     }
 };
 

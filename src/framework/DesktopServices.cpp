@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMetaObject>
+
+#include <utility>
 
 namespace fw {
 
@@ -13,8 +16,11 @@ struct Handlers {
     std::function<void()> quit;
     std::function<bool(const QUrl&)> openUrl;
     std::function<void(const QString&)> reveal;
-    std::function<void()> workBeforeQuit;
+    std::function<bool()> workBeforeQuit;
     bool quitRequested = false;
+    // A quit came while the work before it was under way below: it comes again once that ends.
+    bool quitAfterWork = false;
+    bool quitsWithTheLastWindow = false;
 };
 
 Handlers& handlers()
@@ -37,7 +43,10 @@ void DesktopServices::setBeepHandler(std::function<void()> handler)
 
 void DesktopServices::requestQuit()
 {
-    finishWorkBeforeQuit();
+    if (!finishWorkBeforeQuit()) {
+        handlers().quitAfterWork = true;
+        return;
+    }
     handlers().quitRequested = true;
     if (handlers().quit) {
         handlers().quit();
@@ -63,16 +72,33 @@ void DesktopServices::clearQuitRequest()
     handlers().quitRequested = false;
 }
 
-void DesktopServices::setWorkBeforeQuit(std::function<void()> finish)
+void DesktopServices::setWorkBeforeQuit(std::function<bool()> finish)
 {
     handlers().workBeforeQuit = std::move(finish);
 }
 
-void DesktopServices::finishWorkBeforeQuit()
+bool DesktopServices::finishWorkBeforeQuit()
 {
     // A copy: the work may turn the event loop, where another quit may be asked for.
-    if (const std::function<void()> finish = handlers().workBeforeQuit)
-        finish();
+    const std::function<bool()> finish = handlers().workBeforeQuit;
+    return !finish || finish();
+}
+
+void DesktopServices::workBeforeQuitEnded()
+{
+    // On a later turn, once the work's own callers have returned.
+    if (std::exchange(handlers().quitAfterWork, false) && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &requestQuit, Qt::QueuedConnection);
+}
+
+void DesktopServices::quitWithTheLastWindow()
+{
+    auto* app = qGuiApp;
+    if (!app || std::exchange(handlers().quitsWithTheLastWindow, true))
+        return;
+    app->setQuitOnLastWindowClosed(false);
+    // Queued: the close that made the window the last one is still under way.
+    QObject::connect(app, &QGuiApplication::lastWindowClosed, app, &requestQuit, Qt::QueuedConnection);
 }
 
 bool DesktopServices::openUrl(const QUrl& url)

@@ -24,8 +24,17 @@ public:
     // a quit asked for finishes it first, waiting for it as for any work under way, and the
     // program finishes it again once its windows have closed (finishWorkBeforeQuit). It is the
     // program's own, not a test double's: setting the quit handler leaves it as it is.
-    static void setWorkBeforeQuit(std::function<void()> finish);
-    static void finishWorkBeforeQuit();
+    //
+    // finish answers false when part of that work is under way below the request (a write
+    // waiting for the file, whose wait turned the event loop the request came from): the quit
+    // then comes once that work has ended and said so (workBeforeQuitEnded).
+    static void setWorkBeforeQuit(std::function<bool()> finish);
+    static bool finishWorkBeforeQuit();
+    static void workBeforeQuitEnded();
+    // The last window's close box quits as the Quit command does, finishing the work first. Qt's
+    // own quit would close every window at once, the progress of a write waiting for the file
+    // among them, as if the user had cancelled it.
+    static void quitWithTheLastWindow();
 
     // Opens a URL (web page, mail message, file) with the system's default handler.
     static bool openUrl(const QUrl& url);

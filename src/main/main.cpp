@@ -18,6 +18,8 @@ int main(int argc, char** argv)
     host::installQtWindowServices();
     // A change that meets another program's lock on the project file waits behind a progress.
     WorkProgress::installLockWait();
+    // The last window's close box quits as the Quit command does, once the edits are written.
+    fw::DesktopServices::quitWithTheLastWindow();
     wireWindows();
 
     App::_Startup();

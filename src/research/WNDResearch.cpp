@@ -277,6 +277,11 @@ void WNDResearch::closeEvent(QCloseEvent* event)
         return;
     }
     WindowMenuWindow::closeEvent(event);
+    // A closed window hears no more of its requests: what comes back is not stored for it.
+    if (event->isAccepted()) {
+        SocketData->Cancel();
+        dropReply();
+    }
 }
 
 void WNDResearch::layoutControls(const QSize& contentSize)

@@ -141,12 +141,15 @@ bool WNDResearch::handleRelatedReply(const QByteArray& content, const YahooResul
     const ShownRow asked = ShownRow::keyword(mRequestKeyword, mRequestKeywordText, mRequestSite.id);
     const ShownRow site = mRequestSite;
     const QPersistentModelIndex askedRow = mRequestRow;
+    const QPointer<WNDResearch> self(this);
     const std::optional<DBKeyword::RowWrite> now = MyDB().StoreRelatedKeywords(
-        site, asked, suggestions,
-        [self = QPointer<WNDResearch>(this), site, asked, askedRow, fill = mRelatedFill](DBKeyword::RowWrite result) {
+        site, asked, suggestions, [self, site, asked, askedRow, fill = mRelatedFill](DBKeyword::RowWrite result) {
             if (self)
                 self->relatedStored(result, site, asked, askedRow, {}, fill);
         });
+    // The store may have waited for the file, the window closed meanwhile.
+    if (!self)
+        return true;
     relatedStored(now.value_or(DBKeyword::RowWrite::Written), site, asked, askedRow, suggestions, mRelatedFill);
     return true;
 }

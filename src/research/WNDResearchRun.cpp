@@ -351,7 +351,8 @@ void WNDResearch::readReply(const QByteArray& content, const InternetHeaders& he
                 static_cast<QFutureWatcher<std::shared_ptr<YahooResultParses>>*>(watcher.data())->result();
             const bool handled = self->SocketMode == 2 ? self->handleTermReply(content, *reply)
                                                        : self->handleRelatedReply(content, *reply);
-            if (handled)
+            // A store that waited for the file may have outlived the window.
+            if (handled && self)
                 ++self->SocketMode;
         });
     });

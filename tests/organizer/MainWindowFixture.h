@@ -136,6 +136,16 @@ inline void finishFill(WNDMain* w)
         QCoreApplication::processEvents();
 }
 
+// The row of the site list that shows the address; -1 when none does.
+inline int siteRowOf(WNDMain* w, const QString& url)
+{
+    for (int row = 1; row < w->LSTURLs->RowCount(); ++row) {
+        if (w->LSTURLs->Cell(row, 0) == url)
+            return row;
+    }
+    return -1;
+}
+
 // The window's activation, delivered at once: its reading of the list begins before the event loop
 // turns again.
 inline void activateAgain(WNDMain* w)

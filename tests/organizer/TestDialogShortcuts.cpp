@@ -323,8 +323,7 @@ private slots:
             } else if (end == ProgressEnd::Escape) {
                 QTest::keyClick(window, Qt::Key_Escape);
             } else if (end == ProgressEnd::CloseBox) {
-                // As the window manager asks when its close box is clicked.
-                window->close();
+                testlib::clickCloseBox(window);
             } else {
                 other.letGo();
             }

@@ -24,15 +24,6 @@ enum class Ending { Return, Tab, Escape, ClickSameList, ClickOtherList, OtherWin
 const QString kSiteA = QStringLiteral("http://a.example");
 const QString kSiteB = QStringLiteral("http://b.example");
 
-int siteRowOf(WNDMain* w, const QString& url)
-{
-    for (int row = 1; row < w->LSTURLs->RowCount(); ++row) {
-        if (w->LSTURLs->Cell(row, 0) == url)
-            return row;
-    }
-    return -1;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Edited)
@@ -166,12 +157,12 @@ private slots:
             QVERIFY(atQuit.has_value());
             break;
         case Ending::MenuCommand:
-            // The site's editor opens: the keyword's write waits for the user to leave it.
+            // The command acts once the keyword's edit is over and written: the site's editor
+            // opens on a file that holds the keyword as typed.
             QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier);
             QVERIFY(w->LSTURLs->ActiveCell());
-            for (int turn = 0; turn < 5; ++turn)
-                QCoreApplication::processEvents();
-            QVERIFY(EndedEditWrites::underWay());
+            QVERIFY(!EndedEditWrites::underWay());
+            QCOMPARE(testlib::FixtureDb::query(f->databaseFile(), stored), (QList<QStringList>{{typed}, {"beta"}}));
             QTest::keyClick(w->LSTURLs->ActiveCell(), Qt::Key_Escape);
             break;
         }
@@ -205,9 +196,9 @@ private slots:
         QVERIFY(testlib::fileIsFree(f->databaseFile()));
     }
 
-    // A keyword's name typed, Edit Website (Ctrl+R) ends its edit, an address typed and Return:
-    // the keyword's write waits for the address's edit, so the keys typed for it reach it, and
-    // both are written once the file is free.
+    // A keyword's name typed, Edit Website (Ctrl+R) ends its edit and acts once it is written, an
+    // address typed and Return: the keys typed for the address reach it, and both are written
+    // once the file is free.
     void twoEditsInARowAreBothWritten_data()
     {
         QTest::addColumn<bool>("held");

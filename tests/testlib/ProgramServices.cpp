@@ -2,6 +2,7 @@
 // besides the windows, which the shared main then starts before each test class.
 
 #include "app/WorkProgress.h"
+#include "framework/DesktopServices.h"
 #include "framework/widgets/WindowActivation.h"
 #include "testlib/TestMain.h"
 
@@ -11,6 +12,7 @@ const bool registered = testlib::registerProgramServices([] {
     // A change that meets another program's lock on a file waits behind a progress.
     WorkProgress::installLockWait();
     fw::installWindowReactivation();
+    fw::DesktopServices::quitWithTheLastWindow();
 });
 
 } // namespace

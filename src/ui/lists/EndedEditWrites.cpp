@@ -1,10 +1,14 @@
 #include "ui/lists/EndedEditWrites.h"
 
+#include "app/WorkProgress.h"
 #include "db/DBGlobals.h"
 #include "framework/DesktopServices.h"
+#include "ui/lists/cListHeaders.h"
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <deque>
@@ -45,7 +49,103 @@ bool ofTheOpenProject(const EndedEditWrite& write)
         && (!DBGlobals::MyDB || DBGlobals::MyDB->DataBaseFile == write.databaseFile);
 }
 
+// Whether widget is an open editor of a list, or part of one (its own menus included).
+bool inOpenEditor(const QWidget* widget)
+{
+    QList<const QWidget*> below;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const auto* list = qobject_cast<const ListBoxControl*>(w);
+        if (list && list->ActiveCell() && below.contains(list->ActiveCell()))
+            return true;
+        below.append(w);
+    }
+    return false;
+}
+
+// Whether widget is part of list: its pop-ups, and the header strip that sorts it.
+bool inList(const QWidget* widget, const ListBoxControl* list)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const auto* strip = qobject_cast<const cListHeaders*>(w);
+        if (w == list || (strip && strip->List() == list))
+            return true;
+    }
+    return false;
+}
+
+// The writes queued wait for other work of the program that holds the file between its steps (a
+// reply stored in slices): they would be refused now. False when the user cancelled the wait.
+bool waitForOtherWork()
+{
+    if (queue().writes.empty() || !DBGlobals::MyDB || !DBGlobals::MyDB->UnitWaits())
+        return true;
+    WorkProgress progress(QApplication::activeWindow(), WorkProgress::kSaving(), 0);
+    return progress.waitForOtherWork(*DBGlobals::MyDB);
+}
+
+// The writes queued are given up, unwritten and untold, as a write whose wait the user cancelled:
+// the cells show what the file holds.
+void dropQueued()
+{
+    for (const std::shared_ptr<EndedEditWrite>& write : queue().writes) {
+        write->dropped = true;
+        if (write->list && write->index.isValid())
+            write->list->setCell(write->index.row(), write->column, write->before);
+    }
+}
+
+// The one gate of the user's commands: a press, a double click, a key or a shortcut acts only
+// once the edits the user ended before it are written. Qt's views commit an editor before the
+// click that ended it acts; here the write may wait for the file, which must not happen inside the
+// focus change, so it is queued there and run here, before the command.
+class CommandGate : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if (!press && type != QEvent::KeyPress && type != QEvent::Shortcut)
+            return false;
+        // A write under way, or modal work or a box: its own window takes the input.
+        if (m_inside || queue().running || queue().finishing || QApplication::activeModalWidget())
+            return false;
+        const QWidget* target = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
+        if (type != QEvent::Shortcut && (!target || inOpenEditor(target)))
+            return false;
+        // A key goes to the widget with the focus, which no open edit is beside; a press or a
+        // shortcut (given in the active window) leaves the edits it is not typed into.
+        const bool endOpen = type != QEvent::KeyPress;
+        if (type == QEvent::Shortcut)
+            target = nullptr;
+        if (!endOpen && queue().writes.empty())
+            return false;
+        const QPointer<QObject> alive(receiver);
+        m_inside = true;
+        const bool settled = EndedEditWrites::settle(target, endOpen);
+        m_inside = false;
+        // Given only once the writes are over, as the file holds them then: not when the user
+        // cancelled the wait for them, nor on a widget they took away.
+        return !settled || !alive;
+    }
+
+private:
+    bool m_inside = false;
+};
+
 } // namespace
+
+void EndedEditWrites::endOpenEdits(const QWidget* window, const QWidget* target)
+{
+    const QWidgetList widgets = window ? window->findChildren<QWidget*>() : QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        auto* list = qobject_cast<ListBoxControl*>(widget);
+        if (list && list->ActiveCell() && !inList(target, list))
+            list->endEdit(true);
+    }
+}
 
 void EndedEditWrites::add(const std::shared_ptr<EndedEditWrite>& write)
 {
@@ -57,13 +157,14 @@ void EndedEditWrites::add(const std::shared_ptr<EndedEditWrite>& write)
     lookAgain();
 }
 
-void EndedEditWrites::installQuitWait()
+void EndedEditWrites::install()
 {
-    static const bool installed = [] {
-        fw::DesktopServices::setWorkBeforeQuit(&EndedEditWrites::finishAll);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    static QPointer<CommandGate> gate;
+    if (gate || !qApp)
+        return;
+    fw::DesktopServices::setWorkBeforeQuit(&EndedEditWrites::finishAll);
+    gate = new CommandGate(qApp);
+    qApp->installEventFilter(gate);
 }
 
 bool EndedEditWrites::underWay()
@@ -81,18 +182,33 @@ void EndedEditWrites::lookAgain()
         qApp, [] { run(); }, Qt::QueuedConnection);
 }
 
-void EndedEditWrites::finishAll()
+bool EndedEditWrites::finishAll()
 {
     // Every open edit ends as the user left it, kept.
-    const QWidgetList widgets = QApplication::allWidgets();
-    for (QWidget* widget : widgets) {
-        if (auto* list = qobject_cast<ListBoxControl*>(widget); list && list->ActiveCell())
-            list->endEdit(true);
-    }
+    endOpenEdits(nullptr, nullptr);
     Queue& q = queue();
+    if (q.running)
+        return false;
     const bool was = std::exchange(q.finishing, true);
+    if (!waitForOtherWork())
+        dropQueued();
     run();
     q.finishing = was;
+    return true;
+}
+
+bool EndedEditWrites::settle(const QWidget* target, bool endOpen)
+{
+    // The edits of the window the command is given in: another window's goes on, as its window
+    // was not left.
+    if (const QWidget* window = target ? target->window() : QApplication::activeWindow(); endOpen && window)
+        endOpenEdits(window, target);
+    if (queue().running || queue().writes.empty())
+        return true;
+    if (!waitForOtherWork())
+        return false;
+    run();
+    return true;
 }
 
 void EndedEditWrites::run()
@@ -118,7 +234,12 @@ void EndedEditWrites::run()
         {
             q.running = true;
         }
-        ~Running() { q.running = false; }
+        ~Running()
+        {
+            q.running = false;
+            // A quit that came while a write waited comes now.
+            fw::DesktopServices::workBeforeQuitEnded();
+        }
     } running(q);
     while (!q.writes.empty()) {
         const std::shared_ptr<EndedEditWrite> next = q.writes.front();

@@ -44,14 +44,27 @@ public:
     // Whether a write is queued or under way.
     static bool underWay();
     // Before the program quits: ends the edits open in every list as typed, and runs every write
-    // queued now, each waiting for the file as it would (its progress, with Cancel). Nothing is
-    // left unwritten or untold when it returns.
-    static void finishAll();
-    // Has a quit finish them (finishAll): from the first list made on, as edits may open.
-    static void installQuitWait();
+    // queued now, each waiting for the file as it would (its progress, with Cancel), and for other
+    // work that holds the file between its steps. Nothing is left unwritten or untold when it
+    // returns true; false when a write is under way below this call (its wait turned the event
+    // loop the quit came from), which the quit then waits for.
+    static bool finishAll();
+    // Has a quit finish them (finishAll), and every command of the user wait for them (settle):
+    // from the first list made on, as edits may open.
+    static void install();
     // Looks at the queue again on a later turn: an edit that held the writes back has ended.
     static void lookAgain();
+    // Before a command the user gives at target (a press, a key; none: a shortcut of the active
+    // window): with endOpen, the edits open in the window's lists other than target's end as
+    // typed; then every write queued runs now,
+    // each waiting for the file behind its progress, as a view commits its editor before the
+    // click that ended it acts. False when the user cancelled a wait for other work holding the
+    // file: the command is not given.
+    static bool settle(const QWidget* target, bool endOpen);
 
 private:
     static void run();
+    // Ends as typed the edits open in the lists of window (of every window when none) but
+    // target's.
+    static void endOpenEdits(const QWidget* window, const QWidget* target);
 };

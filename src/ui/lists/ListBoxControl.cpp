@@ -50,8 +50,8 @@ void ListBoxControl::selectionChangedByControl()
 ListBoxControl::ListBoxControl(QWidget* parent)
     : QTableView(parent)
 {
-    // A quit ends and writes the edits of every list first.
-    EndedEditWrites::installQuitWait();
+    // A quit, and every command of the user, ends and writes the edits of every list first.
+    EndedEditWrites::install();
     m_model = new ListBoxModel(this);
     setModel(m_model);
     QItemSelectionModel* qtSelection = selectionModel();
