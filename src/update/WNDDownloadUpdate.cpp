@@ -585,6 +585,8 @@ void WNDDownloadUpdate::refuseArchive(const QString& message)
 
 void WNDDownloadUpdate::failUninstalled(const QString& why, const QString& message)
 {
+    // What was unpacked goes first: on a disk it filled, the trash could not take the archive.
+    m_unpackFolder.reset();
     fail(withoutGaps(fw::Localization::fill(message, trashArchiveAndSayWhere(false), why)));
 }
 

@@ -308,9 +308,9 @@ private slots:
                 QVERIFY(limit.set(1024 * 1024));
             download(QStringLiteral("/Pomrith.zip"));
         }
-        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
         if (!full) {
             QCOMPARE(TestDoubles::messageTexts(), QStringList());
+            QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
             QCOMPARE(folderEntries(m_folder->path()), QStringList({"Data.bin", "Info"}));
             QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Info"))), QByteArray("new version"));
             QVERIFY(readFile(m_folder->filePath(QStringLiteral("Data.bin"))) == data);
@@ -321,6 +321,7 @@ private slots:
                              "installed: the application's folder is as it was. The downloaded archive was moved to "
                              "the Trash. unzip said: Data.bin: write error (disk full?)."});
         QCOMPARE(snapshot(m_folder->path()), before);
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
     void archiveThatCantBePutInPlaceIsTrashed_data()
