@@ -274,7 +274,12 @@ void cDB::stampVersion()
         ReadOptionsFromDB();
     }
     if (GetOption(QStringLiteral("version")) != AppInfo::longVersion()) {
+        LastErrorCode = 0;
         VersionUpdated();
+        // An upgrade the file refused has been told: the old version stays, so the next start
+        // upgrades again, and no write of the options says the same refusal once more.
+        if (LastErrorCode != 0)
+            return;
         AddOption(QStringLiteral("version"), AppInfo::longVersion());
         WriteOptionsToDB();
     }
@@ -549,8 +554,18 @@ void cDB::CreateSupportDB(const QString& name)
         NewDB(name, folder);
     }
     const QString quits = kApplicationQuits();
-    if (LastErrorCode != 0 && !held.isEmpty() && !held.last().first.endsWith(quits))
-        held.last().first += kLineEnds + quits;
+    if (LastErrorCode != 0) {
+        // Nothing more is written to a file the program ends on: a write put off until the file
+        // was checked, or the options' at release, would meet the same refusal after the quit.
+        PreventDBWriting = true;
+        if (!held.isEmpty() && !held.last().first.endsWith(quits)) {
+            // A refusal of the database's own words (a full disk) says which file, hence which disk.
+            const QString file = native(DataBaseFile);
+            if (!held.last().first.contains(file))
+                held.last().first += kLineEnds + kProjectFileNamed().arg(file);
+            held.last().first += kLineEnds + quits;
+        }
+    }
     for (const auto& [text, details] : std::as_const(held))
         say(text, details);
 }

@@ -181,4 +181,60 @@ QString kArchiveUnreadable()
                                "so nothing was installed. ^0"));
 }
 
+QString kUnpackStopped()
+{
+    return text("kUnpackStopped",
+                QStringLiteral("The update could not be installed\r\rUnpacking the update stopped before anything was "
+                               "installed: the application's folder is as it was. ^0 ^1"));
+}
+
+QString kUnzipSaid()
+{
+    return text("kUnzipSaid", QStringLiteral("unzip said: ^0"));
+}
+
+QString kUnzipEnded()
+{
+    return text("kUnzipEnded", QStringLiteral("unzip ended with code ^0."));
+}
+
+QString kUnzipEndedBecause()
+{
+    return text("kUnzipEndedBecause", QStringLiteral("unzip ended with code ^0: ^1."));
+}
+
+QString unzipExitMeaning(int code)
+{
+    switch (code) {
+    case 2:
+        return text("kUnzipExit2", QStringLiteral("the archive's format has an error"));
+    case 3:
+        return text("kUnzipExit3", QStringLiteral("the archive's format has a severe error"));
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return text("kUnzipExitMemory", QStringLiteral("there was not enough memory"));
+    case 9:
+        return text("kUnzipExit9", QStringLiteral("the archive was not found"));
+    case 10:
+        return text("kUnzipExit10", QStringLiteral("it was given options it does not know"));
+    case 11:
+        return text("kUnzipExit11", QStringLiteral("no matching files were found"));
+    case 50:
+        return text("kUnzipExit50", QStringLiteral("the disk is full"));
+    case 51:
+        return text("kUnzipExit51", QStringLiteral("the archive ended too early"));
+    case 80:
+        return text("kUnzipExit80", QStringLiteral("it was interrupted"));
+    case 81:
+        return text("kUnzipExit81",
+                    QStringLiteral("the archive uses a compression method or encryption it does not support"));
+    case 82:
+        return text("kUnzipExit82", QStringLiteral("the archive's password is wrong"));
+    default:
+        return QString();
+    }
+}
+
 } // namespace CheckVersionStrings

@@ -49,5 +49,15 @@ QString kArchiveDeleted();
 QString kUnsafeArchive();
 // ^0 says where the archive went.
 QString kArchiveUnreadable();
+// unzip stopped for a reason that is not the archive's (a full disk, say), before anything was
+// installed: ^0 says where the archive went, ^1 is unzip's reason (kUnzipSaid or kUnzipEnded).
+QString kUnpackStopped();
+// What unzip said, ^0.
+QString kUnzipSaid();
+// unzip said nothing: its exit code ^0, and with kUnzipEndedBecause the code's meaning ^1.
+QString kUnzipEnded();
+QString kUnzipEndedBecause();
+// The meaning of one of unzip's documented exit codes; empty for any other code.
+QString unzipExitMeaning(int code);
 
 } // namespace CheckVersionStrings

@@ -356,7 +356,7 @@ void WNDDownloadUpdate::HTTPGetFile_Error(int code)
 
 void WNDDownloadUpdate::PushButton1_Action()
 {
-    if (mStage == Stage::Listing || mStage == Stage::Unpacking)
+    if (unzipRuns())
         return;
     HTTPGetFile->Disconnect();
     removePartialFile();
@@ -376,7 +376,7 @@ void WNDDownloadUpdate::keyPressEvent(QKeyEvent* event)
 void WNDDownloadUpdate::closeEvent(QCloseEvent* event)
 {
     // Unpacking is not broken off half-way: the window stays until unzip has ended.
-    if (mStage == Stage::Listing || mStage == Stage::Unpacking) {
+    if (unzipRuns()) {
         event->ignore();
         return;
     }
@@ -435,6 +435,14 @@ void WNDDownloadUpdate::listArchive()
     ShellExtract->start(kUnzip, {QStringLiteral("-Z1"), mDownloadedFile});
 }
 
+void WNDDownloadUpdate::testArchive()
+{
+    // Every entry read whole before anything is written: what goes wrong after this is no fault of
+    // the archive's.
+    mStage = Stage::Testing;
+    ShellExtract->start(kUnzip, {QStringLiteral("-t"), QStringLiteral("-qq"), mDownloadedFile});
+}
+
 void WNDDownloadUpdate::unpackArchive()
 {
     // Unpacked beside the files it replaces, so that they can be checked first and then moved
@@ -474,9 +482,14 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
         refuseArchive(kUnsafeArchive());
         return;
     }
-    // unzip's 1 means finished with warnings only.
-    if (exitCode != 0 && !(stage == Stage::Unpacking && exitCode == 1)) {
-        refuseArchive(kArchiveUnreadable());
+    // unzip's 1 means finished with warnings only; in a listing they are about the archive.
+    if (exitCode != 0 && !(stage != Stage::Listing && exitCode == 1)) {
+        // Once the archive has been read whole, what stops unzip is the disk's or the folder's, even
+        // where its exit code is the one it also gives for a damaged archive (a folder it can't make).
+        if (stage != Stage::Unpacking && unzipFoundItUnreadable(exitCode))
+            refuseArchive(kArchiveUnreadable());
+        else
+            failUninstalled(unzipReason(stage, exitCode, output, errors), kUnpackStopped());
         return;
     }
     if (stage == Stage::Listing) {
@@ -487,6 +500,10 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
             refuseArchive(kUnsafeArchive());
             return;
         }
+        testArchive();
+        return;
+    }
+    if (stage == Stage::Testing) {
         unpackArchive();
         return;
     }
@@ -514,6 +531,50 @@ void WNDDownloadUpdate::ShellExtract_Completed(int exitCode, bool crashed)
     close();
 }
 
+bool WNDDownloadUpdate::unzipFoundItUnreadable(int exitCode) const
+{
+    switch (exitCode) {
+    case 1:  // a listing's warnings
+    case 2:  // an error in the archive's format
+    case 3:  // a severe one
+    case 51: // the archive ends too early
+    case 81: // a compression method or encryption it does not support
+    case 82: // a password it does not have
+        return true;
+    case 9:
+        // Not found, or no zip archive found in it: the file is there, so the second.
+        return QFile(mDownloadedFile).open(QIODevice::ReadOnly);
+    default:
+        return false;
+    }
+}
+
+QString WNDDownloadUpdate::unzipReason(Stage stage, int exitCode, const QString& output, const QString& errors) const
+{
+    using namespace CheckVersionStrings;
+    // A listing's output is the names it lists.
+    const QString said = errors.isEmpty() && stage != Stage::Listing ? output.trimmed() : errors;
+    // Its first message: the lines after it that begin with a blank go on with it.
+    QString message;
+    for (const QString& line : said.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts)) {
+        if (!message.isEmpty() && !line.front().isSpace())
+            break;
+        message += u' ' + line;
+    }
+    // The folder it unpacked into is gone by the time the user reads this: the names are the
+    // archive's own. And the question it asks when a write fails has nobody to answer it.
+    if (m_unpackFolder)
+        message.remove(QDir(m_unpackFolder->path()).filePath(kUnpacked) + u'/');
+    static const QRegularExpression question(QStringLiteral("Continue\\? \\(y/n/\\^C\\)"));
+    message = message.remove(question).simplified();
+    if (!message.isEmpty())
+        return fw::Localization::fill(kUnzipSaid(), message);
+    const QString meaning = unzipExitMeaning(exitCode);
+    const QString code = QString::number(exitCode);
+    return meaning.isEmpty() ? fw::Localization::fill(kUnzipEnded(), code)
+                             : fw::Localization::fill(kUnzipEndedBecause(), code, meaning);
+}
+
 void WNDDownloadUpdate::refuseArchive(const QString& message)
 {
     // All of it goes before the message is shown: the program may be ended while it is. A refused
@@ -522,10 +583,11 @@ void WNDDownloadUpdate::refuseArchive(const QString& message)
     fail(withoutGaps(fw::Localization::fill(message, trashArchiveAndSayWhere(true))));
 }
 
-void WNDDownloadUpdate::failUninstalled(const QString& why)
+void WNDDownloadUpdate::failUninstalled(const QString& why, const QString& message)
 {
-    fail(withoutGaps(
-        fw::Localization::fill(CheckVersionStrings::kInstallFailed(), trashArchiveAndSayWhere(false), why)));
+    // What was unpacked goes first: on a disk it filled, the trash could not take the archive.
+    m_unpackFolder.reset();
+    fail(withoutGaps(fw::Localization::fill(message, trashArchiveAndSayWhere(false), why)));
 }
 
 QString WNDDownloadUpdate::withoutGaps(QString text)

@@ -1,7 +1,7 @@
 #pragma once
 // The update download: fetches the update archive into the application's folder with a progress
 // bar, then acts on it by its kind. A zip archive is unpacked by unzip into a fresh folder inside
-// the application's folder (its entry names checked first); when it held nothing but files and
+// the application's folder (its entry names and its data checked first); when it held nothing but files and
 // folders, they are moved over the application's own as one change (wholly, or not at all). Once
 // the archive has been acted on it goes to the trash, whether it was installed, refused, unreadable
 // or the install was undone, before the user is told; when the trash does not take it, the message
@@ -10,6 +10,7 @@
 // what was written, and closes the window. One shared instance; Cancel is the only button.
 
 #include "research/net/HTTPRules.h"
+#include "update/CheckVersionStrings.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class Stage { Idle, Downloading, Listing, Testing, Unpacking, Done };
+
     WNDDownloadUpdate();
 
     void HTTPGetFile_ReceiveProgress(qint64 bytesReceived, qint64 totalBytes);
@@ -76,13 +79,24 @@ private:
 
     void install(const QString& file);
     void listArchive();
+    void testArchive();
     void unpackArchive();
+    // Whether unzip, which only read the archive so far, said that it is of no use.
+    bool unzipFoundItUnreadable(int exitCode) const;
+    // Why unzip stopped, in its own words, or its exit code's meaning when it said nothing.
+    QString unzipReason(Stage stage, int exitCode, const QString& output, const QString& errors) const;
+    // Whether unzip runs now: the window stays until it has ended.
+    bool unzipRuns() const
+    {
+        return mStage == Stage::Listing || mStage == Stage::Testing || mStage == Stage::Unpacking;
+    }
     // After an install that did not go through: the archive goes to the trash, and the sentence
     // for the message says so, or where it is when the trash refused it (deleted first, when
     // asked).
     QString trashArchiveAndSayWhere(bool deleteIfKept);
-    // Nothing of the update was installed: why, and where the archive went.
-    void failUninstalled(const QString& why);
+    // Nothing of the update was installed: why, and where the archive went (the message's ^0 and
+    // ^1).
+    void failUninstalled(const QString& why, const QString& message = CheckVersionStrings::kInstallFailed());
     // Shows why the download stopped, removes what was written and closes the window.
     void fail(const QString& message);
     // The same for an archive that is refused or can't be unpacked: it is of no use, so it goes to
@@ -95,8 +109,6 @@ private:
     static QString withoutGaps(QString text);
     // Removes what the download put in its file's place: a reply that is not the archive.
     void removePartialFile();
-
-    enum class Stage { Idle, Downloading, Listing, Unpacking, Done };
 
     QString mDownloadedFile;
     // Whether the download's file has taken its place (a reply came whole).

@@ -520,6 +520,75 @@ private slots:
         QVERIFY(!WNDMain::existing());
     }
 
+    // An older project file upgraded at start on a disk that can't take the upgrade is left as it
+    // was, and the one refusal is told in one box, which names the file and then says that the
+    // program ends; nothing is said after it, also where the upgrade waits for the check of a large
+    // file. Started again with room, the file is upgraded without a word; with room from the
+    // start, likewise.
+    void anUpgradeTheDiskRefusesIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("large");
+        QTest::newRow("room") << false << false;
+        QTest::newRow("the disk is full") << true << false;
+        QTest::newRow("the disk is full, large file") << true << true;
+    }
+    void anUpgradeTheDiskRefusesIsToldOnce()
+    {
+        QFETCH(bool, full);
+        QFETCH(bool, large);
+        const QString file = projectFile();
+        QVERIFY(FixtureDb::create(file, FixtureDb::originalProject(keywords(12), true)));
+        const QString typeColumn = QStringLiteral("SELECT count(*) FROM pragma_table_info('suggested') WHERE "
+                                                  "name='keywordType'");
+        const QString version = QStringLiteral("SELECT keyvalue FROM options WHERE key='version'");
+        const QByteArray before = FixtureDb::bytes(file);
+        ProjectFileCheck::setSmallFileLimit(large ? 0 : -1);
+        {
+            // No write of the project file gets past its journal's first bytes.
+            testlib::FileSizeLimit limit;
+            if (full)
+                QVERIFY(limit.set(512));
+            App::_Startup();
+            if (DBGlobals::MyDB && DBGlobals::MyDB->LinksDb)
+                DBGlobals::MyDB->LinksDb->waitForCheck();
+            QCoreApplication::processEvents();
+            if (full) {
+                QVERIFY(fw::DesktopServices::quitRequested());
+                QVERIFY(!WNDMain::existing());
+            } else {
+                QVERIFY(WNDMain::existing());
+            }
+            App::_Finish();
+        }
+        if (full) {
+            const QStringList texts = TestDoubles::messageTexts();
+            QCOMPARE(texts.size(), 1);
+            QVERIFY2(texts.first().startsWith(QStringLiteral("An error occurred during the operation.\r\r")),
+                     qPrintable(texts.first()));
+            QVERIFY2(texts.first().endsWith(
+                         QStringLiteral("\r\rProject file: %1\r\rThe application will now quit.").arg(native(file))),
+                     qPrintable(texts.first()));
+            QCOMPARE(FixtureDb::bytes(file), before);
+            QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pomriths")});
+
+            // Room made, the next start upgrades it.
+            TestDoubles::reset();
+            TestDoubles::setOnMessage([](const fw::MessageDialog&) { QCoreApplication::processEvents(); });
+            App::_Startup();
+            QVERIFY(WNDMain::existing());
+            if (DBGlobals::MyDB->LinksDb)
+                DBGlobals::MyDB->LinksDb->waitForCheck();
+            QCoreApplication::processEvents();
+            App::_Finish();
+        }
+        QCOMPARE(TestDoubles::messageTexts(), QStringList());
+        QCOMPARE(FixtureDb::query(file, typeColumn), QList<QStringList>{{QStringLiteral("1")}});
+        QCOMPARE(FixtureDb::query(file, version), QList<QStringList>{{QStringLiteral("3.0")}});
+        QCOMPARE(FixtureDb::query(file, QStringLiteral("SELECT count(*) FROM suggested WHERE export=1")),
+                 QList<QStringList>{{QStringLiteral("12")}});
+    }
+
     // A site whose keywords span a damaged table page lists those before it, so they can still be
     // seen and exported: the list stops where the damage is, which is named once.
     void aDamagedTablePageListsTheRowsBeforeIt()

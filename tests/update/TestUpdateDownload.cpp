@@ -252,11 +252,22 @@ private slots:
         QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
+    void brokenArchiveIsRemoved_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::newRow("not an archive") << QByteArray("PK\x03\x04 not really an archive");
+        // Its names list well: only reading the data finds the fault, before anything is written.
+        QByteArray damaged = zipArchive({{"App.txt", "new version"}, {"Sub/Added.txt", "added"}});
+        damaged[damaged.indexOf("new version")] = 'N';
+        QTest::newRow("an entry's data damaged") << damaged;
+    }
+
     // An archive unzip can't read is of no use: the message says why, and it goes to the trash.
     void brokenArchiveIsRemoved()
     {
+        QFETCH(QByteArray, archive);
         writeFile(m_folder->filePath(QStringLiteral("App.txt")), "old version");
-        m_server.setReply("/Pomrith.zip", 200, "PK\x03\x04 not really an archive", "application/zip");
+        m_server.setReply("/Pomrith.zip", 200, archive, "application/zip");
         QStringList atTheMessage;
         TestDoubles::setOnMessage([&](const fw::MessageDialog&) { atTheMessage = folderEntries(m_folder->path()); });
         download(QStringLiteral("/Pomrith.zip"));
@@ -267,6 +278,50 @@ private slots:
                  QStringList{"The update could not be installed\r\rThe downloaded archive could not be unpacked, so "
                              "nothing was installed. The downloaded archive was moved to the Trash."});
         QCOMPARE(folderEntries(m_folder->path()), QStringList{"App.txt"});
+    }
+
+    // A disk that can't hold what the archive unpacks to is told in unzip's words, not as an
+    // archive that can't be read: nothing is installed, the program's files are as they were,
+    // nothing of the unpacking stays, and the archive goes to the trash. With room the same
+    // archive is installed.
+    void aFullDiskWhileUnpackingIsToldAsSuch_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("room") << false;
+        QTest::newRow("the disk is full") << true;
+    }
+    void aFullDiskWhileUnpackingIsToldAsSuch()
+    {
+        QFETCH(bool, full);
+        writeFile(m_folder->filePath(QStringLiteral("Info")), "old version");
+        writeFile(m_folder->filePath(QStringLiteral("Data.bin")), "old data");
+        // 4 MB that pack to a few kilobytes, after a changed file.
+        const QByteArray data(4 * 1024 * 1024, 'd');
+        const QByteArray archive = zipArchive({{"Info", "new version"}, updatetest::deflatedFile("Data.bin", data)});
+        QVERIFY(archive.size() < 64 * 1024);
+        m_server.setReply("/Pomrith.zip", 200, archive, "application/zip");
+        const QMap<QString, QByteArray> before = snapshot(m_folder->path());
+        {
+            // unzip, started by the window, inherits the limit.
+            testlib::FileSizeLimit limit;
+            if (full)
+                QVERIFY(limit.set(1024 * 1024));
+            download(QStringLiteral("/Pomrith.zip"));
+        }
+        if (!full) {
+            QCOMPARE(TestDoubles::messageTexts(), QStringList());
+            QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
+            QCOMPARE(folderEntries(m_folder->path()), QStringList({"Data.bin", "Info"}));
+            QCOMPARE(readFile(m_folder->filePath(QStringLiteral("Info"))), QByteArray("new version"));
+            QVERIFY(readFile(m_folder->filePath(QStringLiteral("Data.bin"))) == data);
+            return;
+        }
+        QCOMPARE(TestDoubles::messageTexts(),
+                 QStringList{"The update could not be installed\r\rUnpacking the update stopped before anything was "
+                             "installed: the application's folder is as it was. The downloaded archive was moved to "
+                             "the Trash. unzip said: Data.bin: write error (disk full?)."});
+        QCOMPARE(snapshot(m_folder->path()), before);
+        QVERIFY(QFileInfo::exists(trashedFile(QStringLiteral("test_update Download.zip"))));
     }
 
     void archiveThatCantBePutInPlaceIsTrashed_data()
