@@ -115,7 +115,9 @@ void ListBoxControl::InsertRow(int row, const QString& text)
     m_lastIndex = row;
 }
 
-void ListBoxControl::widenRemoval(std::vector<std::pair<int, int>>&) const {}
+void ListBoxControl::widenRemoval(std::vector<std::pair<int, int>>&) const
+{
+}
 
 void ListBoxControl::removeRunsInTurn(std::vector<std::pair<int, int>> runs)
 {
