@@ -32,7 +32,8 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     if "${as_user[@]}" test -x tests/main/test_main; then
         for run in "main/test_main TestStartUp::startsOnAnyProjectFile" \
                    "db/test_db TestReadOnlyProject::readOnlyFilesReadAsTheyAre" \
-                   "tools/test_tools TestWNDExport::aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace"; do
+                   "tools/test_tools TestWNDExport::aWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace" \
+                   "app/test_app TestApp::unreadablePreferencesThatStayAreNotReplaced"; do
             read -r binary function <<<"$run"
             echo "== as an ordinary user: $function"
             "${as_user[@]}" "tests/$binary" "$function" -silent

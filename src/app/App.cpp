@@ -167,17 +167,20 @@ void App::Event_Open()
     if (Services().spellCheckerInitialize)
         Services().spellCheckerInitialize();
 
+    bool preferencesRead = true;
     try {
         Preferences::Load();
     } catch (RuntimeException& e) {
-        // An unreadable file must not stop start-up: it is kept aside, the store starts empty and
-        // the error is still offered as an issue report.
-        Preferences::setAsideUnreadableFile();
-        Event_UnhandledException(e);
+        // An unreadable file must not stop start-up, nor be lost: it is kept aside, the store
+        // starts empty, and the user is told so and where the file went. A file edited by hand is
+        // no fault of the program's to report.
+        preferencesRead = false;
+        Preferences::ResetUnreadableFile(e.message());
     }
     loadMakerAddresses();
 
-    if (FileCommands::FileIsOK(Preferences::GetPreferencesFile()))
+    // Settings that could not be read may have turned the check off, or pointed it elsewhere.
+    if (preferencesRead && FileCommands::FileIsOK(Preferences::GetPreferencesFile()))
         startAutomaticVersionCheck();
 
     if (!openProjectDatabase())

@@ -111,6 +111,30 @@ QString setAsideUnreadableFile()
     return aside;
 }
 
+void ResetUnreadableFile(const QString& reason)
+{
+    const QString path = GetPreferencesFile();
+    const QString keptAs = setAsideUnreadableFile();
+    // A hand edit is the usual cause, and a bare "&" the usual slip.
+    const QString mend = QStringLiteral("(an \"&\" in a value must be written \"&amp;\")");
+    QString text;
+    if (!keptAs.isEmpty()) {
+        text = QStringLiteral("Your settings could not be read and were reset to their defaults.\r\r"
+                              "The preferences file could not be read: %1. It was kept, unchanged, as \"%2\". To use "
+                              "those settings again, quit the program, correct that file %3 and give it back its "
+                              "name, \"%4\".")
+                   .arg(reason, QDir::toNativeSeparators(keptAs), mend, FileName());
+    } else {
+        // It could not be moved: it stays where it is, and the defaults of this run don't replace it.
+        text = QStringLiteral("Your settings could not be read and were reset to their defaults until you quit.\r\r"
+                              "The preferences file \"%1\" could not be read: %2. It is left as it is, so settings "
+                              "changed now are not kept. To use your settings again, quit the program and correct "
+                              "that file %3.")
+                   .arg(QDir::toNativeSeparators(path), reason, mend);
+    }
+    fw::MessageBox::showPlain(text);
+}
+
 QString StringValue(const QString& key, const QString& defaultValue)
 {
     return storedOrDefault<TransportableString>(key, defaultValue);

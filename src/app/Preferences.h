@@ -6,8 +6,8 @@
 //     try {
 //         Preferences::Load();
 //     } catch (RuntimeException& e) {
-//         Preferences::setAsideUnreadableFile(); // keeps the file as "<name>.bad", store empty
-//         ... report e ...
+//         // keeps the file as "<name>.bad", store empty, and tells the user where it went
+//         Preferences::ResetUnreadableFile(e.message());
 //     }
 // Quit: Preferences::Save();
 //
@@ -44,6 +44,11 @@ void Save();
 // is taken) and starts an empty store. Answers the new path, or "" when there was no file or it
 // could not be renamed; the file is then left alone and Save writes nothing in this run.
 QString setAsideUnreadableFile();
+
+// After Load raised: sets the file aside as setAsideUnreadableFile does and tells the user, in one
+// message, that the settings could not be read and start from their defaults, why (reason: what
+// the reader found wrong), and the file that keeps them.
+void ResetUnreadableFile(const QString& reason);
 
 // Getters: the value stored under key when it has the getter's type, else defaultValue.
 QString StringValue(const QString& key, const QString& defaultValue);

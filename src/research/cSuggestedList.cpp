@@ -102,6 +102,25 @@ void cSuggestedList::AddRightHeader(int keywordType)
         AddHeader(title);
 }
 
+void cSuggestedList::widenRemoval(std::vector<std::pair<int, int>>& runs) const
+{
+    // A run that begins right under a header and ends at the next header, or at the end, takes the
+    // header's last rows. A header already without rows is left as it is.
+    std::vector<std::pair<int, int>> widened;
+    widened.reserve(runs.size());
+    const int rows = RowCount();
+    for (auto [first, last] : runs) {
+        if (IsHeader(first - 1) && !IsHeader(first) && (last + 1 >= rows || IsHeader(last + 1)))
+            --first;
+        // Runs stay apart: one that now meets the run above joins it.
+        if (!widened.empty() && widened.back().second + 1 >= first)
+            widened.back().second = last;
+        else
+            widened.emplace_back(first, last);
+    }
+    runs = std::move(widened);
+}
+
 qint64 cSuggestedList::GetId(int row) const
 {
     if (row < 0 || row >= RowCount() || IsHeader(row))

@@ -14,6 +14,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class cSuggestedList : public cLSTLibraryList {
     Q_OBJECT
@@ -64,6 +66,9 @@ public:
     static void StoreTick(MegaListbox* list, int row, qint64 keywordId, qint64 site, const KeywordGone& gone = {});
 
 protected:
+    // A group whose rows all go loses its header: whichever command takes them, the header goes
+    // in the same step.
+    void widenRemoval(std::vector<std::pair<int, int>>& runs) const override;
     void Open() override;
     void CellAction(int row, int column) override;
     // A rename's end: its write, of values alone.

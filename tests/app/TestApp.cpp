@@ -12,6 +12,7 @@
 #include "framework/SpecialFolders.h"
 #include "testlib/FixtureBundle.h"
 #include "testlib/FixtureDb.h"
+#include "testlib/Permissions.h"
 #include "testlib/TemporarySupportFolders.h"
 #include "testlib/TestMain.h"
 
@@ -282,23 +283,88 @@ private slots:
         QVERIFY(DBGlobals::MyDB->AddURL(QStringLiteral("http://a.example/")) > 0);
     }
 
-    // A preferences file that can't be read: kept aside, reported, and start-up goes on.
-    void unreadablePreferencesDontStopStartUp()
+    // A preferences file edited by hand that can't be read: start-up goes on with the defaults,
+    // the file is kept aside, and one message says so and names where it went (no issue report:
+    // the program did nothing wrong). Written with "&amp;", every setting is kept.
+    void unreadablePreferencesAreKeptAsideAndTold_data()
     {
-        writePreferences("this is not XML <<<");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("readable");
+        const QString address = QStringLiteral("<item><key>Version_File_URL</key><string>http://updates.example/"
+                                               "pad.plist?a=1%1b=2</string></item>");
+        QTest::newRow("a bare & in an address") << address.arg("&") << false;
+        QTest::newRow("an item without a key") << QString("<item><string>loose</string></item>") << false;
+        QTest::newRow("not XML at all") << QString("this is not XML <<<") << false;
+        QTest::newRow("& written &amp;") << address.arg("&amp;") << true;
+    }
+    void unreadablePreferencesAreKeptAsideAndTold()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, readable);
+        const QString content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><TransportableItem><dictionary>"
+                                "<item><key>Asked_For_Email</key><boolean>1</boolean></item>"
+                                "<item><key>Check_Version</key><boolean>0</boolean></item>"
+            + item + "</dictionary></TransportableItem>";
+        // An older file set aside before keeps its name.
+        writePreferences("older");
+        QVERIFY(QFile::rename(preferencesFile(), preferencesFile() + ".bad"));
+        writePreferences(content);
+        qsizetype toldBeforeFirstLaunch = -1;
+        Services().showFirstLaunch = [&toldBeforeFirstLaunch] {
+            toldBeforeFirstLaunch = TestDoubles::messages().size();
+            Preferences::BooleanValue(QStringLiteral("Asked_For_Email")) = true;
+        };
         start();
-        QCOMPARE(m_reports.size(), 1);
-        QVERIFY(m_reports.first().endsWith(" @ Unknown Source"));
-        QVERIFY(QFile::exists(preferencesFile() + ".bad"));
-        QVERIFY(!m_calls.contains("version check")); // the file is gone from its place
-        QVERIFY(m_calls.contains("first launch"));
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(!m_calls.contains("version check"));
         QVERIFY(m_calls.contains("main window"));
-        QVERIFY(QFile::exists(projectFile()));
+        const QString keptAs = preferencesFile() + ".2.bad";
+        if (readable) {
+            QVERIFY(TestDoubles::messages().isEmpty());
+            QCOMPARE(toldBeforeFirstLaunch, -1);
+            QVERIFY(!QFile::exists(keptAs));
+            return;
+        }
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        const QString message = TestDoubles::messages().first().message;
+        QVERIFY2(message.startsWith("Your settings could not be read and were reset to their defaults.\r\r"),
+                 qPrintable(message));
+        QVERIFY2(message.contains("\"" + QDir::toNativeSeparators(keptAs) + "\""), qPrintable(message));
+        QVERIFY2(message.contains("\"&amp;\""), qPrintable(message));
+        // Told before the first-launch window, which the defaults bring back.
+        QCOMPARE(toldBeforeFirstLaunch, 1);
         finish();
-        QFile kept(preferencesFile() + ".bad");
+        QFile kept(keptAs);
         QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), QByteArray("this is not XML <<<"));
-        QVERIFY(QFile::exists(preferencesFile()));
+        QCOMPARE(QString::fromUtf8(kept.readAll()), content);
+        QFile older(preferencesFile() + ".bad");
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older"));
+        QVERIFY(QFile::exists(preferencesFile())); // the defaults, written at quit
+    }
+
+    // A file that can't be read nor moved aside is left as it is, named, and not replaced at quit.
+    void unreadablePreferencesThatStayAreNotReplaced()
+    {
+        const QByteArray content("<TransportableItem><dictionary><item><string>loose</string></item>"
+                                 "</dictionary></TransportableItem>");
+        writePreferences(QString::fromUtf8(content));
+        if (!testlib::makeUnwritable(m_folders->config.path()))
+            QSKIP("This user may write in any folder");
+        start();
+        testlib::makeWritable(m_folders->config.path());
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(!m_calls.contains("version check")); // its settings are not known
+        QCOMPARE(TestDoubles::messages().size(), 1);
+        const QString message = TestDoubles::messages().first().message;
+        QVERIFY2(message.startsWith("Your settings could not be read and were reset to their defaults until you "
+                                    "quit.\r\r"),
+                 qPrintable(message));
+        QVERIFY2(message.contains("\"" + QDir::toNativeSeparators(preferencesFile()) + "\""), qPrintable(message));
+        finish();
+        QFile file(preferencesFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 
     // An error that leaves Open before the database exists is reported, and no window opens on

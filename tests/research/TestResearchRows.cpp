@@ -97,7 +97,8 @@ private slots:
         }
 
         QCOMPARE(f.query(everything), before);
-        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses", "CUSTOM"}));
+        // The row goes, and its group's header with it.
+        QCOMPARE(rows(w->LSTSuggested), (QStringList{"CONTENT", "roses"}));
         toldGoneOnce(QStringLiteral("theirs"));
     }
 

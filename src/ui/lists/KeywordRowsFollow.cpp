@@ -178,9 +178,11 @@ void KeywordRowsFollow::step()
             break;
     }
     if (!leaving.empty()) {
-        for (const auto& [first, last] : leaving)
-            m_row -= last - first + 1;
+        // Every row that goes is above the walk's place, those that go with them too (a header
+        // left with no rows).
+        const int before = m_list->RowCount();
         m_list->RemoveRuns(leaving);
+        m_row -= before - m_list->RowCount();
     }
     if (m_row >= m_list->RowCount())
         stop();

@@ -360,6 +360,12 @@ protected:
     // Runs a drag the DragRow handler allowed; blocks until it ends.
     virtual void performDrag(const DragItem& drag);
 
+    // Every removal of rows (RemoveRow, RemoveRows, RemoveRuns; not DeleteAllRows, which takes
+    // them all) asks this first with the runs it was asked to take out (first and last of each,
+    // in increasing order, apart): a subclass may add rows that mean nothing without those, keeping
+    // the runs in order and apart, at a cost of the runs. By default nothing is added.
+    virtual void widenRemoval(std::vector<std::pair<int, int>>& runs) const;
+
     // The rows, to read.
     const ListBoxModel& listModel() const { return *m_model; }
     // Work on a copy of the column's texts, off this thread: the copy is taken kSortCopyRows rows a
@@ -421,6 +427,8 @@ private:
 
     // Throws when the row does not exist.
     void requireRow(int row) const;
+    // Takes out the runs, and the rows widenRemoval adds, a run at a time.
+    void removeRunsInTurn(std::vector<std::pair<int, int>> runs);
     QModelIndex indexOfRow(int row, int column = 0) const;
     // Where the next row goes, and at which depth: after the expanding folder's rows, else last.
     int nextRowPosition() const;

@@ -115,11 +115,23 @@ void ListBoxControl::InsertRow(int row, const QString& text)
     m_lastIndex = row;
 }
 
+void ListBoxControl::widenRemoval(std::vector<std::pair<int, int>>&) const
+{
+}
+
+void ListBoxControl::removeRunsInTurn(std::vector<std::pair<int, int>> runs)
+{
+    widenRemoval(runs);
+    // From the last run up, so the rows of the runs above stay where they were.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        m_model->removeRowsAt(run->first, run->second - run->first + 1);
+}
+
 void ListBoxControl::RemoveRow(int row)
 {
     requireRow(row);
     // A folder goes with its rows.
-    m_model->removeRowsAt(row, m_model->subtreeEnd(row) - row);
+    removeRunsInTurn({{row, m_model->subtreeEnd(row) - 1}});
 }
 
 void ListBoxControl::RemoveRows(int row, int count)
@@ -128,7 +140,7 @@ void ListBoxControl::RemoveRows(int row, int count)
         return;
     requireRow(row);
     requireRow(row + count - 1);
-    m_model->removeRowsAt(row, count);
+    removeRunsInTurn({{row, row + count - 1}});
 }
 
 void ListBoxControl::DeleteAllRows()
@@ -173,10 +185,12 @@ quint64 ListBoxControl::RowsRevision() const
     return m_model->revision();
 }
 
-void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& runs)
+void ListBoxControl::RemoveRuns(const std::vector<std::pair<int, int>>& asked)
 {
-    if (runs.empty())
+    if (asked.empty())
         return;
+    std::vector<std::pair<int, int>> runs = asked;
+    widenRemoval(runs);
     requireRow(runs.front().first);
     requireRow(runs.back().second);
     const InputScope scope(this);

@@ -7,6 +7,7 @@
 #include "framework/TickClock.h"
 
 #include <QGuiApplication>
+#include <QPersistentModelIndex>
 #include <QScreen>
 #include <QStyleHints>
 
@@ -43,17 +44,20 @@ int MegaListbox::GetRowHeight() const
 
 void MegaListbox::RemoveSingleRow(int row)
 {
-    if (SelCount() != 1) {
+    if (SelCount() != 1 || row < 0 || row >= RowCount()) {
         RemoveRow(row);
         return;
     }
+    // The row that comes to its place is the one after it (after a folder's rows), wherever the
+    // rows that go with it leave that one.
+    const QPersistentModelIndex next = model()->index(listModel().subtreeEnd(row), 0);
     RemoveRow(row);
-    if (row > RowCount() - 1) {
-        setListIndex(row - 1);
+    if (!next.isValid()) {
+        setListIndex(RowCount() - 1);
     } else {
         // Through "none", so the row that moved up is reported as a new selection.
         setListIndex(-1);
-        setListIndex(row);
+        setListIndex(next.row());
     }
 }
 

@@ -19,6 +19,10 @@ cLSTLibraryList::cLSTLibraryList(QWidget* parent) : MegaListbox(parent)
 
 void cLSTLibraryList::RemoveSingleRow(int row)
 {
+    // The item remembered goes with its row: a selection that lands on a header then finds none
+    // to go back to, rather than whichever row has taken its index.
+    if (row == LastSelectedIndex)
+        LastSelectedIndex = -1;
     MegaListbox::RemoveSingleRow(row);
 }
 
