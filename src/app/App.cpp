@@ -175,7 +175,7 @@ void App::Event_Open()
         // starts empty, and the user is told so and where the file went. A file edited by hand is
         // no fault of the program's to report.
         preferencesRead = false;
-        Preferences::ResetUnreadableFile(e.message());
+        Preferences::resetUnreadableFile(e.message());
     }
     loadMakerAddresses();
 

@@ -111,7 +111,7 @@ QString setAsideUnreadableFile()
     return aside;
 }
 
-void ResetUnreadableFile(const QString& reason)
+void resetUnreadableFile(const QString& reason)
 {
     const QString path = GetPreferencesFile();
     const QString keptAs = setAsideUnreadableFile();

@@ -7,7 +7,7 @@
 //         Preferences::Load();
 //     } catch (RuntimeException& e) {
 //         // keeps the file as "<name>.bad", store empty, and tells the user where it went
-//         Preferences::ResetUnreadableFile(e.message());
+//         Preferences::resetUnreadableFile(e.message());
 //     }
 // Quit: Preferences::Save();
 //
@@ -48,7 +48,7 @@ QString setAsideUnreadableFile();
 // After Load raised: sets the file aside as setAsideUnreadableFile does and tells the user, in one
 // message, that the settings could not be read and start from their defaults, why (reason: what
 // the reader found wrong), and the file that keeps them.
-void ResetUnreadableFile(const QString& reason);
+void resetUnreadableFile(const QString& reason);
 
 // Getters: the value stored under key when it has the getter's type, else defaultValue.
 QString StringValue(const QString& key, const QString& defaultValue);
