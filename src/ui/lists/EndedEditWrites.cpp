@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QMetaObject>
-#include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <deque>
@@ -123,9 +123,13 @@ protected:
         if (!endOpen && queue().writes.empty())
             return false;
         const QPointer<QObject> alive(receiver);
-        m_inside = true;
-        const bool settled = EndedEditWrites::settle(target, endOpen);
-        m_inside = false;
+        bool settled = false;
+        {
+            // Input that reaches the program while the writes wait (their progress's Cancel) is
+            // the wait's own.
+            const QScopedValueRollback<bool> inside(m_inside, true);
+            settled = EndedEditWrites::settle(target, endOpen);
+        }
         // Given only once the writes are over, as the file holds them then: not when the user
         // cancelled the wait for them, nor on a widget they took away.
         return !settled || !alive;
