@@ -27,7 +27,7 @@ using namespace organizertest;
 
 namespace {
 enum class Dialog { MessageBox, FileDialog, CSVMapping, ImportSheet };
-enum class ProgressEnd { CancelButton, Escape, CloseBox, WaitEnds, WorkEnds };
+enum class ProgressEnd { CancelButton, Escape, CloseBox, WaitEnds, ClosedByTheProgram, WorkEnds };
 enum class ChosenFile { KeywordList, KeywordListBehindProgress, CSVFile };
 
 // Whether a work's progress, once drawn, ever left the screen before it went with the work: a
@@ -274,12 +274,15 @@ private slots:
         QTest::newRow("a wait for the file cancelled with Escape") << ProgressEnd::Escape;
         QTest::newRow("a wait for the file cancelled by its close box") << ProgressEnd::CloseBox;
         QTest::newRow("a wait for the file that ends") << ProgressEnd::WaitEnds;
+        QTest::newRow("a wait for the file closed by the program, that ends")
+            << ProgressEnd::ClosedByTheProgram;
         QTest::newRow("a work that ends") << ProgressEnd::WorkEnds;
     }
 
     // A keyword's Backspace waits for another program's lock on the project file behind a drawn
     // progress (or a Delete of two keywords runs behind one), and the progress goes: by its Cancel,
-    // by Escape, by its close box, by the wait's end or by the work's end. It stays on screen until
+    // by Escape, by its close box, by the wait's end (also after the program closed it, which is no
+    // Cancel) or by the work's end. It stays on screen until
     // then, the main window is the active one again with the keyword list focused, as before, and
     // Ctrl+Q acts on its first press. The window system refuses the main window's own requests for
     // activation meanwhile, as an X server without a window manager does.
@@ -324,6 +327,12 @@ private slots:
                 QTest::keyClick(window, Qt::Key_Escape);
             } else if (end == ProgressEnd::CloseBox) {
                 testlib::clickCloseBox(window);
+            } else if (end == ProgressEnd::ClosedByTheProgram) {
+                // As Qt's own quit closes every window: no Cancel of the user's.
+                progress->close();
+                QVERIFY(progress->isVisible());
+                // Later than a Cancel would take to end the wait.
+                QTimer::singleShot(300, w, [&other] { other.letGo(); });
             } else {
                 other.letGo();
             }
@@ -341,7 +350,7 @@ private slots:
         QVERIFY(watch.drawn);
         QVERIFY(!watch.leftEarly);
         QVERIFY(acted || !waits);
-        const bool cancelled = end != ProgressEnd::WaitEnds && waits;
+        const bool cancelled = end != ProgressEnd::WaitEnds && end != ProgressEnd::ClosedByTheProgram && waits;
         QCOMPARE(rows(w->LSTKeywords),
                  cancelled ? QStringList({"first", "second"}) : (waits ? QStringList{"second"} : QStringList()));
         // The progress left no window behind, and what the window system had to say about its
