@@ -83,17 +83,6 @@ bool waitForOtherWork()
     return progress.waitForOtherWork(*DBGlobals::MyDB);
 }
 
-// The writes queued are given up, unwritten and untold, as a write whose wait the user cancelled:
-// the cells show what the file holds.
-void dropQueued()
-{
-    for (const std::shared_ptr<EndedEditWrite>& write : queue().writes) {
-        write->dropped = true;
-        if (write->list && write->index.isValid())
-            write->list->setCell(write->index.row(), write->column, write->before);
-    }
-}
-
 // The one gate of the user's commands: a press, a double click, a key or a shortcut acts only
 // once the edits the user ended before it are written. Qt's views commit an editor before the
 // click that ended it acts; here the write may wait for the file, which must not happen inside the
@@ -109,19 +98,19 @@ protected:
         const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
         if (!press && type != QEvent::KeyPress && type != QEvent::Shortcut)
             return false;
+        // A key goes to the widget with the focus, which no open edit is beside; a press or a
+        // shortcut (given in the active window) leaves the edits it is not typed into.
+        const bool endOpen = type != QEvent::KeyPress;
+        if (!endOpen && queue().writes.empty())
+            return false;
         // A write under way, or modal work or a box: its own window takes the input.
         if (m_inside || queue().running || queue().finishing || QApplication::activeModalWidget())
             return false;
         const QWidget* target = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
         if (type != QEvent::Shortcut && (!target || inOpenEditor(target)))
             return false;
-        // A key goes to the widget with the focus, which no open edit is beside; a press or a
-        // shortcut (given in the active window) leaves the edits it is not typed into.
-        const bool endOpen = type != QEvent::KeyPress;
         if (type == QEvent::Shortcut)
             target = nullptr;
-        if (!endOpen && queue().writes.empty())
-            return false;
         const QPointer<QObject> alive(receiver);
         bool settled = false;
         {
@@ -148,6 +137,18 @@ void EndedEditWrites::endOpenEdits(const QWidget* window, const QWidget* target)
         auto* list = qobject_cast<ListBoxControl*>(widget);
         if (list && list->ActiveCell() && !inList(target, list))
             list->endEdit(true);
+    }
+}
+
+void EndedEditWrites::dropQueued()
+{
+    // Unwritten and untold, as a write whose wait the user cancelled: the cells show what the file
+    // holds.
+    for (const std::shared_ptr<EndedEditWrite>& write : queue().writes) {
+        if (write->list)
+            write->list->dropEndedEdit(write, write->list->rowOfEndedEdit(*write));
+        else
+            write->dropped = true;
     }
 }
 

@@ -56,10 +56,9 @@ public:
     static void lookAgain();
     // Before a command the user gives at target (a press, a key; none: a shortcut of the active
     // window): with endOpen, the edits open in the window's lists other than target's end as
-    // typed; then every write queued runs now,
-    // each waiting for the file behind its progress, as a view commits its editor before the
-    // click that ended it acts. False when the user cancelled a wait for other work holding the
-    // file: the command is not given.
+    // typed; then every write queued runs now, each waiting for the file behind its progress, as a
+    // view commits its editor before the click that ended it acts. False when the user cancelled a
+    // wait for other work holding the file: the command is not given.
     static bool settle(const QWidget* target, bool endOpen);
 
 private:
@@ -67,4 +66,6 @@ private:
     // Ends as typed the edits open in the lists of window (of every window when none) but
     // target's.
     static void endOpenEdits(const QWidget* window, const QWidget* target);
+    // Gives up every write queued, as the user's Cancel of its wait does.
+    static void dropQueued();
 };

@@ -471,6 +471,9 @@ private:
     void raiseEditAction(const EndedEditWrite& ended);
     // The row of an edit ended and not yet stored; -1 when it went.
     int rowOfEndedEdit(const EndedEditWrite& ended) const;
+    // The ended edit is given up unwritten: its row (at, when the list shows it) shows again the
+    // text the edit began on.
+    void dropEndedEdit(const std::shared_ptr<EndedEditWrite>& ended, int at);
     void tellWhenEditsEnded();
     void applyColumnWidths();
     // The width held to the column's minimum and maximum (and to 0).

@@ -276,14 +276,19 @@ void ListBoxControl::CancelEditOn(int row)
         const int at = rowOfEndedEdit(*ended);
         if (row >= 0 && at != row)
             continue;
-        m_endedEdits.removeAt(i);
-        ended->dropped = true;
+        dropEndedEdit(ended, at);
         dropped = true;
-        if (at >= 0)
-            setCell(at, ended->column, ended->before);
     }
     if (dropped)
         tellWhenEditsEnded();
+}
+
+void ListBoxControl::dropEndedEdit(const std::shared_ptr<EndedEditWrite>& ended, int at)
+{
+    m_endedEdits.removeOne(ended);
+    ended->dropped = true;
+    if (at >= 0)
+        setCell(at, ended->column, ended->before);
 }
 
 QList<ListBoxControl::EditShown> ListBoxControl::EditsUnderWay() const
